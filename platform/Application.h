@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+class Engine;
+
+// The running application: its identity, where it keeps its data, and the quit and pause
+// requests. Pause and resume are sent to every active component (OnApplicationPause) and
+// commit the settings store.
+class Application {
+ public:
+  explicit Application(Engine& engine) : engine_(engine) {}
+
+  std::string productName = "Sniper";
+  std::string identifier = "com.sniper.game";
+  std::string version = "0.1.0";
+  // The per-user folder for saves and caches (the settings store's folder).
+  std::filesystem::path persistentDataPath;
+  // The folder of the shipped, read-only content.
+  std::filesystem::path assetsPath;
+
+  void Quit();
+  [[nodiscard]] bool IsQuitRequested() const { return quitRequested_; }
+  // Tells every active component the application was paused (true) or resumed (false).
+  void SetPaused(bool paused);
+  [[nodiscard]] bool IsPaused() const { return paused_; }
+
+ private:
+  Engine& engine_;
+  bool quitRequested_ = false;
+  bool paused_ = false;
+};
+
+// The per-user data folder of a product: $XDG_DATA_HOME/<product>, else
+// ~/.local/share/<product>. Not created here.
+[[nodiscard]] std::filesystem::path DefaultDataFolder(const std::string& productName);
+
+}  // namespace platform
