@@ -92,6 +92,7 @@ class Component : public Object {
   bool started_ = false;
   bool registered_ = false;  // in the engine's list of running components
   bool destroying_ = false;
+  bool destroyHookRun_ = false;
   std::uint32_t liveIndex_ = 0;
 };
 

@@ -132,6 +132,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
   bool dontDestroyOnLoad_ = false;
+  bool destroyedNow_ = false;  // being torn down: never active again
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -42,7 +42,10 @@ class Log {
   void Error(std::string text) { Write(LogLevel::Error, std::move(text)); }
 
   // Lines at or above this level go to standard error; Off silences the echo.
-  void SetEchoLevel(LogLevel level) { echoLevel_ = level; echo_ = true; }
+  void SetEchoLevel(LogLevel level) {
+    echoLevel_ = level;
+    echo_ = true;
+  }
   void SetEchoOff() { echo_ = false; }
   // The frame number stamped on lines written from now on.
   void SetFrame(std::int64_t frame) { frame_ = frame; }

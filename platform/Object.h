@@ -42,8 +42,7 @@ class Ref {
   Ref(T* object) : line_(object ? object->GetLifeline() : nullptr) { Retain(); }
   Ref(T& object) : Ref(&object) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
   Ref(const Ref& other) : line_(other.line_) { Retain(); }
   Ref(Ref&& other) noexcept : line_(std::exchange(other.line_, nullptr)) {}
   Ref& operator=(const Ref& other) {

@@ -12,9 +12,9 @@ namespace platform {
 struct RoutineWait {
   enum class Kind : std::uint8_t { None, NextFrame, EndOfFrame, GameTime, RealTime, Until, Child };
   Kind kind = Kind::None;
-  double deadline = 0.0;          // GameTime, RealTime: the time at which to resume
-  std::int64_t frame = 0;         // the frame in which the routine suspended
-  std::function<bool()> until;    // Until: resume once it answers true
+  double deadline = 0.0;        // GameTime, RealTime: the time at which to resume
+  std::int64_t frame = 0;       // the frame in which the routine suspended
+  std::function<bool()> until;  // Until: resume once it answers true
 };
 
 // A stepwise timed sequence: a C++20 coroutine advanced by the frame loop. Start one with

@@ -35,9 +35,12 @@ class RoutineScheduler {
     std::uint64_t id = 0;
     Component* owner = nullptr;
     Routine::Handle root;  // owned; null once ended or stopped
+    bool stopped = false;  // stop requested; the frame goes once it is not running
+    bool running = false;  // inside resume() right now (a routine may stop itself)
   };
-  // Resumes the innermost routine of entry until it waits again; false when it has ended.
-  bool Advance(Entry& entry);
+  // Resumes the innermost routine of entry id until it waits again; false when it ended.
+  bool Advance(std::uint64_t id);
+  Entry* FindEntry(std::uint64_t id);
   [[nodiscard]] bool Ready(const RoutineWait& wait, Phase phase) const;
   void Compact();
 

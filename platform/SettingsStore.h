@@ -42,8 +42,8 @@ class SettingsStore {
   struct OpenResult {
     std::unique_ptr<SettingsStore> store;
     OpenStatus status = OpenStatus::Failed;
-    std::string message;                     // why, for Recovered, Locked and Failed
-    std::filesystem::path movedAsidePath;    // Recovered: where the bad file went
+    std::string message;                   // why, for Recovered, Locked and Failed
+    std::filesystem::path movedAsidePath;  // Recovered: where the bad file went
   };
 
   static constexpr const char* kFileName = "settings.db";

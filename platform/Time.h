@@ -13,10 +13,10 @@ struct Time {
   float timeScale = 1.0f;          // 0 stops game time and fixed steps; real time goes on
   float fixedDeltaTime = 0.02f;    // game seconds of one fixed step
   float maximumDeltaTime = 1.0f / 3.0f;  // cap of one frame's game step (a stall is not replayed)
-  double time = 0.0;               // game seconds since start
-  double fixedTime = 0.0;          // game time of the last fixed step
+  double time = 0.0;                     // game seconds since start
+  double fixedTime = 0.0;                // game time of the last fixed step
   double realtimeSinceStartup = 0.0;
-  std::int64_t frameCount = 0;     // frames begun so far; the first frame is 1
+  std::int64_t frameCount = 0;  // frames begun so far; the first frame is 1
   bool inFixedStep = false;
 };
 
