@@ -101,7 +101,8 @@ void Engine::Tick(float realDt) {
       RunStarts();
       const std::size_t count = running_.size();
       for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = running_[i]) SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        if (Component* c = running_[i]; c && c->started_)
+          SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
       for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i].system->FixedStep(time_.fixedDeltaTime);
       time_.deltaTime = frameDelta;
@@ -114,7 +115,8 @@ void Engine::Tick(float realDt) {
   {
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i)
-      if (Component* c = running_[i]) SafeCall(*c, "Update", [c] { c->Update(); });
+      if (Component* c = running_[i]; c && c->started_)
+        SafeCall(*c, "Update", [c] { c->Update(); });
   }
 
   // 7. Routines.
@@ -127,7 +129,8 @@ void Engine::Tick(float realDt) {
   {
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i)
-      if (Component* c = running_[i]) SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
+      if (Component* c = running_[i]; c && c->started_)
+        SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
   }
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateFrame();
 
