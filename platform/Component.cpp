@@ -25,6 +25,7 @@ void Component::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (!gameObject_ || !gameObject_->ActiveInHierarchy()) return;
   Engine& e = engine();
+  Engine::BusyScope busy(e);
   if (enabled) {
     if (destroying_ || registered_) return;
     e.RegisterRunning(*this);

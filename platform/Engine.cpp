@@ -199,6 +199,7 @@ void Engine::RemoveRoot(GameObject& object) {
 GameObject& Engine::CreateGameObject(std::string name, GameObject* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& object = *owned;
+  BusyScope busy(*this);
   objects_.push_back(std::move(owned));
   if (parent) {
     object.parent_ = parent;
@@ -214,14 +215,14 @@ void Engine::Destroy(GameObject& object) {
   if (object.destroying_) return;
   object.destroying_ = true;
   destroyObjects_.emplace_back(object);
-  if (!inFrame_) FlushDestroyed();
+  if (!inFrame_ && hookDepth_ == 0) FlushDestroyed();
 }
 
 void Engine::Destroy(Component& component) {
   if (component.destroying_) return;
   component.destroying_ = true;
   destroyComponents_.emplace_back(component);
-  if (!inFrame_) FlushDestroyed();
+  if (!inFrame_ && hookDepth_ == 0) FlushDestroyed();
 }
 
 void Engine::FlushDestroyed() {

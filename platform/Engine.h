@@ -68,7 +68,7 @@ class Engine {
   // Makes an active object, at the root of the scene or under parent.
   GameObject& CreateGameObject(std::string name, GameObject* parent = nullptr);
   // Marks an object (with its children) or a component for destruction at the end of the
-  // frame. Outside a frame it happens at once.
+  // frame. Outside a frame it happens at once, or, from inside a hook, once the hook returns.
   void Destroy(GameObject& object);
   void Destroy(Component& component);
   // Keeps a root object (and its children) across scene changes.
@@ -135,8 +135,25 @@ class Engine {
   void AddRoot(GameObject& object);
   void RemoveRoot(GameObject& object);
   // Calls a hook, catching and logging what escapes it.
+  // While one is alive, destruction requested outside a frame waits until the outermost
+  // scope ends, so a walk over the hierarchy never meets a freed object.
+  class BusyScope {
+   public:
+    explicit BusyScope(Engine& engine) : engine_(engine) { ++engine_.hookDepth_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope() {
+      if (--engine_.hookDepth_ == 0 && !engine_.inFrame_ && engine_.HasPendingDestruction())
+        engine_.FlushDestroyed();
+    }
+
+   private:
+    Engine& engine_;
+  };
+
   template <class F>
   void SafeCall(Component& component, const char* hook, F&& call) {
+    BusyScope busy(*this);
     try {
       call();
     } catch (const std::exception& e) {
@@ -144,6 +161,9 @@ class Engine {
     } catch (...) {
       LogHookError(component, hook, "unknown exception");
     }
+  }
+  [[nodiscard]] bool HasPendingDestruction() const {
+    return !destroyObjects_.empty() || !destroyComponents_.empty();
   }
   void LogHookError(Component& component, const char* hook, const char* what);
   // Destroys every object not kept across scenes, at once (the scene change's first half).
@@ -179,6 +199,7 @@ class Engine {
   std::vector<Ref<Component>> destroyComponents_;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
+  int hookDepth_ = 0;
   bool runningDirty_ = false;
   Engine* previous_ = nullptr;  // the engine that was current before this one
 };

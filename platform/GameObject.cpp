@@ -24,6 +24,7 @@ bool GameObject::ParentActiveInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  Engine::BusyScope busy(engine_);
   activeSelf_ = active;
   UpdateActiveInHierarchy();
 }
@@ -67,6 +68,7 @@ void GameObject::UpdateActiveInHierarchy() {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
+  Engine::BusyScope busy(engine_);
   Component* c = component.get();
   c->gameObject_ = this;
   components_.push_back(std::move(component));
@@ -83,6 +85,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   for (GameObject* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
+  Engine::BusyScope busy(engine_);
   const glm::vec3 position = transform.Position();
   const glm::quat rotation = transform.Rotation();
   const glm::vec3 scale = transform.LossyScale();

@@ -519,3 +519,62 @@ TEST(LogTest, TakeNewReturnsOnlyUnreadLinesAtLevel) {
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0].text, "three");
 }
+
+namespace {
+// Hooks that turn the hierarchy over while it is being walked.
+class Meddler : public Component {
+ public:
+  enum class Act { DeactivateSelfOnEnable, DestroyParentOnEnable, SpawnOnDestroy };
+  Act act = Act::DeactivateSelfOnEnable;
+  void OnEnable() override {
+    if (act == Act::DeactivateSelfOnEnable) gameObject().SetActive(false);
+    if (act == Act::DestroyParentOnEnable) engine().Destroy(*gameObject().Parent());
+  }
+  void OnDestroy() override {
+    if (act == Act::SpawnOnDestroy) engine().CreateGameObject("Orphan", &gameObject());
+  }
+};
+}  // namespace
+
+TEST_F(EngineFixture, HooksMayReshapeTheHierarchyWhileItIsWalked) {
+  GameObject& root = engine.CreateGameObject("Root");
+  root.SetActive(false);
+  GameObject& first = engine.CreateGameObject("First", &root);
+  first.AddComponent<Meddler>().act = Meddler::Act::DeactivateSelfOnEnable;
+  Add(first, "first");
+  GameObject& second = engine.CreateGameObject("Second", &root);
+  second.AddComponent<Meddler>().act = Meddler::Act::DestroyParentOnEnable;
+  GameObject& third = engine.CreateGameObject("Third", &root);
+  third.AddComponent<Meddler>().act = Meddler::Act::SpawnOnDestroy;
+  Add(third, "third");
+
+  Ref<GameObject> firstRef(first);
+  root.SetActive(true);  // outside a frame, the destruction runs once the walk is over
+  EXPECT_FALSE(firstRef);
+  EXPECT_EQ(engine.Find("Root"), nullptr);
+  EXPECT_EQ(engine.ObjectCount(), 0u) << "objects made by OnDestroy go with their parent";
+  const Lines lines = Take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "first.OnEnable"), 0)
+      << "a component after the one that deactivated its object is not enabled";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "third.OnDestroy"), 1);
+}
+
+namespace {
+class PauseListener : public Component {
+ public:
+  std::vector<bool> seen;
+  void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+};
+}  // namespace
+
+TEST(ApplicationTest, PauseAndResumeReachActiveComponents) {
+  Engine engine;
+  auto& listener = engine.CreateGameObject("A").AddComponent<PauseListener>();
+  engine.GetApplication().SetPaused(true);
+  engine.GetApplication().SetPaused(true);
+  engine.GetApplication().SetPaused(false);
+  EXPECT_EQ(listener.seen, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(engine.GetApplication().IsQuitRequested());
+  engine.GetApplication().Quit();
+  EXPECT_TRUE(engine.GetApplication().IsQuitRequested());
+}
