@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -27,6 +28,10 @@ class Log;
 // A value is read back exactly as written: floats bit for bit (negative zero, infinities,
 // NaN), texts of any length and content. Asking for a key with another type than it holds
 // answers the caller's default. Keys and values reach SQL as bound parameters only.
+//
+// One instance holds a folder's database at a time (a lock on settings.db.lock for the store's
+// life); a second one is refused. A file that is not a readable store is moved aside under a
+// time-stamped name beside it, never deleted, and a fresh store is made.
 class SettingsStore {
  public:
   using Value = std::variant<std::int32_t, float, std::string>;
@@ -40,6 +45,8 @@ class SettingsStore {
   };
 
   struct OpenResult {
+    // Never empty: for Locked and Failed it is an in-memory store, so the caller can still run
+    // (or show the message and quit).
     std::unique_ptr<SettingsStore> store;
     OpenStatus status = OpenStatus::Failed;
     std::string message;                   // why, for Recovered, Locked and Failed
@@ -47,9 +54,13 @@ class SettingsStore {
   };
 
   static constexpr const char* kFileName = "settings.db";
+  static constexpr const char* kLockFileName = "settings.db.lock";
+  // A bad file becomes settings.db.bad-YYYYMMDD-HHMMSS (UTC), with its -wal/-shm beside it.
+  static constexpr const char* kBadFilePrefix = "settings.db.bad-";
 
   // Opens (or creates) the store in folder, creating the folder when missing. The store
-  // holds the database exclusively until destroyed. Never throws for a bad file.
+  // holds the database exclusively until destroyed. Never throws for a bad file. log, when
+  // given, must outlive the store.
   static OpenResult Open(const std::filesystem::path& folder, Log* log = nullptr);
   // A store that lives only in memory (headless tests, --fresh runs without a folder).
   static std::unique_ptr<SettingsStore> InMemory();
@@ -63,8 +74,10 @@ class SettingsStore {
   [[nodiscard]] std::string GetString(std::string_view key,
                                       std::string_view defaultValue = {}) const;
   [[nodiscard]] bool HasKey(std::string_view key) const;
+  // The value held under key, or null; valid until the store next changes.
   [[nodiscard]] const Value* Find(std::string_view key) const;
 
+  // Setting a value equal (bit for bit) to the one held queues nothing.
   void SetInt(std::string_view key, std::int32_t value);
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
@@ -78,7 +91,7 @@ class SettingsStore {
   // the store checkpoint at most once per checkpointInterval. Returns false, and logs, when
   // the write failed; the changes stay queued for the next try.
   bool CommitFrame(double realTime = 0.0);
-  [[nodiscard]] bool HasPendingChanges() const { return !pending_.empty(); }
+  [[nodiscard]] bool HasPendingChanges() const { return clearPending_ || !pending_.empty(); }
   [[nodiscard]] bool IsPersistent() const { return db_ != nullptr; }
   [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
@@ -94,11 +107,13 @@ class SettingsStore {
   struct Db;  // SQLite connection and prepared statements
 
   SettingsStore();
-  void Queue(std::string_view key);
+  void Set(std::string_view key, Value value);
+  bool WritePending();
+  void CheckpointIfDue(double realTime);
 
   std::unordered_map<std::string, Value, Hash, std::equal_to<>> values_;
   // Keys changed since the last commit; their current value (or absence) is in values_.
-  std::unordered_map<std::string, bool, Hash, std::equal_to<>> pending_;
+  std::unordered_set<std::string, Hash, std::equal_to<>> pending_;
   bool clearPending_ = false;
   std::unique_ptr<Db> db_;
   std::filesystem::path path_;

@@ -1,0 +1,124 @@
+// The settings store on a real file: reads from memory, and one transaction per frame versus
+// one per write.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/SettingsStore.h"
+
+namespace {
+
+using platform::SettingsStore;
+
+constexpr int kKeysPerFrame = 100;
+constexpr int kStoredKeys = 1000;
+
+// A store in a fresh folder under the temp directory, removed with the fixture.
+class TempStore {
+ public:
+  TempStore() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench-store-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) {
+      folder_ = pattern;
+      store_ = SettingsStore::Open(folder_).store;
+    }
+  }
+  TempStore(const TempStore&) = delete;
+  TempStore& operator=(const TempStore&) = delete;
+  ~TempStore() {
+    store_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  [[nodiscard]] SettingsStore* Get() const { return store_.get(); }
+
+ private:
+  std::filesystem::path folder_;
+  std::unique_ptr<SettingsStore> store_;
+};
+
+std::vector<std::string> Keys(int count, const std::string& prefix) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < count; ++i) {
+    keys.push_back(prefix + std::to_string(i));
+  }
+  return keys;
+}
+
+bool Ready(benchmark::State& state, const TempStore& temp) {
+  if (temp.Get() == nullptr || !temp.Get()->IsPersistent()) {
+    state.SkipWithError("no persistent store in the temp folder");
+    return false;
+  }
+  return true;
+}
+
+void BM_ReadExistingKey(benchmark::State& state) {
+  TempStore temp;
+  if (!Ready(state, temp)) {
+    return;
+  }
+  SettingsStore& store = *temp.Get();
+  const auto keys = Keys(kStoredKeys, "WEAPON_ATTRIBUTE_");
+  for (int i = 0; i < kStoredKeys; ++i) {
+    store.SetInt(keys[i], i);
+  }
+  store.CommitFrame();
+  const std::string& key = keys[kStoredKeys / 2];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store.GetInt(key, -1));
+  }
+}
+BENCHMARK(BM_ReadExistingKey);
+
+void BM_Set100KeysCommitOnce(benchmark::State& state) {
+  TempStore temp;
+  if (!Ready(state, temp)) {
+    return;
+  }
+  SettingsStore& store = *temp.Get();
+  const auto keys = Keys(kKeysPerFrame, "key");
+  std::int32_t round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (const auto& key : keys) {
+      store.SetInt(key, round);
+    }
+    if (!store.CommitFrame()) {
+      state.SkipWithError("commit failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kKeysPerFrame);
+}
+BENCHMARK(BM_Set100KeysCommitOnce)->Unit(benchmark::kMicrosecond);
+
+void BM_Set100KeysCommitEach(benchmark::State& state) {
+  TempStore temp;
+  if (!Ready(state, temp)) {
+    return;
+  }
+  SettingsStore& store = *temp.Get();
+  const auto keys = Keys(kKeysPerFrame, "key");
+  std::int32_t round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (const auto& key : keys) {
+      store.SetInt(key, round);
+      if (!store.CommitFrame()) {
+        state.SkipWithError("commit failed");
+        return;
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kKeysPerFrame);
+}
+BENCHMARK(BM_Set100KeysCommitEach)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
