@@ -23,6 +23,7 @@ Engine::Engine(EngineConfig config)
       routines_(*this),
       scenes_(*this),
       previous_(current) {
+  store_->SetLog(&log_);
   time_.fixedDeltaTime = config.fixedDeltaTime;
   application_.persistentDataPath = config.dataFolder;
   application_.assetsPath = config.assetsFolder;

@@ -62,6 +62,8 @@ class SettingsStore {
   // holds the database exclusively until destroyed. Never throws for a bad file. log, when
   // given, must outlive the store.
   static OpenResult Open(const std::filesystem::path& folder, Log* log = nullptr);
+  // Where later failures are logged (the engine hands over its own log); nullptr for none.
+  void SetLog(Log* log) { log_ = log; }
   // A store that lives only in memory (headless tests, --fresh runs without a folder).
   static std::unique_ptr<SettingsStore> InMemory();
 
