@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -54,6 +56,9 @@ class Transform {
 
   // Called by GameObject when the parent changes; marks this subtree's world cache stale.
   void MarkWorldDirty();
+  // Grows whenever a world matrix that has been read goes stale. While it stands still no
+  // world placement has changed since the last read (the physics system's shape cache).
+  [[nodiscard]] static std::uint64_t WorldChangeCount() { return worldChanges_; }
 
  private:
   GameObject& owner_;
@@ -62,6 +67,7 @@ class Transform {
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
   mutable bool worldDirty_ = true;
+  static inline std::uint64_t worldChanges_ = 0;
 };
 
 // Rotation from Euler angles in degrees, in the engine's order (z, then x, then y).
