@@ -21,7 +21,7 @@ asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 
 play: release
-	./build/release/sniper $(ARGS)
+	./build/release/sniper --headless --fresh --script examples/new-player.txt
 
 test: release
 	ctest --preset release -j $(JOBS)

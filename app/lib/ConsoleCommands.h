@@ -1,0 +1,22 @@
+#pragma once
+
+namespace app {
+
+class Console;
+
+// The built-in command sets. Each adds its commands to a console; a later set (a scene's, the
+// kit's) is one more function of this kind, registered in RegisterBuiltInCommands.
+void RegisterGeneralCommands(Console& console);  // help, echo, quit, expect
+void RegisterTimeCommands(Console& console);     // advance, time
+void RegisterSceneCommands(Console& console);    // scene, children, active, object
+void RegisterStoreCommands(Console& console);    // store
+void RegisterClockCommands(Console& console);    // clock
+void RegisterLogCommands(Console& console);      // log
+void RegisterUiCommands(Console& console);       // text, image, slider, toggle, click, drag
+void RegisterTouchCommands(Console& console);    // touch
+void RegisterServiceCommands(Console& console);  // ads, net, packages, remote, recorded
+
+// Every set above.
+void RegisterBuiltInCommands(Console& console);
+
+}  // namespace app

@@ -1,0 +1,206 @@
+#include "app/lib/HeadlessRunner.h"
+
+#include <stdlib.h>
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <system_error>
+
+#include "app/lib/Console.h"
+#include "app/lib/ConsoleCommands.h"
+#include "app/lib/PlaceholderScenes.h"
+#include "platform/Engine.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kProductName = "Sniper";
+constexpr float kMinFrameRate = 1.0f;
+constexpr float kMaxFrameRate = 100'000.0f;
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// A new, empty, private folder under the system's temporary folder; empty on failure.
+std::filesystem::path MakeTemporaryFolder() {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) return {};
+  std::string pattern = (base / "sniper-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+const char* OpenStatusName(platform::SettingsStore::OpenStatus status) {
+  switch (status) {
+    case platform::SettingsStore::OpenStatus::Opened:
+      return "opened";
+    case platform::SettingsStore::OpenStatus::Created:
+      return "created";
+    case platform::SettingsStore::OpenStatus::Recovered:
+      return "recovered";
+    case platform::SettingsStore::OpenStatus::Locked:
+      return "locked";
+    case platform::SettingsStore::OpenStatus::Failed:
+      return "failed";
+  }
+  return "failed";
+}
+
+}  // namespace
+
+std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char* const* argv,
+                                                            std::ostream& out, std::ostream& err,
+                                                            int& status) {
+  HeadlessOptions options;
+  std::string dataDir;
+  std::string clock;
+  std::string echo;
+  CLI::App cli{"Sniper: runs the game; headless, it is driven by console commands.", "sniper"};
+  cli.add_flag("--headless", options.headless, "run without a window at a fixed frame step");
+  cli.add_option("--fps", options.frameRate, "frames per second of real time")
+      ->check(CLI::Range(kMinFrameRate, kMaxFrameRate))
+      ->capture_default_str();
+  cli.add_option("--seed", options.seed, "seed of the run's generator")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            std::uint64_t seed = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+            bool whole = !text.empty() && ec == std::errc() && ptr == end;
+            return whole ? "" : "expected a whole number from 0 to 2^64-1, got " + text;
+          },
+          "N"))
+      ->capture_default_str();
+  CLI::Option* dataDirOption =
+      cli.add_option("--data-dir", dataDir, "folder of the settings store (default: per user)");
+  cli.add_flag("--fresh", options.fresh,
+               "start on an empty store in a temporary folder, removed at the end")
+      ->excludes(dataDirOption);
+  cli.add_option("--script", options.script,
+                 "run the console commands in FILE ('-': standard input) and exit; without it, "
+                 "standard input is the interactive console")
+      ->type_name("FILE")
+      ->check(CLI::Validator(
+          [](std::string& path) -> std::string {
+            if (path == "-" || std::ifstream(path)) return {};
+            return "cannot read the script " + path;
+          },
+          "FILE"));
+  cli.add_option("--clock", clock, "local date and time at start (default 2026-01-01 09:00:00)")
+      ->type_name("\"yyyy-MM-dd HH:mm:ss\"")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            return platform::DateTime::Parse(text) ? "" : "expected yyyy-MM-dd HH:mm:ss";
+          },
+          "DATETIME"));
+  cli.add_option("--echo-log", echo, "echo log lines at or above LEVEL to standard error")
+      ->check(CLI::IsMember({"debug", "info", "warning", "error"}))
+      ->type_name("LEVEL");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << cli.help();
+    status = 0;
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    err << "sniper: " << FirstLine(e.what()) << " (see --help)\n";
+    status = 2;
+    return std::nullopt;
+  }
+  options.dataDir = dataDir;
+  if (!clock.empty()) options.clock = platform::DateTime::Parse(clock);
+  if (!echo.empty()) {
+    platform::LogLevel level = platform::LogLevel::Warning;
+    platform::ParseLogLevel(echo, level);
+    options.echoLevel = level;
+  }
+  status = 0;
+  return options;
+}
+
+int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                         std::ostream& err) {
+  int status = 0;
+  std::optional<HeadlessOptions> options = ParseOptions(argc, argv, out, err, status);
+  if (!options) return status;
+  if (!options->headless) {
+    err << "sniper: this build has no window yet; run with --headless\n";
+    return 2;
+  }
+  try {
+    HeadlessRunner runner(std::move(*options));
+    return runner.Run(in, out, err);
+  } catch (const std::exception& e) {
+    err << "sniper: " << FirstLine(e.what()) << "\n";
+    return 1;
+  }
+}
+
+HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(options)) {
+  platform::EngineConfig config;
+  config.seed = options_.seed;
+  if (options_.clock) config.clock = platform::Clock::Fixed(*options_.clock);
+  config.assetsFolder = SNIPER_ASSETS_DIR;
+  config.echoLog = options_.echoLevel.has_value();
+
+  std::string storeNote;
+  if (options_.fresh) {
+    dataFolder_ = MakeTemporaryFolder();
+    removeDataFolder_ = !dataFolder_.empty();
+  } else {
+    dataFolder_ =
+        options_.dataDir.empty() ? platform::DefaultDataFolder(kProductName) : options_.dataDir;
+  }
+  platform::SettingsStore::OpenResult opened;
+  if (!dataFolder_.empty()) opened = platform::SettingsStore::Open(dataFolder_);
+  if (opened.store) {
+    storeNote = std::string("settings store ") + OpenStatusName(opened.status);
+    if (!opened.message.empty()) storeNote += ": " + opened.message;
+  } else {
+    opened.store = platform::SettingsStore::InMemory();
+    storeNote = "no folder for the settings store; it lives in memory";
+  }
+  config.store = std::move(opened.store);
+  config.dataFolder = dataFolder_;
+  engine_ = std::make_unique<platform::Engine>(std::move(config));
+
+  platform::Log& log = engine_->GetLog();
+  if (options_.echoLevel)
+    log.SetEchoLevel(*options_.echoLevel);
+  else
+    log.SetEchoOff();
+  bool healthy = opened.status == platform::SettingsStore::OpenStatus::Opened ||
+                 opened.status == platform::SettingsStore::OpenStatus::Created;
+  log.Write(healthy ? platform::LogLevel::Info : platform::LogLevel::Warning, storeNote);
+
+  console_ = std::make_unique<Console>(*engine_, 1.0f / options_.frameRate);
+  RegisterBuiltInCommands(*console_);
+  RegisterPlaceholderScenes(engine_->Scenes());
+  engine_->Scenes().LoadSceneNow(kStartScene);
+}
+
+HeadlessRunner::~HeadlessRunner() {
+  console_.reset();
+  engine_.reset();
+  if (removeDataFolder_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataFolder_, ec);
+  }
+}
+
+int HeadlessRunner::Run(std::istream& in, std::ostream& out, std::ostream& err) {
+  if (options_.script.empty()) return console_->Run(in, out, Console::Mode::Interactive);
+  if (options_.script == "-") return console_->Run(in, out, Console::Mode::Script);
+  std::ifstream file(options_.script);
+  if (!file) {
+    err << "sniper: cannot read the script " << options_.script << "\n";
+    return 2;
+  }
+  return console_->Run(file, out, Console::Mode::Script);
+}
+
+}  // namespace app

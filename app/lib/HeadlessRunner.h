@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+class Console;
+
+// How a headless run is set up, from the command line.
+struct HeadlessOptions {
+  bool headless = false;
+  float frameRate = 60.0f;  // frames per real second: each frame is 1 / frameRate seconds
+  std::uint64_t seed = 1;
+  std::filesystem::path dataDir;  // empty: the per-user data folder
+  bool fresh = false;             // an empty store in a temporary folder, removed at the end
+  std::string script;             // a file of commands, "-" for standard input, empty for none
+  std::optional<platform::DateTime> clock;      // the local date and time at start
+  std::optional<platform::LogLevel> echoLevel;  // log lines echoed to standard error
+};
+
+// The game without a window: an engine at a fixed frame step on a seeded generator, the
+// start-up scene loaded, and the automation console reading a script or standard input.
+class HeadlessRunner {
+ public:
+  static constexpr const char* kStartScene = "Start";
+
+  // Parses the command line. On --help writes the help to out and sets status 0; on a bad
+  // option or value writes one line to err and sets status 2; either way answers nullopt.
+  static std::optional<HeadlessOptions> ParseOptions(int argc, const char* const* argv,
+                                                     std::ostream& out, std::ostream& err,
+                                                     int& status);
+  // The whole executable: options, set-up, the console run. Returns the exit status.
+  static int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                  std::ostream& err);
+
+  // Builds the engine and console, registers the scenes and loads the start-up scene.
+  explicit HeadlessRunner(HeadlessOptions options);
+  HeadlessRunner(const HeadlessRunner&) = delete;
+  HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+  ~HeadlessRunner();  // shuts the engine down, then removes a fresh run's folder
+
+  // Runs the script (or standard input as the interactive console); the exit status.
+  int Run(std::istream& in, std::ostream& out, std::ostream& err);
+
+  [[nodiscard]] platform::Engine& GetEngine() { return *engine_; }
+  [[nodiscard]] Console& GetConsole() { return *console_; }
+  [[nodiscard]] const std::filesystem::path& DataFolder() const { return dataFolder_; }
+
+ private:
+  HeadlessOptions options_;
+  std::filesystem::path dataFolder_;
+  bool removeDataFolder_ = false;
+  std::unique_ptr<platform::Engine> engine_;
+  std::unique_ptr<Console> console_;
+};
+
+}  // namespace app

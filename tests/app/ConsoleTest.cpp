@@ -1,0 +1,334 @@
+#include "app/lib/Console.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <string>
+#include <vector>
+
+#include "app/lib/HeadlessRunner.h"
+#include "platform/Engine.h"
+#include "platform/FirstAdNetworkSdk.h"
+#include "platform/RemoteConfig.h"
+#include "platform/SecondAdNetworkSdk.h"
+
+namespace app {
+namespace {
+
+struct ScriptRun {
+  std::string transcript;
+  int status = -1;
+};
+
+ScriptRun RunScript(const std::string& script) {
+  HeadlessOptions options;
+  options.headless = true;
+  options.fresh = true;
+  HeadlessRunner runner(options);
+  // What start-up logged (how the store opened) is not what these scripts are about.
+  (void)runner.GetEngine().GetLog().TakeNew();
+  ScriptRun run;
+  run.transcript = runner.GetConsole().RunScript(script, &run.status);
+  return run;
+}
+
+TEST(ConsoleSplitTest, SplitsWordsAndQuotes) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> words;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"   ", {}},
+      {"# a comment", {}},
+      {"  # indented comment", {}},
+      {"store get Money", {"store", "get", "Money"}},
+      {"  tabs\tand  spaces ", {"tabs", "and", "spaces"}},
+      {"text \"Canvas/Title Text\"", {"text", "Canvas/Title Text"}},
+      {"set \"\"", {"set", ""}},
+      {"say \"a\\\"b\\\\c\\nd\\te\"", {"say", "a\"b\\c\nd\te"}},
+      {"glued\"  quoted\"word", {"glued  quotedword"}},
+      {"colour #ff0000", {"colour", "#ff0000"}},
+      {"path C:\\x", {"path", "C:\\x"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Console::Split(c.line), c.words) << c.line;
+}
+
+TEST(ConsoleSplitTest, RejectsBadQuoting) {
+  for (const char* line : {"echo \"open", "echo \"ends in escape\\", "echo \"bad \\q escape\""})
+    EXPECT_THROW((void)Console::Split(line), ConsoleError) << line;
+}
+
+// Each script runs on a fresh runner: transcript and exit status, byte for byte.
+struct ScriptCase {
+  const char* name;
+  std::string script;
+  std::string transcript;
+  int status;
+};
+
+class ConsoleScriptTest : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ConsoleScriptTest, AnswersAsExpected) {
+  const ScriptCase& c = GetParam();
+  ScriptRun run = RunScript(c.script);
+  EXPECT_EQ(run.transcript, c.transcript);
+  EXPECT_EQ(run.status, c.status);
+}
+
+const ScriptCase kScripts[] = {
+    {"EmptyScriptSucceeds", "", "", 0},
+    {"CommentsAndBlankLinesAnswerNothing", "# heading\n\n   \necho hi\n", "hi\n", 0},
+    {"UnknownCommandStopsTheScript", "echo one\nbogus 1\necho never\n",
+     "one\nerror: line 2: unknown command 'bogus'; try 'help'\n", 1},
+    {"UnknownSubcommandListsWhatTheWordTakes", "store fetch x\n",
+     "error: line 1: unknown command 'store fetch' (store takes: delete, dump, get, has, set, "
+     "type)\n",
+     1},
+    {"TooFewArgumentsGiveTheUsage", "store set int Money\n",
+     "error: line 1: store set: usage: store set TYPE KEY VALUE\n", 1},
+    {"TooManyArgumentsGiveTheUsage", "scene extra\n", "error: line 1: scene: usage: scene\n", 1},
+    {"BadNumberNamesTheParameter", "advance frames ten\n",
+     "error: line 1: advance frames: bad N 'ten': expected a whole number of at least 0\n", 1},
+    {"NegativeFramesAreRefused", "advance frames -1\n",
+     "error: line 1: advance frames: bad N '-1': expected a whole number of at least 0\n", 1},
+    {"UnterminatedQuoteIsAnError", "echo \"open\n", "error: line 1: unterminated quote\n", 1},
+    {"MetExpectationAnswersNothing", "expect scene Start\nexpect time frame 0\n", "", 0},
+    {"NumbersMatchByValue", "store set float F 1\nexpect store get F 1.0\n", "ok\n", 0},
+    {"UnmetExpectationNamesLineAndValues", "echo a\nexpect scene MainMenu\necho never\n",
+     "a\nerror: line 2: expect: scene: got \"Start\", expected \"MainMenu\"\n", 1},
+    {"ExpectationOfAFailingQueryFails", "expect store get Missing 0\n",
+     "error: line 1: expect: store get: no key \"Missing\"\n", 1},
+    {"QuitEndsTheRunEarly", "echo a\nquit\necho never\n", "a\n", 0},
+    {"StartSceneLoadsTheMenuAfterAFifthOfASecond",
+     "advance seconds 0.1\nscene\nadvance seconds 0.2\nscene\n",
+     "frame 6\nStart\nframe 18\nMainMenu\n", 0},
+    {"GameSecondsStopAtTimeScaleZero", "time scale 0\nadvance seconds 1\n",
+     "0\nerror: line 2: advance seconds: game time is stopped (time scale 0) at frame 0; use "
+     "'advance realtime'\n",
+     1},
+    {"RealSecondsRunAtTimeScaleZero",
+     "time scale 0\nadvance realtime 1\nexpect time game 0\nexpect time frame 60\nscene\n",
+     "0\nframe 60\nStart\n", 0},
+    {"NegativeTimeScaleIsRefused", "time scale -1\n",
+     "error: line 1: time scale: bad VALUE '-1': expected a number of at least 0\n", 1},
+    {"SceneLoadReplacesTheScene", "scene load Game\nchildren\nexpect active Canvas/HUD true\n",
+     "Game\n[\"Canvas\",\"Player\",\"Enemies\"]\n", 0},
+    {"UnknownSceneListsTheKnownOnes", "scene load Nowhere\n",
+     "error: line 1: scene load: no scene 'Nowhere' (scenes: Game, MainMenu, Start)\n", 1},
+    {"ObjectTreeAndActivity",
+     "scene load MainMenu\nchildren Canvas\nactive Canvas/SettingsPanel\n"
+     "active Canvas/SettingsPanel/CloseButton\nexists Canvas/Nope\n",
+     "MainMenu\n[\"MainPanel\",\"SettingsPanel\"]\nfalse\nfalse\nfalse\n", 0},
+    {"BadPathIsAnError", "active Canvas/Nope\n",
+     "error: line 1: active: no object at 'Canvas/Nope'\n", 1},
+    {"StoreRoundTrip",
+     "store has Money\nstore set int Money 100\nstore get Money\nstore type Money\n"
+     "store delete Money\nstore has Money\nstore type Money\n",
+     "false\nok\n100\nint\nok\nfalse\nnone\n", 0},
+    {"StoreIntOutOfRangeIsRefused", "store set int Money 2147483648\n",
+     "error: line 1: store set: bad VALUE '2147483648': expected a 32-bit integer\n", 1},
+    {"StoreTypeMustBeKnown", "store set bool Flag 1\n",
+     "error: line 1: store set: bad TYPE 'bool': expected int, float or text\n", 1},
+    {"StoreDumpKeepsEveryFloatJsonSafe",
+     "store set float nan NaN\nstore set float inf Infinity\nstore set float ninf -Infinity\n"
+     "store set float nzero -0\nstore set float one 1\nstore set float tenth 0.1\n"
+     "store set int i -7\nstore set text t \"say \\\"hi\\\"\\n\"\nstore dump\n",
+     "ok\nok\nok\nok\nok\nok\nok\nok\n"
+     "{\"i\":-7,\"inf\":\"Infinity\",\"nan\":\"NaN\",\"ninf\":\"-Infinity\",\"nzero\":-0.0,"
+     "\"one\":1.0,\"t\":\"say \\\"hi\\\"\\n\",\"tenth\":0.1}\n",
+     0},
+    {"StoreDumpSurvivesInvalidUtf8", "store set text bad \"a\xff\x62\"\nstore dump\n",
+     "ok\n{\"bad\":\"a\xef\xbf\xbd\x62\"}\n", 0},
+    {"TextAnswersStayOnOneLine", "store set text t \"two\\nlines\"\nstore get t\n",
+     "ok\ntwo\\nlines\n", 0},
+    {"ClockSetAndAdvance",
+     "clock\nclock set \"2026-02-28 23:30:00\"\nclock advance hours 1\nclock advance days 1\n"
+     "clock set 2024-02-29 12:00:00\nclock advance days -366\n",
+     "2026-01-01 09:00:00\n2026-02-28 23:30:00\n2026-03-01 00:30:00\n2026-03-02 00:30:00\n"
+     "2024-02-29 12:00:00\n2023-02-28 12:00:00\n",
+     0},
+    {"ClockRejectsABadDate", "clock set 2026-02-30 00:00:00\n",
+     "error: line 1: clock set: bad DATETIME \"2026-02-30 00:00:00\": expected yyyy-MM-dd "
+     "HH:mm:ss\n",
+     1},
+    {"ClockRefusesAnOverflowingAdvance", "clock advance days 9223372036854775807\n",
+     "error: line 1: clock advance days: bad N '9223372036854775807': more than 10000 years\n", 1},
+    {"LogIsTakenOnceAndFiltered", "advance seconds 0.25\nlog info\nlog\nlog loud\n",
+     "frame 15\n[{\"frame\":13,\"level\":\"info\",\"text\":\"Scene 'MainMenu' loaded\"}]\n[]\n"
+     "error: line 4: log: bad LEVEL 'loud': expected debug, info, warning or error\n",
+     1},
+    {"LogLevelFilterLeavesOutLowerLines", "advance seconds 0.25\nlog warning\n", "frame 15\n[]\n",
+     0},
+    {"ClickRefusesWhatAPointerCouldNotClick",
+     "scene load MainMenu\nclick Canvas/MainPanel/LockedButton\n",
+     "MainMenu\nerror: line 2: click: 'Canvas/MainPanel/LockedButton' not interactable\n", 1},
+    {"ClickRefusesAnInactiveButton",
+     "scene load MainMenu\nclick Canvas/SettingsPanel/CloseButton\n",
+     "MainMenu\nerror: line 2: click: 'Canvas/SettingsPanel/CloseButton' inactive\n", 1},
+    {"ClickRefusesAnObjectWithoutAButton", "scene load MainMenu\nclick Canvas/MainPanel/Title\n",
+     "MainMenu\nerror: line 2: click: 'Canvas/MainPanel/Title' no button\n", 1},
+    {"ClickRunsTheButtonsHandler",
+     "scene load MainMenu\nclick Canvas/MainPanel/SettingsButton\nactive Canvas/SettingsPanel\n"
+     "click Canvas/MainPanel/PlayButton\nscene\nadvance frames 1\nscene\n",
+     "MainMenu\nok\ntrue\nok\nMainMenu\nframe 1\nGame\n", 0},
+    {"WidgetReadsAndToggleAndSlider",
+     "scene load MainMenu\ntext Canvas/MainPanel/Title\nimage Canvas/MainPanel/PlayButton\n"
+     "click Canvas/MainPanel/SettingsButton\ntoggle Canvas/SettingsPanel/MusicToggle\n"
+     "click Canvas/SettingsPanel/MusicToggle\ntoggle Canvas/SettingsPanel/MusicToggle\n"
+     "slider Canvas/SettingsPanel/SensitivitySlider\n"
+     "slider set Canvas/SettingsPanel/SensitivitySlider 3\n",
+     "MainMenu\nSNIPER\n{\"color\":\"#FFFFFFFF\",\"fill\":1.0,\"sprite\":\"\"}\nok\ntrue\nok\n"
+     "false\n0.5\n1\n",
+     0},
+    {"SliderSetIsRefusedWhileHidden",
+     "scene load MainMenu\nslider set Canvas/SettingsPanel/SensitivitySlider 0.9\n"
+     "slider Canvas/SettingsPanel/SensitivitySlider\n",
+     "MainMenu\nerror: line 2: slider set: 'Canvas/SettingsPanel/SensitivitySlider' inactive\n", 1},
+    {"WidgetQueriesNameAMissingWidget", "scene load MainMenu\ntext Canvas/MainPanel/PlayButton\n",
+     "MainMenu\nerror: line 2: text: no text on 'Canvas/MainPanel/PlayButton'\n", 1},
+    {"DragMovesAScrollView",
+     "scene load MainMenu\ndrag Canvas/MainPanel/LevelScroll -200 0\n"
+     "drag Canvas/MainPanel/Title 10 0\n",
+     "MainMenu\nok\nerror: line 3: drag: 'Canvas/MainPanel/Title' not draggable\n", 1},
+    {"PauseButtonStopsGameTime",
+     "scene load Game\nclick Canvas/HUD/PauseButton\ntime scale\nimage fill Canvas/HUD/HealthBar\n"
+     "image color Canvas/HUD/HealthBar\nclick Canvas/PausePanel/ResumeButton\ntime scale\n",
+     "Game\nok\n0\n1\n#FF0000FF\nok\n1\n", 0},
+    {"TouchPressIsSeenFromTheNextFrame",
+     "touch press Fire\ntouch button Fire\nadvance frames 1\ntouch button Fire\n",
+     "ok\n{\"held\":false,\"down\":false,\"up\":false}\nframe 1\n"
+     "{\"held\":true,\"down\":true,\"up\":false}\n",
+     0},
+    {"TouchHoldReleasesAfterItsFrames",
+     "touch hold Jump 3\ntouch button Jump\nadvance frames 1\ntouch button Jump\n",
+     "frame 3\n{\"held\":true,\"down\":false,\"up\":false}\nframe 4\n"
+     "{\"held\":false,\"down\":false,\"up\":true}\n",
+     0},
+    {"TouchAxisIsSmoothed", "touch axis Horizontal 1\nadvance frames 10\ntouch value Horizontal\n",
+     "ok\nframe 10\n0.50000006\n", 0},
+    {"AdNetworkMustBeKnown", "ads fill third never\n",
+     "error: line 1: ads fill: bad NETWORK 'third': expected first or second\n", 1},
+    {"AdFillMustBeAFillOrAProbability", "ads fill first 0.5\nads fill first 1.5\n",
+     "ok\nerror: line 2: ads fill: bad FILL '1.5': expected always, never or a probability from "
+     "0 to 1\n",
+     1},
+    {"AdKindMustBeKnown", "ads loadtime second 2 popup\n",
+     "error: line 1: ads loadtime: bad KIND 'popup': expected banner, interstitial or rewarded\n",
+     1},
+    {"RewardedOutcomeMustBeKnown", "ads video first closed\nads video first maybe\n",
+     "ok\nerror: line 2: ads video: bad OUTCOME 'maybe': expected watched, closed or failed\n", 1},
+    {"NothingRecordedAtStart", "recorded ads\nrecorded intents\nrecorded urls\n", "[]\n[]\n[]\n",
+     0},
+    {"ReachabilitySetAndRead", "net reachability\nnet reachability none\nnet reachability up\n",
+     "local\nnone\nerror: line 3: net reachability: bad VALUE 'up': expected none, carrier or "
+     "local\n",
+     1},
+    {"InstalledPackagesDropInvalidIdentifiers",
+     "packages set com.a.b bad..id com.c.d\npackages\npackages set\npackages\n",
+     "[\"com.a.b\",\"com.c.d\"]\n[\"com.a.b\",\"com.c.d\"]\n[]\n[]\n", 0},
+    {"RemoteChoicesMustBeKnown", "remote fetch hang\nremote fetch later\n",
+     "ok\nerror: line 2: remote fetch: bad OUTCOME 'later': expected succeed, fail or hang\n", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ConsoleScriptTest, testing::ValuesIn(kScripts),
+                         [](const testing::TestParamInfo<ScriptCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(ConsoleTest, SameScriptGivesTheSameTranscript) {
+  const std::string script =
+      "advance seconds 0.5\nscene\nstore set float f 0.3\nstore dump\ntime\nlog\n"
+      "scene load Game\nadvance frames 7\nclick Canvas/HUD/PauseButton\nadvance realtime 1\n"
+      "time\nlog\n";
+  ScriptRun first = RunScript(script);
+  ScriptRun second = RunScript(script);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_FALSE(first.transcript.empty());
+  EXPECT_EQ(first.transcript, second.transcript);
+}
+
+TEST(ConsoleTest, InteractiveModeAnswersEveryLine) {
+  HeadlessOptions options;
+  options.fresh = true;
+  HeadlessRunner runner(options);
+  std::istringstream in("echo one\nbogus\necho two\n");
+  std::ostringstream out;
+  int status = runner.GetConsole().Run(in, out, Console::Mode::Interactive);
+  EXPECT_EQ(out.str(), "one\nerror: line 2: unknown command 'bogus'; try 'help'\ntwo\n");
+  EXPECT_EQ(status, 1);
+}
+
+TEST(ConsoleServicesTest, PolicyCommandsChangeOnlyWhatTheyName) {
+  HeadlessOptions options;
+  options.fresh = true;
+  HeadlessRunner runner(options);
+  std::string transcript = runner.GetConsole().RunScript(
+      "ads fill first never interstitial\nads loadtime second 2.5\nads video second failed\n"
+      "remote set cross_promotion_config_high x\nremote fetch fail\n"
+      "remote dependencies unavailable\n");
+  EXPECT_EQ(transcript, "ok\nok\nok\nok\nok\nok\n");
+  platform::Engine& engine = runner.GetEngine();
+  const auto& first = engine.Get<platform::FirstAdNetworkSdk>();
+  EXPECT_EQ(first.Policy(platform::AdKind::Interstitial).fill, platform::AdFill::Never);
+  EXPECT_EQ(first.Policy(platform::AdKind::Rewarded).fill, platform::AdFill::Always);
+  EXPECT_EQ(first.Policy(platform::AdKind::Banner).fill, platform::AdFill::Always);
+  const auto& second = engine.Get<platform::SecondAdNetworkSdk>();
+  for (platform::AdKind kind :
+       {platform::AdKind::Banner, platform::AdKind::Interstitial, platform::AdKind::Rewarded})
+    EXPECT_EQ(second.Policy(kind).loadSeconds, 2.5);
+  EXPECT_EQ(second.Policy(platform::AdKind::Rewarded).rewardedOutcome,
+            platform::RewardedOutcome::FailedToShow);
+  EXPECT_EQ(first.Policy(platform::AdKind::Rewarded).rewardedOutcome,
+            platform::RewardedOutcome::Watched);
+  const auto& remote = engine.Get<platform::RemoteConfig>().Policy();
+  ASSERT_TRUE(remote.values.has_value());
+  EXPECT_EQ(remote.values->at("cross_promotion_config_high"), "x");
+  EXPECT_EQ(remote.fetchOutcome, platform::FetchOutcome::Fail);
+  EXPECT_EQ(remote.dependencyStatus, platform::DependencyStatus::Unavailable);
+}
+
+// A later command set registers its own commands without touching the console.
+class ConsoleRegistryTest : public testing::Test {
+ protected:
+  platform::Engine engine;
+  Console console{engine, 1.0f / 60.0f};
+};
+
+TEST_F(ConsoleRegistryTest, LongestNameWinsAndArgumentsArrivePastIt) {
+  console.Register("kit", "[WHAT...]", "",
+                   [](Console&, const Args& a) { return Reply::Line("kit:" + a.Rest(0)); });
+  console.Register("kit fire", "[TIMES]", "",
+                   [](Console&, const Args& a) { return Reply::Line("fire:" + a.TextOr(0, "1")); });
+  EXPECT_EQ(console.Execute("kit fire 3").text, "fire:3");
+  EXPECT_EQ(console.Execute("kit fire").text, "fire:1");
+  EXPECT_EQ(console.Execute("kit aim 1 2").text, "kit:aim 1 2");
+}
+
+TEST_F(ConsoleRegistryTest, UsageSetsTheArgumentCount) {
+  console.Register("pair", "A B [C] [REST...]", "",
+                   [](Console&, const Args& a) { return Reply::Line(a.Rest(0)); });
+  EXPECT_TRUE(console.Execute("pair 1").IsError());
+  EXPECT_EQ(console.Execute("pair 1 2").text, "1 2");
+  EXPECT_EQ(console.Execute("pair 1 2 3 4 5").text, "1 2 3 4 5");
+  EXPECT_EQ(console.Execute("pair 1").text, "pair: usage: pair A B [C] [REST...]");
+}
+
+TEST_F(ConsoleRegistryTest, AReRegisteredNameReplacesTheFirst) {
+  console.Register("ping", "", "", [](Console&, const Args&) { return Reply::Line("old"); });
+  console.Register("ping", "", "", [](Console&, const Args&) { return Reply::Line("new"); });
+  EXPECT_EQ(console.Execute("ping").text, "new");
+  EXPECT_EQ(console.Commands().size(), 1u);
+}
+
+TEST_F(ConsoleRegistryTest, AHandlerThatThrowsAnswersAnError) {
+  console.Register("boom", "", "",
+                   [](Console&, const Args&) -> Reply { throw std::runtime_error("inner fault"); });
+  Reply reply = console.Execute("boom");
+  EXPECT_TRUE(reply.IsError());
+  EXPECT_EQ(reply.text, "boom: failed: inner fault");
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,173 @@
+#include "app/lib/HeadlessRunner.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built executable as a child process, with input on its standard input.
+class SniperProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::path(testing::TempDir()) /
+             ("sniper-runner-" +
+              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  Outcome Sniper(const std::string& args, const std::string& input = "") {
+    WriteFile(folder / "in.txt", input);
+    std::string command = std::string("'") + SNIPER_BINARY + "' " + args + " <'" +
+                          (folder / "in.txt").string() + "' >'" + (folder / "out.txt").string() +
+                          "' 2>'" + (folder / "err.txt").string() + "'";
+    int raw = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = ReadFile(folder / "out.txt");
+    outcome.err = ReadFile(folder / "err.txt");
+    return outcome;
+  }
+  std::string Script(const std::string& text) {
+    WriteFile(folder / "script.txt", text);
+    return "'" + (folder / "script.txt").string() + "'";
+  }
+
+  fs::path folder;
+};
+
+TEST_F(SniperProcessTest, HelpListsTheOptions) {
+  Outcome o = Sniper("--help");
+  EXPECT_EQ(o.status, 0);
+  for (const char* option : {"--headless", "--fps", "--seed", "--data-dir", "--fresh", "--script",
+                             "--clock", "--echo-log"})
+    EXPECT_NE(o.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(SniperProcessTest, BadOptionsGiveOneLineAndStatusTwo) {
+  const char* cases[] = {
+      "--bogus",
+      "--headless extra",
+      "--headless --fps 0",
+      "--headless --fps fast",
+      "--headless --seed -3",
+      "--headless --seed 99999999999999999999999",
+      "--headless --fresh --data-dir somewhere",
+      "--headless --clock 2026-13-01",
+      "--headless --echo-log loud",
+      "--headless --script /no/such/script.txt",
+      "",  // no window in this build
+  };
+  for (const char* args : cases) {
+    Outcome o = Sniper(args);
+    EXPECT_EQ(o.status, 2) << args;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << args << ": " << o.err;
+    EXPECT_EQ(o.err.rfind("sniper: ", 0), 0u) << args << ": " << o.err;
+    EXPECT_EQ(o.out, "") << args;
+  }
+}
+
+TEST_F(SniperProcessTest, ScriptStatusFollowsItsLines) {
+  struct Case {
+    std::string script;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"scene\nadvance seconds 0.3\nexpect scene MainMenu\n", 0, "Start\nframe 18\n"},
+      {"scene\nexpect scene Game\nscene\n", 1,
+       "Start\nerror: line 2: expect: scene: got \"Start\", expected \"Game\"\n"},
+      {"nonsense\n", 1, "error: line 1: unknown command 'nonsense'; try 'help'\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Sniper("--headless --fresh --script " + Script(c.script));
+    EXPECT_EQ(o.status, c.status) << c.script;
+    EXPECT_EQ(o.out, c.out) << c.script;
+  }
+}
+
+TEST_F(SniperProcessTest, DashReadsTheScriptFromStandardInput) {
+  Outcome o = Sniper("--headless --fresh --script -", "echo from stdin\nbad\necho never\n");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "from stdin\nerror: line 2: unknown command 'bad'; try 'help'\n");
+}
+
+TEST_F(SniperProcessTest, WithoutAScriptStandardInputIsTheConsole) {
+  Outcome o = Sniper("--headless --fresh", "echo a\nbad\necho b\n");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "a\nerror: line 2: unknown command 'bad'; try 'help'\nb\n");
+}
+
+TEST_F(SniperProcessTest, OptionsReachTheRun) {
+  Outcome o = Sniper("--headless --fresh --fps 30 --clock '2025-06-30 23:59:59' --script " +
+                     Script("advance seconds 0.2\nclock\n"));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "frame 6\n2025-06-30 23:59:59\n");
+}
+
+TEST_F(SniperProcessTest, SameSeedAndScriptGiveTheSameTranscript) {
+  std::string script = Script(
+      "advance seconds 0.5\nscene\ntime\nstore set float x 0.7\nstore dump\nlog\n"
+      "scene load Game\nchildren\nadvance realtime 0.25\ntime\nlog\n");
+  Outcome first = Sniper("--headless --fresh --seed 7 --script " + script);
+  Outcome second = Sniper("--headless --fresh --seed 7 --script " + script);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_EQ(first.out.find(folder.string()), std::string::npos);
+}
+
+TEST_F(SniperProcessTest, FreshRunsLeaveNoFolderBehind) {
+  auto count = [] {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+      if (entry.path().filename().string().rfind("sniper-", 0) == 0 &&
+          entry.path().filename().string().rfind("sniper-runner-", 0) != 0)
+        ++n;
+    return n;
+  };
+  std::size_t before = count();
+  EXPECT_EQ(Sniper("--headless --fresh --script " + Script("store set int a 1\n")).status, 0);
+  EXPECT_EQ(count(), before);
+}
+
+TEST_F(SniperProcessTest, DataDirKeepsTheStoreAcrossRuns) {
+  std::string dataDir = "'" + (folder / "data").string() + "'";
+  Outcome write = Sniper("--headless --data-dir " + dataDir + " --script " +
+                         Script("store set int Money 250\nadvance frames 1\n"));
+  ASSERT_EQ(write.status, 0) << write.out;
+  Outcome read =
+      Sniper("--headless --data-dir " + dataDir + " --script " + Script("store get Money\n"));
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(read.out, "250\n");
+}
+
+}  // namespace
+}  // namespace app
