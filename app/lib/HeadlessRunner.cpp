@@ -7,6 +7,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/lib/Console.h"
@@ -76,7 +77,8 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
           "N"))
       ->capture_default_str();
   CLI::Option* dataDirOption =
-      cli.add_option("--data-dir", dataDir, "folder of the settings store (default: per user)");
+      cli.add_option("--data-dir", dataDir, "folder of the settings store (default: per user)")
+          ->envname("SNIPER_DATA_DIR");
   cli.add_flag("--fresh", options.fresh,
                "start on an empty store in a temporary folder, removed at the end")
       ->excludes(dataDirOption);
@@ -157,6 +159,9 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   }
   platform::SettingsStore::OpenResult opened;
   if (!dataFolder_.empty()) opened = platform::SettingsStore::Open(dataFolder_);
+  // Another instance owns this save: say so and touch nothing.
+  if (opened.status == platform::SettingsStore::OpenStatus::Locked)
+    throw std::runtime_error(opened.message);
   if (opened.store) {
     storeNote = std::string("settings store ") + OpenStatusName(opened.status);
     if (!opened.message.empty()) storeNote += ": " + opened.message;

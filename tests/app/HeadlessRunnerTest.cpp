@@ -44,9 +44,10 @@ class SniperProcessTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(folder); }
 
-  Outcome Sniper(const std::string& args, const std::string& input = "") {
+  Outcome Sniper(const std::string& args, const std::string& input = "",
+                 const std::string& environment = "") {
     WriteFile(folder / "in.txt", input);
-    std::string command = std::string("'") + SNIPER_BINARY + "' " + args + " <'" +
+    std::string command = environment + "'" + SNIPER_BINARY + "' " + args + " <'" +
                           (folder / "in.txt").string() + "' >'" + (folder / "out.txt").string() +
                           "' 2>'" + (folder / "err.txt").string() + "'";
     int raw = std::system(command.c_str());
@@ -167,6 +168,32 @@ TEST_F(SniperProcessTest, DataDirKeepsTheStoreAcrossRuns) {
       Sniper("--headless --data-dir " + dataDir + " --script " + Script("store get Money\n"));
   EXPECT_EQ(read.status, 0);
   EXPECT_EQ(read.out, "250\n");
+}
+
+TEST_F(SniperProcessTest, EnvironmentChoosesTheDataFolder) {
+  const fs::path data = folder / "from-env";
+  Outcome write = Sniper("--headless --script " + Script("store set int Gold 7\n"),
+                         "", "SNIPER_DATA_DIR='" + data.string() + "' ");
+  ASSERT_EQ(write.status, 0) << write.err;
+  EXPECT_TRUE(fs::exists(data / platform::SettingsStore::kFileName));
+}
+
+TEST_F(SniperProcessTest, SecondInstanceOnTheSameSaveIsRefusedAndWritesNothing) {
+  const fs::path data = folder / "data";
+  auto first = platform::SettingsStore::Open(data);
+  ASSERT_EQ(first.status, platform::SettingsStore::OpenStatus::Created);
+  first.store->SetInt("Money", 100);
+  ASSERT_TRUE(first.store->CommitFrame());
+
+  Outcome second = Sniper("--headless --data-dir '" + data.string() + "' --script " +
+                          Script("store set int Money 5\nadvance frames 2\n"));
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("already running"), std::string::npos) << second.err;
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(first.store->GetInt("Money"), 100);
+  first.store.reset();
+  auto reopened = platform::SettingsStore::Open(data);
+  EXPECT_EQ(reopened.store->GetInt("Money"), 100);
 }
 
 }  // namespace
