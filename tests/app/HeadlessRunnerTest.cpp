@@ -1,4 +1,5 @@
 #include "app/lib/HeadlessRunner.h"
+#include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
