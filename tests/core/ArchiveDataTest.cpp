@@ -1,0 +1,207 @@
+#include "core/ArchiveData.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+
+#include "platform/Engine.h"
+
+namespace {
+
+class ArchiveDataTest : public ::testing::Test {
+ protected:
+  platform::Engine engine;
+  ArchiveData& archive = ArchiveData::GetInstance();
+  platform::SettingsStore& store = engine.Store();
+};
+
+TEST_F(ArchiveDataTest, FreshInstallDefaults) {
+  EXPECT_EQ(archive.GetPlayerMoney(), 0);
+  EXPECT_EQ(archive.GetPlayerGold(), 0);
+  EXPECT_EQ(archive.GetEngeryNum(), 0);
+  EXPECT_EQ(archive.GetGrenadeNum(), 0);
+  EXPECT_EQ(archive.GetHealthNum(), 0);
+  EXPECT_EQ(archive.GetCurrentLevel(), 1);
+  EXPECT_EQ(archive.GetLastSelectedLevel(), 1);
+  EXPECT_EQ(archive.GetUnlockLevel(), 1);
+  EXPECT_EQ(archive.GetTotalStarNum(), 0);
+  EXPECT_EQ(archive.GetGotoPanel(), 0);
+  EXPECT_EQ(archive.GetFirstWeaponIndex(), 1);
+  EXPECT_EQ(archive.GetSecondWeaponIndex(), 10);
+  EXPECT_FLOAT_EQ(archive.GetSensivityValue(), 0.65f);
+  EXPECT_TRUE(archive.GetMusicIsOn());
+  EXPECT_TRUE(archive.GetSoundIsOn());
+  EXPECT_FALSE(archive.GetAutoShootIsOn());
+  EXPECT_EQ(archive.GetLevleStarsNum(7), 0);
+  EXPECT_EQ(archive.GetLevelStarTotalStatus(12, 1), 0);
+  EXPECT_EQ(archive.GetWeaponUpgradeMoney(10, "Damage"), 0);
+  EXPECT_FLOAT_EQ(archive.GetWeaponAttributeNum(3, "Capacity"), 0.0f);
+  // Reading must not write: the defaults stay defaults, not stored values.
+  EXPECT_TRUE(store.Entries().empty());
+}
+
+TEST_F(ArchiveDataTest, GettersReadTheStoreEveryTime) {
+  archive.SetPlayerMoney(300);
+  store.SetInt("PlayerMoney", 42);
+  EXPECT_EQ(archive.GetPlayerMoney(), 42);
+  store.SetInt("QvShootEngeryNum", 7);
+  EXPECT_EQ(archive.GetEngeryNum(), 7);
+}
+
+TEST_F(ArchiveDataTest, PlainPairsUseTheirKeys) {
+  struct Case {
+    const char* key;
+    std::function<void(int)> set;
+    std::function<int()> get;
+  };
+  const Case cases[] = {
+      {"GotoPanel", [&](auto v) { archive.SetGotoPanel(v); },
+       [&] { return archive.GetGotoPanel(); }},
+      {"SELECTEDLEVELINDEX", [&](auto v) { archive.SetCurrentLevel(v); },
+       [&] { return archive.GetCurrentLevel(); }},
+      {"LastSelectedLevel", [&](auto v) { archive.SetLastSelectedLevel(v); },
+       [&] { return archive.GetLastSelectedLevel(); }},
+      {"UnlockLevelNum", [&](auto v) { archive.SetUnlockLevel(v); },
+       [&] { return archive.GetUnlockLevel(); }},
+      {"TotalStarNum", [&](auto v) { archive.SetTotalStarNum(v); },
+       [&] { return archive.GetTotalStarNum(); }},
+      {"FirstWeapon", [&](auto v) { archive.SetFirstWeaponIndex(v); },
+       [&] { return archive.GetFirstWeaponIndex(); }},
+      {"SecondWeapon", [&](auto v) { archive.SetSecondWeaponIndex(v); },
+       [&] { return archive.GetSecondWeaponIndex(); }},
+  };
+  int value = 17;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    c.set(value);
+    EXPECT_EQ(store.GetInt(c.key, -999), value);
+    EXPECT_EQ(c.get(), value);
+    ++value;
+  }
+  archive.SetSensivityValue(1.25f);
+  EXPECT_FLOAT_EQ(store.GetFloat("Sensivity", -1.0f), 1.25f);
+}
+
+TEST_F(ArchiveDataTest, ClampedCountersNeverStoreNegatives) {
+  struct Case {
+    const char* key;
+    std::function<void(int)> set;
+    std::function<int()> get;
+  };
+  const Case cases[] = {
+      {"QvShootGrenadeNum", [&](auto v) { archive.SetGrenadeNum(v); },
+       [&] { return archive.GetGrenadeNum(); }},
+      {"QvShootHealthNum", [&](auto v) { archive.SetHealthNum(v); },
+       [&] { return archive.GetHealthNum(); }},
+      {"QvShootEngeryNum", [&](auto v) { archive.SetEngeryNum(v); },
+       [&] { return archive.GetEngeryNum(); }},
+      {"PlayerMoney", [&](auto v) { archive.SetPlayerMoney(v); },
+       [&] { return archive.GetPlayerMoney(); }},
+      {"PlayerGold", [&](auto v) { archive.SetPlayerGold(v); },
+       [&] { return archive.GetPlayerGold(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    c.set(25);
+    EXPECT_EQ(store.GetInt(c.key, -999), 25);
+    c.set(-1);
+    EXPECT_EQ(store.GetInt(c.key, -999), 0);
+    c.set(INT_MIN);
+    EXPECT_EQ(c.get(), 0);
+  }
+}
+
+TEST_F(ArchiveDataTest, UseMoneyAndUseGoldSpendAndCredit) {
+  struct Case {
+    int balance;
+    int use;
+    int expected;
+  };
+  const Case cases[] = {
+      {300, 500, 0},          // overspend empties
+      {300, -1200, 1500},     // credit
+      {300, 300, 0},          // exact spend
+      {0, INT_MIN, INT_MAX},  // a credit past the range saturates, never wraps negative
+      {INT_MAX, -1, INT_MAX}, {5, INT_MAX, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.balance) + " use " + std::to_string(c.use));
+    archive.SetPlayerMoney(c.balance);
+    archive.UseMoney(c.use);
+    EXPECT_EQ(store.GetInt("PlayerMoney", -1), c.expected);
+    archive.SetPlayerGold(c.balance);
+    archive.UseGold(c.use);
+    EXPECT_EQ(store.GetInt("PlayerGold", -1), c.expected);
+  }
+}
+
+TEST_F(ArchiveDataTest, FlagsAreOnExactlyWhenOne) {
+  struct Flag {
+    const char* key;
+    std::function<void(bool)> set;
+    std::function<bool()> get;
+  };
+  const Flag flags[] = {
+      {"IsMusicOn", [&](auto v) { archive.SetMusicIsOn(v); },
+       [&] { return archive.GetMusicIsOn(); }},
+      {"IsSoundOn", [&](auto v) { archive.SetSoundIsOn(v); },
+       [&] { return archive.GetSoundIsOn(); }},
+      {"AutoShootOn", [&](auto v) { archive.SetAutoShootIsOn(v); },
+       [&] { return archive.GetAutoShootIsOn(); }},
+  };
+  for (const Flag& f : flags) {
+    SCOPED_TRACE(f.key);
+    f.set(true);
+    EXPECT_EQ(store.GetInt(f.key, -1), 1);
+    EXPECT_TRUE(f.get());
+    f.set(false);
+    EXPECT_EQ(store.GetInt(f.key, -1), 0);
+    EXPECT_FALSE(f.get());
+    for (int stored : {2, -1, 100}) {
+      store.SetInt(f.key, stored);
+      EXPECT_FALSE(f.get()) << stored;
+    }
+  }
+}
+
+TEST_F(ArchiveDataTest, ComposedKeysKeepTheirOrder) {
+  archive.SetLevleStarsNum(7, 3);
+  EXPECT_EQ(store.GetInt("LevelStars7", -1), 3);
+  EXPECT_EQ(archive.GetLevleStarsNum(7), 3);
+
+  store.SetInt("1LevelStarTotalStatus12", 1);
+  EXPECT_EQ(archive.GetLevelStarTotalStatus(12, 1), 1);
+  EXPECT_EQ(archive.GetLevelStarTotalStatus(1, 12), 0);
+  archive.SetLevelStarTotalStatus(30, 2, 5);
+  EXPECT_EQ(store.GetInt("2LevelStarTotalStatus30", -1), 5);
+
+  archive.SetWeaponUpgradeMoney(10, "Damage", 8450);
+  EXPECT_EQ(store.GetInt("10_M_Damage", -1), 8450);
+  archive.SetWeaponUpgradeGold(3, "FireRate", 103);
+  EXPECT_EQ(store.GetInt("3_G_FireRate", -1), 103);
+  archive.SetWeaponUpgradeTimes(23, "Accuracy", 4);
+  EXPECT_EQ(store.GetInt("23_T_Accuracy", -1), 4);
+  archive.SetWeaponAttributeNum(3, "Damage", 612.5f);
+  EXPECT_FLOAT_EQ(store.GetFloat("3_N_Damage", -1.0f), 612.5f);
+
+  EXPECT_EQ(archive.GetWeaponUpgradeMoney(10, "Damage"), 8450);
+  EXPECT_EQ(archive.GetWeaponUpgradeGold(3, "FireRate"), 103);
+  EXPECT_EQ(archive.GetWeaponUpgradeTimes(23, "Accuracy"), 4);
+  EXPECT_FLOAT_EQ(archive.GetWeaponAttributeNum(3, "Damage"), 612.5f);
+}
+
+TEST_F(ArchiveDataTest, PassThroughsKeepKeysAndValues) {
+  archive.SetLocalArchiveData("FIRSTTIME", 1);
+  archive.SetLocalArchiveData("SomeFloat", 2.5f);
+  archive.SetLocalArchiveData("PLAYDATE", std::string_view("2026-01-01 09:00:00"));
+  EXPECT_EQ(store.GetInt("FIRSTTIME", -1), 1);
+  EXPECT_EQ(archive.GetLocalArchiveData("FIRSTTIME", 0), 1);
+  EXPECT_FLOAT_EQ(archive.GetLocalArchiveData("SomeFloat", 0.0f), 2.5f);
+  EXPECT_EQ(archive.GetLocalArchiveData("PLAYDATE", std::string_view()), "2026-01-01 09:00:00");
+  EXPECT_EQ(archive.GetLocalArchiveData("NEXTDAY", 1), 1);
+  EXPECT_EQ(archive.GetLocalArchiveData("Missing", std::string_view("none")), "none");
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "core/MusicController.h"
+
+#include <gtest/gtest.h>
+
+#include "core/ArchiveData.h"
+#include "platform/Audio.h"
+#include "platform/AudioSource.h"
+#include "platform/Engine.h"
+
+namespace {
+
+platform::EngineConfig WithAssets() {
+  platform::EngineConfig config;
+  config.assetsFolder = SNIPER_ASSETS_DIR;
+  return config;
+}
+
+class MusicControllerTest : public ::testing::Test {
+ protected:
+  MusicController& MakePlayer(const char* name = "MusicController") {
+    return engine.CreateGameObject(name).AddComponent<MusicController>();
+  }
+
+  platform::Engine engine{WithAssets()};
+  platform::Audio& audio = engine.Get<platform::Audio>();
+};
+
+TEST_F(MusicControllerTest, OneShotsAreMutedExactlyWhileSoundIsOff) {
+  MakePlayer();
+  struct Case {
+    const char* name;
+    void (*play)();
+    const char* clip;
+  };
+  const Case cases[] = {
+      {"button", &MusicController::PlayButtonSound, "button_click"},
+      {"bonus", &MusicController::PlayBonusSound, "bonus"},
+      {"head shot", &MusicController::PlayHeadShotSound, "head_shot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArchiveData::GetInstance().SetSoundIsOn(true);
+    audio.ClearLog();
+    c.play();
+    EXPECT_TRUE(audio.WasPlayed(c.clip));
+
+    ArchiveData::GetInstance().SetSoundIsOn(false);
+    audio.ClearLog();
+    c.play();
+    ASSERT_EQ(audio.Played().size(), 1u);
+    EXPECT_EQ(audio.Played().front().clip, c.clip);
+    EXPECT_TRUE(audio.Played().front().muted);
+  }
+}
+
+TEST_F(MusicControllerTest, OneLiveInstanceAcrossScenes) {
+  engine.Scenes().RegisterScene("Game", [](platform::Engine& e) {
+    e.CreateGameObject("SceneMusic").AddComponent<MusicController>();
+  });
+  MusicController& first = MakePlayer();
+  ASSERT_TRUE(engine.Scenes().LoadSceneNow("Game"));
+  EXPECT_EQ(MusicController::Instance.Get(), &first);
+  EXPECT_EQ(engine.Find("SceneMusic"), nullptr);  // the newcomer removed itself
+
+  audio.ClearLog();
+  MusicController::PlayButtonSound();
+  ASSERT_EQ(audio.Played().size(), 1u);
+  EXPECT_EQ(audio.Played().front().source, "MusicController");
+}
+
+TEST_F(MusicControllerTest, NoInstanceMeansSilence) {
+  MusicController::PlayButtonSound();
+  EXPECT_TRUE(audio.Played().empty());
+}
+
+}  // namespace
