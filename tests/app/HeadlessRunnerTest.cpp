@@ -147,17 +147,13 @@ TEST_F(SniperProcessTest, SameSeedAndScriptGiveTheSameTranscript) {
 }
 
 TEST_F(SniperProcessTest, FreshRunsLeaveNoFolderBehind) {
-  auto count = [] {
-    std::size_t n = 0;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-      if (entry.path().filename().string().rfind("sniper-", 0) == 0 &&
-          entry.path().filename().string().rfind("sniper-runner-", 0) != 0)
-        ++n;
-    return n;
-  };
-  std::size_t before = count();
-  EXPECT_EQ(Sniper("--headless --fresh --script " + Script("store set int a 1\n")).status, 0);
-  EXPECT_EQ(count(), before);
+  // A private temporary folder, so runs of other tests in parallel cannot be counted.
+  const fs::path temp = folder / "tmp";
+  fs::create_directories(temp);
+  Outcome run = Sniper("--headless --fresh --script " + Script("store set int a 1\n"), "",
+                       "TMPDIR='" + temp.string() + "' ");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_empty(temp));
 }
 
 TEST_F(SniperProcessTest, DataDirKeepsTheStoreAcrossRuns) {
@@ -173,8 +169,8 @@ TEST_F(SniperProcessTest, DataDirKeepsTheStoreAcrossRuns) {
 
 TEST_F(SniperProcessTest, EnvironmentChoosesTheDataFolder) {
   const fs::path data = folder / "from-env";
-  Outcome write = Sniper("--headless --script " + Script("store set int Gold 7\n"),
-                         "", "SNIPER_DATA_DIR='" + data.string() + "' ");
+  Outcome write = Sniper("--headless --script " + Script("store set int Gold 7\n"), "",
+                         "SNIPER_DATA_DIR='" + data.string() + "' ");
   ASSERT_EQ(write.status, 0) << write.err;
   EXPECT_TRUE(fs::exists(data / platform::SettingsStore::kFileName));
 }
