@@ -348,7 +348,9 @@ struct SettingsStore::Db {
 
   int Prepare() {
     const std::pair<Statement*, const char*> statements[] = {
-        {&upsert, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)"},
+        {&upsert,
+         "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3)"
+         " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
         {&erase, "DELETE FROM kv WHERE key = ?1"},
         {&eraseAll, "DELETE FROM kv"},
         {&begin, "BEGIN IMMEDIATE"},
