@@ -138,7 +138,7 @@ void BM_OursRaycast(benchmark::State& state) {
 }
 BENCHMARK(BM_OursRaycast);
 
-// The first query after something moved re-reads every placement.
+// The first query after something moved re-reads the placements that changed.
 void BM_OursRaycastAfterMove(benchmark::State& state) {
   Ours ours;
   Transform& moved = ours.engine.Roots().front()->transform;

@@ -457,7 +457,7 @@ void Physics::Register(Collider& collider) {
   if (collider.physics_) return;
   collider.physics_ = this;
   collider.index_ = static_cast<std::uint32_t>(colliders_.size());
-  colliders_.push_back({&collider, &collider.transform(), glm::mat4(0.0f)});
+  colliders_.push_back({&collider, &collider.transform(), glm::mat4(0.0f), 0});
   proxies_.push_back({});
   shapes_.push_back({});
   Refresh(collider.index_);
@@ -494,6 +494,7 @@ void Physics::Unregister(Rigidbody& body) {
 void Physics::Refresh(std::size_t index) {
   Slot& slot = colliders_[index];
   slot.world = slot.transform->LocalToWorldMatrix();
+  slot.version = slot.transform->WorldVersion();
   shapes_[index] = slot.collider->ComputeShape(slot.world);
   const Bounds box = shapes_[index].Aabb();
   Proxy& proxy = proxies_[index];
@@ -507,7 +508,7 @@ void Physics::SyncTransforms() {
   if (changes == syncedChanges_) return;
   const std::size_t count = colliders_.size();
   for (std::size_t i = 0; i < count; ++i)
-    if (colliders_[i].transform->LocalToWorldMatrix() != colliders_[i].world) Refresh(i);
+    if (colliders_[i].transform->WorldVersion() != colliders_[i].version) Refresh(i);
   syncedChanges_ = changes;
 }
 

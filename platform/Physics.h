@@ -146,6 +146,7 @@ class Physics final : public System {
     Collider* collider;
     const Transform* transform;
     glm::mat4 world;
+    std::uint64_t version;  // the transform's WorldVersion when world was read
   };
   // Two colliders in contact at one step; normal points from b towards a.
   struct Pair {

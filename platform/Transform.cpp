@@ -68,7 +68,7 @@ glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation
 void Transform::MarkWorldDirty() {
   if (worldDirty_) return;  // children are already stale too
   worldDirty_ = true;
-  ++worldChanges_;
+  worldVersion_ = ++worldChanges_;
   for (GameObject* child : owner_.Children()) child->transform.MarkWorldDirty();
 }
 

@@ -59,6 +59,9 @@ class Transform {
   // Grows whenever a world matrix that has been read goes stale. While it stands still no
   // world placement has changed since the last read (the physics system's shape cache).
   [[nodiscard]] static std::uint64_t WorldChangeCount() { return worldChanges_; }
+  // The WorldChangeCount at which this transform's world placement last went stale: equal
+  // values mean an unchanged placement.
+  [[nodiscard]] std::uint64_t WorldVersion() const { return worldVersion_; }
 
  private:
   GameObject& owner_;
@@ -67,6 +70,7 @@ class Transform {
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
   mutable bool worldDirty_ = true;
+  std::uint64_t worldVersion_ = 0;
   static inline std::uint64_t worldChanges_ = 0;
 };
 
