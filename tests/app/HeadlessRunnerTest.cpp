@@ -2,7 +2,9 @@
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include "support/TestFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,15 +38,6 @@ struct Outcome {
 // Runs the built executable as a child process, with input on its standard input.
 class SniperProcessTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::path(testing::TempDir()) /
-             ("sniper-runner-" +
-              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
   Outcome Sniper(const std::string& args, const std::string& input = "",
                  const std::string& environment = "") {
     WriteFile(folder / "in.txt", input);
@@ -63,7 +56,8 @@ class SniperProcessTest : public testing::Test {
     return "'" + (folder / "script.txt").string() + "'";
   }
 
-  fs::path folder;
+  testsupport::TestFolder temp{"sniper-runner"};
+  const fs::path& folder = temp.path();
 };
 
 TEST_F(SniperProcessTest, HelpListsTheOptions) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -20,24 +22,16 @@ using CallKind = AndroidBridge::CallKind;
 using Ids = std::vector<std::string>;
 
 struct BridgeFixture : ::testing::Test {
-  fs::path folder = MakeFolder();
+  testsupport::TestFolder temp{"android-bridge"};
+  const fs::path& folder = temp.path();
   Engine engine{Config(folder)};
   AndroidBridge& bridge = engine.Get<AndroidBridge>();
 
-  static fs::path MakeFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path path = fs::path(::testing::TempDir()) /
-                    (std::string("android_bridge_") + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-    return path;
-  }
   static EngineConfig Config(const fs::path& folder) {
     EngineConfig c;
     c.dataFolder = folder;
     return c;
   }
-  void TearDown() override { fs::remove_all(folder); }
   void WritePackages(const std::string& text) {
     std::ofstream(folder / AndroidBridge::kInstalledPackagesFile, std::ios::binary) << text;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,25 +21,17 @@ namespace fs = std::filesystem;
 
 // An engine whose data folder is a fresh folder of its own.
 struct RemoteConfigFixture : ::testing::Test {
-  fs::path folder = MakeFolder();
+  testsupport::TestFolder temp{"remote-config"};
+  const fs::path& folder = temp.path();
   Engine engine{Config(folder)};
   RemoteConfig& config = engine.Get<RemoteConfig>();
   std::optional<RemoteConfigTask> result;
 
-  static fs::path MakeFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path path = fs::path(::testing::TempDir()) /
-                    (std::string("remote_config_") + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-    return path;
-  }
   static EngineConfig Config(const fs::path& folder) {
     EngineConfig c;
     c.dataFolder = folder;
     return c;
   }
-  void TearDown() override { fs::remove_all(folder); }
 
   void WriteFile(const std::string& text) {
     std::ofstream(folder / RemoteConfig::kFileName, std::ios::binary) << text;

@@ -1,11 +1,13 @@
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/TestFolder.h"
 
 #include <bit>
 #include <cstdint>
@@ -77,13 +79,9 @@ int InChild(Body body) {
 class SettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "settings-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     folder_ = root_ / "save";
     log_.SetEchoOff();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   SettingsStore::OpenResult Open() { return SettingsStore::Open(folder_, &log_); }
 
@@ -106,7 +104,7 @@ class SettingsStoreTest : public ::testing::Test {
     return files;
   }
 
-  fs::path root_;
+  testsupport::TestFolder root_{"settings-store"};
   fs::path folder_;
   Log log_;
 };
