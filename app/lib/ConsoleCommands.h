@@ -15,6 +15,7 @@ void RegisterLogCommands(Console& console);      // log
 void RegisterUiCommands(Console& console);       // text, image, slider, toggle, click, drag
 void RegisterTouchCommands(Console& console);    // touch
 void RegisterServiceCommands(Console& console);  // ads, net, packages, remote, recorded
+void RegisterPlayerCommands(Console& console);   // player, weapons, weapon
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

@@ -72,6 +72,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterUiCommands(console);
   RegisterTouchCommands(console);
   RegisterServiceCommands(console);
+  RegisterPlayerCommands(console);
 }
 
 }  // namespace app

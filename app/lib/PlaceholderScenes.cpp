@@ -1,5 +1,7 @@
 #include "app/lib/PlaceholderScenes.h"
 
+#include "core/MusicController.h"
+#include "core/WeaponManager.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
@@ -28,6 +30,7 @@ using platform::Ref;
 constexpr glm::vec2 kButtonSize{200.0f, 60.0f};
 constexpr glm::vec2 kScrollViewSize{400.0f, 200.0f};
 constexpr int kLevelPages = 3;
+constexpr const char* kWeaponCatalogueFile = "weapons.json";
 
 GameObject& Widget(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
                    glm::vec2 size) {
@@ -54,7 +57,19 @@ GameObject& MakeCanvas(Engine& engine) {
   return canvas;
 }
 
+// The objects that live for the whole run: the weapon catalogue and the sound-effects
+// player. Made once, by the first start-up scene; a bad catalogue stops the start.
+void MakeProcessObjects(Engine& engine) {
+  if (WeaponManager::Instance) return;
+  GameObject& services = engine.CreateGameObject("GameServices");
+  engine.DontDestroyOnLoad(services);
+  WeaponManager& catalogue = services.AddComponent<WeaponManager>();
+  catalogue.LoadCatalogue(engine.GetApplication().assetsPath / kWeaponCatalogueFile);
+  services.AddComponent<MusicController>();
+}
+
 void BuildStart(Engine& engine) {
+  MakeProcessObjects(engine);
   engine.CreateGameObject("Preloader").AddComponent<StartupLoader>();
 }
 

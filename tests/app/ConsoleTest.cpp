@@ -114,7 +114,28 @@ const ScriptCase kScripts[] = {
     {"NegativeTimeScaleIsRefused", "time scale -1\n",
      "error: line 1: time scale: bad VALUE '-1': expected a number of at least 0\n", 1},
     {"SceneLoadReplacesTheScene", "scene load Game\nchildren\nexpect active Canvas/HUD true\n",
-     "Game\n[\"Canvas\",\"Player\",\"Enemies\"]\n", 0},
+     "Game\n[\"GameServices\",\"Canvas\",\"Player\",\"Enemies\"]\n", 0},
+    {"PlayerShowsAFreshInstall", "player\n",
+     "{\"autoShoot\":false,\"cash\":0,\"currentLevel\":1,\"energy\":0,\"firstWeapon\":1,"
+     "\"gold\":0,\"grenades\":0,\"healthKits\":0,\"music\":true,\"secondWeapon\":10,"
+     "\"sensitivity\":0.65,\"sound\":true,\"totalStars\":0,\"unlockLevel\":1}\n",
+     0},
+    {"PlayerReadsTheSaveWhenAsked",
+     "store set int PlayerMoney 1200\nstore set int IsSoundOn 2\nplayer\n",
+     "ok\nok\n{\"autoShoot\":false,\"cash\":1200,\"currentLevel\":1,\"energy\":0,"
+     "\"firstWeapon\":1,\"gold\":0,\"grenades\":0,\"healthKits\":0,\"music\":true,"
+     "\"secondWeapon\":10,\"sensitivity\":0.65,\"sound\":false,\"totalStars\":0,"
+     "\"unlockLevel\":1}\n",
+     0},
+    {"CatalogueStartsWithItsFirstEntryOwned",
+     "advance frames 1\nweapons owned\n"
+     "expect store get weapon 1000000000000000000000000\n",
+     "frame 1\n[{\"id\":1,\"kind\":\"assault\",\"name\":\"Recruit AR\",\"owned\":true}]\n", 0},
+    {"WeaponShowsSeededPricesAndRejectsBadIds", "advance frames 1\nweapon 25\nweapon 26\n",
+     "frame 1\n{\"ammo\":0,\"attributes\":{},\"cash\":2000,\"gold\":20,\"id\":25,"
+     "\"kind\":\"health\",\"name\":\"Health Kit\",\"owned\":false}\n"
+     "error: line 3: weapon: no weapon with id 26\n",
+     1},
     {"UnknownSceneListsTheKnownOnes", "scene load Nowhere\n",
      "error: line 1: scene load: no scene 'Nowhere' (scenes: Game, MainMenu, Start)\n", 1},
     {"ObjectTreeAndActivity",
