@@ -71,6 +71,13 @@ bool MakeRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, Ray& ray)
   return enter <= exit;
 }
 
+// The tree visits shapes nearest first, not in registration order: on an exact tie the
+// earlier registered collider wins, as a scan in order would answer.
+bool IsNearer(const ShapeHit& hit, std::size_t index, const std::optional<ShapeHit>& nearest,
+              std::size_t nearestIndex) {
+  return !nearest || hit.t < nearest->t || (hit.t == nearest->t && index < nearestIndex);
+}
+
 float DistanceSquared(glm::vec3 a, glm::vec3 b) {
   const glm::vec3 d = a - b;
   return glm::dot(d, d);
@@ -460,6 +467,7 @@ void Physics::Register(Collider& collider) {
   colliders_.push_back({&collider, &collider.transform(), glm::mat4(0.0f), 0});
   proxies_.push_back({});
   shapes_.push_back({});
+  treeStale_ = true;
   Refresh(collider.index_);
 }
 
@@ -473,6 +481,7 @@ void Physics::Unregister(Collider& collider) {
   for (std::size_t i = index; i < colliders_.size(); ++i)
     colliders_[i].collider->index_ = static_cast<std::uint32_t>(i);
   collider.physics_ = nullptr;
+  treeStale_ = true;
 }
 
 void Physics::Refresh(Collider& collider) {
@@ -500,6 +509,19 @@ void Physics::Refresh(std::size_t index) {
   Proxy& proxy = proxies_[index];
   proxy.min = box.min();
   proxy.max = box.max();
+  treeMoved_ = true;
+}
+
+void Physics::UpdateTree() {
+  // Refitting keeps the tree valid but lets it loosen as things wander; rebuild now and then.
+  constexpr int kRefitsPerBuild = 32;
+  if (treeStale_ || (treeMoved_ && ++refitsSinceBuild_ > kRefitsPerBuild)) {
+    tree_.Build(proxies_);
+    refitsSinceBuild_ = 0;
+  } else if (treeMoved_) {
+    tree_.Refit(proxies_);
+  }
+  treeStale_ = treeMoved_ = false;
 }
 
 void Physics::SyncTransforms() {
@@ -537,20 +559,22 @@ std::optional<RaycastHit> Physics::Raycast(glm::vec3 origin, glm::vec3 direction
   Ray ray;
   if (!MakeRay(origin, direction, maxDistance, ray)) return std::nullopt;
   SyncTransforms();
+  UpdateTree();
   const bool skipTriggers = SkipsTriggers(triggers);
   float best = maxDistance;
   std::optional<ShapeHit> nearest;
   std::size_t nearestIndex = 0;
-  const std::size_t count = proxies_.size();
-  for (std::size_t i = 0; i < count; ++i) {
+  tree_.Cast(ray.origin, ray.inverse, glm::vec3(0.0f), best, [&](std::uint32_t i) {
     const Proxy& p = proxies_[i];
-    if (!RayHitsAabb(ray, p.min, p.max, best) || !Accepts(i, layerMask, skipTriggers)) continue;
-    if (auto hit = RayShape(ray, shapes_[i], best); hit && (!nearest || hit->t < best)) {
+    if (!RayHitsAabb(ray, p.min, p.max, best) || !Accepts(i, layerMask, skipTriggers)) return best;
+    if (auto hit = RayShape(ray, shapes_[i], best);
+        hit && IsNearer(*hit, i, nearest, nearestIndex)) {
       best = hit->t;
       nearest = hit;
       nearestIndex = i;
     }
-  }
+    return best;
+  });
   if (!nearest) return std::nullopt;
   return RaycastHit{nearest->point, nearest->normal, nearest->t, colliders_[nearestIndex].collider};
 }
@@ -581,21 +605,23 @@ std::optional<RaycastHit> Physics::SphereCast(glm::vec3 origin, float radius, gl
     return std::nullopt;
   SyncTransforms();
   const bool skipTriggers = SkipsTriggers(triggers);
+  UpdateTree();
   const glm::vec3 grow{radius};
   float best = maxDistance;
   std::optional<ShapeHit> nearest;
   std::size_t nearestIndex = 0;
-  const std::size_t count = proxies_.size();
-  for (std::size_t i = 0; i < count; ++i) {
+  tree_.Cast(ray.origin, ray.inverse, grow, best, [&](std::uint32_t i) {
     const Proxy& p = proxies_[i];
     if (!RayHitsAabb(ray, p.min - grow, p.max + grow, best) || !Accepts(i, layerMask, skipTriggers))
-      continue;
-    if (auto hit = SweepShape(ray, radius, shapes_[i], best); hit && (!nearest || hit->t < best)) {
+      return best;
+    if (auto hit = SweepShape(ray, radius, shapes_[i], best);
+        hit && IsNearer(*hit, i, nearest, nearestIndex)) {
       best = hit->t;
       nearest = hit;
       nearestIndex = i;
     }
-  }
+    return best;
+  });
   if (!nearest) return std::nullopt;
   return RaycastHit{nearest->point, nearest->normal, nearest->t, colliders_[nearestIndex].collider};
 }

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/AabbTree.h"
 #include "platform/Collider.h"
 #include "platform/Object.h"
 #include "platform/System.h"
@@ -138,10 +139,7 @@ class Physics final : public System {
 
  private:
   // The world box of one collider, packed for the scan.
-  struct Proxy {
-    glm::vec3 min;
-    glm::vec3 max;
-  };
+  using Proxy = AabbTree::Box;
   struct Slot {
     Collider* collider;
     const Transform* transform;
@@ -164,11 +162,18 @@ class Physics final : public System {
   // trigger when triggers are skipped. Read live so layer changes count at once.
   [[nodiscard]] bool Accepts(std::size_t index, LayerMask mask, bool skipTriggers) const;
   void Refresh(std::size_t index);
+  // Brings the tree over the proxies up to date: rebuilt when colliders came or went (or after
+  // many refits), refitted when only placements changed.
+  void UpdateTree();
   void MoveBodies(float dt);
   void FindContacts(std::vector<Pair>& touching, std::vector<Pair>& inside);
   void Dispatch(const std::vector<Pair>& touching, const std::vector<Pair>& inside);
 
   std::vector<Proxy> proxies_;
+  AabbTree tree_;
+  bool treeStale_ = true;   // the collider set changed: rebuild
+  bool treeMoved_ = false;  // a proxy moved: refit
+  int refitsSinceBuild_ = 0;
   std::vector<WorldShape> shapes_;
   std::vector<Slot> colliders_;
   std::vector<Rigidbody*> bodies_;

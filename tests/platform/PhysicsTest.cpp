@@ -610,3 +610,52 @@ TEST_F(PhysicsFixture, MovingAnAncestorOrReparentingMovesTheShape) {
   child.SetParent(&holder, false);
   EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 24.0f, kNear);
 }
+
+// The nearest-hit queries walk a tree; ray-all scans every collider in order. On a crowded
+// scene, through moves (refits), removals and additions (rebuilds), the nearest of ray-all is
+// what the ray query answers.
+TEST_F(PhysicsFixture, NearestHitAgreesWithAFullScanThroughMovesAndRemovals) {
+  Random random(7);
+  auto point = [&random] {
+    return glm::vec3(random.Range(-20.0f, 20.0f), random.Range(-5.0f, 5.0f),
+                     random.Range(-20.0f, 20.0f));
+  };
+  std::vector<Ref<GameObject>> objects;
+  for (int i = 0; i < 150; ++i) {
+    Collider* c = nullptr;
+    switch (i % 3) {
+      case 0:
+        c = &Sphere(point(), random.Range(0.2f, 1.5f));
+        break;
+      case 1:
+        c = &Box(point(), glm::vec3(random.Range(0.3f, 3.0f)), point() * 9.0f);
+        break;
+      default:
+        c = &Capsule(point(), random.Range(0.2f, 0.8f), random.Range(1.0f, 3.0f), i % 3);
+        break;
+    }
+    objects.emplace_back(c->gameObject());
+  }
+  auto check = [&](const char* stage) {
+    for (int r = 0; r < 200; ++r) {
+      const glm::vec3 origin = point() * 1.5f;
+      const glm::vec3 direction = glm::normalize(point() - origin);
+      const auto all = physics.RaycastAll(origin, direction, 80.0f);
+      const RaycastHit* nearest = nullptr;
+      for (const RaycastHit& h : all)
+        if (!nearest || h.distance < nearest->distance) nearest = &h;
+      const auto hit = physics.Raycast(origin, direction, 80.0f);
+      ASSERT_EQ(hit.has_value(), nearest != nullptr) << stage << " ray " << r;
+      if (hit) {
+        EXPECT_NEAR(hit->distance, nearest->distance, 1e-4f) << stage << " ray " << r;
+      }
+    }
+  };
+  check("built");
+  for (int i = 0; i < 150; i += 2)
+    objects[static_cast<std::size_t>(i)]->transform.Translate(point());
+  check("moved");
+  for (int i = 0; i < 150; i += 5) engine.Destroy(*objects[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 10; ++i) Sphere(point(), 1.0f);
+  check("rebuilt");
+}
