@@ -16,6 +16,7 @@ using platform::SettingsStore;
 
 constexpr int kKeysPerFrame = 100;
 constexpr int kStoredKeys = 1000;
+constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // A store in a fresh folder under the temp directory, removed with the fixture.
 class TempStore {
@@ -83,12 +84,15 @@ void BM_Set100KeysCommitOnce(benchmark::State& state) {
   SettingsStore& store = *temp.Get();
   const auto keys = Keys(kKeysPerFrame, "key");
   std::int32_t round = 0;
+  // Frames of a 60 Hz run, so the once-a-second checkpoint is part of the cost, as in play.
+  double realTime = 0.0;
   for (auto _ : state) {
     ++round;
+    realTime += kFrameSeconds;
     for (const auto& key : keys) {
       store.SetInt(key, round);
     }
-    if (!store.CommitFrame()) {
+    if (!store.CommitFrame(realTime)) {
       state.SkipWithError("commit failed");
       return;
     }
@@ -105,11 +109,13 @@ void BM_Set100KeysCommitEach(benchmark::State& state) {
   SettingsStore& store = *temp.Get();
   const auto keys = Keys(kKeysPerFrame, "key");
   std::int32_t round = 0;
+  double realTime = 0.0;
   for (auto _ : state) {
     ++round;
+    realTime += kFrameSeconds;
     for (const auto& key : keys) {
       store.SetInt(key, round);
-      if (!store.CommitFrame()) {
+      if (!store.CommitFrame(realTime)) {
         state.SkipWithError("commit failed");
         return;
       }

@@ -39,6 +39,9 @@ constexpr const char* kCreateSql =
     "CREATE TABLE kv(key BLOB PRIMARY KEY NOT NULL,"
     " type INTEGER NOT NULL CHECK(type BETWEEN 0 AND 2), value NOT NULL) WITHOUT ROWID";
 
+constexpr const char* kUpsertConflict =
+    " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
 // A pointer sqlite accepts for a zero-length blob: a null one would bind NULL instead.
 const char* BlobData(std::string_view bytes) { return bytes.empty() ? "" : bytes.data(); }
 
@@ -177,9 +180,17 @@ struct Inspection {
 }  // namespace
 
 struct SettingsStore::Db {
+  // Rows per multi-row upsert: one statement run per batch instead of per key.
+  static constexpr std::size_t kBatchRows = 16;
+  struct Row {
+    std::string_view key;
+    const Value* value;
+  };
+
   sqlite3* conn = nullptr;
   int lockFd = -1;
   Statement upsert;
+  Statement upsertBatch;
   Statement erase;
   Statement eraseAll;
   Statement begin;
@@ -191,7 +202,8 @@ struct SettingsStore::Db {
   Db& operator=(const Db&) = delete;
   ~Db() {
     // Statements before the connection, the connection (its last checkpoint) before the lock.
-    for (Statement* statement : {&upsert, &erase, &eraseAll, &begin, &commit, &rollback}) {
+    for (Statement* statement :
+         {&upsert, &upsertBatch, &erase, &eraseAll, &begin, &commit, &rollback}) {
       sqlite3_finalize(statement->stmt);
       statement->stmt = nullptr;
     }
@@ -347,10 +359,14 @@ struct SettingsStore::Db {
   }
 
   int Prepare() {
+    std::string batch = "INSERT INTO kv(key, type, value) VALUES(?, ?, ?)";
+    for (std::size_t i = 1; i < kBatchRows; ++i) batch += ", (?, ?, ?)";
+    batch += kUpsertConflict;
+    const std::string single =
+        std::string("INSERT INTO kv(key, type, value) VALUES(?, ?, ?)") + kUpsertConflict;
     const std::pair<Statement*, const char*> statements[] = {
-        {&upsert,
-         "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3)"
-         " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&upsert, single.c_str()},
+        {&upsertBatch, batch.c_str()},
         {&erase, "DELETE FROM kv WHERE key = ?1"},
         {&eraseAll, "DELETE FROM kv"},
         {&begin, "BEGIN IMMEDIATE"},
@@ -367,21 +383,38 @@ struct SettingsStore::Db {
     return SQLITE_OK;
   }
 
-  int Write(std::string_view key, const Value& value) const {
-    sqlite3_stmt* stmt = upsert.stmt;
-    sqlite3_bind_blob64(stmt, 1, BlobData(key), key.size(), SQLITE_STATIC);
+  // Binds one row's key, type and value from parameter first on.
+  static void BindRow(sqlite3_stmt* stmt, int first, std::string_view key, const Value& value) {
+    sqlite3_bind_blob64(stmt, first, BlobData(key), key.size(), SQLITE_STATIC);
     if (const auto* number = std::get_if<std::int32_t>(&value)) {
-      sqlite3_bind_int(stmt, 2, static_cast<int>(StoredType::Int));
-      sqlite3_bind_int64(stmt, 3, *number);
+      sqlite3_bind_int(stmt, first + 1, static_cast<int>(StoredType::Int));
+      sqlite3_bind_int64(stmt, first + 2, *number);
     } else if (const auto* real = std::get_if<float>(&value)) {
-      sqlite3_bind_int(stmt, 2, static_cast<int>(StoredType::Float));
-      sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(*real));
+      sqlite3_bind_int(stmt, first + 1, static_cast<int>(StoredType::Float));
+      sqlite3_bind_int64(stmt, first + 2, std::bit_cast<std::uint32_t>(*real));
     } else {
       const auto& text = std::get<std::string>(value);
-      sqlite3_bind_int(stmt, 2, static_cast<int>(StoredType::Text));
-      sqlite3_bind_blob64(stmt, 3, BlobData(text), text.size(), SQLITE_STATIC);
+      sqlite3_bind_int(stmt, first + 1, static_cast<int>(StoredType::Text));
+      sqlite3_bind_blob64(stmt, first + 2, BlobData(text), text.size(), SQLITE_STATIC);
     }
-    return Run(stmt);
+  }
+
+  int Write(std::string_view key, const Value& value) const {
+    BindRow(upsert.stmt, 1, key, value);
+    return Run(upsert.stmt);
+  }
+
+  // Writes rows, whose keys are all different, in as few statements as it can.
+  int WriteRows(const Row* rows, std::size_t count) const {
+    if (count == kBatchRows) {
+      for (std::size_t i = 0; i < count; ++i)
+        BindRow(upsertBatch.stmt, static_cast<int>(3 * i + 1), rows[i].key, *rows[i].value);
+      return Run(upsertBatch.stmt);
+    }
+    int rc = SQLITE_DONE;
+    for (std::size_t i = 0; i < count && rc == SQLITE_DONE; ++i)
+      rc = Write(rows[i].key, *rows[i].value);
+    return rc;
   }
 
   int Erase(std::string_view key) const {
@@ -461,10 +494,10 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& folde
       out.reason = std::string(what) + ": " + ErrorText(db.conn, rc);
       return std::move(out);
     };
-    int rc = sqlite3_open_v2(
-        dbPath.c_str(), &db.conn,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE,
-        nullptr);
+    int rc = sqlite3_open_v2(dbPath.c_str(), &db.conn,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
+                                 SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
       return fail(rc, "opening");
     }
@@ -648,10 +681,21 @@ bool SettingsStore::WritePending() {
   if (rc == SQLITE_DONE && clearPending_) {
     rc = db.Run(db.eraseAll.stmt);
   }
+  Db::Row rows[Db::kBatchRows];
+  std::size_t rowCount = 0;
   for (auto key = pending_.begin(); rc == SQLITE_DONE && key != pending_.end(); ++key) {
     auto value = values_.find(*key);
-    rc = value != values_.end() ? db.Write(*key, value->second) : db.Erase(*key);
+    if (value == values_.end()) {
+      rc = db.Erase(*key);
+      continue;
+    }
+    rows[rowCount++] = {*key, &value->second};
+    if (rowCount == Db::kBatchRows) {
+      rc = db.WriteRows(rows, rowCount);
+      rowCount = 0;
+    }
   }
+  if (rc == SQLITE_DONE && rowCount > 0) rc = db.WriteRows(rows, rowCount);
   if (rc == SQLITE_DONE) {
     rc = db.Run(db.commit.stmt);
   }

@@ -267,6 +267,33 @@ TEST_F(SettingsStoreTest, DeletesSurviveReopen) {
   EXPECT_TRUE(OpenExpecting(Status::Opened)->Entries().empty());
 }
 
+// A frame's writes go out in batches of several rows and singles for the rest, mixed with
+// deletes: every count around a batch's size must land whole.
+TEST_F(SettingsStoreTest, FramesOfEverySizeLandWhole) {
+  for (int count : {1, 15, 16, 17, 33, 100}) {
+    SCOPED_TRACE(count);
+    fs::remove_all(folder_);
+    {
+      auto store = OpenExpecting(Status::Created);
+      for (int i = 0; i < count; ++i) store->SetInt("old" + std::to_string(i), -1);
+      ASSERT_TRUE(store->CommitFrame());
+      for (int i = 0; i < count; ++i) {
+        store->SetInt("k" + std::to_string(i), i);
+        store->SetString("t" + std::to_string(i), std::string(static_cast<std::size_t>(i), 'x'));
+        if (i % 3 == 0) store->DeleteKey("old" + std::to_string(i));
+      }
+      ASSERT_TRUE(store->CommitFrame());
+    }
+    auto store = OpenExpecting(Status::Opened);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(store->GetInt("k" + std::to_string(i), -9), i);
+      EXPECT_EQ(store->GetString("t" + std::to_string(i), "?"),
+                std::string(static_cast<std::size_t>(i), 'x'));
+      EXPECT_EQ(store->HasKey("old" + std::to_string(i)), i % 3 != 0);
+    }
+  }
+}
+
 TEST_F(SettingsStoreTest, EntriesAreSortedByKey) {
   auto store = SettingsStore::InMemory();
   for (const char* key : {"m", "b", "z", "a"}) {
