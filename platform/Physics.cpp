@@ -556,27 +556,7 @@ bool Physics::Accepts(std::size_t index, LayerMask mask, bool skipTriggers) cons
 
 std::optional<RaycastHit> Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                            LayerMask layerMask, QueryTriggerInteraction triggers) {
-  Ray ray;
-  if (!MakeRay(origin, direction, maxDistance, ray)) return std::nullopt;
-  SyncTransforms();
-  UpdateTree();
-  const bool skipTriggers = SkipsTriggers(triggers);
-  float best = maxDistance;
-  std::optional<ShapeHit> nearest;
-  std::size_t nearestIndex = 0;
-  tree_.Cast(ray.origin, ray.inverse, glm::vec3(0.0f), best, [&](std::uint32_t i) {
-    const Proxy& p = proxies_[i];
-    if (!RayHitsAabb(ray, p.min, p.max, best) || !Accepts(i, layerMask, skipTriggers)) return best;
-    if (auto hit = RayShape(ray, shapes_[i], best);
-        hit && IsNearer(*hit, i, nearest, nearestIndex)) {
-      best = hit->t;
-      nearest = hit;
-      nearestIndex = i;
-    }
-    return best;
-  });
-  if (!nearest) return std::nullopt;
-  return RaycastHit{nearest->point, nearest->normal, nearest->t, colliders_[nearestIndex].collider};
+  return Nearest(origin, direction, maxDistance, std::nullopt, layerMask, triggers);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 direction,
@@ -600,13 +580,19 @@ std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 directio
 std::optional<RaycastHit> Physics::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                               float maxDistance, LayerMask layerMask,
                                               QueryTriggerInteraction triggers) {
+  if (!(radius >= 0.0f) || !std::isfinite(radius)) return std::nullopt;
+  return Nearest(origin, direction, maxDistance, radius, layerMask, triggers);
+}
+
+std::optional<RaycastHit> Physics::Nearest(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                           std::optional<float> sweepRadius, LayerMask layerMask,
+                                           QueryTriggerInteraction triggers) {
   Ray ray;
-  if (!(radius >= 0.0f) || !std::isfinite(radius) || !MakeRay(origin, direction, maxDistance, ray))
-    return std::nullopt;
+  if (!MakeRay(origin, direction, maxDistance, ray)) return std::nullopt;
   SyncTransforms();
-  const bool skipTriggers = SkipsTriggers(triggers);
   UpdateTree();
-  const glm::vec3 grow{radius};
+  const bool skipTriggers = SkipsTriggers(triggers);
+  const glm::vec3 grow{sweepRadius.value_or(0.0f)};
   float best = maxDistance;
   std::optional<ShapeHit> nearest;
   std::size_t nearestIndex = 0;
@@ -614,8 +600,9 @@ std::optional<RaycastHit> Physics::SphereCast(glm::vec3 origin, float radius, gl
     const Proxy& p = proxies_[i];
     if (!RayHitsAabb(ray, p.min - grow, p.max + grow, best) || !Accepts(i, layerMask, skipTriggers))
       return best;
-    if (auto hit = SweepShape(ray, radius, shapes_[i], best);
-        hit && IsNearer(*hit, i, nearest, nearestIndex)) {
+    auto hit = sweepRadius ? SweepShape(ray, *sweepRadius, shapes_[i], best)
+                           : RayShape(ray, shapes_[i], best);
+    if (hit && IsNearer(*hit, i, nearest, nearestIndex)) {
       best = hit->t;
       nearest = hit;
       nearestIndex = i;

@@ -165,6 +165,10 @@ class Physics final : public System {
   // Brings the tree over the proxies up to date: rebuilt when colliders came or went (or after
   // many refits), refitted when only placements changed.
   void UpdateTree();
+  // The nearest hit of a ray (no sweepRadius) or of a sphere swept along it.
+  std::optional<RaycastHit> Nearest(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                    std::optional<float> sweepRadius, LayerMask layerMask,
+                                    QueryTriggerInteraction triggers);
   void MoveBodies(float dt);
   void FindContacts(std::vector<Pair>& touching, std::vector<Pair>& inside);
   void Dispatch(const std::vector<Pair>& touching, const std::vector<Pair>& inside);
