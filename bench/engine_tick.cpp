@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 using namespace platform;
 

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "core/EventManager.h"
+#include "core/events/EventManager.h"
 
 namespace {
 

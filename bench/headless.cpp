@@ -2,7 +2,7 @@
 
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

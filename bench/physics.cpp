@@ -9,11 +9,11 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/BoxCollider.h"
-#include "platform/CapsuleCollider.h"
-#include "platform/Engine.h"
-#include "platform/Physics.h"
-#include "platform/SphereCollider.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/SphereCollider.h"
 
 using namespace platform;
 

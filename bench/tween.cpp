@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Tweener.h"
+#include "platform/engine/Engine.h"
+#include "platform/tween/Tweener.h"
 
 using namespace platform;
 

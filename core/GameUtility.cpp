@@ -1,6 +1,6 @@
 #include "core/GameUtility.h"
 
-#include "platform/GameObject.h"
+#include "platform/engine/GameObject.h"
 
 platform::GameObject* GameUtility::FindDeepChild(const platform::GameObject& parent,
                                                  std::string_view name) {

@@ -1,9 +1,10 @@
 #include "core/MusicController.h"
 
 #include "core/ArchiveData.h"
-#include "platform/Audio.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiInput.h"
 
 void MusicController::PlayButtonSound() {
   if (Instance) Instance->PlayEffect(Instance->buttonClip);
@@ -24,6 +25,7 @@ void MusicController::Awake() {
   }
   Instance = this;
   engine().DontDestroyOnLoad(gameObject());
+  engine().Get<platform::UiInput>().SetClickSound(&MusicController::PlayButtonSound);
   if (!effectsSource) {
     platform::AudioSource& source = gameObject().AddComponent<platform::AudioSource>();
     source.playOnAwake = false;

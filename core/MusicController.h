@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 
 namespace platform {
 class AudioSource;

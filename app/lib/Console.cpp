@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 

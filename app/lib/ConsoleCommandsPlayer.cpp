@@ -3,7 +3,7 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "core/ArchiveData.h"
-#include "core/WeaponManager.h"
+#include "core/weapons/WeaponManager.h"
 
 namespace app {
 

@@ -2,11 +2,11 @@
 
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
-#include "platform/AndroidBridge.h"
-#include "platform/Engine.h"
-#include "platform/FirstAdNetworkSdk.h"
-#include "platform/RemoteConfig.h"
-#include "platform/SecondAdNetworkSdk.h"
+#include "platform/engine/Engine.h"
+#include "platform/standins/AndroidBridge.h"
+#include "platform/standins/FirstAdNetworkSdk.h"
+#include "platform/standins/RemoteConfig.h"
+#include "platform/standins/SecondAdNetworkSdk.h"
 
 namespace app {
 

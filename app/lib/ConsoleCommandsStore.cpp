@@ -2,7 +2,7 @@
 
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 

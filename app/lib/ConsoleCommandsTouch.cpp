@@ -1,7 +1,7 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
-#include "platform/Engine.h"
-#include "platform/TouchControls.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/TouchControls.h"
 
 namespace app {
 

@@ -2,12 +2,12 @@
 
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Slider.h"
-#include "platform/Text.h"
-#include "platform/Toggle.h"
-#include "platform/UiInput.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiInput.h"
 
 namespace app {
 

@@ -12,8 +12,8 @@
 
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
-#include "app/lib/PlaceholderScenes.h"
-#include "platform/Engine.h"
+#include "platform/engine/Engine.h"
+#include "scenes/PlaceholderScenes.h"
 
 namespace app {
 

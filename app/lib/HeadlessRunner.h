@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/Log.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 
 namespace platform {
 class Engine;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/lib/HeadlessRunner.h"
-#include "platform/Engine.h"
-#include "platform/FirstAdNetworkSdk.h"
-#include "platform/RemoteConfig.h"
-#include "platform/SecondAdNetworkSdk.h"
+#include "platform/engine/Engine.h"
+#include "platform/standins/FirstAdNetworkSdk.h"
+#include "platform/standins/RemoteConfig.h"
+#include "platform/standins/SecondAdNetworkSdk.h"
 
 namespace app {
 namespace {

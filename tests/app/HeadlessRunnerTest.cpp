@@ -1,5 +1,5 @@
 #include "app/lib/HeadlessRunner.h"
-#include "platform/SettingsStore.h"
+#include "platform/store/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

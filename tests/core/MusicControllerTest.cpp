@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/ArchiveData.h"
-#include "platform/Audio.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventTriggerListener.h"
+#include "platform/ui/UiInput.h"
 
 namespace {
 
@@ -71,6 +74,24 @@ TEST_F(MusicControllerTest, OneLiveInstanceAcrossScenes) {
 TEST_F(MusicControllerTest, NoInstanceMeansSilence) {
   MusicController::PlayButtonSound();
   EXPECT_TRUE(audio.Played().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A button bound with the click sound plays the player's click clip.
+TEST_F(MusicControllerTest, BoundButtonsPlayItsClick) {
+  MakePlayer();
+  ArchiveData::GetInstance().SetSoundIsOn(true);
+  auto& button = engine.CreateGameObject("Play").AddComponent<platform::Button>();
+  int clicks = 0;
+  EventTriggerListener::OnClickAddListener(button, [&] { ++clicks; });
+  audio.ClearLog();
+  ASSERT_EQ(engine.Get<platform::UiInput>().Click(button.gameObject()),
+            platform::UiInputResult::Done);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(audio.WasPlayed("button_click"));
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/weapons/WeaponItem.h"
+
+// Raised when the catalogue asset cannot be read or breaks a rule; what() names the file, the
+// entry and the rule.
+class WeaponCatalogueError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The authored weapon catalogue, as read from its JSON asset:
+//   {"isClearWeapon": false, "weapons": [{"id": 1, "displayName": "...", ...}, ...]}
+// Entry fields are WeaponItem's, by name; a missing field keeps WeaponItem's default, but id
+// and displayName are required and an unknown field is an error (a misspelt field would
+// otherwise silently keep its default).
+//
+// Rules the game relies on: ids 1 to N in catalogue order; position 0 an assault weapon and
+// position 9 a sniper weapon (the always-owned defaults of the two slots); exactly one of
+// isAssual, isSniper, isGrenade, isHealth per entry; exactly one grenade and one health-kit
+// entry; upgradeable weapons with ids 1 to 23; non-empty, unique names; prices, ammunition
+// and units not negative (units above 0 for supplies); each attribute of an upgradeable
+// weapon starting above 0 (0 marks an unseeded value in the save) and at most its maximum.
+struct WeaponCatalogue {
+  std::vector<WeaponItem> weapons;
+  bool isClearWeapon = false;
+
+  static constexpr int kLastUpgradeableId = 23;
+  static constexpr std::size_t kDefaultAssaultPosition = 0;
+  static constexpr std::size_t kDefaultSniperPosition = 9;
+
+  // Reads and checks the asset at file.
+  [[nodiscard]] static WeaponCatalogue Load(const std::filesystem::path& file);
+  // Parses and checks JSON text; source names it in errors.
+  [[nodiscard]] static WeaponCatalogue Parse(std::string_view text, std::string_view source);
+  // Checks weapons against the rules above; source names the catalogue in errors.
+  static void Validate(const std::vector<WeaponItem>& weapons, std::string_view source);
+};

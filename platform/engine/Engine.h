@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/RoutineScheduler.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/System.h"
+#include "platform/engine/Time.h"
+#include "platform/store/SettingsStore.h"
+
+namespace platform {
+
+struct EngineConfig {
+  std::uint64_t seed = 1;
+  float fixedDeltaTime = 0.02f;
+  // The settings store; an in-memory one when empty.
+  std::unique_ptr<SettingsStore> store;
+  // The wall clock; a fixed clock at 2026-01-01 09:00 when not set (headless runs repeat).
+  std::optional<Clock> clock;
+  std::filesystem::path dataFolder;
+  std::filesystem::path assetsFolder;
+  bool echoLog = false;
+};
+
+// The engine: owns every game object, the frame loop, both clocks, the routines, the scenes,
+// the settings store, the generator, the log and the engine systems. One engine is current at
+// a time (the one made last and not yet destroyed); the game's process-wide objects reach it
+// through Engine::Current().
+//
+// One frame, Tick(realDt), in this order:
+//   1. Clocks: real time += realDt; game step = min(realDt, maximumDeltaTime) * timeScale.
+//   2. Scenes: background loads advance; a requested scene change happens here.
+//   3. Systems' BeginFrame.
+//   4. Fixed steps, as many as the game time owes (none at time scale 0): pending Start,
+//      then FixedUpdate of every running component, then systems' FixedStep (physics).
+//   5. Start of every component enabled since the last frame and not yet started.
+//   6. Update of every running component.
+//   7. Routines waiting on time, on the next frame or on a predicate resume.
+//   8. Systems' Frame (tweens, service stand-ins).
+//   9. LateUpdate of every running component, then systems' LateFrame.
+//  10. Routines waiting for the end of the frame resume.
+//  11. Destroyed objects and components go (OnDisable, OnDestroy), in the order destroyed.
+//  12. The settings store commits the frame's changes.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();  // destroys every object (OnDisable, OnDestroy), commits the store
+
+  // The current engine. Calling it with no live engine is a programming error (aborts).
+  [[nodiscard]] static Engine& Current();
+  [[nodiscard]] static bool HasCurrent();
+
+  void Tick(float realDt);
+
+  // Makes an active object, at the root of the scene or under parent.
+  GameObject& CreateGameObject(std::string name, GameObject* parent = nullptr);
+  // Marks an object (with its children) or a component for destruction at the end of the
+  // frame. Outside a frame it happens at once, or, from inside a hook, once the hook returns.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // Keeps a root object (and its children) across scene changes.
+  void DontDestroyOnLoad(GameObject& object);
+  [[nodiscard]] bool IsKeptAcrossScenes(const GameObject& object) const;
+
+  // The root objects, kept ones included, in creation order.
+  [[nodiscard]] const std::vector<GameObject*>& Roots() const { return roots_; }
+  // An object by path from a root ("Canvas/Panel/Button"); the first match wins. Inactive
+  // objects are found too.
+  [[nodiscard]] GameObject* Find(std::string_view path) const;
+  // The first active object with this tag, depth first over the roots.
+  [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
+  // Every live component of type T on active objects (or all, with includeInactive).
+  template <class T>
+  [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> found;
+    for (GameObject* root : roots_)
+      for (T* t : root->GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
+    return found;
+  }
+  template <class T>
+  [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
+    for (GameObject* root : roots_)
+      if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  [[nodiscard]] std::size_t ObjectCount() const { return objects_.size(); }
+
+  // The engine system of type T, made on first use.
+  template <class T>
+  T& Get() {
+    for (auto& s : systems_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T&>(*s.system);
+    auto owned = std::make_unique<T>(*this);
+    T& system = *owned;
+    AddSystem(std::type_index(typeid(T)), std::move(owned));
+    return system;
+  }
+  template <class T>
+  [[nodiscard]] T* Find() const {
+    for (auto& s : systems_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
+    return nullptr;
+  }
+
+  [[nodiscard]] Time& GetTime() { return time_; }
+  [[nodiscard]] const Time& GetTime() const { return time_; }
+  [[nodiscard]] SceneManager& Scenes() { return scenes_; }
+  [[nodiscard]] SettingsStore& Store() { return *store_; }
+  [[nodiscard]] Random& GetRandom() { return random_; }
+  [[nodiscard]] Log& GetLog() { return log_; }
+  [[nodiscard]] Clock& GetClock() { return clock_; }
+  [[nodiscard]] Application& GetApplication() { return application_; }
+  [[nodiscard]] RoutineScheduler& Routines() { return routines_; }
+  [[nodiscard]] bool InFrame() const { return inFrame_; }
+
+  // Commits the store now (scene change, pause, exit).
+  void CommitStore();
+
+  // Internal to the engine layer: called by GameObject and Component.
+  void RegisterRunning(Component& component);
+  void UnregisterRunning(Component& component);
+  void AddRoot(GameObject& object);
+  void RemoveRoot(GameObject& object);
+  // Calls a hook, catching and logging what escapes it.
+  // While one is alive, destruction requested outside a frame waits until the outermost
+  // scope ends, so a walk over the hierarchy never meets a freed object.
+  class BusyScope {
+   public:
+    explicit BusyScope(Engine& engine) : engine_(engine) { ++engine_.hookDepth_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope() {
+      if (--engine_.hookDepth_ == 0 && !engine_.inFrame_ && engine_.HasPendingDestruction())
+        engine_.FlushDestroyed();
+    }
+
+   private:
+    Engine& engine_;
+  };
+
+  template <class F>
+  void SafeCall(Component& component, const char* hook, F&& call) {
+    BusyScope busy(*this);
+    try {
+      call();
+    } catch (const std::exception& e) {
+      LogHookError(component, hook, e.what());
+    } catch (...) {
+      LogHookError(component, hook, "unknown exception");
+    }
+  }
+  [[nodiscard]] bool HasPendingDestruction() const {
+    return !destroyObjects_.empty() || !destroyComponents_.empty();
+  }
+  void LogHookError(Component& component, const char* hook, const char* what);
+  // Destroys every object not kept across scenes, at once (the scene change's first half).
+  void DestroySceneObjects();
+
+ private:
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<System> system;
+  };
+  void AddSystem(std::type_index type, std::unique_ptr<System> system);
+  void RunStarts();
+  void FlushDestroyed();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void CompactRunning();
+
+  Time time_;
+  Log log_;
+  Random random_;
+  Clock clock_;
+  Application application_;
+  std::unique_ptr<SettingsStore> store_;
+  RoutineScheduler routines_;
+  SceneManager scenes_;
+  std::vector<SystemEntry> systems_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> running_;  // enabled components on active objects; null = removed
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  double fixedAccumulator_ = 0.0;
+  bool inFrame_ = false;
+  int hookDepth_ = 0;
+  bool runningDirty_ = false;
+  Engine* previous_ = nullptr;  // the engine that was current before this one
+};
+
+}  // namespace platform

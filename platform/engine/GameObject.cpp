@@ -1,0 +1,153 @@
+#include "platform/engine/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+
+namespace platform {
+
+GameObject::GameObject(Engine& engine, std::string name)
+    : transform(*this), engine_(engine), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+GameObject* GameObject::Child(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return children_[static_cast<std::size_t>(index)];
+}
+
+bool GameObject::ParentActiveInHierarchy() const {
+  return parent_ ? parent_->activeInHierarchy_ : true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  Engine::BusyScope busy(engine_);
+  activeSelf_ = active;
+  UpdateActiveInHierarchy();
+}
+
+// Brings activeInHierarchy_ of this subtree in line with activeSelf_ and the parent, running
+// the hooks on the way. Hooks may change activity again; each step re-reads the state, so
+// the last change wins and no hook runs for a state already left.
+void GameObject::UpdateActiveInHierarchy() {
+  const bool target = activeSelf_ && ParentActiveInHierarchy() && !destroyedNow_;
+  if (target == activeInHierarchy_) return;
+  activeInHierarchy_ = target;
+  if (target) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (!activeInHierarchy_) return;
+      if (c->destroying_ && !c->awake_) continue;
+      if (!c->awake_) {
+        c->awake_ = true;
+        engine_.SafeCall(*c, "Awake", [c] { c->Awake(); });
+      }
+      if (activeInHierarchy_ && c->enabled_ && !c->registered_) {
+        engine_.RegisterRunning(*c);
+        engine_.SafeCall(*c, "OnEnable", [c] { c->OnEnable(); });
+      }
+    }
+  } else {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (activeInHierarchy_) return;
+      engine_.Routines().StopAll(*c);
+      if (c->registered_) {
+        engine_.UnregisterRunning(*c);
+        engine_.SafeCall(*c, "OnDisable", [c] { c->OnDisable(); });
+      }
+    }
+  }
+  // Children may be reparented by a hook; walk a snapshot and skip those that left.
+  const std::vector<GameObject*> children = children_;
+  for (GameObject* child : children)
+    if (child->parent_ == this) child->UpdateActiveInHierarchy();
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Engine::BusyScope busy(engine_);
+  Component* c = component.get();
+  c->gameObject_ = this;
+  components_.push_back(std::move(component));
+  if (!activeInHierarchy_) return;
+  c->awake_ = true;
+  engine_.SafeCall(*c, "Awake", [c] { c->Awake(); });
+  if (activeInHierarchy_ && c->enabled_ && !c->registered_ && !c->destroying_) {
+    engine_.RegisterRunning(*c);
+    engine_.SafeCall(*c, "OnEnable", [c] { c->OnEnable(); });
+  }
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  for (GameObject* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  Engine::BusyScope busy(engine_);
+  const glm::vec3 position = transform.Position();
+  const glm::quat rotation = transform.Rotation();
+  const glm::vec3 scale = transform.LossyScale();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  } else {
+    engine_.RemoveRoot(*this);
+  }
+  parent_ = parent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+  } else {
+    engine_.AddRoot(*this);
+  }
+  transform.MarkWorldDirty();
+  if (worldPositionStays) {
+    transform.SetPosition(position);
+    transform.SetRotation(rotation);
+    const glm::vec3 parentScale = parent_ ? parent_->transform.LossyScale() : glm::vec3(1.0f);
+    transform.SetLocalScale(scale / glm::max(glm::abs(parentScale), glm::vec3(1e-12f)) *
+                            glm::sign(parentScale));
+  }
+  UpdateActiveInHierarchy();
+}
+
+int GameObject::SiblingIndex() const {
+  const auto& siblings = parent_ ? parent_->children_ : engine_.Roots();
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  return it == siblings.end() ? -1 : static_cast<int>(it - siblings.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  if (!parent_) return;  // root order is creation order
+  auto& siblings = parent_->children_;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + index, this);
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  const GameObject* current = this;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (GameObject* child : current->children_)
+      if (child->name_ == name && !child->destroyedNow_) {
+        next = child;
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(current);
+}
+
+std::string GameObject::Path() const {
+  std::string path = name_;
+  for (const GameObject* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+  return path;
+}
+
+}  // namespace platform

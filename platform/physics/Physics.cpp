@@ -1,0 +1,803 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float kParallelEpsilon = 1e-12f;
+// Stands in for a zero direction component so that its inverse stays finite in the slab test.
+constexpr float kTinyDirection = 1e-30f;
+// Below this distance a point counts as on (or in) a shape's core.
+constexpr float kCoreEpsilon = 1e-6f;
+constexpr float kFriction = 0.6f;
+constexpr float kRestitution = 0.0f;
+constexpr int kClosestPointSteps = 40;
+constexpr float kGoldenRatio = 0.618034f;
+
+struct Ray {
+  glm::vec3 origin;
+  glm::vec3 direction;  // unit length
+  glm::vec3 inverse;    // 1 / direction, finite
+};
+
+struct ShapeHit {
+  float t;
+  glm::vec3 point;
+  glm::vec3 normal;
+};
+
+// Overlap of two shapes: normal points from the second towards the first.
+struct Touch {
+  glm::vec3 normal;
+  float depth;
+  glm::vec3 point;
+};
+
+bool IsFinite(glm::vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool MakeRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, Ray& ray) {
+  const float length = glm::length(direction);
+  // Written so that NaN fails every test.
+  if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance >= 0.0f) || !IsFinite(origin))
+    return false;
+  ray.origin = origin;
+  ray.direction = direction / length;
+  for (int i = 0; i < 3; ++i) {
+    const float d = ray.direction[i];
+    ray.inverse[i] = 1.0f / (std::abs(d) < kTinyDirection ? std::copysign(kTinyDirection, d) : d);
+  }
+  return true;
+}
+
+[[gnu::always_inline]] inline bool RayHitsAabb(const Ray& ray, glm::vec3 min, glm::vec3 max,
+                                               float limit) {
+  const glm::vec3 t1 = (min - ray.origin) * ray.inverse;
+  const glm::vec3 t2 = (max - ray.origin) * ray.inverse;
+  const glm::vec3 lo = glm::min(t1, t2);
+  const glm::vec3 hi = glm::max(t1, t2);
+  const float enter = std::max(std::max(lo.x, lo.y), std::max(lo.z, 0.0f));
+  const float exit = std::min(std::min(hi.x, hi.y), std::min(hi.z, limit));
+  return enter <= exit;
+}
+
+// The tree visits shapes nearest first, not in registration order: on an exact tie the
+// earlier registered collider wins, as a scan in order would answer.
+bool IsNearer(const ShapeHit& hit, std::size_t index, const std::optional<ShapeHit>& nearest,
+              std::size_t nearestIndex) {
+  return !nearest || hit.t < nearest->t || (hit.t == nearest->t && index < nearestIndex);
+}
+
+float DistanceSquared(glm::vec3 a, glm::vec3 b) {
+  const glm::vec3 d = a - b;
+  return glm::dot(d, d);
+}
+
+glm::vec3 ClosestOnSegment(glm::vec3 a, glm::vec3 b, glm::vec3 p) {
+  const glm::vec3 ab = b - a;
+  const float abab = glm::dot(ab, ab);
+  if (abab <= kParallelEpsilon) return a;
+  return a + ab * std::clamp(glm::dot(p - a, ab) / abab, 0.0f, 1.0f);
+}
+
+glm::vec3 ToBox(const WorldShape& box, glm::vec3 p) {
+  const glm::vec3 d = p - box.center;
+  return {glm::dot(d, box.axes[0]), glm::dot(d, box.axes[1]), glm::dot(d, box.axes[2])};
+}
+
+glm::vec3 FromBox(const WorldShape& box, glm::vec3 local) {
+  return box.center + box.axes[0] * local.x + box.axes[1] * local.y + box.axes[2] * local.z;
+}
+
+glm::vec3 ClosestOnBox(const WorldShape& box, glm::vec3 p) {
+  return FromBox(box, glm::clamp(ToBox(box, p), -box.halfExtents, box.halfExtents));
+}
+
+// Closest points of segments a0-a1 and b0-b1.
+std::pair<glm::vec3, glm::vec3> ClosestBetweenSegments(glm::vec3 a0, glm::vec3 a1, glm::vec3 b0,
+                                                       glm::vec3 b1) {
+  const glm::vec3 d1 = a1 - a0;
+  const glm::vec3 d2 = b1 - b0;
+  const glm::vec3 r = a0 - b0;
+  const float a = glm::dot(d1, d1);
+  const float e = glm::dot(d2, d2);
+  const float f = glm::dot(d2, r);
+  float s = 0.0f;
+  float t = 0.0f;
+  if (a <= kParallelEpsilon && e <= kParallelEpsilon) {
+    // Both are points.
+  } else if (a <= kParallelEpsilon) {
+    t = std::clamp(f / e, 0.0f, 1.0f);
+  } else {
+    const float c = glm::dot(d1, r);
+    if (e <= kParallelEpsilon) {
+      s = std::clamp(-c / a, 0.0f, 1.0f);
+    } else {
+      const float b = glm::dot(d1, d2);
+      const float denom = a * e - b * b;
+      s = denom > kParallelEpsilon ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0.0f) {
+        t = 0.0f;
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+      } else if (t > 1.0f) {
+        t = 1.0f;
+        s = std::clamp((b - c) / a, 0.0f, 1.0f);
+      }
+    }
+  }
+  return {a0 + d1 * s, b0 + d2 * t};
+}
+
+// The point of segment a-b nearest to the box (the distance along it is convex).
+glm::vec3 SegmentPointNearestBox(glm::vec3 a, glm::vec3 b, const WorldShape& box) {
+  if (DistanceSquared(a, b) <= kParallelEpsilon) return a;
+  auto cost = [&](float t) {
+    const glm::vec3 p = a + (b - a) * t;
+    return DistanceSquared(p, ClosestOnBox(box, p));
+  };
+  float lo = 0.0f;
+  float hi = 1.0f;
+  float x1 = hi - kGoldenRatio * (hi - lo);
+  float x2 = lo + kGoldenRatio * (hi - lo);
+  float f1 = cost(x1);
+  float f2 = cost(x2);
+  for (int step = 0; step < kClosestPointSteps; ++step) {
+    if (f1 <= f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - kGoldenRatio * (hi - lo);
+      f1 = cost(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + kGoldenRatio * (hi - lo);
+      f2 = cost(x2);
+    }
+  }
+  // The ends are candidates too: the search only narrows the inside of the interval.
+  float best = (lo + hi) * 0.5f;
+  float bestCost = cost(best);
+  for (float end : {0.0f, 1.0f})
+    if (const float c = cost(end); c < bestCost) {
+      best = end;
+      bestCost = c;
+    }
+  return a + (b - a) * best;
+}
+
+std::optional<ShapeHit> RaySphere(const Ray& ray, glm::vec3 center, float radius, float limit) {
+  const glm::vec3 m = ray.origin - center;
+  const float c = glm::dot(m, m) - radius * radius;
+  if (c < 0.0f) return std::nullopt;  // starts inside
+  const float b = glm::dot(m, ray.direction);
+  if (b > 0.0f) return std::nullopt;  // heads away
+  const float disc = b * b - c;
+  if (disc < 0.0f) return std::nullopt;
+  const float t = std::max(-b - std::sqrt(disc), 0.0f);
+  if (t > limit) return std::nullopt;
+  const glm::vec3 point = ray.origin + ray.direction * t;
+  const glm::vec3 normal = radius > 0.0f ? (point - center) / radius : -ray.direction;
+  return ShapeHit{t, point, normal};
+}
+
+std::optional<ShapeHit> RayCapsule(const Ray& ray, glm::vec3 a, glm::vec3 b, float radius,
+                                   float limit) {
+  const glm::vec3 ba = b - a;
+  const float baba = glm::dot(ba, ba);
+  if (baba <= kParallelEpsilon) return RaySphere(ray, a, radius, limit);
+  if (DistanceSquared(ray.origin, ClosestOnSegment(a, b, ray.origin)) < radius * radius)
+    return std::nullopt;  // starts inside
+  const glm::vec3 oa = ray.origin - a;
+  const float bard = glm::dot(ba, ray.direction);
+  const float baoa = glm::dot(ba, oa);
+  const float A = baba - bard * bard;
+  // The side: entering the infinite cylinder within the segment's span is the first contact,
+  // since the end caps lie inside that cylinder.
+  if (A > kParallelEpsilon * baba) {
+    const float B = baba * glm::dot(ray.direction, oa) - baoa * bard;
+    const float C = baba * glm::dot(oa, oa) - baoa * baoa - radius * radius * baba;
+    const float h = B * B - A * C;
+    if (h >= 0.0f) {
+      const float t = (-B - std::sqrt(h)) / A;
+      const float y = baoa + t * bard;
+      if (t >= 0.0f && y > 0.0f && y < baba) {
+        if (t > limit) return std::nullopt;
+        const glm::vec3 point = ray.origin + ray.direction * t;
+        const glm::vec3 axisPoint = a + ba * (y / baba);
+        const glm::vec3 normal = radius > 0.0f ? (point - axisPoint) / radius : -ray.direction;
+        return ShapeHit{t, point, normal};
+      }
+    }
+  }
+  auto capA = RaySphere(ray, a, radius, limit);
+  auto capB = RaySphere(ray, b, radius, limit);
+  if (capA && capB) return capA->t <= capB->t ? capA : capB;
+  return capA ? capA : capB;
+}
+
+std::optional<ShapeHit> RayBox(const Ray& ray, const WorldShape& box, glm::vec3 half, float limit) {
+  const glm::vec3 o = ToBox(box, ray.origin);
+  float enter = -kInfinity;
+  float exit = limit;
+  int axis = -1;
+  float sign = 0.0f;
+  bool inside = true;
+  for (int i = 0; i < 3; ++i) {
+    const float d = glm::dot(ray.direction, box.axes[i]);
+    if (std::abs(o[i]) >= half[i]) inside = false;
+    if (std::abs(d) < kParallelEpsilon) {
+      if (std::abs(o[i]) > half[i]) return std::nullopt;
+      continue;
+    }
+    float t1 = (-half[i] - o[i]) / d;
+    float t2 = (half[i] - o[i]) / d;
+    float s = -1.0f;
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1.0f;
+    }
+    if (t1 > enter) {
+      enter = t1;
+      axis = i;
+      sign = s;
+    }
+    exit = std::min(exit, t2);
+    if (enter > exit) return std::nullopt;
+  }
+  if (inside || axis < 0 || exit < 0.0f) return std::nullopt;
+  const float t = std::max(enter, 0.0f);
+  if (t > limit) return std::nullopt;
+  return ShapeHit{t, ray.origin + ray.direction * t, box.axes[axis] * sign};
+}
+
+void KeepNearest(std::optional<ShapeHit>& best, const std::optional<ShapeHit>& hit) {
+  if (hit && (!best || hit->t < best->t)) best = hit;
+}
+
+// A sphere of radius swept along the ray against the box: the ray against the box grown by the
+// radius, whose faces are the box's faces pushed out, its edges quarter cylinders and its
+// corners eighth spheres.
+std::optional<ShapeHit> SweepBox(const Ray& ray, const WorldShape& box, float radius, float limit) {
+  if (DistanceSquared(ray.origin, ClosestOnBox(box, ray.origin)) < radius * radius)
+    return std::nullopt;  // starts overlapping
+  const glm::vec3 h = box.halfExtents;
+  std::optional<ShapeHit> centre;
+  const glm::vec3 o = ToBox(box, ray.origin);
+  const bool inGrownBox = glm::all(glm::lessThan(glm::abs(o), h + radius));
+  if (!inGrownBox) {
+    const auto outer = RayBox(ray, box, h + radius, limit);
+    if (!outer) return std::nullopt;
+    const glm::vec3 q = glm::abs(ToBox(box, outer->point));
+    const int outside = (q.x > h.x) + (q.y > h.y) + (q.z > h.z);
+    if (outside <= 1) centre = outer;  // on a face, not in a rounded edge or corner
+  }
+  if (!centre) {
+    for (int i = 0; i < 3; ++i) {
+      glm::vec3 slab = h;
+      slab[i] += radius;
+      KeepNearest(centre, RayBox(ray, box, slab, limit));
+    }
+    for (int i = 0; i < 3; ++i) {
+      const int j = (i + 1) % 3;
+      const int k = (i + 2) % 3;
+      for (float sj : {-1.0f, 1.0f})
+        for (float sk : {-1.0f, 1.0f}) {
+          const glm::vec3 base = box.center + box.axes[j] * (sj * h[j]) + box.axes[k] * (sk * h[k]);
+          KeepNearest(centre, RayCapsule(ray, base - box.axes[i] * h[i], base + box.axes[i] * h[i],
+                                         radius, limit));
+        }
+    }
+    if (!centre) return std::nullopt;
+  }
+  const glm::vec3 c = ray.origin + ray.direction * centre->t;
+  const glm::vec3 surface = ClosestOnBox(box, c);
+  const float gap = glm::length(c - surface);
+  const glm::vec3 normal = gap > kCoreEpsilon ? (c - surface) / gap : centre->normal;
+  return ShapeHit{centre->t, surface, normal};
+}
+
+bool IsRound(const WorldShape& s) { return s.kind != ShapeKind::Box; }
+
+std::optional<ShapeHit> RayShape(const Ray& ray, const WorldShape& s, float limit) {
+  if (s.kind == ShapeKind::Box) return RayBox(ray, s, s.halfExtents, limit);
+  if (s.kind == ShapeKind::Sphere) return RaySphere(ray, s.center, s.radius, limit);
+  return RayCapsule(ray, s.segmentA, s.segmentB, s.radius, limit);
+}
+
+std::optional<ShapeHit> SweepShape(const Ray& ray, float radius, const WorldShape& s, float limit) {
+  if (s.kind == ShapeKind::Box) return SweepBox(ray, s, radius, limit);
+  auto hit = RayCapsule(ray, s.segmentA, s.segmentB, s.radius + radius, limit);
+  if (!hit) return std::nullopt;
+  const glm::vec3 c = ray.origin + ray.direction * hit->t;
+  const glm::vec3 core = ClosestOnSegment(s.segmentA, s.segmentB, c);
+  const float gap = glm::length(c - core);
+  const glm::vec3 normal = gap > kCoreEpsilon ? (c - core) / gap : hit->normal;
+  return ShapeHit{hit->t, core + normal * s.radius, normal};
+}
+
+std::optional<Touch> RoundAgainstRound(const WorldShape& a, const WorldShape& b) {
+  const auto [pa, pb] = ClosestBetweenSegments(a.segmentA, a.segmentB, b.segmentA, b.segmentB);
+  const float d = glm::length(pa - pb);
+  const float depth = a.radius + b.radius - d;
+  if (depth < 0.0f) return std::nullopt;
+  const glm::vec3 normal = d > kCoreEpsilon ? (pa - pb) / d : glm::vec3(0.0f, 1.0f, 0.0f);
+  return Touch{normal, depth, pb + normal * (b.radius - depth * 0.5f)};
+}
+
+std::optional<Touch> RoundAgainstBox(const WorldShape& a, const WorldShape& box) {
+  const glm::vec3 p = SegmentPointNearestBox(a.segmentA, a.segmentB, box);
+  const glm::vec3 q = ClosestOnBox(box, p);
+  const float d = glm::length(p - q);
+  if (d > a.radius) return std::nullopt;
+  if (d > kCoreEpsilon) return Touch{(p - q) / d, a.radius - d, q};
+  // The core is inside the box: leave through the nearest face.
+  const glm::vec3 local = ToBox(box, p);
+  int axis = 0;
+  float least = kInfinity;
+  for (int i = 0; i < 3; ++i)
+    if (const float pen = box.halfExtents[i] - std::abs(local[i]); pen < least) {
+      least = pen;
+      axis = i;
+    }
+  const glm::vec3 normal = box.axes[axis] * (local[axis] >= 0.0f ? 1.0f : -1.0f);
+  return Touch{normal, least + a.radius, p + normal * least};
+}
+
+float ProjectedRadius(const WorldShape& box, glm::vec3 axis) {
+  return box.halfExtents.x * std::abs(glm::dot(box.axes[0], axis)) +
+         box.halfExtents.y * std::abs(glm::dot(box.axes[1], axis)) +
+         box.halfExtents.z * std::abs(glm::dot(box.axes[2], axis));
+}
+
+// Separating axes: the least overlap over the faces and edge pairs of both boxes.
+std::optional<Touch> BoxAgainstBox(const WorldShape& a, const WorldShape& b) {
+  const glm::vec3 delta = a.center - b.center;
+  float least = kInfinity;
+  glm::vec3 normal{0.0f, 1.0f, 0.0f};
+  auto test = [&](glm::vec3 axis) {
+    const float length = glm::length(axis);
+    if (length < kCoreEpsilon) return true;  // parallel edges: covered by the face axes
+    axis /= length;
+    const float dist = glm::dot(delta, axis);
+    const float overlap = ProjectedRadius(a, axis) + ProjectedRadius(b, axis) - std::abs(dist);
+    if (overlap < 0.0f) return false;
+    if (overlap < least) {
+      least = overlap;
+      normal = dist >= 0.0f ? axis : -axis;
+    }
+    return true;
+  };
+  for (int i = 0; i < 3; ++i)
+    if (!test(a.axes[i]) || !test(b.axes[i])) return std::nullopt;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!test(glm::cross(a.axes[i], b.axes[j]))) return std::nullopt;
+  // The corner of a that reaches deepest into b.
+  glm::vec3 deepest = a.center;
+  for (int i = 0; i < 3; ++i) {
+    const float along = glm::dot(a.axes[i], normal);
+    const float side = along > kCoreEpsilon ? -1.0f : (along < -kCoreEpsilon ? 1.0f : 0.0f);
+    deepest += a.axes[i] * (side * a.halfExtents[i]);
+  }
+  return Touch{normal, least, deepest + normal * (least * 0.5f)};
+}
+
+std::optional<Touch> Overlap(const WorldShape& a, const WorldShape& b) {
+  if (IsRound(a) && IsRound(b)) return RoundAgainstRound(a, b);
+  if (IsRound(a)) return RoundAgainstBox(a, b);
+  if (IsRound(b)) {
+    auto touch = RoundAgainstBox(b, a);
+    if (touch) touch->normal = -touch->normal;
+    return touch;
+  }
+  return BoxAgainstBox(a, b);
+}
+
+WorldShape MakeSphere(glm::vec3 center, float radius) {
+  WorldShape s;
+  s.kind = ShapeKind::Sphere;
+  s.center = s.segmentA = s.segmentB = center;
+  s.radius = radius;
+  return s;
+}
+
+bool AabbsOverlap(glm::vec3 minA, glm::vec3 maxA, glm::vec3 minB, glm::vec3 maxB) {
+  return minA.x <= maxB.x && minB.x <= maxA.x && minA.y <= maxB.y && minB.y <= maxA.y &&
+         minA.z <= maxB.z && minB.z <= maxA.z;
+}
+
+// Every component of the objects a collider speaks for: its own object and its body's.
+std::vector<Ref<Component>> Listeners(Collider& collider) {
+  std::vector<Ref<Component>> found;
+  GameObject& own = collider.gameObject();
+  for (const auto& c : own.Components()) found.emplace_back(c.get());
+  if (Rigidbody* body = collider.attachedRigidbody(); body && &body->gameObject() != &own)
+    for (const auto& c : body->gameObject().Components()) found.emplace_back(c.get());
+  return found;
+}
+
+template <class F>
+void Notify(Engine& engine, const std::vector<Ref<Component>>& listeners, const char* hook,
+            F&& call) {
+  for (const Ref<Component>& ref : listeners) {
+    Component* c = ref.Get();
+    if (!c || c->IsDestroying()) continue;
+    engine.SafeCall(*c, hook, [&] { call(*c); });
+  }
+}
+
+}  // namespace
+
+GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+
+Rigidbody* RaycastHit::rigidbody() const {
+  return collider ? collider->attachedRigidbody() : nullptr;
+}
+
+GameObject* Collision::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+
+Transform* Collision::transform() const { return collider ? &collider->transform() : nullptr; }
+
+Physics::Physics(Engine& engine) : System(engine) {}
+
+Physics::~Physics() {
+  for (Slot& slot : colliders_) slot.collider->physics_ = nullptr;
+  for (Rigidbody* body : bodies_) body->physics_ = nullptr;
+}
+
+void Physics::Register(Collider& collider) {
+  if (collider.physics_) return;
+  collider.physics_ = this;
+  collider.index_ = static_cast<std::uint32_t>(colliders_.size());
+  colliders_.push_back({&collider, &collider.transform(), glm::mat4(0.0f), 0});
+  proxies_.push_back({});
+  shapes_.push_back({});
+  treeStale_ = true;
+  Refresh(collider.index_);
+}
+
+void Physics::Unregister(Collider& collider) {
+  if (collider.physics_ != this) return;
+  // Erase, not swap: ray-all answers in registration order.
+  const std::size_t index = collider.index_;
+  colliders_.erase(colliders_.begin() + static_cast<std::ptrdiff_t>(index));
+  proxies_.erase(proxies_.begin() + static_cast<std::ptrdiff_t>(index));
+  shapes_.erase(shapes_.begin() + static_cast<std::ptrdiff_t>(index));
+  for (std::size_t i = index; i < colliders_.size(); ++i)
+    colliders_[i].collider->index_ = static_cast<std::uint32_t>(i);
+  collider.physics_ = nullptr;
+  treeStale_ = true;
+}
+
+void Physics::Refresh(Collider& collider) {
+  if (collider.physics_ == this) Refresh(collider.index_);
+}
+
+void Physics::Register(Rigidbody& body) {
+  if (body.physics_) return;
+  body.physics_ = this;
+  bodies_.push_back(&body);
+}
+
+void Physics::Unregister(Rigidbody& body) {
+  if (body.physics_ != this) return;
+  bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &body));
+  body.physics_ = nullptr;
+}
+
+void Physics::Refresh(std::size_t index) {
+  Slot& slot = colliders_[index];
+  slot.world = slot.transform->LocalToWorldMatrix();
+  slot.version = slot.transform->WorldVersion();
+  shapes_[index] = slot.collider->ComputeShape(slot.world);
+  const Bounds box = shapes_[index].Aabb();
+  Proxy& proxy = proxies_[index];
+  proxy.min = box.min();
+  proxy.max = box.max();
+  treeMoved_ = true;
+}
+
+void Physics::UpdateTree() {
+  // Refitting keeps the tree valid but lets it loosen as things wander; rebuild now and then.
+  constexpr int kRefitsPerBuild = 32;
+  if (treeStale_ || (treeMoved_ && ++refitsSinceBuild_ > kRefitsPerBuild)) {
+    tree_.Build(proxies_);
+    refitsSinceBuild_ = 0;
+  } else if (treeMoved_) {
+    tree_.Refit(proxies_);
+  }
+  treeStale_ = treeMoved_ = false;
+}
+
+void Physics::SyncTransforms() {
+  // Nothing has moved since the last look: every cached shape still stands.
+  const std::uint64_t changes = Transform::WorldChangeCount();
+  if (changes == syncedChanges_) return;
+  const std::size_t count = colliders_.size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (colliders_[i].transform->WorldVersion() != colliders_[i].version) Refresh(i);
+  syncedChanges_ = changes;
+}
+
+bool Physics::SkipsTriggers(QueryTriggerInteraction triggers) const {
+  switch (triggers) {
+    case QueryTriggerInteraction::Collide:
+      return false;
+    case QueryTriggerInteraction::Ignore:
+      return true;
+    case QueryTriggerInteraction::UseGlobal:
+      break;
+  }
+  return !queriesHitTriggers;
+}
+
+bool Physics::Accepts(std::size_t index, LayerMask mask, bool skipTriggers) const {
+  const Slot& slot = colliders_[index];
+  const GameObject& object = slot.transform->gameObject();
+  if (object.IsDestroying() || slot.collider->IsDestroying()) return false;
+  if (!(LayerBit(object.Layer()) & mask)) return false;
+  return !(skipTriggers && slot.collider->isTrigger());
+}
+
+std::optional<RaycastHit> Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                           LayerMask layerMask, QueryTriggerInteraction triggers) {
+  return Nearest(origin, direction, maxDistance, std::nullopt, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 direction,
+                                            float maxDistance, LayerMask layerMask,
+                                            QueryTriggerInteraction triggers) {
+  std::vector<RaycastHit> hits;
+  Ray ray;
+  if (!MakeRay(origin, direction, maxDistance, ray)) return hits;
+  SyncTransforms();
+  const bool skipTriggers = SkipsTriggers(triggers);
+  for (std::size_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& p = proxies_[i];
+    if (!RayHitsAabb(ray, p.min, p.max, maxDistance) || !Accepts(i, layerMask, skipTriggers))
+      continue;
+    if (auto hit = RayShape(ray, shapes_[i], maxDistance))
+      hits.push_back({hit->point, hit->normal, hit->t, colliders_[i].collider});
+  }
+  return hits;
+}
+
+std::optional<RaycastHit> Physics::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                              float maxDistance, LayerMask layerMask,
+                                              QueryTriggerInteraction triggers) {
+  if (!(radius >= 0.0f) || !std::isfinite(radius)) return std::nullopt;
+  return Nearest(origin, direction, maxDistance, radius, layerMask, triggers);
+}
+
+std::optional<RaycastHit> Physics::Nearest(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                           std::optional<float> sweepRadius, LayerMask layerMask,
+                                           QueryTriggerInteraction triggers) {
+  Ray ray;
+  if (!MakeRay(origin, direction, maxDistance, ray)) return std::nullopt;
+  SyncTransforms();
+  UpdateTree();
+  const bool skipTriggers = SkipsTriggers(triggers);
+  const glm::vec3 grow{sweepRadius.value_or(0.0f)};
+  float best = maxDistance;
+  std::optional<ShapeHit> nearest;
+  std::size_t nearestIndex = 0;
+  tree_.Cast(ray.origin, ray.inverse, grow, best, [&](std::uint32_t i) {
+    const Proxy& p = proxies_[i];
+    if (!RayHitsAabb(ray, p.min - grow, p.max + grow, best) || !Accepts(i, layerMask, skipTriggers))
+      return best;
+    auto hit = sweepRadius ? SweepShape(ray, *sweepRadius, shapes_[i], best)
+                           : RayShape(ray, shapes_[i], best);
+    if (hit && IsNearer(*hit, i, nearest, nearestIndex)) {
+      best = hit->t;
+      nearest = hit;
+      nearestIndex = i;
+    }
+    return best;
+  });
+  if (!nearest) return std::nullopt;
+  return RaycastHit{nearest->point, nearest->normal, nearest->t, colliders_[nearestIndex].collider};
+}
+
+std::optional<RaycastHit> Physics::Linecast(glm::vec3 start, glm::vec3 end, LayerMask layerMask,
+                                            QueryTriggerInteraction triggers) {
+  return Raycast(start, end - start, glm::length(end - start), layerMask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(glm::vec3 center, float radius, LayerMask layerMask,
+                                              QueryTriggerInteraction triggers) {
+  std::vector<Collider*> found;
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return found;
+  SyncTransforms();
+  const bool skipTriggers = SkipsTriggers(triggers);
+  const WorldShape sphere = MakeSphere(center, radius);
+  const glm::vec3 min = center - radius;
+  const glm::vec3 max = center + radius;
+  for (std::size_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& p = proxies_[i];
+    if (!AabbsOverlap(min, max, p.min, p.max) || !Accepts(i, layerMask, skipTriggers)) continue;
+    if (Overlap(sphere, shapes_[i])) found.push_back(colliders_[i].collider);
+  }
+  return found;
+}
+
+void Physics::FixedStep(float dt) {
+  if (bodies_.empty() && touching_.empty() && inside_.empty()) return;
+  MoveBodies(dt);
+  SyncTransforms();
+  std::vector<Pair> touching;
+  std::vector<Pair> inside;
+  FindContacts(touching, inside);
+  Dispatch(touching, inside);
+  touching_ = std::move(touching);
+  inside_ = std::move(inside);
+}
+
+void Physics::MoveBodies(float dt) {
+  for (Rigidbody* body : bodies_) {
+    if (body->isKinematic) {
+      body->pendingForce_ = body->pendingAcceleration_ = glm::vec3(0.0f);
+      body->pendingTorque_ = body->pendingAngularAcceleration_ = glm::vec3(0.0f);
+      continue;
+    }
+    glm::vec3 acceleration = body->pendingForce_ * body->InverseMass() + body->pendingAcceleration_;
+    if (body->useGravity) acceleration += gravity;
+    body->velocity += acceleration * dt;
+    glm::vec3 spin = body->pendingAngularAcceleration_;
+    if (body->pendingTorque_ != glm::vec3(0.0f))
+      spin += body->pendingTorque_ * body->InverseInertia();
+    body->angularVelocity += spin * dt;
+    body->pendingForce_ = body->pendingAcceleration_ = glm::vec3(0.0f);
+    body->pendingTorque_ = body->pendingAngularAcceleration_ = glm::vec3(0.0f);
+    body->velocity /= 1.0f + std::max(body->drag, 0.0f) * dt;
+    body->angularVelocity /= 1.0f + std::max(body->angularDrag, 0.0f) * dt;
+    // A body pushed to infinity stops rather than poisoning every query with NaN.
+    if (!IsFinite(body->velocity)) body->velocity = glm::vec3(0.0f);
+    if (!IsFinite(body->angularVelocity)) body->angularVelocity = glm::vec3(0.0f);
+
+    Transform& t = body->transform();
+    if (body->velocity != glm::vec3(0.0f)) t.SetPosition(t.Position() + body->velocity * dt);
+    const float rate = glm::length(body->angularVelocity);
+    if (rate > 0.0f)
+      t.SetRotation(glm::angleAxis(rate * dt, body->angularVelocity / rate) * t.Rotation());
+  }
+}
+
+void Physics::FindContacts(std::vector<Pair>& touching, std::vector<Pair>& inside) {
+  const std::size_t count = colliders_.size();
+  std::vector<Rigidbody*> owner(count, nullptr);
+  std::vector<char> live(count, 0);
+  std::vector<char> trigger(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    live[i] = Accepts(i, kAllLayers, false);
+    trigger[i] = colliders_[i].collider->isTrigger();
+    if (!live[i]) continue;
+    Rigidbody* body = colliders_[i].collider->attachedRigidbody();
+    owner[i] = body && body->physics_ == this ? body : nullptr;
+  }
+  auto moving = [](const Rigidbody* body) { return body && !body->isKinematic; };
+  for (std::size_t i = 0; i < count; ++i) {
+    Rigidbody* a = owner[i];
+    if (!a) continue;
+    for (std::size_t j = 0; j < count; ++j) {
+      Rigidbody* b = owner[j];
+      if (j == i || b == a || !live[j]) continue;
+      if (b && j < i) continue;  // met already from j's side
+      if (!AabbsOverlap(proxies_[i].min, proxies_[i].max, proxies_[j].min, proxies_[j].max))
+        continue;
+      const bool eitherTrigger = trigger[i] || trigger[j];
+      if (!eitherTrigger && !moving(a) && !moving(b)) continue;
+      const auto touch = Overlap(shapes_[i], shapes_[j]);
+      if (!touch) continue;
+      const glm::vec3 velocityA = moving(a) ? a->velocity : glm::vec3(0.0f);
+      const glm::vec3 velocityB = moving(b) ? b->velocity : glm::vec3(0.0f);
+      Pair pair{colliders_[i].collider,
+                colliders_[j].collider,
+                touch->point,
+                touch->normal,
+                -touch->depth,
+                velocityA,
+                velocityB};
+      if (eitherTrigger) {
+        inside.push_back(std::move(pair));
+        continue;
+      }
+      touching.push_back(std::move(pair));
+
+      // Push apart in proportion to the inverse masses, then remove the closing velocity and
+      // let friction take some of the sliding.
+      const float inverseA = moving(a) ? a->InverseMass() : 0.0f;
+      const float inverseB = moving(b) ? b->InverseMass() : 0.0f;
+      const float sum = inverseA + inverseB;
+      const glm::vec3 n = touch->normal;
+      if (inverseA > 0.0f) {
+        a->transform().SetPosition(a->transform().Position() + n * (touch->depth * inverseA / sum));
+        Refresh(i);
+      }
+      if (inverseB > 0.0f) {
+        b->transform().SetPosition(b->transform().Position() - n * (touch->depth * inverseB / sum));
+        Refresh(j);
+      }
+      const float closing = glm::dot(velocityA - velocityB, n);
+      if (closing >= 0.0f) continue;
+      const float normalImpulse = -(1.0f + kRestitution) * closing / sum;
+      if (inverseA > 0.0f) a->velocity += n * (normalImpulse * inverseA);
+      if (inverseB > 0.0f) b->velocity -= n * (normalImpulse * inverseB);
+      const glm::vec3 relative =
+          (moving(a) ? a->velocity : glm::vec3(0.0f)) - (moving(b) ? b->velocity : glm::vec3(0.0f));
+      const glm::vec3 sliding = relative - n * glm::dot(relative, n);
+      const float slidingSpeed = glm::length(sliding);
+      if (slidingSpeed <= 0.0f) continue;
+      const float frictionImpulse = std::min(slidingSpeed / sum, kFriction * normalImpulse);
+      const glm::vec3 along = sliding / slidingSpeed;
+      if (inverseA > 0.0f) a->velocity -= along * (frictionImpulse * inverseA);
+      if (inverseB > 0.0f) b->velocity += along * (frictionImpulse * inverseB);
+    }
+  }
+}
+
+namespace {
+template <class Pair>
+bool WasPaired(const std::vector<Pair>& last, const Collider* a, const Collider* b) {
+  for (const Pair& p : last) {
+    const Collider* x = p.a.Get();
+    const Collider* y = p.b.Get();
+    if ((x == a && y == b) || (x == b && y == a)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void Physics::Dispatch(const std::vector<Pair>& touching, const std::vector<Pair>& inside) {
+  Engine& e = engine();
+  for (const Pair& pair : touching) {
+    Collider* a = pair.a.Get();
+    Collider* b = pair.b.Get();
+    if (!a || !b) continue;
+    const bool stay = WasPaired(touching_, a, b);
+    const char* hook = stay ? "OnCollisionStay" : "OnCollisionEnter";
+    Collision forA{pair.b,
+                   b->attachedRigidbody(),
+                   {ContactPoint{pair.point, pair.normal, pair.separation, pair.a, pair.b}},
+                   pair.velocityB - pair.velocityA};
+    Collision forB{pair.a,
+                   a->attachedRigidbody(),
+                   {ContactPoint{pair.point, -pair.normal, pair.separation, pair.b, pair.a}},
+                   pair.velocityA - pair.velocityB};
+    const auto listenersA = Listeners(*a);
+    const auto listenersB = Listeners(*b);
+    Notify(e, listenersA, hook,
+           [&](Component& c) { stay ? c.OnCollisionStay(forA) : c.OnCollisionEnter(forA); });
+    Notify(e, listenersB, hook,
+           [&](Component& c) { stay ? c.OnCollisionStay(forB) : c.OnCollisionEnter(forB); });
+  }
+  for (const Pair& pair : inside) {
+    Collider* a = pair.a.Get();
+    Collider* b = pair.b.Get();
+    if (!a || !b || WasPaired(inside_, a, b)) continue;
+    const auto listenersA = Listeners(*a);
+    const auto listenersB = Listeners(*b);
+    Notify(e, listenersA, "OnTriggerEnter", [&](Component& c) {
+      if (Collider* other = pair.b.Get()) c.OnTriggerEnter(*other);
+    });
+    Notify(e, listenersB, "OnTriggerEnter", [&](Component& c) {
+      if (Collider* other = pair.a.Get()) c.OnTriggerEnter(*other);
+    });
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/System.h"
+#include "platform/physics/AabbTree.h"
+#include "platform/physics/Collider.h"
+
+namespace platform {
+
+class GameObject;
+class Rigidbody;
+class Transform;
+
+// A set of layers, one bit per layer 0-31.
+using LayerMask = std::uint32_t;
+
+// The layer the default ray layers leave out.
+inline constexpr int kIgnoreRaycastLayer = 2;
+
+[[nodiscard]] constexpr LayerMask LayerBit(int layer) { return LayerMask{1} << (layer & 31); }
+inline constexpr LayerMask kAllLayers = ~LayerMask{0};
+inline constexpr LayerMask kDefaultRaycastLayers = ~LayerBit(kIgnoreRaycastLayer);
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// Whether a query sees trigger colliders. UseGlobal follows Physics::queriesHitTriggers.
+enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+
+// One hit of a query. distance is how far the ray (or the sphere's centre) travelled; point is
+// on the struck collider's surface; normal is that surface's outward normal there.
+struct RaycastHit {
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  float distance = 0.0f;
+  Ref<Collider> collider;  // empty once the collider is destroyed
+
+  [[nodiscard]] GameObject* gameObject() const;
+  [[nodiscard]] Transform* transform() const;
+  // The struck collider's rigid body, or nullptr.
+  [[nodiscard]] Rigidbody* rigidbody() const;
+};
+
+// A point where two colliders touch. normal points from the other collider towards this one;
+// separation is negative while they overlap.
+struct ContactPoint {
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  float separation = 0.0f;
+  Ref<Collider> thisCollider;
+  Ref<Collider> otherCollider;
+};
+
+// What a component is told about a contact: the other side, where they touch, and the other's
+// velocity as seen from this side (other minus this).
+struct Collision {
+  Ref<Collider> collider;
+  Ref<Rigidbody> rigidbody;
+  std::vector<ContactPoint> contacts;
+  glm::vec3 relativeVelocity{0.0f};
+
+  [[nodiscard]] GameObject* gameObject() const;
+  [[nodiscard]] Transform* transform() const;
+};
+
+// The physics world: the registered colliders and bodies, the queries over them and the fixed
+// step that moves bodies and reports contacts. Reached as engine.Get<Physics>().
+//
+// Queries see every registered collider as its transform stands at the moment of the call.
+// A query never reports a collider its start point (or start sphere) is already inside: a ray
+// cast from within an enemy's body leaves that body silently, as one cast from a camera inside
+// the player's capsule must. Directions need not be unit length; a zero direction, a negative
+// or NaN distance or radius hits nothing.
+//
+// Fixed step, in order: bodies move (gravity, forces, drag, then velocity); contacts are found
+// for every collider of a body against every other collider; non-kinematic bodies are pushed
+// out of what they touch along the contact normal and lose the velocity into it (with
+// friction); then OnCollisionEnter (first step of a contact) or OnCollisionStay (later steps)
+// and OnTriggerEnter (first step a collider is inside a trigger) go to every component of the
+// objects involved: each collider's object and, when different, its body's object. A contact
+// needs a non-kinematic body on one side; a trigger entry needs any body on one side.
+class Physics final : public System {
+ public:
+  explicit Physics(Engine& engine);
+  ~Physics() override;
+
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  bool queriesHitTriggers = true;
+
+  // The nearest hit along the ray within maxDistance, or none.
+  [[nodiscard]] std::optional<RaycastHit> Raycast(
+      glm::vec3 origin, glm::vec3 direction, float maxDistance = kInfinity,
+      LayerMask layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Every collider the ray crosses within maxDistance, one hit each (its entry), in the order
+  // the colliders registered: NOT sorted by distance.
+  [[nodiscard]] std::vector<RaycastHit> RaycastAll(
+      glm::vec3 origin, glm::vec3 direction, float maxDistance = kInfinity,
+      LayerMask layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The first collider a sphere of radius touches when swept from origin along direction.
+  [[nodiscard]] std::optional<RaycastHit> SphereCast(
+      glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance = kInfinity,
+      LayerMask layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The nearest hit on the segment from start to end, or none.
+  [[nodiscard]] std::optional<RaycastHit> Linecast(
+      glm::vec3 start, glm::vec3 end, LayerMask layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Every collider touching or inside the sphere, in registration order. The pointers are for
+  // use at once; hold a Ref to keep one.
+  [[nodiscard]] std::vector<Collider*> OverlapSphere(
+      glm::vec3 center, float radius, LayerMask layerMask = kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // Brings every registered shape up to date with its transform and layer (queries do it).
+  void SyncTransforms();
+  [[nodiscard]] std::size_t ColliderCount() const { return colliders_.size(); }
+
+  void FixedStep(float dt) override;
+
+  // Called by Collider and Rigidbody on enable, disable and destruction.
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void Refresh(Collider& collider);
+  void Register(Rigidbody& body);
+  void Unregister(Rigidbody& body);
+
+ private:
+  // The world box of one collider, packed for the scan.
+  using Proxy = AabbTree::Box;
+  struct Slot {
+    Collider* collider;
+    const Transform* transform;
+    glm::mat4 world;
+    std::uint64_t version;  // the transform's WorldVersion when world was read
+  };
+  // Two colliders in contact at one step; normal points from b towards a.
+  struct Pair {
+    Ref<Collider> a;
+    Ref<Collider> b;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float separation = 0.0f;
+    glm::vec3 velocityA{0.0f};
+    glm::vec3 velocityB{0.0f};
+  };
+
+  [[nodiscard]] bool SkipsTriggers(QueryTriggerInteraction triggers) const;
+  // Whether collider index takes part now: not being destroyed, on a layer of mask, and not a
+  // trigger when triggers are skipped. Read live so layer changes count at once.
+  [[nodiscard]] bool Accepts(std::size_t index, LayerMask mask, bool skipTriggers) const;
+  void Refresh(std::size_t index);
+  // Brings the tree over the proxies up to date: rebuilt when colliders came or went (or after
+  // many refits), refitted when only placements changed.
+  void UpdateTree();
+  // The nearest hit of a ray (no sweepRadius) or of a sphere swept along it.
+  std::optional<RaycastHit> Nearest(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                    std::optional<float> sweepRadius, LayerMask layerMask,
+                                    QueryTriggerInteraction triggers);
+  void MoveBodies(float dt);
+  void FindContacts(std::vector<Pair>& touching, std::vector<Pair>& inside);
+  void Dispatch(const std::vector<Pair>& touching, const std::vector<Pair>& inside);
+
+  std::vector<Proxy> proxies_;
+  AabbTree tree_;
+  bool treeStale_ = true;   // the collider set changed: rebuild
+  bool treeMoved_ = false;  // a proxy moved: refit
+  int refitsSinceBuild_ = 0;
+  std::vector<WorldShape> shapes_;
+  std::vector<Slot> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<Pair> touching_;                       // colliding pairs of the last step
+  std::vector<Pair> inside_;                         // trigger pairs of the last step
+  std::uint64_t syncedChanges_ = ~std::uint64_t{0};  // Transform::WorldChangeCount at last sync
+};
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/standins/AdNetwork.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+
+namespace platform {
+
+namespace {
+
+// Real time accumulates frame steps given as floats; without a little slack a delay of
+// exactly n steps could land one frame late.
+constexpr double kDueSlackSeconds = 1e-6;
+
+std::size_t KindIndex(AdKind kind) { return static_cast<std::size_t>(kind); }
+
+}  // namespace
+
+AdNetwork::AdNetwork(Engine& engine, std::string name) : System(engine), name_(std::move(name)) {}
+
+void AdNetwork::SetPolicy(const AdPolicy& policy) {
+  for (AdPolicy& p : policies_) p = policy;
+}
+
+void AdNetwork::SetPolicy(AdKind kind, const AdPolicy& policy) {
+  policies_[KindIndex(kind)] = policy;
+}
+
+const AdPolicy& AdNetwork::Policy(AdKind kind) const { return policies_[KindIndex(kind)]; }
+
+std::size_t AdNetwork::ShownCount(AdKind kind) const {
+  return static_cast<std::size_t>(std::count_if(
+      shown_.begin(), shown_.end(), [kind](const AdShowRecord& r) { return r.kind == kind; }));
+}
+
+void AdNetwork::After(double delaySeconds, std::function<void()> action) {
+  const Time& time = engine().GetTime();
+  const double delay = std::isfinite(delaySeconds) ? std::max(0.0, delaySeconds) : 0.0;
+  pending_.push_back(
+      {time.realtimeSinceStartup + delay, time.frameCount, nextSequence_++, std::move(action)});
+}
+
+void AdNetwork::Frame() {
+  const Time& time = engine().GetTime();
+  std::vector<Pending> due;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->madeInFrame < time.frameCount &&
+        it->due <= time.realtimeSinceStartup + kDueSlackSeconds) {
+      due.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+    return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+  });
+  // Events raised by these actions wait for a later frame.
+  for (Pending& p : due) p.action();
+}
+
+bool AdNetwork::DrawFill(AdKind kind) {
+  const AdPolicy& policy = Policy(kind);
+  switch (policy.fill) {
+    case AdFill::Always:
+      return true;
+    case AdFill::Never:
+      return false;
+    case AdFill::Probability: {
+      const float draw = engine().GetRandom().value();
+      return policy.fillProbability >= 1.0f || draw < policy.fillProbability;
+    }
+  }
+  return false;
+}
+
+void AdNetwork::RecordShow(AdKind kind, std::string adUnit) {
+  AdShowRecord record{name_, kind, std::move(adUnit), engine().GetTime().frameCount};
+  LogInfo("Ad shown: " + FormatShowRecord(record));
+  shown_.push_back(std::move(record));
+}
+
+AdError AdNetwork::NoFillError() const { return {kErrorNoFill, "No fill"}; }
+
+void AdNetwork::LogInfo(std::string text) const { engine().GetLog().Info(std::move(text)); }
+
+std::string_view AdKindName(AdKind kind) {
+  switch (kind) {
+    case AdKind::Banner:
+      return "banner";
+    case AdKind::Interstitial:
+      return "interstitial";
+    case AdKind::Rewarded:
+      return "rewarded";
+  }
+  return "unknown";
+}
+
+std::optional<AdKind> ParseAdKind(std::string_view text) {
+  for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded})
+    if (text == AdKindName(kind)) return kind;
+  return std::nullopt;
+}
+
+std::string_view RewardedOutcomeName(RewardedOutcome outcome) {
+  switch (outcome) {
+    case RewardedOutcome::Watched:
+      return "watched";
+    case RewardedOutcome::ClosedEarly:
+      return "closed";
+    case RewardedOutcome::FailedToShow:
+      return "failed";
+  }
+  return "unknown";
+}
+
+std::optional<RewardedOutcome> ParseRewardedOutcome(std::string_view text) {
+  if (text == "watched") return RewardedOutcome::Watched;
+  if (text == "closed" || text == "closed-early") return RewardedOutcome::ClosedEarly;
+  if (text == "failed" || text == "failed-to-show") return RewardedOutcome::FailedToShow;
+  return std::nullopt;
+}
+
+bool ParseAdFill(std::string_view text, AdPolicy& policy) {
+  if (text == "always") {
+    policy.fill = AdFill::Always;
+    return true;
+  }
+  if (text == "never") {
+    policy.fill = AdFill::Never;
+    return true;
+  }
+  float probability = 0.0f;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, probability);
+  if (ec != std::errc() || ptr != end || !(probability >= 0.0f && probability <= 1.0f))
+    return false;
+  policy.fill = AdFill::Probability;
+  policy.fillProbability = probability;
+  return true;
+}
+
+std::string FormatShowRecord(const AdShowRecord& record) {
+  return record.network + " " + std::string(AdKindName(record.kind)) + " " + record.adUnit +
+         " at frame " + std::to_string(record.frame);
+}
+
+}  // namespace platform

@@ -1,0 +1,668 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+using namespace platform;
+
+namespace {
+
+// Layer numbers as a game would give them meaning.
+constexpr int kLayerScenery = 0;
+constexpr int kLayerNeverBlocks = kIgnoreRaycastLayer;
+constexpr int kLayerPlayer = 11;
+constexpr int kLayerEnemy = 13;
+constexpr int kLayerAutoShootTarget = 25;
+
+constexpr float kStep = 0.02f;
+constexpr float kNear = 1e-4f;
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = kNear) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// Counts the physics callbacks its object receives and keeps the last of each.
+class ContactLog : public Component {
+ public:
+  void OnCollisionEnter(const Collision& c) override {
+    ++enters;
+    lastEnter = c;
+  }
+  void OnCollisionStay(const Collision&) override { ++stays; }
+  void OnTriggerEnter(Collider& other) override { triggeredBy.emplace_back(&other); }
+
+  int enters = 0;
+  int stays = 0;
+  Collision lastEnter;
+  std::vector<Ref<Collider>> triggeredBy;
+};
+
+struct PhysicsFixture : ::testing::Test {
+  Engine engine;
+  Physics& physics = engine.Get<Physics>();
+
+  PhysicsFixture() { engine.GetTime().fixedDeltaTime = kStep; }
+
+  SphereCollider& Sphere(glm::vec3 at, float radius, int layer = kLayerScenery) {
+    GameObject& o = engine.CreateGameObject("sphere");
+    o.transform.SetPosition(at);
+    o.SetLayer(layer);
+    auto& c = o.AddComponent<SphereCollider>();
+    c.SetRadius(radius);
+    return c;
+  }
+  BoxCollider& Box(glm::vec3 at, glm::vec3 size, glm::vec3 euler = glm::vec3(0.0f)) {
+    GameObject& o = engine.CreateGameObject("box");
+    o.transform.SetPosition(at);
+    o.transform.SetEulerAngles(euler);
+    auto& c = o.AddComponent<BoxCollider>();
+    c.SetSize(size);
+    return c;
+  }
+  CapsuleCollider& Capsule(glm::vec3 at, float radius, float height, int direction = 1) {
+    GameObject& o = engine.CreateGameObject("capsule");
+    o.transform.SetPosition(at);
+    auto& c = o.AddComponent<CapsuleCollider>();
+    c.SetRadius(radius);
+    c.SetHeight(height);
+    c.SetDirection(direction);
+    return c;
+  }
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(std::lround(seconds / kStep)); ++i) engine.Tick(kStep);
+  }
+};
+
+enum class Kind { Sphere, Box, Capsule };
+
+struct RayCase {
+  const char* name;
+  Kind kind;
+  glm::vec3 origin;
+  glm::vec3 direction;
+  bool hits;
+  glm::vec3 point;
+  glm::vec3 normal;
+  float distance;
+};
+
+// Each shape sits at (0, 0, 5): sphere radius 1, box 2 x 2 x 2, capsule radius 0.5 height 3
+// standing on y.
+const RayCase kRayCases[] = {
+    {"sphere front", Kind::Sphere, {0, 0, 0}, {0, 0, 1}, true, {0, 0, 4}, {0, 0, -1}, 4.0f},
+    {"sphere from above, long direction",
+     Kind::Sphere,
+     {0, 9, 5},
+     {0, -3, 0},
+     true,
+     {0, 1, 5},
+     {0, 1, 0},
+     8.0f},
+    {"sphere grazed beside", Kind::Sphere, {1.01f, 0, 0}, {0, 0, 1}, false, {}, {}, 0},
+    {"sphere behind the ray", Kind::Sphere, {0, 0, 0}, {0, 0, -1}, false, {}, {}, 0},
+    {"box front face",
+     Kind::Box,
+     {0.5f, 0.5f, 0},
+     {0, 0, 1},
+     true,
+     {0.5f, 0.5f, 4},
+     {0, 0, -1},
+     4.0f},
+    {"box side face", Kind::Box, {-6, 0, 5}, {1, 0, 0}, true, {-1, 0, 5}, {-1, 0, 0}, 5.0f},
+    {"box top, slanted",
+     Kind::Box,
+     {0, 4, 2},
+     {0, -1, 1},
+     true,
+     {0, 1, 5},
+     {0, 1, 0},
+     3.0f * std::sqrt(2.0f)},
+    {"box missed", Kind::Box, {1.5f, 0, 0}, {0, 0, 1}, false, {}, {}, 0},
+    {"capsule side",
+     Kind::Capsule,
+     {0, 0.9f, 0},
+     {0, 0, 1},
+     true,
+     {0, 0.9f, 4.5f},
+     {0, 0, -1},
+     4.5f},
+    {"capsule top cap", Kind::Capsule, {0, 10, 5}, {0, -1, 0}, true, {0, 1.5f, 5}, {0, 1, 0}, 8.5f},
+    {"capsule bottom cap",
+     Kind::Capsule,
+     {0, -10, 5},
+     {0, 1, 0},
+     true,
+     {0, -1.5f, 5},
+     {0, -1, 0},
+     8.5f},
+    {"capsule along its axis beside", Kind::Capsule, {0.6f, -10, 5}, {0, 1, 0}, false, {}, {}, 0},
+    {"capsule past the cap corner", Kind::Capsule, {0.45f, 1.45f, 0}, {0, 0, 1}, false, {}, {}, 0},
+};
+
+}  // namespace
+
+TEST_F(PhysicsFixture, RayHitsEachShapeAtItsSurface) {
+  for (const RayCase& row : kRayCases) {
+    SCOPED_TRACE(row.name);
+    Collider* made = nullptr;
+    if (row.kind == Kind::Sphere) made = &Sphere({0, 0, 5}, 1.0f);
+    if (row.kind == Kind::Box) made = &Box({0, 0, 5}, glm::vec3(2.0f));
+    if (row.kind == Kind::Capsule) made = &Capsule({0, 0, 5}, 0.5f, 3.0f);
+    const auto hit = physics.Raycast(row.origin, row.direction);
+    ASSERT_EQ(hit.has_value(), row.hits);
+    if (hit) {
+      ExpectNear(hit->point, row.point);
+      ExpectNear(hit->normal, row.normal);
+      EXPECT_NEAR(hit->distance, row.distance, kNear);
+      EXPECT_EQ(hit->collider.Get(), made);
+      EXPECT_EQ(hit->gameObject(), &made->gameObject());
+    }
+    engine.Destroy(made->gameObject());
+  }
+}
+
+TEST_F(PhysicsFixture, RayFromInsideAShapeLeavesItAndHitsTheNext) {
+  // The ray starts inside each of the three; only the far wall is reported.
+  Sphere({0, 0, 0}, 1.0f);
+  Box({0, 0, 0}, glm::vec3(1.0f));
+  Capsule({0, 0, 0}, 0.5f, 2.0f, 2);
+  BoxCollider& wall = Box({0, 0, 10}, {4, 4, 1});
+  const auto hit = physics.Raycast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.Get(), &wall);
+  EXPECT_NEAR(hit->distance, 9.5f, kNear);
+  EXPECT_EQ(physics.RaycastAll({0, 0, 0}, {0, 0, 1}).size(), 1u);
+}
+
+TEST_F(PhysicsFixture, RotatedAndScaledShapesFollowTheirTransforms) {
+  // A box under a parent turned a quarter about y and stretched 3x along its own x: its long
+  // side lies along world z.
+  GameObject& parent = engine.CreateGameObject("parent");
+  parent.transform.SetEulerAngles({0, 90, 0});
+  GameObject& child = engine.CreateGameObject("child", &parent);
+  child.transform.SetLocalScale({3, 1, 1});
+  child.AddComponent<BoxCollider>();
+  auto along = physics.Raycast({0, 0, -5}, {0, 0, 1});
+  ASSERT_TRUE(along);
+  EXPECT_NEAR(along->distance, 3.5f, kNear);
+  ExpectNear(along->normal, {0, 0, -1});
+  EXPECT_TRUE(physics.Raycast({0.6f, 0, -5}, {0, 0, 1}) == std::nullopt);
+
+  // A box turned 45 degrees: its corner comes sqrt(2) towards the ray.
+  Box({10, 0, 5}, glm::vec3(2.0f), {0, 45, 0});
+  auto corner = physics.Raycast({10.001f, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(corner);
+  EXPECT_NEAR(corner->distance, 5.0f - std::sqrt(2.0f), 2e-3f);
+  EXPECT_NEAR(glm::length(corner->normal), 1.0f, kNear);
+  EXPECT_NEAR(std::abs(corner->normal.x), std::sqrt(0.5f), kNear);
+
+  // A capsule lying on x (radius 0.5, height 2), scaled 2x along its axis: ends at x = +-2.
+  CapsuleCollider& lying = Capsule({20, 0, 0}, 0.5f, 2.0f, 0);
+  lying.transform().SetLocalScale({2, 1, 1});
+  auto end = physics.Raycast({30, 0, 0}, {-1, 0, 0});
+  ASSERT_TRUE(end);
+  EXPECT_NEAR(end->distance, 8.0f, kNear);
+  // Scaling across the axis widens it: radius 0.5 * 3.
+  lying.transform().SetLocalScale({2, 3, 1});
+  auto side = physics.Raycast({20, 10, 0}, {0, -1, 0});
+  ASSERT_TRUE(side);
+  EXPECT_NEAR(side->distance, 8.5f, kNear);
+}
+
+TEST_F(PhysicsFixture, LayerMasksChooseWhatIsHit) {
+  SphereCollider& enemy = Sphere({0, 0, 5}, 1.0f, kLayerEnemy);
+  SphereCollider& screen = Sphere({0, 0, 2}, 0.5f, kLayerNeverBlocks);
+  SphereCollider& wall = Sphere({0, 0, 9}, 1.0f, kLayerScenery);
+  struct Row {
+    LayerMask mask;
+    Collider* expected;
+  };
+  const Row rows[] = {
+      {kDefaultRaycastLayers, &enemy},
+      {kAllLayers, &screen},
+      {LayerBit(kLayerEnemy), &enemy},
+      {LayerBit(kLayerScenery), &wall},
+      {~LayerBit(kLayerEnemy) & ~LayerBit(kLayerNeverBlocks), &wall},
+      {LayerBit(kLayerPlayer), nullptr},
+      {0, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mask);
+    const auto hit = physics.Raycast({0, 0, 0}, {0, 0, 1}, kInfinity, row.mask);
+    EXPECT_EQ(hit ? hit->collider.Get() : nullptr, row.expected);
+  }
+  // A layer changed after registration is seen by the next query.
+  enemy.gameObject().SetLayer(kLayerAutoShootTarget);
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, kInfinity, LayerBit(kLayerEnemy)));
+}
+
+TEST_F(PhysicsFixture, TriggersAreSeenOnlyWhenAsked) {
+  SphereCollider& trigger = Sphere({0, 0, 3}, 1.0f);
+  trigger.SetIsTrigger(true);
+  SphereCollider& solid = Sphere({0, 0, 8}, 1.0f);
+  auto first = [&](QueryTriggerInteraction q) {
+    const auto hit = physics.Raycast({0, 0, 0}, {0, 0, 1}, kInfinity, kAllLayers, q);
+    return hit ? hit->collider.Get() : nullptr;
+  };
+  EXPECT_EQ(first(QueryTriggerInteraction::Collide), &trigger);
+  EXPECT_EQ(first(QueryTriggerInteraction::Ignore), &solid);
+  EXPECT_EQ(first(QueryTriggerInteraction::UseGlobal), &trigger);
+  physics.queriesHitTriggers = false;
+  EXPECT_EQ(first(QueryTriggerInteraction::UseGlobal), &solid);
+  EXPECT_EQ(first(QueryTriggerInteraction::Collide), &trigger);
+  const auto swept = physics.SphereCast({0, 0, 0}, 0.2f, {0, 0, 1}, kInfinity, kAllLayers,
+                                        QueryTriggerInteraction::Ignore);
+  ASSERT_TRUE(swept);
+  EXPECT_EQ(swept->collider.Get(), &solid);
+}
+
+TEST_F(PhysicsFixture, RaycastAllReturnsEveryHitInRegistrationOrder) {
+  SphereCollider& far = Sphere({0, 0, 20}, 1.0f);
+  BoxCollider& near = Box({0, 0, 5}, glm::vec3(1.0f));
+  CapsuleCollider& mid = Capsule({0, 0, 10}, 0.5f, 2.0f);
+  Sphere({5, 0, 10}, 1.0f);  // off the ray
+  auto hits = physics.RaycastAll({0, 0, 0}, {0, 0, 1});
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].collider.Get(), &far);
+  EXPECT_EQ(hits[1].collider.Get(), &near);
+  EXPECT_EQ(hits[2].collider.Get(), &mid);
+  EXPECT_NEAR(hits[0].distance, 19.0f, kNear);
+  EXPECT_NEAR(hits[1].distance, 4.5f, kNear);
+  EXPECT_NEAR(hits[2].distance, 9.5f, kNear);
+
+  // Re-enabling registers again, at the end; a limit drops what lies beyond it.
+  far.SetEnabled(false);
+  far.SetEnabled(true);
+  hits = physics.RaycastAll({0, 0, 0}, {0, 0, 1});
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[2].collider.Get(), &far);
+  EXPECT_EQ(physics.RaycastAll({0, 0, 0}, {0, 0, 1}, 9.5f).size(), 2u);
+}
+
+struct SweepCase {
+  const char* name;
+  Kind kind;
+  glm::vec3 origin;
+  bool hits;
+  glm::vec3 point;
+  glm::vec3 normal;
+  float distance;
+};
+
+// A sphere of radius 0.5 swept along +z at shapes placed at (0, 0, 10): sphere radius 1,
+// box 2 x 2 x 2, capsule radius 0.5 height 3 standing on y.
+const SweepCase kSweepCases[] = {
+    {"sphere head on", Kind::Sphere, {0, 0, 0}, true, {0, 0, 9}, {0, 0, -1}, 8.5f},
+    {"sphere grazed",
+     Kind::Sphere,
+     {1.2f, 0, 0},
+     true,
+     glm::vec3(0, 0, 10) + glm::vec3(0.8f, 0, -0.6f),
+     {0.8f, 0, -0.6f},
+     10.0f - 0.9f},
+    {"sphere passed", Kind::Sphere, {1.51f, 0, 0}, false, {}, {}, 0},
+    {"box face", Kind::Box, {0.5f, 0, 0}, true, {0.5f, 0, 9}, {0, 0, -1}, 8.5f},
+    {"box rounded edge", Kind::Box, {1.3f, 0, 0}, true, {1, 0, 9}, {0.6f, 0, -0.8f}, 8.6f},
+    {"box rounded corner",
+     Kind::Box,
+     {1.3f, 1.3f, 0},
+     true,
+     {1, 1, 9},
+     glm::vec3(0.3f, 0.3f, -std::sqrt(0.07f)) / 0.5f,
+     9.0f - std::sqrt(0.07f)},
+    {"box corner passed", Kind::Box, {1.4f, 1.4f, 0}, false, {}, {}, 0},
+    {"box passed", Kind::Box, {1.51f, 0, 0}, false, {}, {}, 0},
+    {"capsule side", Kind::Capsule, {0, 1, 0}, true, {0, 1, 9.5f}, {0, 0, -1}, 9.0f},
+    {"capsule above its cap",
+     Kind::Capsule,
+     {0, 1.8f, 0},
+     true,
+     glm::vec3(0, 1, 10) + glm::vec3(0, 0.8f, -0.6f) * 0.5f,
+     {0, 0.8f, -0.6f},
+     10.0f - 0.6f},
+};
+
+TEST_F(PhysicsFixture, SphereCastTouchesEachShape) {
+  for (const SweepCase& row : kSweepCases) {
+    SCOPED_TRACE(row.name);
+    Collider* made = nullptr;
+    if (row.kind == Kind::Sphere) made = &Sphere({0, 0, 10}, 1.0f);
+    if (row.kind == Kind::Box) made = &Box({0, 0, 10}, glm::vec3(2.0f));
+    if (row.kind == Kind::Capsule) made = &Capsule({0, 0, 10}, 0.5f, 3.0f);
+    const auto hit = physics.SphereCast(row.origin, 0.5f, {0, 0, 1});
+    ASSERT_EQ(hit.has_value(), row.hits);
+    if (hit) {
+      ExpectNear(hit->point, row.point, 1e-3f);
+      ExpectNear(hit->normal, row.normal, 1e-3f);
+      EXPECT_NEAR(hit->distance, row.distance, 1e-3f);
+    }
+    engine.Destroy(made->gameObject());
+  }
+}
+
+TEST_F(PhysicsFixture, SphereCastSkipsWhatItStartsIn) {
+  Sphere({0, 0, 0.6f}, 0.5f);  // overlaps the start sphere
+  SphereCollider& ahead = Sphere({0, 0, 10}, 1.0f);
+  const auto hit = physics.SphereCast({0, 0, 0}, 0.2f, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.Get(), &ahead);
+  EXPECT_FALSE(physics.SphereCast({0, 0, 0}, 0.2f, {0, 0, 1}, 8.7f));
+}
+
+TEST_F(PhysicsFixture, LinecastStopsAtItsEnd) {
+  SphereCollider& target = Sphere({0, 0, 10}, 1.0f, kLayerAutoShootTarget);
+  EXPECT_FALSE(physics.Linecast({0, 0, 0}, {0, 0, 8.9f}));
+  const auto reached = physics.Linecast({0, 0, 0}, {0, 0, 10});
+  ASSERT_TRUE(reached);
+  EXPECT_EQ(reached->collider.Get(), &target);
+  // A wall between blocks the line unless its layer is left out.
+  BoxCollider& wall = Box({0, 0, 5}, {4, 4, 0.2f});
+  EXPECT_EQ(physics.Linecast({0, 0, 0}, {0, 0, 10})->collider.Get(), &wall);
+  const LayerMask sight = ~LayerBit(kLayerNeverBlocks) & ~LayerBit(kLayerAutoShootTarget);
+  wall.gameObject().SetLayer(kLayerNeverBlocks);
+  EXPECT_FALSE(physics.Linecast({0, 0, 0}, {0, 0, 10}, sight));
+  EXPECT_FALSE(physics.Linecast({0, 0, 0}, {0, 0, 0}));
+}
+
+TEST_F(PhysicsFixture, BadQueryInputsHitNothing) {
+  Sphere({0, 0, 5}, 1.0f);
+  const float nan = std::nanf("");
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 0}));
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, -1.0f));
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, nan));
+  EXPECT_FALSE(physics.Raycast({nan, 0, 0}, {0, 0, 1}));
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {nan, 0, 1}));
+  EXPECT_FALSE(physics.SphereCast({0, 0, 0}, -0.1f, {0, 0, 1}));
+  EXPECT_FALSE(physics.SphereCast({0, 0, 0}, nan, {0, 0, 1}));
+  EXPECT_TRUE(physics.OverlapSphere({0, 0, 0}, nan).empty());
+  EXPECT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 4.0f));  // the limit is inclusive
+}
+
+TEST_F(PhysicsFixture, OverlapSphereFindsTouchingShapes) {
+  SphereCollider& sphere = Sphere({2, 0, 0}, 0.5f);
+  BoxCollider& box = Box({0, 0, 2.2f}, glm::vec3(1.0f), {0, 30, 0});
+  CapsuleCollider& capsule = Capsule({0, 0, 0}, 0.5f, 2.0f);  // contains the centre
+  Sphere({5, 0, 0}, 0.5f);
+  const auto found = physics.OverlapSphere({0, 0, 0}, 2.0f);
+  EXPECT_EQ(found, (std::vector<Collider*>{&sphere, &box, &capsule}));
+  EXPECT_EQ(physics.OverlapSphere({0, 0, 0}, 2.0f, LayerBit(kLayerEnemy)).size(), 0u);
+}
+
+TEST_F(PhysicsFixture, ShapesFollowTransformAndSizeChangesAtOnce) {
+  SphereCollider& s = Sphere({0, 0, 5}, 1.0f);
+  s.transform().SetPosition({0, 0, 7});
+  EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 6.0f, kNear);
+  s.SetRadius(2.0f);
+  EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 5.0f, kNear);
+  s.SetCenter({0, 0, 1});
+  EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 6.0f, kNear);
+}
+
+TEST_F(PhysicsFixture, BoundsAreTheWorldBoxOfTheShape) {
+  const Bounds sphere = Sphere({1, 2, 3}, 0.5f).bounds();
+  ExpectNear(sphere.center, {1, 2, 3});
+  ExpectNear(sphere.size(), {1, 1, 1});
+  const Bounds turned = Box({0, 0, 0}, {2, 2, 2}, {0, 45, 0}).bounds();
+  ExpectNear(turned.extents, {std::sqrt(2.0f), 1, std::sqrt(2.0f)});
+  CapsuleCollider& capsule = Capsule({0, 5, 0}, 0.5f, 3.0f);
+  capsule.SetCenter({0, 1, 0});
+  const Bounds c = capsule.bounds();
+  ExpectNear(c.min(), {-0.5f, 4.5f, -0.5f});
+  ExpectNear(c.max(), {0.5f, 7.5f, 0.5f});
+}
+
+TEST_F(PhysicsFixture, DisabledInactiveOrDestroyedCollidersAreNeverHit) {
+  SphereCollider& s = Sphere({0, 0, 5}, 1.0f);
+  auto hit = physics.Raycast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  s.SetEnabled(false);
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}));
+  s.SetEnabled(true);
+  s.gameObject().SetActive(false);
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}));
+  s.gameObject().SetActive(true);
+  EXPECT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}));
+  engine.Destroy(s.gameObject());
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}));
+  EXPECT_EQ(physics.ColliderCount(), 0u);
+  EXPECT_FALSE(hit->collider);  // a kept hit reads as empty, not dangling
+  EXPECT_EQ(hit->gameObject(), nullptr);
+}
+
+namespace {
+// Destroys its target in Update and casts at it in the same frame.
+class DestroyThenCast : public Component {
+ public:
+  GameObject* target = nullptr;
+  bool hitAfterDestroy = true;
+  void Update() override {
+    if (!target) return;
+    engine().Destroy(*target);
+    target = nullptr;
+    hitAfterDestroy = engine().Get<Physics>().Raycast({0, 0, 0}, {0, 0, 1}).has_value();
+  }
+};
+}  // namespace
+
+TEST_F(PhysicsFixture, ObjectMarkedForDestructionIsSkippedAtOnce) {
+  SphereCollider& s = Sphere({0, 0, 5}, 1.0f);
+  auto& prober = engine.CreateGameObject("prober").AddComponent<DestroyThenCast>();
+  prober.target = &s.gameObject();
+  engine.Tick(kStep);
+  EXPECT_FALSE(prober.hitAfterDestroy);
+}
+
+TEST_F(PhysicsFixture, FallingBodyLandsOnceThenStaysAndComesToRest) {
+  BoxCollider& floor = Box({0, -0.5f, 0}, {20, 1, 20});
+  auto& floorLog = floor.gameObject().AddComponent<ContactLog>();
+  SphereCollider& ball = Sphere({0, 2, 0}, 0.25f);
+  auto& body = ball.gameObject().AddComponent<Rigidbody>();
+  auto& ballLog = ball.gameObject().AddComponent<ContactLog>();
+  body.velocity = {1.5f, 0, 0};  // lands moving: friction must stop it
+
+  Run(3.0f);
+  EXPECT_EQ(ballLog.enters, 1);
+  EXPECT_GT(ballLog.stays, 10);
+  EXPECT_EQ(floorLog.enters, 1);
+  EXPECT_EQ(ballLog.lastEnter.collider.Get(), &floor);
+  EXPECT_EQ(ballLog.lastEnter.rigidbody.Get(), nullptr);
+  EXPECT_EQ(floorLog.lastEnter.collider.Get(), &ball);
+  EXPECT_EQ(floorLog.lastEnter.rigidbody.Get(), &body);
+  ASSERT_EQ(ballLog.lastEnter.contacts.size(), 1u);
+  ExpectNear(ballLog.lastEnter.contacts[0].normal, {0, 1, 0});
+  EXPECT_GT(glm::length(ballLog.lastEnter.relativeVelocity), 5.0f);  // fell about 1.75 m
+
+  EXPECT_NEAR(ball.transform().Position().y, 0.25f, 0.01f);
+  EXPECT_LT(body.speed(), 1e-3f);
+  const float restX = ball.transform().Position().x;
+  Run(1.0f);
+  EXPECT_NEAR(ball.transform().Position().x, restX, 1e-3f);
+  EXPECT_NEAR(ball.transform().Position().y, 0.25f, 0.01f);
+}
+
+TEST_F(PhysicsFixture, BodyOnFloorLosesContactWhenLiftedAndEntersAgain) {
+  Box({0, -0.5f, 0}, {20, 1, 20});
+  SphereCollider& ball = Sphere({0, 0.24f, 0}, 0.25f);
+  ball.gameObject().AddComponent<Rigidbody>();
+  auto& log = ball.gameObject().AddComponent<ContactLog>();
+  Run(0.2f);
+  EXPECT_EQ(log.enters, 1);
+  ball.transform().SetPosition({0, 3, 0});
+  Run(1.5f);
+  EXPECT_EQ(log.enters, 2);
+}
+
+TEST_F(PhysicsFixture, FreeFallFollowsGravity) {
+  auto& body = Sphere({0, 0, 0}, 0.5f).gameObject().AddComponent<Rigidbody>();
+  Run(1.0f);
+  EXPECT_NEAR(body.velocity.y, -9.81f, 1e-3f);
+  // Velocity first, then position, each step: y = -g dt^2 (1 + 2 + ... + 50).
+  EXPECT_NEAR(body.transform().Position().y, -9.81f * kStep * kStep * 1275.0f, 1e-3f);
+
+  auto& still = Sphere({5, 0, 0}, 0.5f).gameObject().AddComponent<Rigidbody>();
+  still.isKinematic = true;
+  auto& floating = Sphere({10, 0, 0}, 0.5f).gameObject().AddComponent<Rigidbody>();
+  floating.useGravity = false;
+  Run(0.5f);
+  EXPECT_EQ(still.transform().Position(), glm::vec3(5, 0, 0));
+  EXPECT_EQ(floating.transform().Position(), glm::vec3(10, 0, 0));
+}
+
+TEST_F(PhysicsFixture, PushAtAPointMovesAndTurnsTheBody) {
+  SphereCollider& ball = Sphere({0, 0, 0}, 0.5f);
+  auto& body = ball.gameObject().AddComponent<Rigidbody>();
+  body.useGravity = false;
+  body.mass = 2.0f;
+  // A shot from -z striking the top: moves it along +z and spins it forward about +x.
+  body.AddForceAtPosition({0, 0, 4}, {0, 0.5f, 0}, ForceMode::Impulse);
+  ExpectNear(body.velocity, {0, 0, 2});
+  EXPECT_GT(body.angularVelocity.x, 0.0f);
+  EXPECT_NEAR(body.angularVelocity.y, 0.0f, kNear);
+  EXPECT_NEAR(body.angularVelocity.z, 0.0f, kNear);
+
+  // Through the centre: no spin. Force mode spreads over one step.
+  auto& other = Sphere({10, 0, 0}, 0.5f).gameObject().AddComponent<Rigidbody>();
+  other.useGravity = false;
+  other.AddForceAtPosition({0, 0, 50}, {10, 0, 0});
+  EXPECT_EQ(other.velocity, glm::vec3(0.0f));
+  engine.Tick(kStep);
+  ExpectNear(other.velocity, {0, 0, 1});
+  EXPECT_EQ(other.angularVelocity, glm::vec3(0.0f));
+
+  auto& pinned = Sphere({20, 0, 0}, 0.5f).gameObject().AddComponent<Rigidbody>();
+  pinned.isKinematic = true;
+  pinned.AddForce({0, 0, 100}, ForceMode::VelocityChange);
+  EXPECT_EQ(pinned.velocity, glm::vec3(0.0f));
+}
+
+TEST_F(PhysicsFixture, TriggerEntryIsReportedOnceToBothSides) {
+  BoxCollider& zone = Box({0, 0, 5}, glm::vec3(2.0f));
+  zone.SetIsTrigger(true);
+  auto& zoneLog = zone.gameObject().AddComponent<ContactLog>();
+  SphereCollider& mover = Sphere({0, 0, 0}, 0.5f, kLayerPlayer);
+  auto& body = mover.gameObject().AddComponent<Rigidbody>();
+  body.isKinematic = true;
+  auto& moverLog = mover.gameObject().AddComponent<ContactLog>();
+
+  Run(0.1f);
+  EXPECT_TRUE(zoneLog.triggeredBy.empty());
+  mover.transform().SetPosition({0, 0, 4});
+  Run(0.5f);
+  ASSERT_EQ(zoneLog.triggeredBy.size(), 1u);
+  EXPECT_EQ(zoneLog.triggeredBy[0].Get(), &mover);
+  ASSERT_EQ(moverLog.triggeredBy.size(), 1u);
+  EXPECT_EQ(moverLog.triggeredBy[0].Get(), &zone);
+  EXPECT_EQ(zoneLog.enters, 0);  // a trigger never collides
+
+  mover.transform().SetPosition({0, 0, 0});
+  Run(0.1f);
+  mover.transform().SetPosition({0, 0, 5});
+  Run(0.1f);
+  EXPECT_EQ(zoneLog.triggeredBy.size(), 2u);
+}
+
+TEST_F(PhysicsFixture, KinematicAgainstStaticReportsNoCollision) {
+  Box({0, 0, 0}, glm::vec3(2.0f));
+  SphereCollider& s = Sphere({0, 0, 0.5f}, 0.5f);
+  s.gameObject().AddComponent<Rigidbody>().isKinematic = true;
+  auto& log = s.gameObject().AddComponent<ContactLog>();
+  Run(0.2f);
+  EXPECT_EQ(log.enters, 0);
+  EXPECT_EQ(s.transform().Position(), glm::vec3(0, 0, 0.5f));
+}
+
+TEST_F(PhysicsFixture, BodyCollidersOfEveryShapeComeToRestOnTheFloor) {
+  Box({0, -0.5f, 0}, {40, 1, 40});
+  struct Row {
+    const char* name;
+    float restHeight;
+  };
+  // Sphere radius 0.25; box 0.5 cube; capsule radius 0.2 height 1 lying on x.
+  auto& sphere = Sphere({-5, 1, 0}, 0.25f);
+  auto& box = Box({0, 1, 0}, glm::vec3(0.5f));
+  auto& capsule = Capsule({5, 1, 0}, 0.2f, 1.0f, 0);
+  for (Collider* c : std::vector<Collider*>{&sphere, &box, &capsule})
+    c->gameObject().AddComponent<Rigidbody>();
+  Run(2.0f);
+  EXPECT_NEAR(sphere.transform().Position().y, 0.25f, 0.01f);
+  EXPECT_NEAR(box.transform().Position().y, 0.25f, 0.01f);
+  EXPECT_NEAR(capsule.transform().Position().y, 0.2f, 0.01f);
+}
+
+TEST_F(PhysicsFixture, MovingAnAncestorOrReparentingMovesTheShape) {
+  GameObject& parent = engine.CreateGameObject("parent");
+  GameObject& holder = engine.CreateGameObject("holder");
+  holder.transform.SetPosition({0, 0, 20});
+  GameObject& child = engine.CreateGameObject("child", &parent);
+  child.transform.SetLocalPosition({0, 0, 5});
+  child.AddComponent<SphereCollider>().SetRadius(1.0f);
+  EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 4.0f, kNear);
+  parent.transform.SetPosition({0, 0, 2});
+  EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 6.0f, kNear);
+  parent.transform.SetPosition({0, 0, 3});  // a second move before any read
+  parent.transform.SetPosition({0, 0, 4});
+  EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 8.0f, kNear);
+  child.SetParent(&holder, false);
+  EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 24.0f, kNear);
+}
+
+// The nearest-hit queries walk a tree; ray-all scans every collider in order. On a crowded
+// scene, through moves (refits), removals and additions (rebuilds), the nearest of ray-all is
+// what the ray query answers.
+TEST_F(PhysicsFixture, NearestHitAgreesWithAFullScanThroughMovesAndRemovals) {
+  Random random(7);
+  auto point = [&random] {
+    return glm::vec3(random.Range(-20.0f, 20.0f), random.Range(-5.0f, 5.0f),
+                     random.Range(-20.0f, 20.0f));
+  };
+  std::vector<Ref<GameObject>> objects;
+  for (int i = 0; i < 150; ++i) {
+    Collider* c = nullptr;
+    switch (i % 3) {
+      case 0:
+        c = &Sphere(point(), random.Range(0.2f, 1.5f));
+        break;
+      case 1:
+        c = &Box(point(), glm::vec3(random.Range(0.3f, 3.0f)), point() * 9.0f);
+        break;
+      default:
+        c = &Capsule(point(), random.Range(0.2f, 0.8f), random.Range(1.0f, 3.0f), i % 3);
+        break;
+    }
+    objects.emplace_back(c->gameObject());
+  }
+  auto check = [&](const char* stage) {
+    for (int r = 0; r < 200; ++r) {
+      const glm::vec3 origin = point() * 1.5f;
+      const glm::vec3 direction = glm::normalize(point() - origin);
+      const auto all = physics.RaycastAll(origin, direction, 80.0f);
+      const RaycastHit* nearest = nullptr;
+      for (const RaycastHit& h : all)
+        if (!nearest || h.distance < nearest->distance) nearest = &h;
+      const auto hit = physics.Raycast(origin, direction, 80.0f);
+      ASSERT_EQ(hit.has_value(), nearest != nullptr) << stage << " ray " << r;
+      if (hit) {
+        EXPECT_NEAR(hit->distance, nearest->distance, 1e-4f) << stage << " ray " << r;
+      }
+    }
+  };
+  check("built");
+  for (int i = 0; i < 150; i += 2)
+    objects[static_cast<std::size_t>(i)]->transform.Translate(point());
+  check("moved");
+  for (int i = 0; i < 150; i += 5) engine.Destroy(*objects[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 10; ++i) Sphere(point(), 1.0f);
+  check("rebuilt");
+}
