@@ -9,7 +9,7 @@ namespace {
 class Spinner : public Component {
  public:
   float angle = 0.0f;
-  void Update() override { angle += 90.0f * engine().GetTime().deltaTime; }
+  void Update() override { angle += 90.0f * GetEngine().GetTime().deltaTime; }
 };
 
 void BM_TickThousandComponents(benchmark::State& state) {

@@ -15,8 +15,8 @@ app::HeadlessRunner& EmptyRunner(std::unique_ptr<app::HeadlessRunner>& holder) {
   options.fresh = true;
   holder = std::make_unique<app::HeadlessRunner>(options);
   platform::Engine& engine = holder->GetEngine();
-  engine.Scenes().RegisterScene("Empty", [](platform::Engine&) {});
-  engine.Scenes().LoadSceneNow("Empty");
+  engine.GetScenes().RegisterScene("Empty", [](platform::Engine&) {});
+  engine.GetScenes().LoadSceneNow("Empty");
   return *holder;
 }
 

@@ -29,7 +29,6 @@ void BM_AdvanceRunningTweens(benchmark::State& state) {
   }
   Tweener& tweener = engine.Get<Tweener>();
   engine.Tick(1.0f / 60.0f);
-  engine.GetTime().deltaTime = 1.0f / 60.0f;
   for (auto _ : state) tweener.Frame();
   if (tweener.ActiveCount() != static_cast<std::size_t>(count)) state.SkipWithError("tweens ended");
   state.SetItemsProcessed(state.iterations() * count);

@@ -40,14 +40,14 @@ ArchiveData& ArchiveData::GetInstance() {
   return instance;
 }
 
-platform::SettingsStore& ArchiveData::Store() { return platform::Engine::Current().Store(); }
+platform::SettingsStore& ArchiveData::GetStore() { return platform::Engine::Current().GetStore(); }
 
 bool ArchiveData::GetFlag(std::string_view key, int defaultValue) {
-  return Store().GetInt(key, defaultValue) == kFlagOn;
+  return GetStore().GetInt(key, defaultValue) == kFlagOn;
 }
 
 void ArchiveData::SetFlag(std::string_view key, bool isOn) {
-  Store().SetInt(key, isOn ? kFlagOn : kFlagOff);
+  GetStore().SetInt(key, isOn ? kFlagOn : kFlagOff);
 }
 
 // Taking the value in 64 bits lets UseMoney/UseGold subtract without overflow; a credit past
@@ -55,12 +55,12 @@ void ArchiveData::SetFlag(std::string_view key, bool isOn) {
 void ArchiveData::SetClamped(std::string_view key, std::int64_t num) {
   const std::int64_t clamped =
       std::clamp<std::int64_t>(num, 0, std::numeric_limits<std::int32_t>::max());
-  Store().SetInt(key, static_cast<std::int32_t>(clamped));
+  GetStore().SetInt(key, static_cast<std::int32_t>(clamped));
 }
 
-void ArchiveData::SetSensivityValue(float value) { Store().SetFloat(kSensivity, value); }
+void ArchiveData::SetSensivityValue(float value) { GetStore().SetFloat(kSensivity, value); }
 float ArchiveData::GetSensivityValue() const {
-  return Store().GetFloat(kSensivity, kDefaultSensivity);
+  return GetStore().GetFloat(kSensivity, kDefaultSensivity);
 }
 
 void ArchiveData::SetMusicIsOn(bool isOn) { SetFlag(kIsMusicOn, isOn); }
@@ -70,18 +70,18 @@ bool ArchiveData::GetSoundIsOn() const { return GetFlag(kIsSoundOn, kFlagOn); }
 void ArchiveData::SetAutoShootIsOn(bool isOn) { SetFlag(kAutoShootOn, isOn); }
 bool ArchiveData::GetAutoShootIsOn() const { return GetFlag(kAutoShootOn, kFlagOff); }
 
-void ArchiveData::SetGotoPanel(int panelId) { Store().SetInt(kGotoPanel, panelId); }
-int ArchiveData::GetGotoPanel() const { return Store().GetInt(kGotoPanel, 0); }
+void ArchiveData::SetGotoPanel(int panelId) { GetStore().SetInt(kGotoPanel, panelId); }
+int ArchiveData::GetGotoPanel() const { return GetStore().GetInt(kGotoPanel, 0); }
 
-int ArchiveData::GetGrenadeNum() const { return Store().GetInt(kGrenadeNum, 0); }
+int ArchiveData::GetGrenadeNum() const { return GetStore().GetInt(kGrenadeNum, 0); }
 void ArchiveData::SetGrenadeNum(int num) { SetClamped(kGrenadeNum, num); }
-int ArchiveData::GetHealthNum() const { return Store().GetInt(kHealthNum, 0); }
+int ArchiveData::GetHealthNum() const { return GetStore().GetInt(kHealthNum, 0); }
 void ArchiveData::SetHealthNum(int num) { SetClamped(kHealthNum, num); }
-int ArchiveData::GetEngeryNum() const { return Store().GetInt(kEngeryNum, 0); }
+int ArchiveData::GetEngeryNum() const { return GetStore().GetInt(kEngeryNum, 0); }
 void ArchiveData::SetEngeryNum(int num) { SetClamped(kEngeryNum, num); }
-int ArchiveData::GetPlayerMoney() const { return Store().GetInt(kPlayerMoney, 0); }
+int ArchiveData::GetPlayerMoney() const { return GetStore().GetInt(kPlayerMoney, 0); }
 void ArchiveData::SetPlayerMoney(int num) { SetClamped(kPlayerMoney, num); }
-int ArchiveData::GetPlayerGold() const { return Store().GetInt(kPlayerGold, 0); }
+int ArchiveData::GetPlayerGold() const { return GetStore().GetInt(kPlayerGold, 0); }
 void ArchiveData::SetPlayerGold(int num) { SetClamped(kPlayerGold, num); }
 
 void ArchiveData::UseMoney(int moneyUse) {
@@ -91,83 +91,83 @@ void ArchiveData::UseGold(int goldUse) {
   SetClamped(kPlayerGold, std::int64_t{GetPlayerGold()} - goldUse);
 }
 
-int ArchiveData::GetCurrentLevel() const { return Store().GetInt(kCurrentLevel, kDefaultLevel); }
-void ArchiveData::SetCurrentLevel(int level) { Store().SetInt(kCurrentLevel, level); }
+int ArchiveData::GetCurrentLevel() const { return GetStore().GetInt(kCurrentLevel, kDefaultLevel); }
+void ArchiveData::SetCurrentLevel(int level) { GetStore().SetInt(kCurrentLevel, level); }
 int ArchiveData::GetLastSelectedLevel() const {
-  return Store().GetInt(kLastSelectedLevel, kDefaultLevel);
+  return GetStore().GetInt(kLastSelectedLevel, kDefaultLevel);
 }
-void ArchiveData::SetLastSelectedLevel(int level) { Store().SetInt(kLastSelectedLevel, level); }
-int ArchiveData::GetUnlockLevel() const { return Store().GetInt(kUnlockLevel, kDefaultLevel); }
-void ArchiveData::SetUnlockLevel(int level) { Store().SetInt(kUnlockLevel, level); }
-int ArchiveData::GetTotalStarNum() const { return Store().GetInt(kTotalStarNum, 0); }
-void ArchiveData::SetTotalStarNum(int num) { Store().SetInt(kTotalStarNum, num); }
+void ArchiveData::SetLastSelectedLevel(int level) { GetStore().SetInt(kLastSelectedLevel, level); }
+int ArchiveData::GetUnlockLevel() const { return GetStore().GetInt(kUnlockLevel, kDefaultLevel); }
+void ArchiveData::SetUnlockLevel(int level) { GetStore().SetInt(kUnlockLevel, level); }
+int ArchiveData::GetTotalStarNum() const { return GetStore().GetInt(kTotalStarNum, 0); }
+void ArchiveData::SetTotalStarNum(int num) { GetStore().SetInt(kTotalStarNum, num); }
 
 int ArchiveData::GetLevleStarsNum(int level) const {
-  return Store().GetInt(LevelStarsKey(level), 0);
+  return GetStore().GetInt(LevelStarsKey(level), 0);
 }
 void ArchiveData::SetLevleStarsNum(int level, int value) {
-  Store().SetInt(LevelStarsKey(level), value);
+  GetStore().SetInt(LevelStarsKey(level), value);
 }
 int ArchiveData::GetLevelStarTotalStatus(int level, int starNum) const {
-  return Store().GetInt(LevelStarTotalStatusKey(level, starNum), 0);
+  return GetStore().GetInt(LevelStarTotalStatusKey(level, starNum), 0);
 }
 void ArchiveData::SetLevelStarTotalStatus(int level, int starNum, int noUsed) {
-  Store().SetInt(LevelStarTotalStatusKey(level, starNum), noUsed);
+  GetStore().SetInt(LevelStarTotalStatusKey(level, starNum), noUsed);
 }
 
 int ArchiveData::GetFirstWeaponIndex() const {
-  return Store().GetInt(kFirstWeapon, kDefaultFirstWeapon);
+  return GetStore().GetInt(kFirstWeapon, kDefaultFirstWeapon);
 }
-void ArchiveData::SetFirstWeaponIndex(int index) { Store().SetInt(kFirstWeapon, index); }
+void ArchiveData::SetFirstWeaponIndex(int index) { GetStore().SetInt(kFirstWeapon, index); }
 int ArchiveData::GetSecondWeaponIndex() const {
-  return Store().GetInt(kSecondWeapon, kDefaultSecondWeapon);
+  return GetStore().GetInt(kSecondWeapon, kDefaultSecondWeapon);
 }
-void ArchiveData::SetSecondWeaponIndex(int index) { Store().SetInt(kSecondWeapon, index); }
+void ArchiveData::SetSecondWeaponIndex(int index) { GetStore().SetInt(kSecondWeapon, index); }
 
 void ArchiveData::SetWeaponAttributeNum(int weapon_id, std::string_view attribute_Name,
                                         float value) {
-  Store().SetFloat(WeaponKey(weapon_id, kValueSeparator, attribute_Name), value);
+  GetStore().SetFloat(WeaponKey(weapon_id, kValueSeparator, attribute_Name), value);
 }
 float ArchiveData::GetWeaponAttributeNum(int weapon_id, std::string_view attribute_Name) const {
-  return Store().GetFloat(WeaponKey(weapon_id, kValueSeparator, attribute_Name), 0.0f);
+  return GetStore().GetFloat(WeaponKey(weapon_id, kValueSeparator, attribute_Name), 0.0f);
 }
 void ArchiveData::SetWeaponUpgradeMoney(int weapon_id, std::string_view attribute_Name, int money) {
-  Store().SetInt(WeaponKey(weapon_id, kMoneySeparator, attribute_Name), money);
+  GetStore().SetInt(WeaponKey(weapon_id, kMoneySeparator, attribute_Name), money);
 }
 int ArchiveData::GetWeaponUpgradeMoney(int weapon_id, std::string_view attribute_Name) const {
-  return Store().GetInt(WeaponKey(weapon_id, kMoneySeparator, attribute_Name), 0);
+  return GetStore().GetInt(WeaponKey(weapon_id, kMoneySeparator, attribute_Name), 0);
 }
 void ArchiveData::SetWeaponUpgradeGold(int weapon_id, std::string_view attribute_Name, int gold) {
-  Store().SetInt(WeaponKey(weapon_id, kGoldSeparator, attribute_Name), gold);
+  GetStore().SetInt(WeaponKey(weapon_id, kGoldSeparator, attribute_Name), gold);
 }
 int ArchiveData::GetWeaponUpgradeGold(int weapon_id, std::string_view attribute_Name) const {
-  return Store().GetInt(WeaponKey(weapon_id, kGoldSeparator, attribute_Name), 0);
+  return GetStore().GetInt(WeaponKey(weapon_id, kGoldSeparator, attribute_Name), 0);
 }
 void ArchiveData::SetWeaponUpgradeTimes(int weaponid, std::string_view attribute_Name, int time) {
-  Store().SetInt(WeaponKey(weaponid, kTimesSeparator, attribute_Name), time);
+  GetStore().SetInt(WeaponKey(weaponid, kTimesSeparator, attribute_Name), time);
 }
 int ArchiveData::GetWeaponUpgradeTimes(int weaponid, std::string_view attribute_Name) const {
-  return Store().GetInt(WeaponKey(weaponid, kTimesSeparator, attribute_Name), 0);
+  return GetStore().GetInt(WeaponKey(weaponid, kTimesSeparator, attribute_Name), 0);
 }
 
 void ArchiveData::SetLocalArchiveData(std::string_view key, int value) {
-  Store().SetInt(key, value);
+  GetStore().SetInt(key, value);
 }
 void ArchiveData::SetLocalArchiveData(std::string_view key, float value) {
-  Store().SetFloat(key, value);
+  GetStore().SetFloat(key, value);
 }
 void ArchiveData::SetLocalArchiveData(std::string_view key, std::string_view value) {
-  Store().SetString(key, value);
+  GetStore().SetString(key, value);
 }
 int ArchiveData::GetLocalArchiveData(std::string_view key, int defaultValue) const {
-  return Store().GetInt(key, defaultValue);
+  return GetStore().GetInt(key, defaultValue);
 }
 float ArchiveData::GetLocalArchiveData(std::string_view key, float defaultValue) const {
-  return Store().GetFloat(key, defaultValue);
+  return GetStore().GetFloat(key, defaultValue);
 }
 std::string ArchiveData::GetLocalArchiveData(std::string_view key,
                                              std::string_view defaultValue) const {
-  return Store().GetString(key, defaultValue);
+  return GetStore().GetString(key, defaultValue);
 }
 
 std::string ArchiveData::LevelStarsKey(int level) {

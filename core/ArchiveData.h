@@ -120,7 +120,7 @@ class ArchiveData {
  private:
   ArchiveData() = default;
 
-  [[nodiscard]] static platform::SettingsStore& Store();
+  [[nodiscard]] static platform::SettingsStore& GetStore();
   [[nodiscard]] static bool GetFlag(std::string_view key, int defaultValue);
   static void SetFlag(std::string_view key, bool isOn);
   static void SetClamped(std::string_view key, std::int64_t num);

@@ -20,18 +20,18 @@ void MusicController::PlayHeadShotSound() {
 
 void MusicController::Awake() {
   if (Instance && Instance.Get() != this) {
-    engine().Destroy(gameObject());
+    GetEngine().Destroy(gameObject());
     return;
   }
   Instance = this;
-  engine().DontDestroyOnLoad(gameObject());
-  engine().Get<platform::UiInput>().SetClickSound(&MusicController::PlayButtonSound);
+  GetEngine().DontDestroyOnLoad(gameObject());
+  GetEngine().Get<platform::UiInput>().SetClickSound(&MusicController::PlayButtonSound);
   if (!effectsSource) {
     platform::AudioSource& source = gameObject().AddComponent<platform::AudioSource>();
     source.playOnAwake = false;
     effectsSource = &source;
   }
-  platform::Audio& audio = engine().Get<platform::Audio>();
+  platform::Audio& audio = GetEngine().Get<platform::Audio>();
   if (!buttonClip) buttonClip = audio.Clip(kButtonClipName);
   if (!bonusClip) bonusClip = audio.Clip(kBonusClipName);
   if (!headShotClip) headShotClip = audio.Clip(kHeadShotClipName);

@@ -18,7 +18,7 @@ void StartupLoader::Awake() { StartRoutine(LoadMenuLater()); }
 
 platform::Routine StartupLoader::LoadMenuLater() {
   co_await platform::WaitForSeconds(kDelay);
-  engine().Scenes().LoadScene("MainMenu");
+  GetEngine().GetScenes().LoadScene("MainMenu");
 }
 
 namespace {
@@ -79,7 +79,7 @@ void BuildMainMenu(Engine& engine) {
   Widget(engine, "Title", main, {0.0f, 250.0f}, {600.0f, 80.0f})
       .AddComponent<platform::Text>("SNIPER");
   MakeButton(engine, "PlayButton", main, {0.0f, 100.0f}, "Play").onClick.AddListener([&engine] {
-    engine.Scenes().LoadScene("Game");
+    engine.GetScenes().LoadScene("Game");
   });
   platform::Button& settingsButton =
       MakeButton(engine, "SettingsButton", main, {0.0f, 20.0f}, "Settings");
@@ -126,18 +126,18 @@ void BuildGame(Engine& engine) {
   GameObject& pausePanel = Widget(engine, "PausePanel", canvas, {}, {600.0f, 400.0f});
   Ref<GameObject> panel = pausePanel;
   pause.onClick.AddListener([&engine, panel] {
-    engine.GetTime().timeScale = 0.0f;
+    engine.SetTimeScale(0.0f);
     if (panel) panel->SetActive(true);
   });
   MakeButton(engine, "ResumeButton", pausePanel, {0.0f, 50.0f}, "Resume")
       .onClick.AddListener([&engine, panel] {
-        engine.GetTime().timeScale = 1.0f;
+        engine.SetTimeScale(1.0f);
         if (panel) panel->SetActive(false);
       });
   MakeButton(engine, "QuitButton", pausePanel, {0.0f, -50.0f}, "Quit")
       .onClick.AddListener([&engine] {
-        engine.GetTime().timeScale = 1.0f;
-        engine.Scenes().LoadScene("MainMenu");
+        engine.SetTimeScale(1.0f);
+        engine.GetScenes().LoadScene("MainMenu");
       });
   pausePanel.SetActive(false);
 

@@ -15,13 +15,13 @@ std::string NameList(const std::vector<platform::GameObject*>& objects) {
 
 std::string SceneList(Console& console) {
   std::string list;
-  for (const std::string& name : console.GetEngine().Scenes().SceneNames())
+  for (const std::string& name : console.GetEngine().GetScenes().SceneNames())
     list += (list.empty() ? "" : ", ") + name;
   return list;
 }
 
 Reply LoadScene(Console& console, const Args& args) {
-  platform::SceneManager& scenes = console.GetEngine().Scenes();
+  platform::SceneManager& scenes = console.GetEngine().GetScenes();
   const std::string& name = args.Text(0);
   if (!scenes.HasScene(name))
     throw ConsoleError("no scene '" + name + "' (scenes: " + SceneList(console) + ")");
@@ -47,12 +47,12 @@ Reply Describe(Console& console, const Args& args) {
 
 void RegisterSceneCommands(Console& console) {
   console.Register("scene", "", "the active scene's name", [](Console& c, const Args&) {
-    return Reply::Line(c.GetEngine().Scenes().ActiveSceneName());
+    return Reply::Line(c.GetEngine().GetScenes().ActiveSceneName());
   });
   console.Register("scene load", "NAME", "replaces the scene with NAME now", LoadScene);
   console.Register("scene list", "", "the registered scene names as JSON",
                    [](Console& c, const Args&) {
-                     return Reply::Line(JsonList(c.GetEngine().Scenes().SceneNames()));
+                     return Reply::Line(JsonList(c.GetEngine().GetScenes().SceneNames()));
                    });
   console.Register("children", "[PATH]",
                    "the names of the object's children as JSON (the scene roots without PATH)",

@@ -9,7 +9,7 @@ namespace app {
 namespace {
 
 const platform::SettingsStore::Value& ValueAt(Console& console, const std::string& key) {
-  const platform::SettingsStore::Value* value = console.GetEngine().Store().Find(key);
+  const platform::SettingsStore::Value* value = console.GetEngine().GetStore().Find(key);
   if (!value) throw ConsoleError("no key " + JsonString(key));
   return *value;
 }
@@ -33,7 +33,7 @@ const char* TypeName(const platform::SettingsStore::Value& value) {
 }
 
 Reply Set(Console& console, const Args& args) {
-  platform::SettingsStore& store = console.GetEngine().Store();
+  platform::SettingsStore& store = console.GetEngine().GetStore();
   const std::string& key = args.Text(1);
   switch (args.Choice(0, {"int", "float", "text"})) {
     case 0:
@@ -51,7 +51,7 @@ Reply Set(Console& console, const Args& args) {
 
 Reply Dump(Console& console, const Args&) {
   std::string json = "{";
-  for (const auto& [key, value] : console.GetEngine().Store().Entries()) {
+  for (const auto& [key, value] : console.GetEngine().GetStore().Entries()) {
     if (json.size() > 1) json += ',';
     json.append(JsonString(key)).append(":").append(Json(value));
   }
@@ -66,16 +66,16 @@ void RegisterStoreCommands(Console& console) {
       [](Console& c, const Args& a) { return Reply::Line(Plain(ValueAt(c, a.Text(0)))); });
   console.Register("store type", "KEY", "int, float, text, or none when absent",
                    [](Console& c, const Args& a) {
-                     const auto* value = c.GetEngine().Store().Find(a.Text(0));
+                     const auto* value = c.GetEngine().GetStore().Find(a.Text(0));
                      return Reply::Line(value ? TypeName(*value) : "none");
                    });
   console.Register("store has", "KEY", "whether the key is present", [](Console& c, const Args& a) {
-    return Reply::Line(FormatBool(c.GetEngine().Store().HasKey(a.Text(0))));
+    return Reply::Line(FormatBool(c.GetEngine().GetStore().HasKey(a.Text(0))));
   });
   console.Register("store set", "TYPE KEY VALUE", "sets the key to an int, float or text value",
                    Set);
   console.Register("store delete", "KEY", "removes the key", [](Console& c, const Args& a) {
-    c.GetEngine().Store().DeleteKey(a.Text(0));
+    c.GetEngine().GetStore().DeleteKey(a.Text(0));
     return Reply::Ok();
   });
   console.Register("store dump", "", "every key and value as one JSON object, sorted by key", Dump);

@@ -44,7 +44,7 @@ Reply AdvanceFrames(Console& console, const Args& args) {
 // on the way (a pause); when it reaches 0 game time cannot move and the advance stops.
 Reply AdvanceGameSeconds(Console& console, const Args& args) {
   double seconds = Seconds(args);
-  platform::Time& time = console.GetEngine().GetTime();
+  const platform::Time& time = console.GetEngine().GetTime();
   double target = time.time + seconds;
   for (std::int64_t frames = 0; time.time < target - kTimeTolerance; ++frames) {
     if (time.timeScale <= 0.0f)
@@ -71,14 +71,10 @@ Reply TimeSummary(Console& console, const Args&) {
 }
 
 Reply TimeScale(Console& console, const Args& args) {
-  platform::Time& time = console.GetEngine().GetTime();
-  if (args.Has(0)) {
-    float scale = args.Float(0);
-    if (!(scale >= 0.0f) || !std::isfinite(scale))
-      throw ConsoleError("bad VALUE '" + args.Text(0) + "': expected a number of at least 0");
-    time.timeScale = scale;
-  }
-  return Reply::Line(FormatFloat(time.timeScale));
+  platform::Engine& engine = console.GetEngine();
+  if (args.Has(0) && !engine.SetTimeScale(args.Float(0)))
+    throw ConsoleError("bad VALUE '" + args.Text(0) + "': expected a number of at least 0");
+  return Reply::Line(FormatFloat(engine.GetTime().timeScale));
 }
 
 }  // namespace

@@ -184,8 +184,8 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
 
   console_ = std::make_unique<Console>(*engine_, 1.0f / options_.frameRate);
   RegisterBuiltInCommands(*console_);
-  RegisterPlaceholderScenes(engine_->Scenes());
-  engine_->Scenes().LoadSceneNow(kStartScene);
+  RegisterPlaceholderScenes(engine_->GetScenes());
+  engine_->GetScenes().LoadSceneNow(kStartScene);
 }
 
 HeadlessRunner::~HeadlessRunner() {

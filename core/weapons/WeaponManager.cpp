@@ -43,7 +43,7 @@ void WeaponManager::OnDisable() { Save2File(); }
 
 void WeaponManager::InitWeapon() {
   if (isClearWeapon) ClearWeapon();
-  platform::SettingsStore& store = engine().Store();
+  platform::SettingsStore& store = GetEngine().GetStore();
   const std::string saved = store.GetString(kOwnershipKey, "");
   if (saved.empty()) {
     // First run: only position 0's authored flag counts, and it is saved at once.
@@ -88,8 +88,8 @@ std::string WeaponManager::WeaponString() const {
 }
 
 void WeaponManager::Save2File(bool commitNow) {
-  engine().Store().SetString(kOwnershipKey, WeaponString());
-  if (commitNow) engine().CommitStore();
+  GetEngine().GetStore().SetString(kOwnershipKey, WeaponString());
+  if (commitNow) GetEngine().CommitStore();
 }
 
 void WeaponManager::InitWeaponSavedString() {
@@ -102,7 +102,7 @@ void WeaponManager::ClearWeapon() {
     text.assign(weapons.size(), kNotOwnedChar);
     text[0] = kOwnedChar;
   }
-  engine().Store().SetString(kOwnershipKey, text);
+  GetEngine().GetStore().SetString(kOwnershipKey, text);
 }
 
 WeaponManager::KitSlot WeaponManager::ReadKitSlot(int slot, bool wasAvailable) const {

@@ -102,7 +102,7 @@ const AudioClip& Audio::AddClip(const std::string& name, float length) {
 
 const AudioClip* Audio::Clip(std::string_view name) const {
   if (auto it = clips_.find(name); it != clips_.end()) return &it->second;
-  engine().GetLog().Warning("Audio: no clip named \"" + std::string(name) + "\"");
+  GetEngine().GetLog().Warning("Audio: no clip named \"" + std::string(name) + "\"");
   return nullptr;
 }
 
@@ -115,8 +115,8 @@ std::vector<std::string> Audio::ClipNames() const {
 
 void Audio::Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot) {
   if (played_.size() >= kMaxLogged) played_.pop_front();
-  played_.push_back(AudioPlay{engine().GetTime().frameCount, source.gameObject().Path(), clip.name,
-                              volume, source.pitch, source.mute, oneShot});
+  played_.push_back(AudioPlay{GetEngine().GetTime().frameCount, source.gameObject().Path(),
+                              clip.name, volume, source.pitch, source.mute, oneShot});
 }
 
 void Audio::Track(AudioSource& source) { playing_.emplace_back(source); }
@@ -133,7 +133,7 @@ std::size_t Audio::AudibleCount() const {
 }
 
 void Audio::LateFrame() {
-  const float dt = engine().GetTime().unscaledDeltaTime;
+  const float dt = GetEngine().GetTime().unscaledDeltaTime;
   // Sources only leave here; Advance never starts another source.
   std::erase_if(playing_, [dt](const Ref<AudioSource>& ref) {
     AudioSource* source = ref.Get();

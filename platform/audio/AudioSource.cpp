@@ -14,13 +14,13 @@ bool AudioSource::isPlaying() const { return (playing_ && !paused_) || !oneShots
 
 bool AudioSource::CanPlay(const AudioClip* what, const char* call) {
   if (!what) {
-    engine().GetLog().Warning(std::string("AudioSource.") + call + " on " + gameObject().Path() +
-                              ": no clip");
+    GetEngine().GetLog().Warning(std::string("AudioSource.") + call + " on " + gameObject().Path() +
+                                 ": no clip");
     return false;
   }
   if (!isActiveAndEnabled()) {
-    engine().GetLog().Warning(std::string("AudioSource.") + call + " on " + gameObject().Path() +
-                              ": the source is disabled or its object inactive");
+    GetEngine().GetLog().Warning(std::string("AudioSource.") + call + " on " + gameObject().Path() +
+                                 ": the source is disabled or its object inactive");
     return false;
   }
   return true;
@@ -29,7 +29,7 @@ bool AudioSource::CanPlay(const AudioClip* what, const char* call) {
 void AudioSource::StartTracking() {
   if (tracked_) return;
   tracked_ = true;
-  engine().Get<Audio>().Track(*this);
+  GetEngine().Get<Audio>().Track(*this);
 }
 
 void AudioSource::Play() {
@@ -38,7 +38,7 @@ void AudioSource::Play() {
   playing_ = true;
   paused_ = false;
   position_ = 0.0f;
-  engine().Get<Audio>().Record(*this, *clip, std::clamp(volume, 0.0f, 1.0f), false);
+  GetEngine().Get<Audio>().Record(*this, *clip, std::clamp(volume, 0.0f, 1.0f), false);
   StartTracking();
 }
 
@@ -59,8 +59,8 @@ void AudioSource::UnPause() { paused_ = false; }
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
   if (!CanPlay(oneShot, "PlayOneShot")) return;
   oneShots_.push_back({oneShot, 0.0f});
-  engine().Get<Audio>().Record(*this, *oneShot,
-                               std::clamp(volume, 0.0f, 1.0f) * std::max(volumeScale, 0.0f), true);
+  GetEngine().Get<Audio>().Record(
+      *this, *oneShot, std::clamp(volume, 0.0f, 1.0f) * std::max(volumeScale, 0.0f), true);
   StartTracking();
 }
 

@@ -14,7 +14,7 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform; }
 
-Engine& Component::engine() const { return gameObject_->GetEngine(); }
+Engine& Component::GetEngine() const { return gameObject_->GetEngine(); }
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && gameObject_->ActiveInHierarchy();
@@ -24,7 +24,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!gameObject_ || !gameObject_->ActiveInHierarchy()) return;
-  Engine& e = engine();
+  Engine& e = GetEngine();
   Engine::BusyScope busy(e);
   if (enabled) {
     if (destroying_ || registered_) return;
@@ -50,19 +50,19 @@ std::string Component::TypeName() const {
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!gameObject_ || !gameObject_->ActiveInHierarchy() || destroying_) {
     if (gameObject_)
-      engine().GetLog().Warning("Routine of " + TypeName() + " on '" + gameObject_->Path() +
-                                "' not started: the object is inactive");
+      GetEngine().GetLog().Warning("Routine of " + TypeName() + " on '" + gameObject_->Path() +
+                                   "' not started: the object is inactive");
     return {};
   }
-  return engine().Routines().Start(*this, std::move(routine));
+  return GetEngine().GetRoutines().Start(*this, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-  if (gameObject_) engine().Routines().Stop(handle);
+  if (gameObject_) GetEngine().GetRoutines().Stop(handle);
 }
 
 void Component::StopAllRoutines() {
-  if (gameObject_) engine().Routines().StopAll(*this);
+  if (gameObject_) GetEngine().GetRoutines().StopAll(*this);
 }
 
 namespace {

@@ -41,7 +41,7 @@ class Component : public Object {
 
   [[nodiscard]] GameObject& gameObject() const { return *gameObject_; }
   [[nodiscard]] Transform& transform() const;
-  [[nodiscard]] Engine& engine() const;
+  [[nodiscard]] Engine& GetEngine() const;
 
   [[nodiscard]] bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);

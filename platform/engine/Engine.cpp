@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -343,6 +344,18 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
   }
   return nullptr;
+}
+
+bool Engine::SetTimeScale(float scale) {
+  if (!std::isfinite(scale) || scale < 0.0f) return false;
+  time_.timeScale = scale;
+  return true;
+}
+
+bool Engine::SetFixedDeltaTime(float step) {
+  if (!std::isfinite(step) || step <= 0.0f) return false;
+  time_.fixedDeltaTime = step;
+  return true;
 }
 
 void Engine::CommitStore() { store_->CommitFrame(time_.realtimeSinceStartup); }

@@ -115,15 +115,20 @@ class Engine {
     return nullptr;
   }
 
-  [[nodiscard]] Time& GetTime() { return time_; }
+  // The clocks, read-only: only the frame loop advances them.
   [[nodiscard]] const Time& GetTime() const { return time_; }
-  [[nodiscard]] SceneManager& Scenes() { return scenes_; }
-  [[nodiscard]] SettingsStore& Store() { return *store_; }
+  // The time scale (0 stops game time and fixed steps; real time goes on), for the console
+  // and the game's pause alike. A negative or non-finite scale is refused (false).
+  bool SetTimeScale(float scale);
+  // The game seconds of one fixed step; a step that is not positive and finite is refused.
+  bool SetFixedDeltaTime(float step);
+  [[nodiscard]] SceneManager& GetScenes() { return scenes_; }
+  [[nodiscard]] SettingsStore& GetStore() { return *store_; }
   [[nodiscard]] Random& GetRandom() { return random_; }
   [[nodiscard]] Log& GetLog() { return log_; }
   [[nodiscard]] Clock& GetClock() { return clock_; }
   [[nodiscard]] Application& GetApplication() { return application_; }
-  [[nodiscard]] RoutineScheduler& Routines() { return routines_; }
+  [[nodiscard]] RoutineScheduler& GetRoutines() { return routines_; }
   [[nodiscard]] bool InFrame() const { return inFrame_; }
 
   // Commits the store now (scene change, pause, exit).

@@ -54,7 +54,7 @@ void GameObject::UpdateActiveInHierarchy() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
       if (activeInHierarchy_) return;
-      engine_.Routines().StopAll(*c);
+      engine_.GetRoutines().StopAll(*c);
       if (c->registered_) {
         engine_.UnregisterRunning(*c);
         engine_.SafeCall(*c, "OnDisable", [c] { c->OnDisable(); });

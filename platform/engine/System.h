@@ -14,7 +14,7 @@ class System {
   System& operator=(const System&) = delete;
   virtual ~System() = default;
 
-  [[nodiscard]] Engine& engine() const { return engine_; }
+  [[nodiscard]] Engine& GetEngine() const { return engine_; }
   [[nodiscard]] virtual int Order() const { return 0; }
 
   // At the start of every frame, before fixed steps (input snapshots).

@@ -103,7 +103,7 @@ void TouchControls::BeginFrame() {
     button.down = down;
     button.up = !down;
   }
-  const float dt = engine().GetTime().unscaledDeltaTime;
+  const float dt = GetEngine().GetTime().unscaledDeltaTime;
   for (auto& [name, axis] : axes_) {
     axis.raw = axis.fed;
     const AxisSettings& s = axis.settings;

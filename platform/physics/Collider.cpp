@@ -35,7 +35,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 WorldShape Collider::ShapeInWorld() const { return ComputeShape(transform().LocalToWorldMatrix()); }
 
-void Collider::OnEnable() { engine().Get<Physics>().Register(*this); }
+void Collider::OnEnable() { GetEngine().Get<Physics>().Register(*this); }
 
 void Collider::OnDisable() {
   if (physics_) physics_->Unregister(*this);

@@ -763,7 +763,7 @@ bool WasPaired(const std::vector<Pair>& last, const Collider* a, const Collider*
 }  // namespace
 
 void Physics::Dispatch(const std::vector<Pair>& touching, const std::vector<Pair>& inside) {
-  Engine& e = engine();
+  Engine& e = GetEngine();
   for (const Pair& pair : touching) {
     Collider* a = pair.a.Get();
     Collider* b = pair.b.Get();

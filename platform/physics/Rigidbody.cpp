@@ -70,7 +70,7 @@ void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 position, ForceMod
   }
 }
 
-void Rigidbody::OnEnable() { engine().Get<Physics>().Register(*this); }
+void Rigidbody::OnEnable() { GetEngine().Get<Physics>().Register(*this); }
 
 void Rigidbody::OnDisable() {
   if (physics_) physics_->Unregister(*this);

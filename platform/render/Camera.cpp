@@ -28,9 +28,9 @@ float Camera::Aspect() const {
   return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
 }
 
-int Camera::PixelWidth() const { return engine().Get<Screen>().Width(); }
+int Camera::PixelWidth() const { return GetEngine().Get<Screen>().Width(); }
 
-int Camera::PixelHeight() const { return engine().Get<Screen>().Height(); }
+int Camera::PixelHeight() const { return GetEngine().Get<Screen>().Height(); }
 
 glm::vec3 Camera::Forward() const { return transform().Forward(); }
 
@@ -84,10 +84,10 @@ Ray Camera::ScreenPointToRay(glm::vec3 screen) const {
   return {FromView(atDepthOne * nearClipPlane), t.Rotation() * glm::normalize(atDepthOne)};
 }
 
-void Camera::OnEnable() { engine().Get<Cameras>().Register(*this); }
+void Camera::OnEnable() { GetEngine().Get<Cameras>().Register(*this); }
 
 void Camera::OnDisable() {
-  if (Cameras* cameras = engine().Find<Cameras>()) cameras->Unregister(*this);
+  if (Cameras* cameras = GetEngine().Find<Cameras>()) cameras->Unregister(*this);
 }
 
 }  // namespace platform

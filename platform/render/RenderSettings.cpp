@@ -30,7 +30,7 @@ float RenderSettings::FogVisibility(float distance) const {
 }
 
 void RenderSettings::Reset() {
-  const RenderSettings defaults(engine());
+  const RenderSettings defaults(GetEngine());
   fog = defaults.fog;
   fogColor = defaults.fogColor;
   fogDensity = defaults.fogDensity;

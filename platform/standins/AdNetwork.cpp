@@ -36,14 +36,14 @@ std::size_t AdNetwork::ShownCount(AdKind kind) const {
 }
 
 void AdNetwork::After(double delaySeconds, std::function<void()> action) {
-  const Time& time = engine().GetTime();
+  const Time& time = GetEngine().GetTime();
   const double delay = std::isfinite(delaySeconds) ? std::max(0.0, delaySeconds) : 0.0;
   pending_.push_back(
       {time.realtimeSinceStartup + delay, time.frameCount, nextSequence_++, std::move(action)});
 }
 
 void AdNetwork::Frame() {
-  const Time& time = engine().GetTime();
+  const Time& time = GetEngine().GetTime();
   std::vector<Pending> due;
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->madeInFrame < time.frameCount &&
@@ -69,7 +69,7 @@ bool AdNetwork::DrawFill(AdKind kind) {
     case AdFill::Never:
       return false;
     case AdFill::Probability: {
-      const float draw = engine().GetRandom().value();
+      const float draw = GetEngine().GetRandom().value();
       return policy.fillProbability >= 1.0f || draw < policy.fillProbability;
     }
   }
@@ -77,14 +77,14 @@ bool AdNetwork::DrawFill(AdKind kind) {
 }
 
 void AdNetwork::RecordShow(AdKind kind, std::string adUnit) {
-  AdShowRecord record{name_, kind, std::move(adUnit), engine().GetTime().frameCount};
+  AdShowRecord record{name_, kind, std::move(adUnit), GetEngine().GetTime().frameCount};
   LogInfo("Ad shown: " + FormatShowRecord(record));
   shown_.push_back(std::move(record));
 }
 
 AdError AdNetwork::NoFillError() const { return {kErrorNoFill, "No fill"}; }
 
-void AdNetwork::LogInfo(std::string text) const { engine().GetLog().Info(std::move(text)); }
+void AdNetwork::LogInfo(std::string text) const { GetEngine().GetLog().Info(std::move(text)); }
 
 std::string_view AdKindName(AdKind kind) {
   switch (kind) {

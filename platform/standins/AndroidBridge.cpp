@@ -132,12 +132,12 @@ AndroidBridge::AndroidBridge(Engine& engine) : System(engine) {}
 void AndroidBridge::Record(CallKind kind, std::string text, std::string reason,
                            std::optional<Intent> intent) {
   calls_.push_back({kind, !reason.empty(), std::move(text), std::move(reason), std::move(intent),
-                    engine().GetTime().frameCount});
+                    GetEngine().GetTime().frameCount});
 }
 
 void AndroidBridge::Refuse(CallKind kind, std::string_view text, std::string reason) {
   const std::string shown = Printable(text);
-  engine().GetLog().Warning("Android bridge refused '" + shown + "': " + reason);
+  GetEngine().GetLog().Warning("Android bridge refused '" + shown + "': " + reason);
   Record(kind, shown, std::move(reason));
 }
 
@@ -146,7 +146,7 @@ void AndroidBridge::StartActivity(const Intent& intent) {
     Refuse(CallKind::StartActivity, intent.Describe(), "intent has no action");
     return;
   }
-  engine().GetLog().Info("Android bridge: start activity " + intent.Describe());
+  GetEngine().GetLog().Info("Android bridge: start activity " + intent.Describe());
   Record(CallKind::StartActivity, intent.Describe(), {}, intent);
 }
 
@@ -156,7 +156,7 @@ bool AndroidBridge::OpenURL(std::string_view address) {
     Refuse(CallKind::OpenURL, address, std::move(problem));
     return false;
   }
-  engine().GetLog().Info("Android bridge: open " + std::string(address));
+  GetEngine().GetLog().Info("Android bridge: open " + std::string(address));
   Record(CallKind::OpenURL, std::string(address));
   return true;
 }
@@ -200,8 +200,8 @@ void AndroidBridge::SetInstalledPackages(const std::vector<std::string>& package
   installed_.emplace();
   for (const std::string& id : packageIds) {
     if (std::string problem = PackageNameProblem(id); !problem.empty()) {
-      engine().GetLog().Warning("Android bridge: skipped installed package '" + Printable(id) +
-                                "': " + problem);
+      GetEngine().GetLog().Warning("Android bridge: skipped installed package '" + Printable(id) +
+                                   "': " + problem);
       continue;
     }
     if (std::find(installed_->begin(), installed_->end(), id) == installed_->end())
@@ -211,12 +211,12 @@ void AndroidBridge::SetInstalledPackages(const std::vector<std::string>& package
 
 void AndroidBridge::LoadInstalledPackages() {
   installed_.emplace();
-  const std::filesystem::path& folder = engine().GetApplication().persistentDataPath;
+  const std::filesystem::path& folder = GetEngine().GetApplication().persistentDataPath;
   if (folder.empty()) return;
   const std::filesystem::path path = folder / kInstalledPackagesFile;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
-  Log& log = engine().GetLog();
+  Log& log = GetEngine().GetLog();
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec || size > kMaxFileBytes) {
     log.Error(path.string() + ": not a readable file of at most " + std::to_string(kMaxFileBytes) +

@@ -46,7 +46,7 @@ std::optional<FetchOutcome> ParseFetchOutcome(std::string_view text) {
 RemoteConfig::RemoteConfig(Engine& engine) : System(engine) {}
 
 std::int64_t RemoteConfig::DueFrame(int delayFrames) const {
-  return engine().GetTime().frameCount + std::max(1, delayFrames);
+  return GetEngine().GetTime().frameCount + std::max(1, delayFrames);
 }
 
 void RemoteConfig::CheckAndFixDependencies(DependencyCallback done) {
@@ -62,7 +62,7 @@ void RemoteConfig::SetDefaults(std::map<std::string, std::string> defaults) {
 }
 
 void RemoteConfig::Fetch(double cacheExpirationSeconds, TaskCallback done) {
-  const double now = engine().GetTime().realtimeSinceStartup;
+  const double now = GetEngine().GetTime().realtimeSinceStartup;
   const double expiration =
       std::isfinite(cacheExpirationSeconds) ? std::max(0.0, cacheExpirationSeconds) : 0.0;
   PendingCall call;
@@ -115,12 +115,12 @@ std::vector<std::string> RemoteConfig::Keys() const {
 }
 
 std::filesystem::path RemoteConfig::FilePath() const {
-  const std::filesystem::path& folder = engine().GetApplication().persistentDataPath;
+  const std::filesystem::path& folder = GetEngine().GetApplication().persistentDataPath;
   return folder.empty() ? std::filesystem::path() : folder / kFileName;
 }
 
 void RemoteConfig::Frame() {
-  const std::int64_t frame = engine().GetTime().frameCount;
+  const std::int64_t frame = GetEngine().GetTime().frameCount;
   std::vector<PendingCall> due;
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->dueFrame <= frame && (!it->hangs || it->cancelled)) {
@@ -154,7 +154,7 @@ void RemoteConfig::FinishFetch(PendingCall& call) {
       std::string error;
       if (!path.empty()) values = ReadValuesFile(path, error);
       if (!error.empty()) {
-        engine().GetLog().Error("Remote config: " + error);
+        GetEngine().GetLog().Error("Remote config: " + error);
         task = {TaskStatus::Faulted, error};
       } else if (!values) {
         values.emplace();
@@ -162,13 +162,13 @@ void RemoteConfig::FinishFetch(PendingCall& call) {
     }
     if (task.status == TaskStatus::Completed) {
       fetched_.emplace(values->begin(), values->end());
-      lastFetchRealTime_ = engine().GetTime().realtimeSinceStartup;
+      lastFetchRealTime_ = GetEngine().GetTime().realtimeSinceStartup;
       ++successfulFetches_;
     }
   }
-  engine().GetLog().Info("Remote config fetch " + std::string(task.IsCompleted()  ? "completed"
-                                                              : task.IsCanceled() ? "cancelled"
-                                                                                  : "failed"));
+  GetEngine().GetLog().Info("Remote config fetch " + std::string(task.IsCompleted()  ? "completed"
+                                                                 : task.IsCanceled() ? "cancelled"
+                                                                                     : "failed"));
   call.fetchDone(task);
 }
 

@@ -18,8 +18,8 @@ SecondAdNetworkSdk::SecondAdNetworkSdk(Engine& engine) : AdNetwork(engine, kNetw
 
 bool SecondAdNetworkSdk::Init(std::string appKey, const std::vector<AdUnit>& adUnits) {
   if (appKey.empty() || appKey.size() > kMaxAppKeyLength || !IsPrintableKey(appKey)) {
-    engine().GetLog().Error("Second ad network: refused application key of " +
-                            std::to_string(appKey.size()) + " characters");
+    GetEngine().GetLog().Error("Second ad network: refused application key of " +
+                               std::to_string(appKey.size()) + " characters");
     return false;
   }
   appKey_ = std::move(appKey);

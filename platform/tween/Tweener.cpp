@@ -312,7 +312,7 @@ std::size_t Tweener::ActiveCount() const { return pool_->activeCount; }
 
 void Tweener::Frame() {
   TweenPool& pool = *pool_;
-  const Time& time = engine().GetTime();
+  const Time& time = GetEngine().GetTime();
   pool.advancing = true;
   // Entries added during the pass land at the end or in free slots; both are marked fresh.
   for (std::uint32_t i = 0; i < pool.entries.size(); ++i) {
@@ -321,10 +321,10 @@ void Tweener::Frame() {
     try {
       Step(pool, i, e.realTime ? time.unscaledDeltaTime : time.deltaTime);
     } catch (const std::exception& error) {
-      engine().GetLog().Error(std::string("Tween failed and was stopped: ") + error.what());
+      GetEngine().GetLog().Error(std::string("Tween failed and was stopped: ") + error.what());
       if (pool.entries[i].active) pool.End(i);
     } catch (...) {
-      engine().GetLog().Error("Tween failed and was stopped: unknown exception");
+      GetEngine().GetLog().Error("Tween failed and was stopped: unknown exception");
       if (pool.entries[i].active) pool.End(i);
     }
   }
@@ -372,28 +372,28 @@ Tween DOLocalMoveX(Transform& transform, float end, float duration) {
 
 Tween DOColor(Component& owner, Color& color, Color end, float duration) {
   Color* c = &color;
-  return owner.engine().Get<Tweener>().To(owner, std::function<Color()>([c] { return *c; }),
-                                          std::function<void(Color)>([c](Color v) { *c = v; }), end,
-                                          duration, TweenProperty::Color, c);
+  return owner.GetEngine().Get<Tweener>().To(owner, std::function<Color()>([c] { return *c; }),
+                                             std::function<void(Color)>([c](Color v) { *c = v; }),
+                                             end, duration, TweenProperty::Color, c);
 }
 
 Tween DOFade(Component& owner, Color& color, float alpha, float duration) {
   Color* c = &color;
-  return owner.engine().Get<Tweener>().To(owner, std::function<float()>([c] { return c->a; }),
-                                          std::function<void(float)>([c](float a) { c->a = a; }),
-                                          alpha, duration, TweenProperty::Alpha, c);
+  return owner.GetEngine().Get<Tweener>().To(owner, std::function<float()>([c] { return c->a; }),
+                                             std::function<void(float)>([c](float a) { c->a = a; }),
+                                             alpha, duration, TweenProperty::Alpha, c);
 }
 
 Tween DOColor(Component& owner, std::function<Color()> getter, std::function<void(Color)> setter,
               Color end, float duration) {
-  return owner.engine().Get<Tweener>().To(owner, std::move(getter), std::move(setter), end,
-                                          duration, TweenProperty::Color, &owner);
+  return owner.GetEngine().Get<Tweener>().To(owner, std::move(getter), std::move(setter), end,
+                                             duration, TweenProperty::Color, &owner);
 }
 
 Tween DOFade(Component& owner, std::function<Color()> getter, std::function<void(Color)> setter,
              float alpha, float duration) {
   auto get = std::make_shared<std::function<Color()>>(std::move(getter));
-  return owner.engine().Get<Tweener>().To(
+  return owner.GetEngine().Get<Tweener>().To(
       owner, std::function<float()>([get] { return (*get)().a; }),
       std::function<void(float)>([get, set = std::move(setter)](float a) {
         Color c = (*get)();

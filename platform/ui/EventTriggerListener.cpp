@@ -16,7 +16,7 @@ EventTriggerListener& EventTriggerListener::Get(platform::GameObject& element) {
 platform::UiListenerHandle EventTriggerListener::OnClickAddListener(platform::Button& button,
                                                                     std::function<void()> action,
                                                                     bool isNeedClickAudio) {
-  platform::UiInput& input = button.engine().Get<platform::UiInput>();
+  platform::UiInput& input = button.GetEngine().Get<platform::UiInput>();
   return button.onClick.AddListener([&input, action = std::move(action), isNeedClickAudio] {
     if (isNeedClickAudio) input.PlayClickSound();
     if (action) action();
@@ -25,7 +25,7 @@ platform::UiListenerHandle EventTriggerListener::OnClickAddListener(platform::Bu
 
 platform::UiListenerHandle EventTriggerListener::OnToggleValueChangedListener(
     platform::Toggle& toggle, std::function<void(bool)> action, bool isNeedClickAudio) {
-  platform::UiInput& input = toggle.engine().Get<platform::UiInput>();
+  platform::UiInput& input = toggle.GetEngine().Get<platform::UiInput>();
   return toggle.onValueChanged.AddListener(
       [&input, action = std::move(action), isNeedClickAudio](bool isOn) {
         if (isNeedClickAudio) input.PlayClickSound();

@@ -15,7 +15,7 @@ void Image::SetFillAmount(float amount) {
 }
 
 void Image::SetSprite(std::string_view name) {
-  sprite = engine().Get<SpriteLibrary>().GetSprite(name);
+  sprite = GetEngine().Get<SpriteLibrary>().GetSprite(name);
 }
 
 void Image::SetNativeSize() {

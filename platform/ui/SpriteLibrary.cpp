@@ -163,7 +163,7 @@ const SpriteLibrary::Entry* SpriteLibrary::Find(std::string_view name) const {
 void SpriteLibrary::WarnUnknown(std::string_view name) {
   if (warned_.contains(name)) return;
   warned_.emplace(name);
-  engine().GetLog().Warning("SpriteLibrary: unknown picture \"" + std::string(name) + "\"");
+  GetEngine().GetLog().Warning("SpriteLibrary: unknown picture \"" + std::string(name) + "\"");
 }
 
 Sprite SpriteLibrary::GetSprite(std::string_view name) {

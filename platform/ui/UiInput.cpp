@@ -175,9 +175,9 @@ UiInputResult UiInput::Click(GameObject& object) {
   data.target = Ref<GameObject>(object);
   data.clickCount = 1;
   const Ref<GameObject> keep(object);
-  Send<PointerHandler>(engine(), keep.Get(), "OnPointerDown",
+  Send<PointerHandler>(GetEngine(), keep.Get(), "OnPointerDown",
                        [&](PointerHandler& h) { h.OnPointerDown(data); });
-  Send<PointerHandler>(engine(), keep.Get(), "OnPointerUp",
+  Send<PointerHandler>(GetEngine(), keep.Get(), "OnPointerUp",
                        [&](PointerHandler& h) { h.OnPointerUp(data); });
   if (GameObject* o = keep.Get()) SendClick(*o, data);
   return UiInputResult::Done;
@@ -185,15 +185,15 @@ UiInputResult UiInput::Click(GameObject& object) {
 
 void UiInput::SendClick(GameObject& object, PointerEventData& data) {
   const Ref<GameObject> keep(object);
-  Send<PointerHandler>(engine(), &object, "OnPointerClick",
+  Send<PointerHandler>(GetEngine(), &object, "OnPointerClick",
                        [&](PointerHandler& h) { h.OnPointerClick(data); });
   GameObject* o = keep.Get();
   if (!o || !o->ActiveInHierarchy()) return;
   // Press re-checks: a pointer handler may have disabled or greyed out the widget.
   if (Button* b = o->GetComponent<Button>()) {
-    Guarded(engine(), Who(*b), "onClick", [&] { b->Press(); });
+    Guarded(GetEngine(), Who(*b), "onClick", [&] { b->Press(); });
   } else if (Toggle* t = o->GetComponent<Toggle>()) {
-    Guarded(engine(), Who(*t), "onValueChanged", [&] { t->Press(); });
+    Guarded(GetEngine(), Who(*t), "onValueChanged", [&] { t->Press(); });
   }
 }
 
@@ -211,24 +211,26 @@ UiInputResult UiInput::Drag(GameObject& object, glm::vec2 offset) {
   data.position = data.pressPosition = start;
   data.target = Ref<GameObject>(object);
   const Ref<GameObject> keep(object);
-  Send<DragHandler>(engine(), keep.Get(), "OnBeginDrag",
+  Send<DragHandler>(GetEngine(), keep.Get(), "OnBeginDrag",
                     [&](DragHandler& h) { h.OnBeginDrag(data); });
   data.dragging = true;
   data.delta = offset;
   data.position = start + offset;
-  Send<DragHandler>(engine(), keep.Get(), "OnDrag", [&](DragHandler& h) { h.OnDrag(data); });
+  Send<DragHandler>(GetEngine(), keep.Get(), "OnDrag", [&](DragHandler& h) { h.OnDrag(data); });
   if (GameObject* o = keep.Get())
     if (Slider* s = o->GetComponent<Slider>())
-      Guarded(engine(), Who(*s), "onValueChanged", [&] { s->SetFromCanvasPoint(data.position); });
+      Guarded(GetEngine(), Who(*s), "onValueChanged",
+              [&] { s->SetFromCanvasPoint(data.position); });
   data.delta = glm::vec2(0.0f);
   data.dragging = false;
-  Send<DragHandler>(engine(), keep.Get(), "OnEndDrag", [&](DragHandler& h) { h.OnEndDrag(data); });
+  Send<DragHandler>(GetEngine(), keep.Get(), "OnEndDrag",
+                    [&](DragHandler& h) { h.OnEndDrag(data); });
   return UiInputResult::Done;
 }
 
 UiHit UiInput::HitTest(glm::vec2 canvasPoint) const {
   std::vector<GameObject*> canvases;
-  for (GameObject* root : engine().Roots()) CollectCanvases(*root, canvases);
+  for (GameObject* root : GetEngine().Roots()) CollectCanvases(*root, canvases);
   std::stable_sort(canvases.begin(), canvases.end(), [](GameObject* a, GameObject* b) {
     return a->GetComponent<Canvas>()->sortingOrder < b->GetComponent<Canvas>()->sortingOrder;
   });
@@ -258,13 +260,13 @@ void UiInput::UpdateHover(GameObject* target, glm::vec2 point) {
   data.position = point;
   if (GameObject* old = hovered_.Get()) {
     data.target = Ref<GameObject>(old);
-    Send<PointerHandler>(engine(), old, "OnPointerExit",
+    Send<PointerHandler>(GetEngine(), old, "OnPointerExit",
                          [&](PointerHandler& h) { h.OnPointerExit(data); });
   }
   hovered_ = Ref<GameObject>(target);
   if (target) {
     data.target = Ref<GameObject>(target);
-    Send<PointerHandler>(engine(), target, "OnPointerEnter",
+    Send<PointerHandler>(GetEngine(), target, "OnPointerEnter",
                          [&](PointerHandler& h) { h.OnPointerEnter(data); });
   }
 }
@@ -284,22 +286,23 @@ void UiInput::PointerMove(glm::vec2 canvasPoint) {
   if (!dragging_ || !dragObject) return;
   data.target = Ref<GameObject>(dragObject);
   data.dragging = true;
-  Send<DragHandler>(engine(), dragObject, "OnDrag", [&](DragHandler& h) { h.OnDrag(data); });
+  Send<DragHandler>(GetEngine(), dragObject, "OnDrag", [&](DragHandler& h) { h.OnDrag(data); });
   if (GameObject* o = dragTarget_.Get())
     if (Slider* s = o->GetComponent<Slider>())
-      Guarded(engine(), Who(*s), "onValueChanged", [&] { s->SetFromCanvasPoint(canvasPoint); });
+      Guarded(GetEngine(), Who(*s), "onValueChanged", [&] { s->SetFromCanvasPoint(canvasPoint); });
 }
 
 void UiInput::StartDrag(GameObject& object, PointerEventData& data) {
   dragging_ = true;
   data.target = Ref<GameObject>(object);
-  Send<DragHandler>(engine(), &object, "OnBeginDrag", [&](DragHandler& h) { h.OnBeginDrag(data); });
+  Send<DragHandler>(GetEngine(), &object, "OnBeginDrag",
+                    [&](DragHandler& h) { h.OnBeginDrag(data); });
   // A press on something that is not being dragged (a button inside a scroll view) is
   // released now and will not click.
   if (pressed_.Get() != &object) {
     if (GameObject* pressed = pressed_.Get(); pressed && !upSent_) {
       data.target = Ref<GameObject>(pressed);
-      Send<PointerHandler>(engine(), pressed, "OnPointerUp",
+      Send<PointerHandler>(GetEngine(), pressed, "OnPointerUp",
                            [&](PointerHandler& h) { h.OnPointerUp(data); });
     }
     upSent_ = true;
@@ -323,11 +326,11 @@ void UiInput::PointerDown(glm::vec2 canvasPoint) {
   PointerEventData data;
   data.position = data.pressPosition = canvasPoint;
   data.target = Ref<GameObject>(target);
-  Send<PointerHandler>(engine(), target, "OnPointerDown",
+  Send<PointerHandler>(GetEngine(), target, "OnPointerDown",
                        [&](PointerHandler& h) { h.OnPointerDown(data); });
   if (GameObject* o = pressed_.Get())
     if (Slider* s = o->GetComponent<Slider>())
-      Guarded(engine(), Who(*s), "onValueChanged", [&] { s->SetFromCanvasPoint(canvasPoint); });
+      Guarded(GetEngine(), Who(*s), "onValueChanged", [&] { s->SetFromCanvasPoint(canvasPoint); });
 }
 
 void UiInput::PointerUp(glm::vec2 canvasPoint) {
@@ -340,7 +343,7 @@ void UiInput::PointerUp(glm::vec2 canvasPoint) {
   data.dragging = dragging_;
   if (GameObject* pressed = pressed_.Get(); pressed && !upSent_) {
     data.target = Ref<GameObject>(pressed);
-    Send<PointerHandler>(engine(), pressed, "OnPointerUp",
+    Send<PointerHandler>(GetEngine(), pressed, "OnPointerUp",
                          [&](PointerHandler& h) { h.OnPointerUp(data); });
   }
   if (GameObject* pressed = pressed_.Get();
@@ -351,7 +354,8 @@ void UiInput::PointerUp(glm::vec2 canvasPoint) {
   }
   if (GameObject* dragged = dragTarget_.Get(); dragged && dragging_) {
     data.target = Ref<GameObject>(dragged);
-    Send<DragHandler>(engine(), dragged, "OnEndDrag", [&](DragHandler& h) { h.OnEndDrag(data); });
+    Send<DragHandler>(GetEngine(), dragged, "OnEndDrag",
+                      [&](DragHandler& h) { h.OnEndDrag(data); });
   }
   dragging_ = false;
   pressed_ = nullptr;

@@ -14,7 +14,7 @@ class ArchiveDataTest : public ::testing::Test {
  protected:
   platform::Engine engine;
   ArchiveData& archive = ArchiveData::GetInstance();
-  platform::SettingsStore& store = engine.Store();
+  platform::SettingsStore& store = engine.GetStore();
 };
 
 TEST_F(ArchiveDataTest, FreshInstallDefaults) {

@@ -57,11 +57,11 @@ TEST_F(MusicControllerTest, OneShotsAreMutedExactlyWhileSoundIsOff) {
 }
 
 TEST_F(MusicControllerTest, OneLiveInstanceAcrossScenes) {
-  engine.Scenes().RegisterScene("Game", [](platform::Engine& e) {
+  engine.GetScenes().RegisterScene("Game", [](platform::Engine& e) {
     e.CreateGameObject("SceneMusic").AddComponent<MusicController>();
   });
   MusicController& first = MakePlayer();
-  ASSERT_TRUE(engine.Scenes().LoadSceneNow("Game"));
+  ASSERT_TRUE(engine.GetScenes().LoadSceneNow("Game"));
   EXPECT_EQ(MusicController::Instance.Get(), &first);
   EXPECT_EQ(engine.Find("SceneMusic"), nullptr);  // the newcomer removed itself
 

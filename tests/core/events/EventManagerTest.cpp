@@ -257,14 +257,14 @@ TEST_F(EventManagerTest, ThrowingListenerStopsThePublication) {
 
 TEST(EventDispatcherTest, OneBusPerRunThatSurvivesSceneChanges) {
   platform::Engine engine;
-  engine.Scenes().RegisterScene("MainMenu", [](platform::Engine&) {});
+  engine.GetScenes().RegisterScene("MainMenu", [](platform::Engine&) {});
   EventManager& bus = EventDispatcher::GetInstance().GetEventManagerInstance();
   EXPECT_TRUE(EventDispatcher::GetInstance().IsInitEventManager());
   float received = 0.0f;
   int token = 0;
   bus.AddEventListener(EventStringEnum::OnSensitivityValueChanged,
                        Callback<float>([&](float v) { received = v; }, &token));
-  ASSERT_TRUE(engine.Scenes().LoadSceneNow("MainMenu"));
+  ASSERT_TRUE(engine.GetScenes().LoadSceneNow("MainMenu"));
   EventManager& again = EventDispatcher::GetInstance().GetEventManagerInstance();
   EXPECT_EQ(&again, &bus);
   again.TriggerEvent("ON_SENSITIVITY_VALUE_CHANGED_EVENT", 0.8f);

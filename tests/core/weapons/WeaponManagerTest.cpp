@@ -59,7 +59,7 @@ class WeaponManagerTest : public ::testing::Test {
   }
 
   platform::Engine engine;
-  platform::SettingsStore& store = engine.Store();
+  platform::SettingsStore& store = engine.GetStore();
   ArchiveData& archive = ArchiveData::GetInstance();
 };
 
@@ -93,16 +93,16 @@ TEST_F(WeaponManagerTest, SavedStringsOfAnyLengthAreRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::Engine run;
-    run.Store().SetString("weapon", c.saved);
+    run.GetStore().SetString("weapon", c.saved);
     platform::GameObject& object = run.CreateGameObject("WeaponManager");
     WeaponManager& manager = object.AddComponent<WeaponManager>();
     manager.weapons = MakeCatalogue();
     run.Tick(0.02f);
     EXPECT_EQ(OwnedPositions(manager), c.owned);
     // Loading never rewrites the string; the next save writes it whole, at full length.
-    EXPECT_EQ(run.Store().GetString("weapon"), c.saved);
+    EXPECT_EQ(run.GetStore().GetString("weapon"), c.saved);
     manager.Save2File();
-    const std::string written = run.Store().GetString("weapon");
+    const std::string written = run.GetStore().GetString("weapon");
     ASSERT_EQ(written.size(), manager.weapons.size());
     for (std::size_t i = 0; i < written.size(); ++i)
       EXPECT_EQ(written[i], c.owned.count(i) ? '1' : '0') << i;
@@ -184,10 +184,10 @@ TEST_F(WeaponManagerTest, DisableSavesAndTheFirstCatalogueStaysInstance) {
 }
 
 TEST_F(WeaponManagerTest, CatalogueKeptAcrossScenesSurvivesASceneChange) {
-  engine.Scenes().RegisterScene("Game", [](platform::Engine&) {});
+  engine.GetScenes().RegisterScene("Game", [](platform::Engine&) {});
   WeaponManager& manager = StartCatalogue();
   engine.DontDestroyOnLoad(manager.gameObject());
-  ASSERT_TRUE(engine.Scenes().LoadSceneNow("Game"));
+  ASSERT_TRUE(engine.GetScenes().LoadSceneNow("Game"));
   EXPECT_EQ(WeaponManager::Instance.Get(), &manager);
 }
 

@@ -96,7 +96,7 @@ TEST_F(AudioFixture, ClipEndsAfterLengthOverPitchInRealTime) {
   };
   const Case cases[] = {
       {1.0f, false, 9}, {2.0f, false, 4}, {-2.0f, false, 4}, {0.5f, false, 19}, {1.0f, true, 40}};
-  engine.GetTime().timeScale = 0.0f;  // a paused game still hears its sounds out
+  engine.SetTimeScale(0.0f);  // a paused game still hears its sounds out
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << (c.loop ? " looping" : ""));
     source.clip = &shot;

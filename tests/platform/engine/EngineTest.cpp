@@ -47,7 +47,7 @@ using Lines = std::vector<std::string>;
 }  // namespace
 
 TEST_F(EngineFixture, LifecycleRunsInDocumentedOrder) {
-  engine.GetTime().fixedDeltaTime = 1.0f;  // no fixed step in a short frame
+  engine.SetFixedDeltaTime(1.0f);  // no fixed step in a short frame
   GameObject& object = engine.CreateGameObject("A");
   Add(object, "a");
   EXPECT_EQ(Take(), (Lines{"a.Awake", "a.OnEnable"}));
@@ -97,7 +97,7 @@ TEST_F(EngineFixture, ActivationFollowsTheHierarchy) {
 }
 
 TEST_F(EngineFixture, DisabledComponentGetsNoFrameHooksAndStartsWhenEnabled) {
-  engine.GetTime().fixedDeltaTime = 1.0f;
+  engine.SetFixedDeltaTime(1.0f);
   GameObject& object = engine.CreateGameObject("A");
   Recorder& a = Add(object, "a");
   a.SetEnabled(false);
@@ -117,7 +117,7 @@ class Spawner : public Component {
   void Update() override {
     if (spawned_) return;
     spawned_ = true;
-    GameObject& made = engine().CreateGameObject("Made", &gameObject());
+    GameObject& made = GetEngine().CreateGameObject("Made", &gameObject());
     made.AddComponent<Recorder>(journal_, "m");
   }
 
@@ -131,14 +131,14 @@ class Killer : public Component {
  public:
   Ref<GameObject> target;
   void Update() override {
-    if (target) engine().Destroy(*target);
-    engine().Destroy(*this);
+    if (target) GetEngine().Destroy(*target);
+    GetEngine().Destroy(*this);
   }
 };
 }  // namespace
 
 TEST_F(EngineFixture, ObjectMadeDuringUpdateStartsNextFrame) {
-  engine.GetTime().fixedDeltaTime = 1.0f;
+  engine.SetFixedDeltaTime(1.0f);
   GameObject& root = engine.CreateGameObject("Root");
   root.AddComponent<Spawner>(journal);
   engine.Tick(kFrame);
@@ -149,7 +149,7 @@ TEST_F(EngineFixture, ObjectMadeDuringUpdateStartsNextFrame) {
 }
 
 TEST_F(EngineFixture, DestroyDuringUpdateTakesEffectAtEndOfFrame) {
-  engine.GetTime().fixedDeltaTime = 1.0f;
+  engine.SetFixedDeltaTime(1.0f);
   GameObject& victim = engine.CreateGameObject("Victim");
   GameObject& child = engine.CreateGameObject("Child", &victim);
   Add(victim, "v");
@@ -189,7 +189,7 @@ class Thrower : public Component {
 }  // namespace
 
 TEST_F(EngineFixture, ExceptionInHookIsLoggedAndFrameGoesOn) {
-  engine.GetTime().fixedDeltaTime = 1.0f;
+  engine.SetFixedDeltaTime(1.0f);
   GameObject& bad = engine.CreateGameObject("Bad");
   Thrower& thrower = bad.AddComponent<Thrower>();
   GameObject& good = engine.CreateGameObject("Good");
@@ -207,7 +207,7 @@ TEST_F(EngineFixture, TimeScaleZeroStopsGameTimeAndFixedSteps) {
   Add(object, "a");
   engine.Tick(0.1f);
   Take();
-  engine.GetTime().timeScale = 0.0f;
+  engine.SetTimeScale(0.0f);
   for (int i = 0; i < 10; ++i) engine.Tick(0.1f);
   const Time& t = engine.GetTime();
   EXPECT_DOUBLE_EQ(t.time, 0.1f);
@@ -216,7 +216,7 @@ TEST_F(EngineFixture, TimeScaleZeroStopsGameTimeAndFixedSteps) {
   EXPECT_EQ(t.unscaledDeltaTime, 0.1f);
   for (const std::string& line : Take()) EXPECT_NE(line, "a.FixedUpdate");
 
-  engine.GetTime().timeScale = 1.0f;
+  engine.SetTimeScale(1.0f);
   engine.Tick(0.04f);
   const Lines lines = Take();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "a.FixedUpdate"), 2);
@@ -266,7 +266,7 @@ class RoutineHost : public Component {
   bool flag = false;
 
   std::string Mark(const char* what) {
-    return std::string(what) + "@" + std::to_string(engine().GetTime().frameCount);
+    return std::string(what) + "@" + std::to_string(GetEngine().GetTime().frameCount);
   }
   Routine Seconds(double s) {
     co_await WaitForSeconds(s);
@@ -324,17 +324,17 @@ struct RoutineFixture : ::testing::Test {
 TEST_F(RoutineFixture, GameTimeWaitStopsAtTimeScaleZero) {
   engine.Tick(0.1f);
   host->StartRoutine(host->Seconds(0.25));
-  engine.GetTime().timeScale = 0.0f;
+  engine.SetTimeScale(0.0f);
   Frames(10);
   EXPECT_TRUE(host->steps.empty());
-  engine.GetTime().timeScale = 1.0f;
+  engine.SetTimeScale(1.0f);
   Frames(3);
   EXPECT_EQ(host->steps, (Lines{"game@14"}));
 }
 
 TEST_F(RoutineFixture, RealTimeWaitGoesOnAtTimeScaleZero) {
   engine.Tick(0.1f);
-  engine.GetTime().timeScale = 0.0f;
+  engine.SetTimeScale(0.0f);
   host->StartRoutine(host->Realtime(0.25));
   Frames(3);
   EXPECT_EQ(host->steps, (Lines{"real@4"}));
@@ -362,7 +362,7 @@ TEST_F(RoutineFixture, NestedRoutineRunsToItsEndFirst) {
   host->StartRoutine(host->Outer());
   Frames(1);
   EXPECT_EQ(host->steps, (Lines{"inner@1", "inner-done@2", "outer-done@2"}));
-  EXPECT_EQ(engine.Routines().Count(), 0u);
+  EXPECT_EQ(engine.GetRoutines().Count(), 0u);
 }
 
 TEST_F(RoutineFixture, StoppedDeactivatedAndDestroyedRoutinesEnd) {
@@ -383,14 +383,14 @@ TEST_F(RoutineFixture, StoppedDeactivatedAndDestroyedRoutinesEnd) {
   object->SetActive(true);
   host->StartRoutine(host->Forever());
   engine.Destroy(*object);
-  EXPECT_EQ(engine.Routines().Count(), 0u);
+  EXPECT_EQ(engine.GetRoutines().Count(), 0u);
 }
 
 TEST_F(RoutineFixture, RoutineThatStopsItselfFinishesItsStep) {
   host->StartRoutine(host->StopsItself());
   Frames(3);
   EXPECT_EQ(host->steps, (Lines{"after-stop@1"}));
-  EXPECT_EQ(engine.Routines().Count(), 0u);
+  EXPECT_EQ(engine.GetRoutines().Count(), 0u);
 }
 
 TEST_F(RoutineFixture, DelayedCallRunsOnceAfterItsTime) {
@@ -415,34 +415,34 @@ class Survivor : public Component {
 TEST(SceneTest, SceneChangeReplacesAllButKeptObjects) {
   Engine engine;
   int destroyed = 0;
-  engine.Scenes().RegisterScene("MainMenu", [&destroyed](Engine& e) {
+  engine.GetScenes().RegisterScene("MainMenu", [&destroyed](Engine& e) {
     e.CreateGameObject("Menu").AddComponent<Survivor>().destroyed = &destroyed;
   });
-  engine.Scenes().RegisterScene("Game", [](Engine& e) { e.CreateGameObject("Level"); });
-  ASSERT_TRUE(engine.Scenes().LoadSceneNow("MainMenu"));
+  engine.GetScenes().RegisterScene("Game", [](Engine& e) { e.CreateGameObject("Level"); });
+  ASSERT_TRUE(engine.GetScenes().LoadSceneNow("MainMenu"));
   GameObject& kept = engine.CreateGameObject("Kept");
   engine.DontDestroyOnLoad(kept);
   engine.CreateGameObject("Kept/Child", &kept);
 
-  ASSERT_TRUE(engine.Scenes().LoadScene("Game"));
-  EXPECT_EQ(engine.Scenes().ActiveSceneName(), "MainMenu") << "takes effect next frame";
+  ASSERT_TRUE(engine.GetScenes().LoadScene("Game"));
+  EXPECT_EQ(engine.GetScenes().ActiveSceneName(), "MainMenu") << "takes effect next frame";
   engine.Tick(kFrame);
-  EXPECT_EQ(engine.Scenes().ActiveSceneName(), "Game");
+  EXPECT_EQ(engine.GetScenes().ActiveSceneName(), "Game");
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(engine.Find("Menu"), nullptr);
   EXPECT_NE(engine.Find("Kept"), nullptr);
   EXPECT_NE(engine.Find("Level"), nullptr);
   EXPECT_EQ(kept.ChildCount(), 1);
 
-  EXPECT_FALSE(engine.Scenes().LoadScene("Nowhere"));
+  EXPECT_FALSE(engine.GetScenes().LoadScene("Nowhere"));
   EXPECT_TRUE(engine.GetLog().Contains("Scene 'Nowhere' is not registered"));
 }
 
 TEST(SceneTest, BackgroundLoadReportsProgressAndHoldsActivation) {
   Engine engine;
-  engine.Scenes().RegisterScene("Game", [](Engine& e) { e.CreateGameObject("Level"); });
-  engine.Scenes().loadSeconds = 1.0f;
-  auto op = engine.Scenes().LoadSceneAsync("Game");
+  engine.GetScenes().RegisterScene("Game", [](Engine& e) { e.CreateGameObject("Level"); });
+  engine.GetScenes().loadSeconds = 1.0f;
+  auto op = engine.GetScenes().LoadSceneAsync("Game");
   ASSERT_TRUE(op);
   op->allowSceneActivation = false;
   engine.Tick(0.5f);
@@ -528,10 +528,10 @@ class Meddler : public Component {
   Act act = Act::DeactivateSelfOnEnable;
   void OnEnable() override {
     if (act == Act::DeactivateSelfOnEnable) gameObject().SetActive(false);
-    if (act == Act::DestroyParentOnEnable) engine().Destroy(*gameObject().Parent());
+    if (act == Act::DestroyParentOnEnable) GetEngine().Destroy(*gameObject().Parent());
   }
   void OnDestroy() override {
-    if (act == Act::SpawnOnDestroy) engine().CreateGameObject("Orphan", &gameObject());
+    if (act == Act::SpawnOnDestroy) GetEngine().CreateGameObject("Orphan", &gameObject());
   }
 };
 }  // namespace

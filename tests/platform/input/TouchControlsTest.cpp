@@ -109,7 +109,7 @@ TEST_F(TouchFixture, DefinedAxisUsesItsOwnRates) {
 }
 
 TEST_F(TouchFixture, SmoothingRunsOnRealTimeWhilePaused) {
-  engine.GetTime().timeScale = 0.0f;
+  engine.SetTimeScale(0.0f);
   controls.SetAxis("Horizontal", 1.0f);
   Frame();
   EXPECT_NEAR(controls.GetAxis("Horizontal"), 0.3f, 1e-5f);

@@ -53,7 +53,7 @@ struct PhysicsFixture : ::testing::Test {
   Engine engine;
   Physics& physics = engine.Get<Physics>();
 
-  PhysicsFixture() { engine.GetTime().fixedDeltaTime = kStep; }
+  PhysicsFixture() { engine.SetFixedDeltaTime(kStep); }
 
   SphereCollider& Sphere(glm::vec3 at, float radius, int layer = kLayerScenery) {
     GameObject& o = engine.CreateGameObject("sphere");
@@ -449,9 +449,9 @@ class DestroyThenCast : public Component {
   bool hitAfterDestroy = true;
   void Update() override {
     if (!target) return;
-    engine().Destroy(*target);
+    GetEngine().Destroy(*target);
     target = nullptr;
-    hitAfterDestroy = engine().Get<Physics>().Raycast({0, 0, 0}, {0, 0, 1}).has_value();
+    hitAfterDestroy = GetEngine().Get<Physics>().Raycast({0, 0, 0}, {0, 0, 1}).has_value();
   }
 };
 }  // namespace

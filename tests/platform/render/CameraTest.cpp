@@ -146,17 +146,17 @@ TEST(RenderSettingsTest, FogVisibilityByMode) {
 TEST(RenderSettingsTest, EachSceneStartsWithoutTheLastScenesFog) {
   Engine engine;
   bool sawFog = true;
-  engine.Scenes().RegisterScene("Game", [](Engine& e) {
+  engine.GetScenes().RegisterScene("Game", [](Engine& e) {
     RenderSettings& render = e.Get<RenderSettings>();
     render.fog = true;
     render.fogColor = Color{0.1f, 0.1f, 0.1f, 1.0f};
     render.skybox = "Sky2";
   });
-  engine.Scenes().RegisterScene("MainMenu",
-                                [&sawFog](Engine& e) { sawFog = e.Get<RenderSettings>().fog; });
-  engine.Scenes().LoadSceneNow("Game");
+  engine.GetScenes().RegisterScene("MainMenu",
+                                   [&sawFog](Engine& e) { sawFog = e.Get<RenderSettings>().fog; });
+  engine.GetScenes().LoadSceneNow("Game");
   EXPECT_TRUE(engine.Get<RenderSettings>().fog);
-  engine.Scenes().LoadSceneNow("MainMenu");
+  engine.GetScenes().LoadSceneNow("MainMenu");
   EXPECT_FALSE(sawFog);
   EXPECT_EQ(engine.Get<RenderSettings>().skybox, "");
   EXPECT_EQ(engine.Get<RenderSettings>().fogColor, (Color{0.5f, 0.5f, 0.5f, 1.0f}));

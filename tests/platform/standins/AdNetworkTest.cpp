@@ -155,7 +155,7 @@ TEST_F(AdFixture, LoadsFinishInRealTimeWhileTheGameIsStopped) {
   AdPolicy policy;
   policy.loadSeconds = 1.0;
   first.SetPolicy(policy);
-  engine.GetTime().timeScale = 0.0f;
+  engine.SetTimeScale(0.0f);
   auto ad = Interstitial();
   ad->LoadAd({});
   Frames(9);  // 0.9 s

@@ -169,7 +169,7 @@ TEST_F(TweenFixture, FiniteLoopsEndOnTheRightSide) {
 
 TEST_F(TweenFixture, RealTimeTweenRunsAtTimeScaleZero) {
   GameObject& other = engine.CreateGameObject("Other");
-  engine.GetTime().timeScale = 0.0f;
+  engine.SetTimeScale(0.0f);
   DOScale(transform, 2.0f, 0.5f).SetEase(Ease::Linear).SetUpdate(true);
   DOScale(other.transform, 2.0f, 0.5f);
   Run(5);
