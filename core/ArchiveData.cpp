@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/GameConfig.h"
 #include "platform/engine/Engine.h"
 
 namespace {
@@ -30,8 +31,6 @@ constexpr float kDefaultSensivity = 0.65f;
 constexpr int kFlagOn = 1;
 constexpr int kFlagOff = 0;
 constexpr int kDefaultLevel = 1;
-constexpr int kDefaultFirstWeapon = 1;
-constexpr int kDefaultSecondWeapon = 10;
 
 }  // namespace
 
@@ -41,6 +40,8 @@ ArchiveData& ArchiveData::GetInstance() {
 }
 
 platform::SettingsStore& ArchiveData::GetStore() { return platform::Engine::Current().GetStore(); }
+
+void ArchiveData::CommitNow() { platform::Engine::Current().CommitStore(); }
 
 bool ArchiveData::GetFlag(std::string_view key, int defaultValue) {
   return GetStore().GetInt(key, defaultValue) == kFlagOn;
@@ -116,11 +117,11 @@ void ArchiveData::SetLevelStarTotalStatus(int level, int starNum, int noUsed) {
 }
 
 int ArchiveData::GetFirstWeaponIndex() const {
-  return GetStore().GetInt(kFirstWeapon, kDefaultFirstWeapon);
+  return GetStore().GetInt(kFirstWeapon, GameConfig::defaultFirstWeaponId);
 }
 void ArchiveData::SetFirstWeaponIndex(int index) { GetStore().SetInt(kFirstWeapon, index); }
 int ArchiveData::GetSecondWeaponIndex() const {
-  return GetStore().GetInt(kSecondWeapon, kDefaultSecondWeapon);
+  return GetStore().GetInt(kSecondWeapon, GameConfig::defaultSecondWeaponId);
 }
 void ArchiveData::SetSecondWeaponIndex(int index) { GetStore().SetInt(kSecondWeapon, index); }
 

@@ -105,6 +105,10 @@ class ArchiveData {
   [[nodiscard]] std::string GetLocalArchiveData(std::string_view key,
                                                 std::string_view defaultValue) const;
 
+  // Writes every change made so far to the device at once, for a grant that must survive a
+  // crash straight after; otherwise changes are written at the end of the frame.
+  void CommitNow();
+
   // Separators of the per-weapon keys.
   static constexpr std::string_view kValueSeparator = "_N_";
   static constexpr std::string_view kMoneySeparator = "_M_";

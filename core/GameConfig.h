@@ -17,6 +17,11 @@ class GameConfig {
     Quit = 7,
   };
 
+  // The weapons every player owns and carries by default, by id: the first slot's (an assault
+  // weapon) and the second slot's (a sniper weapon). The catalogue holds them at id - 1.
+  static constexpr int defaultFirstWeaponId = 1;
+  static constexpr int defaultSecondWeaponId = 10;
+
   // Cash and gold bases of each attribute's first upgrade: a weapon's first price is the
   // cash base + 50 x id, the gold base + id.
   static constexpr int u_damage = 7950;

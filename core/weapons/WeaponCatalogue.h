@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/GameConfig.h"
 #include "core/weapons/WeaponItem.h"
 
 // Raised when the catalogue asset cannot be read or breaks a rule; what() names the file, the
@@ -32,8 +33,9 @@ struct WeaponCatalogue {
   bool isClearWeapon = false;
 
   static constexpr int kLastUpgradeableId = 23;
-  static constexpr std::size_t kDefaultAssaultPosition = 0;
-  static constexpr std::size_t kDefaultSniperPosition = 9;
+  // Where the default first and second weapons sit.
+  static constexpr std::size_t kDefaultAssaultPosition = GameConfig::defaultFirstWeaponId - 1;
+  static constexpr std::size_t kDefaultSniperPosition = GameConfig::defaultSecondWeaponId - 1;
 
   // Reads and checks the asset at file.
   [[nodiscard]] static WeaponCatalogue Load(const std::filesystem::path& file);

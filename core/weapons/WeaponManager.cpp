@@ -37,14 +37,21 @@ void WeaponManager::LoadCatalogue(const std::filesystem::path& file) {
   isClearWeapon = catalogue.isClearWeapon;
 }
 
-void WeaponManager::Start() { InitWeapon(); }
+void WeaponManager::Start() {
+  if (Instance && Instance.Get() != this) {
+    weapons.Share(Instance->weapons);
+    if (weapons.loaded()) return;
+  }
+  InitWeapon();
+}
 
 void WeaponManager::OnDisable() { Save2File(); }
 
 void WeaponManager::InitWeapon() {
   if (isClearWeapon) ClearWeapon();
-  platform::SettingsStore& store = GetEngine().GetStore();
-  const std::string saved = store.GetString(kOwnershipKey, "");
+  ArchiveData& archive = ArchiveData::GetInstance();
+  const std::string saved = archive.GetLocalArchiveData(kOwnershipKey, "");
+  weapons.MarkLoaded();
   if (saved.empty()) {
     // First run: only position 0's authored flag counts, and it is saved at once.
     InitWeaponSavedString();
@@ -53,10 +60,11 @@ void WeaponManager::InitWeapon() {
     for (std::size_t i = 0; i < weapons.size(); ++i) {
       WeaponItem& item = weapons[i];
       item.owned = i < saved.size() && saved[i] != kNotOwnedChar;
-      if (item.isGrenade) item.bulletNum = ArchiveData::GetInstance().GetGrenadeNum();
+      if (item.isGrenade) item.bulletNum = archive.GetGrenadeNum();
     }
     // The default weapons of both slots are always owned; saved with the next grant.
-    for (std::size_t position : {kDefaultFirstPosition, kDefaultSecondPosition})
+    for (std::size_t position :
+         {WeaponCatalogue::kDefaultAssaultPosition, WeaponCatalogue::kDefaultSniperPosition})
       if (position < weapons.size()) weapons[position].owned = true;
   }
   InitWeaponAttribute();
@@ -88,8 +96,13 @@ std::string WeaponManager::WeaponString() const {
 }
 
 void WeaponManager::Save2File(bool commitNow) {
-  GetEngine().GetStore().SetString(kOwnershipKey, WeaponString());
-  if (commitNow) GetEngine().CommitStore();
+  if (!weapons.loaded() || weapons.empty()) {
+    GetEngine().GetLog().Warning("WeaponManager: ownership not saved: no catalogue was loaded");
+    return;
+  }
+  ArchiveData& archive = ArchiveData::GetInstance();
+  archive.SetLocalArchiveData(kOwnershipKey, WeaponString());
+  if (commitNow) archive.CommitNow();
 }
 
 void WeaponManager::InitWeaponSavedString() {
@@ -102,7 +115,7 @@ void WeaponManager::ClearWeapon() {
     text.assign(weapons.size(), kNotOwnedChar);
     text[0] = kOwnedChar;
   }
-  GetEngine().GetStore().SetString(kOwnershipKey, text);
+  ArchiveData::GetInstance().SetLocalArchiveData(kOwnershipKey, text);
 }
 
 WeaponManager::KitSlot WeaponManager::ReadKitSlot(int slot, bool wasAvailable) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/weapons/WeaponItem.h"
+#include "core/weapons/WeaponRecords.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
@@ -14,16 +15,16 @@
 // upgradeable weapon's attribute values and upgrade prices.
 //
 // Its object is kept across scenes by whoever creates it. The first catalogue created is
-// Instance for as long as it lives. Start runs InitWeapon; OnDisable runs Save2File.
+// Instance for as long as it lives. Start runs InitWeapon, except on a later catalogue while
+// Instance lives: that one takes Instance's records as its own (the same records, not a copy)
+// and leaves the save alone. OnDisable runs Save2File. All player data goes through
+// ArchiveData.
 class WeaponManager : public platform::Component {
  public:
   // The first catalogue created, while it lives.
   static inline platform::Ref<WeaponManager> Instance;
 
   static constexpr std::string_view kOwnershipKey = "weapon";
-  // Positions always owned after loading: the default first and second weapons.
-  static constexpr std::size_t kDefaultFirstPosition = 0;
-  static constexpr std::size_t kDefaultSecondPosition = 9;
 
   // What the kit's weapon refresh sets on one of its weapon slots.
   struct KitSlot {
@@ -34,8 +35,8 @@ class WeaponManager : public platform::Component {
 
   WeaponManager();
 
-  std::vector<WeaponItem> weapons;  // entry at position i has id i + 1
-  bool isClearWeapon = false;       // reset ownership at every start
+  WeaponRecords weapons;       // entry at position i has id i + 1
+  bool isClearWeapon = false;  // reset ownership at every start
 
   // Replaces weapons and isClearWeapon with the checked catalogue asset at file; throws
   // WeaponCatalogueError naming the file, the entry and the rule.
@@ -51,7 +52,9 @@ class WeaponManager : public platform::Component {
   // The ownership string of the in-memory owned flags.
   [[nodiscard]] std::string WeaponString() const;
   // Writes WeaponString() to the save; with commitNow also commits the store at once, for
-  // grants that must survive a crash straight after.
+  // grants that must survive a crash straight after. Records whose ownership was never read
+  // from the save are not written (logged instead), so a run that ends before the catalogue
+  // started cannot wipe the player's weapons.
   void Save2File(bool commitNow = false);
   // Marks every entry from position 1 onward as not owned.
   void InitWeaponSavedString();

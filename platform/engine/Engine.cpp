@@ -8,7 +8,9 @@
 namespace platform {
 
 namespace {
-Engine* current = nullptr;
+// Every live engine, oldest first, and the one running a frame or a hook, if any.
+std::vector<Engine*> liveEngines;
+Engine* running = nullptr;
 
 constexpr int kMaxFixedStepsPerFrame = 8;  // a long stall is dropped, not replayed
 constexpr float kSmoothingFactor = 0.2f;
@@ -22,8 +24,7 @@ Engine::Engine(EngineConfig config)
       application_(*this),
       store_(config.store ? std::move(config.store) : SettingsStore::InMemory()),
       routines_(*this),
-      scenes_(*this),
-      previous_(current) {
+      scenes_(*this) {
   store_->SetLog(&log_);
   time_.fixedDeltaTime = config.fixedDeltaTime;
   application_.persistentDataPath = config.dataFolder;
@@ -33,28 +34,38 @@ Engine::Engine(EngineConfig config)
   } else {
     log_.SetEchoOff();
   }
-  current = this;
+  liveEngines.push_back(this);
 }
 
 Engine::~Engine() {
+  // The hooks of its objects reach this engine while it tears down.
+  Engine* const outer = MakeCurrent(this);
   inFrame_ = false;
   // Every object goes, kept ones too: hooks still see a working engine.
   while (!roots_.empty()) DestroyNow(*roots_.back());
   FlushDestroyed();
   systems_.clear();
   CommitStore();
-  if (current == this) current = previous_;
+  MakeCurrent(outer == this ? nullptr : outer);
+  liveEngines.erase(std::find(liveEngines.begin(), liveEngines.end(), this));
 }
 
 Engine& Engine::Current() {
-  if (!current) {
+  if (running) return *running;
+  if (liveEngines.empty()) {
     std::fputs("platform::Engine::Current() called with no live engine\n", stderr);
     std::abort();
   }
-  return *current;
+  return *liveEngines.back();
 }
 
-bool Engine::HasCurrent() { return current != nullptr; }
+bool Engine::HasCurrent() { return running || !liveEngines.empty(); }
+
+Engine* Engine::MakeCurrent(Engine* engine) {
+  Engine* outer = running;
+  running = engine;
+  return outer;
+}
 
 void Engine::AddSystem(std::type_index type, std::unique_ptr<System> system) {
   const int order = system->Order();
@@ -64,6 +75,7 @@ void Engine::AddSystem(std::type_index type, std::unique_ptr<System> system) {
 }
 
 void Engine::Tick(float realDt) {
+  Engine* const outer = MakeCurrent(this);
   inFrame_ = true;
   realDt = std::max(realDt, 0.0f);
   ++time_.frameCount;
@@ -146,6 +158,7 @@ void Engine::Tick(float realDt) {
   // 12. Store.
   CommitStore();
   inFrame_ = false;
+  MakeCurrent(outer);
 }
 
 void Engine::RunStarts() {

@@ -35,8 +35,7 @@ struct EngineConfig {
 
 // The engine: owns every game object, the frame loop, both clocks, the routines, the scenes,
 // the settings store, the generator, the log and the engine systems. One engine is current at
-// a time (the one made last and not yet destroyed); the game's process-wide objects reach it
-// through Engine::Current().
+// a time (see Current()); the game's process-wide objects reach it through Engine::Current().
 //
 // One frame, Tick(realDt), in this order:
 //   1. Clocks: real time += realDt; game step = min(realDt, maximumDeltaTime) * timeScale.
@@ -59,7 +58,9 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
   ~Engine();  // destroys every object (OnDisable, OnDestroy), commits the store
 
-  // The current engine. Calling it with no live engine is a programming error (aborts).
+  // The current engine: the one running a frame or a hook, else the one made last and not yet
+  // destroyed. So code run by an engine's hooks reaches that engine even while a newer one
+  // lives (tests nest engines). Calling it with no live engine is a programming error (aborts).
   [[nodiscard]] static Engine& Current();
   [[nodiscard]] static bool HasCurrent();
 
@@ -144,16 +145,20 @@ class Engine {
   // scope ends, so a walk over the hierarchy never meets a freed object.
   class BusyScope {
    public:
-    explicit BusyScope(Engine& engine) : engine_(engine) { ++engine_.hookDepth_; }
+    explicit BusyScope(Engine& engine) : engine_(engine), outer_(MakeCurrent(&engine)) {
+      ++engine_.hookDepth_;
+    }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
     ~BusyScope() {
       if (--engine_.hookDepth_ == 0 && !engine_.inFrame_ && engine_.HasPendingDestruction())
         engine_.FlushDestroyed();
+      MakeCurrent(outer_);
     }
 
    private:
     Engine& engine_;
+    Engine* outer_;  // the engine that was current before this scope
   };
 
   template <class F>
@@ -179,6 +184,9 @@ class Engine {
     std::type_index type;
     std::unique_ptr<System> system;
   };
+  // Makes engine the running one (none: the newest live engine is current); returns the one
+  // that was running.
+  static Engine* MakeCurrent(Engine* engine);
   void AddSystem(std::type_index type, std::unique_ptr<System> system);
   void RunStarts();
   void FlushDestroyed();
@@ -206,7 +214,6 @@ class Engine {
   bool inFrame_ = false;
   int hookDepth_ = 0;
   bool runningDirty_ = false;
-  Engine* previous_ = nullptr;  // the engine that was current before this one
 };
 
 }  // namespace platform

@@ -205,3 +205,38 @@ TEST_F(ArchiveDataTest, PassThroughsKeepKeysAndValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes through the store front from its hooks, as game components do.
+class Spender : public platform::Component {
+ public:
+  void Start() override { ArchiveData::GetInstance().SetPlayerMoney(startMoney); }
+  void Update() override { seen = ArchiveData::GetInstance().GetPlayerMoney(); }
+  int startMoney = 0;
+  int seen = -1;
+};
+
+// With two engines alive, the hooks of each reach their own engine's store; code outside any
+// hook reaches the newest engine.
+TEST(ArchiveDataEnginesTest, EachEngineHooksReachTheirOwnStore) {
+  platform::Engine older;
+  Spender& olderSpender = older.CreateGameObject("Spender").AddComponent<Spender>();
+  olderSpender.startMoney = 300;
+  platform::Engine newer;
+  Spender& newerSpender = newer.CreateGameObject("Spender").AddComponent<Spender>();
+  newerSpender.startMoney = 70;
+
+  older.Tick(0.02f);
+  newer.Tick(0.02f);
+  EXPECT_EQ(older.GetStore().GetInt("PlayerMoney", -1), 300);
+  EXPECT_EQ(newer.GetStore().GetInt("PlayerMoney", -1), 70);
+  EXPECT_EQ(olderSpender.seen, 300);
+  EXPECT_EQ(newerSpender.seen, 70);
+
+  ArchiveData::GetInstance().SetPlayerGold(9);
+  EXPECT_EQ(newer.GetStore().GetInt("PlayerGold", -1), 9);
+  EXPECT_FALSE(older.GetStore().HasKey("PlayerGold"));
+}
+
+}  // namespace

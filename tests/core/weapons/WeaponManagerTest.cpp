@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -189,6 +190,83 @@ TEST_F(WeaponManagerTest, CatalogueKeptAcrossScenesSurvivesASceneChange) {
   engine.DontDestroyOnLoad(manager.gameObject());
   ASSERT_TRUE(engine.GetScenes().LoadSceneNow("Game"));
   EXPECT_EQ(WeaponManager::Instance.Get(), &manager);
+}
+
+// A scene that brings its own catalogue reads and grants the very records of Instance: a grant
+// made through Instance while that scene runs survives the scene's teardown, which saves.
+TEST_F(WeaponManagerTest, AGrantThroughInstanceSurvivesALaterSceneWithItsOwnCatalogue) {
+  WeaponManager* sceneCatalogue = nullptr;
+  engine.GetScenes().RegisterScene("Game", [&sceneCatalogue](platform::Engine& e) {
+    sceneCatalogue = &e.CreateGameObject("SceneWeapons").AddComponent<WeaponManager>();
+    sceneCatalogue->weapons = MakeCatalogue();
+  });
+  engine.GetScenes().RegisterScene("MainMenu", [](platform::Engine&) {});
+  WeaponManager& first = StartCatalogue();
+  engine.DontDestroyOnLoad(first.gameObject());
+
+  ASSERT_TRUE(engine.GetScenes().LoadSceneNow("Game"));
+  engine.Tick(0.02f);
+  ASSERT_NE(sceneCatalogue, nullptr);
+  EXPECT_TRUE(sceneCatalogue->weapons.IsSharedWith(first.weapons));
+  EXPECT_EQ(WeaponManager::Instance.Get(), &first);
+
+  first.weapons[6].owned = true;
+  first.Save2File();
+  EXPECT_TRUE(sceneCatalogue->weapons[6].owned);
+
+  ASSERT_TRUE(engine.GetScenes().LoadSceneNow("MainMenu"));  // the scene's catalogue saves
+  EXPECT_EQ(store.GetString("weapon")[6], '1');
+  EXPECT_TRUE(first.weapons[6].owned);
+}
+
+// Nothing writes an ownership string from records that were never read from the save.
+TEST_F(WeaponManagerTest, RecordsNeverLoadedAreNeverSaved) {
+  const std::string saved = "1101" + std::string(21, '0');
+  struct Case {
+    const char* name;
+    std::function<void(platform::Engine&, WeaponManager&)> run;
+  };
+  const Case cases[] = {
+      {"run ends before the first frame", [](platform::Engine&, WeaponManager&) {}},
+      {"deactivated before it started",
+       [](platform::Engine&, WeaponManager& m) { m.gameObject().SetActive(false); }},
+      {"an empty catalogue starts",
+       [](platform::Engine& e, WeaponManager& m) {
+         m.weapons = std::vector<WeaponItem>{};
+         e.Tick(0.02f);
+       }},
+      {"an explicit save before start", [](platform::Engine&, WeaponManager& m) { m.Save2File(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::Engine run;
+    run.GetStore().SetString("weapon", saved);
+    WeaponManager& manager = run.CreateGameObject("WeaponManager").AddComponent<WeaponManager>();
+    manager.weapons = MakeCatalogue();
+    c.run(run, manager);
+    run.Destroy(manager.gameObject());  // disabling saves
+    EXPECT_EQ(run.GetStore().GetString("weapon"), saved);
+  }
+}
+
+// With two engines alive, a catalogue reads and writes its own engine's save.
+TEST(WeaponManagerEnginesTest, EachCatalogueUsesItsOwnEnginesSave) {
+  platform::Engine older;
+  older.GetStore().SetString("weapon", "1100");
+  WeaponManager& manager = older.CreateGameObject("WeaponManager").AddComponent<WeaponManager>();
+  manager.weapons = MakeCatalogue();
+  platform::Engine newer;
+  newer.GetStore().SetString("weapon", "1010");
+
+  older.Tick(0.02f);
+  EXPECT_TRUE(manager.weapons[1].owned);
+  EXPECT_FALSE(manager.weapons[2].owned);
+  manager.weapons[4].owned = true;
+  older.Destroy(manager.gameObject());
+  EXPECT_EQ(older.GetStore().GetString("weapon"), "1100100001" + std::string(15, '0'));
+  EXPECT_EQ(newer.GetStore().GetString("weapon"), "1010");
+  EXPECT_TRUE(older.GetStore().HasKey("1_N_Damage"));  // seeding too
+  EXPECT_FALSE(newer.GetStore().HasKey("1_N_Damage"));
 }
 
 TEST_F(WeaponManagerTest, KitReadRuleForSlots) {
