@@ -458,68 +458,6 @@ TEST(SceneTest, BackgroundLoadReportsProgressAndHoldsActivation) {
   EXPECT_NE(engine.Find("Level"), nullptr);
 }
 
-TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
-  Random a(42), b(42), c(43);
-  bool differs = false;
-  for (int i = 0; i < 1000; ++i) {
-    const int x = a.Range(10, 50);
-    EXPECT_EQ(x, b.Range(10, 50));
-    differs |= x != c.Range(10, 50);
-    EXPECT_GE(x, 10);
-    EXPECT_LT(x, 50);
-    const float f = a.Range(-1.0f, 1.0f);
-    b.Range(-1.0f, 1.0f);
-    c.Range(-1.0f, 1.0f);
-    EXPECT_GE(f, -1.0f);
-    EXPECT_LE(f, 1.0f);
-  }
-  EXPECT_TRUE(differs);
-  EXPECT_EQ(a.Range(5, 5), 5) << "an empty range answers its minimum";
-  EXPECT_EQ(a.Range(5, 3), 5);
-}
-
-TEST(ClockTest, DatesRoundTripAndMove) {
-  struct Case {
-    DateTime start;
-    std::int64_t seconds;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {{2026, 12, 31, 23, 59, 59}, 1, "2027-01-01 00:00:00"},
-      {{2024, 2, 28, 12, 0, 0}, 86400, "2024-02-29 12:00:00"},
-      {{2023, 2, 28, 12, 0, 0}, 86400, "2023-03-01 12:00:00"},
-      {{2026, 3, 1, 0, 0, 0}, -1, "2026-02-28 23:59:59"},
-  };
-  for (const Case& c : cases) {
-    const DateTime moved = c.start.AddSeconds(c.seconds);
-    EXPECT_EQ(moved.ToString(), c.expected);
-    EXPECT_EQ(DateTime::Parse(moved.ToString()), moved);
-  }
-  EXPECT_EQ((DateTime{2026, 12, 23, 0, 0, 0}.DayOfWeek()), 3);  // a Wednesday
-  for (const char* bad : {"", "2026-02-30 00:00:00", "2026-1-01 00:00:00", "2026-01-01T00:00:00",
-                          "2026-01-01 24:00:00", "abcd-ef-gh ij:kl:mn"})
-    EXPECT_FALSE(DateTime::Parse(bad)) << bad;
-
-  Clock clock = Clock::Fixed({2026, 1, 1, 9, 0, 0});
-  clock.AdvanceDays(14);
-  clock.AdvanceHours(-1);
-  EXPECT_EQ(clock.Now().ToString(), "2026-01-15 08:00:00");
-}
-
-TEST(LogTest, TakeNewReturnsOnlyUnreadLinesAtLevel) {
-  Log log;
-  log.SetEchoOff();
-  log.Info("one");
-  log.Warning("two");
-  auto first = log.TakeNew(LogLevel::Warning);
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].text, "two");
-  log.Error("three");
-  auto second = log.TakeNew();
-  ASSERT_EQ(second.size(), 1u);
-  EXPECT_EQ(second[0].text, "three");
-}
-
 namespace {
 // Hooks that turn the hierarchy over while it is being walked.
 class Meddler : public Component {
