@@ -1,48 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "support/EngineFixture.h"
 
 using namespace platform;
+using testsupport::EngineFixture;
+using testsupport::Lines;
+using testsupport::Recorder;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-// Records every hook it receives as "<name>.<hook>" into a shared journal.
-class Recorder : public Component {
- public:
-  Recorder(std::vector<std::string>& journal, std::string name)
-      : journal_(journal), name_(std::move(name)) {}
-  void Awake() override { Note("Awake"); }
-  void OnEnable() override { Note("OnEnable"); }
-  void Start() override { Note("Start"); }
-  void FixedUpdate() override { Note("FixedUpdate"); }
-  void Update() override { Note("Update"); }
-  void LateUpdate() override { Note("LateUpdate"); }
-  void OnDisable() override { Note("OnDisable"); }
-  void OnDestroy() override { Note("OnDestroy"); }
-
- private:
-  void Note(const char* hook) { journal_.push_back(name_ + "." + hook); }
-  std::vector<std::string>& journal_;
-  std::string name_;
-};
-
-struct EngineFixture : ::testing::Test {
-  std::vector<std::string> journal;  // outlives the engine, whose teardown still records
-  Engine engine;
-
-  Recorder& Add(GameObject& object, const std::string& name) {
-    return object.AddComponent<Recorder>(journal, name);
-  }
-  std::vector<std::string> Take() { return std::exchange(journal, {}); }
-};
-
-using Lines = std::vector<std::string>;
 
 }  // namespace
 
@@ -71,29 +44,6 @@ TEST_F(EngineFixture, StartPrecedesTheFirstFixedUpdate) {
             (Lines{"a.Start", "a.FixedUpdate", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
   engine.Tick(0.01f);  // 0.01 + 0.01 carried: one step
   EXPECT_EQ(Take(), (Lines{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
-}
-
-TEST_F(EngineFixture, ActivationFollowsTheHierarchy) {
-  GameObject& parent = engine.CreateGameObject("P");
-  parent.SetActive(false);
-  GameObject& child = engine.CreateGameObject("C", &parent);
-  Add(parent, "p");
-  Add(child, "c");
-  EXPECT_TRUE(child.ActiveSelf());
-  EXPECT_FALSE(child.ActiveInHierarchy());
-  EXPECT_TRUE(Take().empty()) << "nothing wakes under an inactive parent";
-
-  parent.SetActive(true);
-  EXPECT_EQ(Take(), (Lines{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
-
-  parent.SetActive(false);
-  EXPECT_EQ(Take(), (Lines{"p.OnDisable", "c.OnDisable"}));
-
-  child.SetActive(false);
-  parent.SetActive(true);
-  EXPECT_EQ(Take(), (Lines{"p.OnEnable"})) << "an inactive child stays inactive";
-  child.SetActive(true);
-  EXPECT_EQ(Take(), (Lines{"c.OnEnable"})) << "Awake runs only once";
 }
 
 TEST_F(EngineFixture, DisabledComponentGetsNoFrameHooksAndStartsWhenEnabled) {
@@ -228,298 +178,6 @@ TEST_F(EngineFixture, LongStallIsCappedNotReplayed) {
   EXPECT_NEAR(engine.GetTime().realtimeSinceStartup, 5.0, 1e-6);
 }
 
-TEST_F(EngineFixture, RefsAndPathsFindObjects) {
-  GameObject& canvas = engine.CreateGameObject("Canvas");
-  GameObject& panel = engine.CreateGameObject("Panel", &canvas);
-  GameObject& button = engine.CreateGameObject("Button", &panel);
-  EXPECT_EQ(engine.Find("Canvas/Panel/Button"), &button);
-  EXPECT_EQ(engine.Find("Canvas/Nope"), nullptr);
-  EXPECT_EQ(button.Path(), "Canvas/Panel/Button");
-  button.SetParent(&canvas);
-  EXPECT_EQ(engine.Find("Canvas/Button"), &button);
-  EXPECT_EQ(canvas.Child(1), &button);
-}
-
-TEST_F(EngineFixture, SetParentKeepsWorldPose) {
-  GameObject& parent = engine.CreateGameObject("P");
-  parent.transform.SetPosition({10, 0, 0});
-  parent.transform.SetEulerAngles({0, 90, 0});
-  parent.transform.SetLocalScale({2, 2, 2});
-  GameObject& child = engine.CreateGameObject("C");
-  child.transform.SetPosition({10, 0, 4});
-  child.SetParent(&parent, true);
-  const glm::vec3 p = child.transform.Position();
-  EXPECT_NEAR(p.x, 10, 1e-4);
-  EXPECT_NEAR(p.z, 4, 1e-4);
-  EXPECT_NEAR(child.transform.LossyScale().x, 1, 1e-4);
-  // A 90 degree yaw turns forward (+z) into +x.
-  const glm::vec3 f = parent.transform.Forward();
-  EXPECT_NEAR(f.x, 1, 1e-5);
-  EXPECT_NEAR(f.z, 0, 1e-5);
-}
-
-namespace {
-// Each routine records the frame and kind of every step it takes.
-class RoutineHost : public Component {
- public:
-  std::vector<std::string> steps;
-  bool flag = false;
-
-  std::string Mark(const char* what) {
-    return std::string(what) + "@" + std::to_string(GetEngine().GetTime().frameCount);
-  }
-  Routine Seconds(double s) {
-    co_await WaitForSeconds(s);
-    steps.push_back(Mark("game"));
-  }
-  Routine Realtime(double s) {
-    co_await WaitForSecondsRealtime(s);
-    steps.push_back(Mark("real"));
-  }
-  Routine Frames() {
-    steps.push_back(Mark("begin"));
-    co_await NextFrame{};
-    steps.push_back(Mark("next"));
-    co_await EndOfFrame{};
-    steps.push_back(Mark("end"));
-  }
-  Routine Until() {
-    co_await WaitUntil{[this] { return flag; }};
-    steps.push_back(Mark("until"));
-  }
-  Routine Inner() {
-    steps.push_back(Mark("inner"));
-    co_await NextFrame{};
-    steps.push_back(Mark("inner-done"));
-  }
-  Routine Outer() {
-    co_await Inner();
-    steps.push_back(Mark("outer-done"));
-  }
-  Routine Forever() {
-    for (;;) {
-      co_await NextFrame{};
-      steps.push_back(Mark("tick"));
-    }
-  }
-  Routine StopsItself() {
-    co_await NextFrame{};
-    StopAllRoutines();
-    steps.push_back(Mark("after-stop"));
-    co_await NextFrame{};
-    steps.push_back(Mark("never"));
-  }
-};
-
-struct RoutineFixture : ::testing::Test {
-  Engine engine;
-  GameObject* object = &engine.CreateGameObject("Host");
-  RoutineHost* host = &object->AddComponent<RoutineHost>();
-  void Frames(int n, float dt = 0.1f) {
-    for (int i = 0; i < n; ++i) engine.Tick(dt);
-  }
-};
-}  // namespace
-
-TEST_F(RoutineFixture, GameTimeWaitStopsAtTimeScaleZero) {
-  engine.Tick(0.1f);
-  host->StartRoutine(host->Seconds(0.25));
-  engine.SetTimeScale(0.0f);
-  Frames(10);
-  EXPECT_TRUE(host->steps.empty());
-  engine.SetTimeScale(1.0f);
-  Frames(3);
-  EXPECT_EQ(host->steps, (Lines{"game@14"}));
-}
-
-TEST_F(RoutineFixture, RealTimeWaitGoesOnAtTimeScaleZero) {
-  engine.Tick(0.1f);
-  engine.SetTimeScale(0.0f);
-  host->StartRoutine(host->Realtime(0.25));
-  Frames(3);
-  EXPECT_EQ(host->steps, (Lines{"real@4"}));
-}
-
-TEST_F(RoutineFixture, FrameWaitsResumeAtTheirPhase) {
-  engine.Tick(0.1f);
-  host->StartRoutine(host->Frames());
-  EXPECT_EQ(host->steps, (Lines{"begin@1"})) << "a routine runs at once to its first wait";
-  Frames(1);
-  EXPECT_EQ(host->steps, (Lines{"begin@1", "next@2", "end@2"}));
-}
-
-TEST_F(RoutineFixture, WaitUntilChecksEveryFrame) {
-  host->StartRoutine(host->Until());
-  Frames(3);
-  EXPECT_TRUE(host->steps.empty());
-  host->flag = true;
-  Frames(1);
-  EXPECT_EQ(host->steps, (Lines{"until@4"}));
-}
-
-TEST_F(RoutineFixture, NestedRoutineRunsToItsEndFirst) {
-  engine.Tick(0.1f);
-  host->StartRoutine(host->Outer());
-  Frames(1);
-  EXPECT_EQ(host->steps, (Lines{"inner@1", "inner-done@2", "outer-done@2"}));
-  EXPECT_EQ(engine.GetRoutines().Count(), 0u);
-}
-
-TEST_F(RoutineFixture, StoppedDeactivatedAndDestroyedRoutinesEnd) {
-  RoutineHandle h = host->StartRoutine(host->Forever());
-  Frames(2);
-  host->StopRoutine(h);
-  Frames(2);
-  EXPECT_EQ(host->steps.size(), 2u);
-
-  host->StartRoutine(host->Forever());
-  object->SetActive(false);
-  object->SetActive(true);
-  Frames(2);
-  EXPECT_EQ(host->steps.size(), 2u) << "deactivation ends routines";
-
-  object->SetActive(false);
-  EXPECT_FALSE(host->StartRoutine(host->Forever())) << "an inactive object refuses to start one";
-  object->SetActive(true);
-  host->StartRoutine(host->Forever());
-  engine.Destroy(*object);
-  EXPECT_EQ(engine.GetRoutines().Count(), 0u);
-}
-
-TEST_F(RoutineFixture, RoutineThatStopsItselfFinishesItsStep) {
-  host->StartRoutine(host->StopsItself());
-  Frames(3);
-  EXPECT_EQ(host->steps, (Lines{"after-stop@1"}));
-  EXPECT_EQ(engine.GetRoutines().Count(), 0u);
-}
-
-TEST_F(RoutineFixture, DelayedCallRunsOnceAfterItsTime) {
-  int calls = 0;
-  host->DelayTimeCallBack(0.5f, [&calls] { ++calls; });
-  Frames(4);
-  EXPECT_EQ(calls, 0);
-  Frames(2);
-  EXPECT_EQ(calls, 1);
-  Frames(10);
-  EXPECT_EQ(calls, 1);
-}
-
-namespace {
-class Survivor : public Component {
- public:
-  int* destroyed = nullptr;
-  void OnDestroy() override { ++*destroyed; }
-};
-}  // namespace
-
-TEST(SceneTest, SceneChangeReplacesAllButKeptObjects) {
-  Engine engine;
-  int destroyed = 0;
-  engine.GetScenes().RegisterScene("MainMenu", [&destroyed](Engine& e) {
-    e.CreateGameObject("Menu").AddComponent<Survivor>().destroyed = &destroyed;
-  });
-  engine.GetScenes().RegisterScene("Game", [](Engine& e) { e.CreateGameObject("Level"); });
-  ASSERT_TRUE(engine.GetScenes().LoadSceneNow("MainMenu"));
-  GameObject& kept = engine.CreateGameObject("Kept");
-  engine.DontDestroyOnLoad(kept);
-  engine.CreateGameObject("Kept/Child", &kept);
-
-  ASSERT_TRUE(engine.GetScenes().LoadScene("Game"));
-  EXPECT_EQ(engine.GetScenes().ActiveSceneName(), "MainMenu") << "takes effect next frame";
-  engine.Tick(kFrame);
-  EXPECT_EQ(engine.GetScenes().ActiveSceneName(), "Game");
-  EXPECT_EQ(destroyed, 1);
-  EXPECT_EQ(engine.Find("Menu"), nullptr);
-  EXPECT_NE(engine.Find("Kept"), nullptr);
-  EXPECT_NE(engine.Find("Level"), nullptr);
-  EXPECT_EQ(kept.ChildCount(), 1);
-
-  EXPECT_FALSE(engine.GetScenes().LoadScene("Nowhere"));
-  EXPECT_TRUE(engine.GetLog().Contains("Scene 'Nowhere' is not registered"));
-}
-
-TEST(SceneTest, BackgroundLoadReportsProgressAndHoldsActivation) {
-  Engine engine;
-  engine.GetScenes().RegisterScene("Game", [](Engine& e) { e.CreateGameObject("Level"); });
-  engine.GetScenes().loadSeconds = 1.0f;
-  auto op = engine.GetScenes().LoadSceneAsync("Game");
-  ASSERT_TRUE(op);
-  op->allowSceneActivation = false;
-  engine.Tick(0.5f);
-  EXPECT_NEAR(op->progress, 0.45f, 1e-5);
-  for (int i = 0; i < 4; ++i) engine.Tick(0.5f);
-  EXPECT_FLOAT_EQ(op->progress, 0.9f);
-  EXPECT_FALSE(op->isDone);
-  EXPECT_EQ(engine.Find("Level"), nullptr);
-  op->allowSceneActivation = true;
-  engine.Tick(0.5f);
-  EXPECT_TRUE(op->isDone);
-  EXPECT_FLOAT_EQ(op->progress, 1.0f);
-  EXPECT_NE(engine.Find("Level"), nullptr);
-}
-
-TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
-  Random a(42), b(42), c(43);
-  bool differs = false;
-  for (int i = 0; i < 1000; ++i) {
-    const int x = a.Range(10, 50);
-    EXPECT_EQ(x, b.Range(10, 50));
-    differs |= x != c.Range(10, 50);
-    EXPECT_GE(x, 10);
-    EXPECT_LT(x, 50);
-    const float f = a.Range(-1.0f, 1.0f);
-    b.Range(-1.0f, 1.0f);
-    c.Range(-1.0f, 1.0f);
-    EXPECT_GE(f, -1.0f);
-    EXPECT_LE(f, 1.0f);
-  }
-  EXPECT_TRUE(differs);
-  EXPECT_EQ(a.Range(5, 5), 5) << "an empty range answers its minimum";
-  EXPECT_EQ(a.Range(5, 3), 5);
-}
-
-TEST(ClockTest, DatesRoundTripAndMove) {
-  struct Case {
-    DateTime start;
-    std::int64_t seconds;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {{2026, 12, 31, 23, 59, 59}, 1, "2027-01-01 00:00:00"},
-      {{2024, 2, 28, 12, 0, 0}, 86400, "2024-02-29 12:00:00"},
-      {{2023, 2, 28, 12, 0, 0}, 86400, "2023-03-01 12:00:00"},
-      {{2026, 3, 1, 0, 0, 0}, -1, "2026-02-28 23:59:59"},
-  };
-  for (const Case& c : cases) {
-    const DateTime moved = c.start.AddSeconds(c.seconds);
-    EXPECT_EQ(moved.ToString(), c.expected);
-    EXPECT_EQ(DateTime::Parse(moved.ToString()), moved);
-  }
-  EXPECT_EQ((DateTime{2026, 12, 23, 0, 0, 0}.DayOfWeek()), 3);  // a Wednesday
-  for (const char* bad : {"", "2026-02-30 00:00:00", "2026-1-01 00:00:00", "2026-01-01T00:00:00",
-                          "2026-01-01 24:00:00", "abcd-ef-gh ij:kl:mn"})
-    EXPECT_FALSE(DateTime::Parse(bad)) << bad;
-
-  Clock clock = Clock::Fixed({2026, 1, 1, 9, 0, 0});
-  clock.AdvanceDays(14);
-  clock.AdvanceHours(-1);
-  EXPECT_EQ(clock.Now().ToString(), "2026-01-15 08:00:00");
-}
-
-TEST(LogTest, TakeNewReturnsOnlyUnreadLinesAtLevel) {
-  Log log;
-  log.SetEchoOff();
-  log.Info("one");
-  log.Warning("two");
-  auto first = log.TakeNew(LogLevel::Warning);
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].text, "two");
-  log.Error("three");
-  auto second = log.TakeNew();
-  ASSERT_EQ(second.size(), 1u);
-  EXPECT_EQ(second[0].text, "three");
-}
-
 namespace {
 // Hooks that turn the hierarchy over while it is being walked.
 class Meddler : public Component {
@@ -557,24 +215,4 @@ TEST_F(EngineFixture, HooksMayReshapeTheHierarchyWhileItIsWalked) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "first.OnEnable"), 0)
       << "a component after the one that deactivated its object is not enabled";
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "third.OnDestroy"), 1);
-}
-
-namespace {
-class PauseListener : public Component {
- public:
-  std::vector<bool> seen;
-  void OnApplicationPause(bool paused) override { seen.push_back(paused); }
-};
-}  // namespace
-
-TEST(ApplicationTest, PauseAndResumeReachActiveComponents) {
-  Engine engine;
-  auto& listener = engine.CreateGameObject("A").AddComponent<PauseListener>();
-  engine.GetApplication().SetPaused(true);
-  engine.GetApplication().SetPaused(true);
-  engine.GetApplication().SetPaused(false);
-  EXPECT_EQ(listener.seen, (std::vector<bool>{true, false}));
-  EXPECT_FALSE(engine.GetApplication().IsQuitRequested());
-  engine.GetApplication().Quit();
-  EXPECT_TRUE(engine.GetApplication().IsQuitRequested());
 }
