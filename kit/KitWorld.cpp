@@ -1,0 +1,59 @@
+#include "kit/KitWorld.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "kit/CameraRig.h"
+#include "kit/EnemyAI.h"
+#include "kit/Player.h"
+#include "kit/Pool.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Cameras.h"
+
+namespace kit {
+
+KitWorld::KitWorld(platform::Engine& engine) : System(engine) {}
+
+KitWorld::~KitWorld() = default;
+
+void KitWorld::SetGame(std::unique_ptr<Game> game) { game_ = std::move(game); }
+
+void KitWorld::AddEnemy(EnemyAI& enemy) {
+  if (std::find(enemies_.begin(), enemies_.end(), &enemy) == enemies_.end())
+    enemies_.emplace_back(&enemy);
+}
+
+bool KitWorld::RemoveEnemy(EnemyAI& enemy) {
+  const auto found = std::find(enemies_.begin(), enemies_.end(), &enemy);
+  if (found == enemies_.end()) return false;
+  enemies_.erase(found);
+  GetGame().OnEnemyDeath();
+  return true;
+}
+
+std::vector<EnemyAI*> KitWorld::Enemies() const {
+  std::vector<EnemyAI*> live;
+  live.reserve(enemies_.size());
+  for (const platform::Ref<EnemyAI>& enemy : enemies_)
+    if (EnemyAI* e = enemy.Get()) live.push_back(e);
+  return live;
+}
+
+Player* KitWorld::FindPlayer(const platform::GameObject* caller) const {
+  platform::Engine& engine = GetEngine();
+  if (platform::Camera* camera = engine.Get<platform::Cameras>().Main())
+    if (auto* rig = camera->gameObject().GetComponent<CameraRig>(); rig && rig->playerObject)
+      if (auto* player = rig->playerObject->GetComponent<Player>()) return player;
+  if (caller)
+    if (auto* player = caller->GetComponent<Player>()) return player;
+  const std::vector<Player*> players = engine.FindObjectsOfType<Player>();
+  return players.size() == 1 ? players.front() : nullptr;
+}
+
+void KitWorld::SceneUnloading() {
+  game_.reset();
+  enemies_.clear();
+}
+
+}  // namespace kit

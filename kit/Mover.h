@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+namespace platform {
+class CapsuleCollider;
+class Transform;
+}  // namespace platform
+
+namespace kit {
+
+// The player's movement: a capsule character controller.
+class Mover : public platform::Component {
+ public:
+  bool crouched = false;
+  bool prone = false;
+  // The object that leans with the player (the camera and weapons hang under it).
+  platform::Ref<platform::Transform> leanObject;
+  platform::Ref<platform::CapsuleCollider> bodyCapsule;
+};
+
+}  // namespace kit
