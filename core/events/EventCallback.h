@@ -9,6 +9,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "platform/engine/Object.h"
+
 namespace platform {
 class GameObject;
 class Transform;
@@ -44,12 +46,12 @@ struct EventTypeName<std::string> {
   static std::string Get() { return "string"; }
 };
 template <>
-struct EventTypeName<platform::GameObject*> {
-  static std::string Get() { return "GameObject*"; }
+struct EventTypeName<platform::Ref<platform::GameObject>> {
+  static std::string Get() { return "Ref<GameObject>"; }
 };
 template <>
-struct EventTypeName<platform::Transform*> {
-  static std::string Get() { return "Transform*"; }
+struct EventTypeName<platform::Ref<platform::Transform>> {
+  static std::string Get() { return "Ref<Transform>"; }
 };
 
 // The exact signature of an event's listeners: the identity of one argument list (one
@@ -118,12 +120,16 @@ template <class... A>
 //   Callback<float>(&OnValue)               a free function
 //   Callback<float>(function, token)        any callable; equal when the tokens are equal
 // A... are plain value types (float, not const float&); a method taking const float& or
-// float both fit Callback<float>. Zero to three arguments.
+// float both fit Callback<float>. Zero to three arguments. Objects travel as handles
+// (platform::Ref<platform::Transform>), never as raw pointers: a listener may run, or keep
+// what it was given, after the object is destroyed, and a handle then reads as empty.
 template <class... A>
 class Callback {
   static_assert(sizeof...(A) <= 3, "an event carries at most three arguments");
   static_assert((std::is_same_v<A, std::decay_t<A>> && ...),
                 "event argument types are plain value types (float, not const float&)");
+  static_assert((!std::is_pointer_v<A> && ...),
+                "objects travel on the bus as platform::Ref handles, not raw pointers");
 
  public:
   using Function = std::function<void(const A&...)>;

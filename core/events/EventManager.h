@@ -139,12 +139,14 @@ class EventManager {
 
   // Calls every listener of eventCode in registration order with args. Nothing when the name
   // has no listener. Argument types must match the chain's exactly (pass a float as 1.0f,
-  // a text as std::string).
+  // a text as std::string, an object as platform::Ref<platform::Transform>(transform)).
   template <class... A>
   void TriggerEvent(std::string_view eventCode, const A&... args) {
     static_assert(sizeof...(A) <= 3, "an event carries at most three arguments");
     static_assert((!std::is_array_v<A> && ...),
                   "pass texts to the bus as std::string, not as character arrays");
+    static_assert((!std::is_pointer_v<A> && ...),
+                  "objects travel on the bus as platform::Ref handles, not raw pointers");
     const Entry* entry = Lookup(eventCode);
     if (!entry || !entry->chain_) return;
     if (entry->chain_->signature != &SignatureOf<A...>())

@@ -9,7 +9,8 @@ struct EventStringEnum {
   // float: the aiming sensitivity.
   static constexpr std::string_view OnSensitivityValueChanged =
       "ON_SENSITIVITY_VALUE_CHANGED_EVENT";
-  // GameObject*: the position object of the enemy that fired; bool: true to add an indicator.
+  // Ref<Transform>: the transform of the enemy that fired, empty once that enemy is destroyed
+  // (a listener may run, or look again, after it dies); bool: true to add an indicator.
   static constexpr std::string_view OnDamageEffect = "OnDamageEffect";
   // bool: a promotion icon entry is available.
   static constexpr std::string_view OnPromotionAdsOn = "ON_Promotion_Ads_On";

@@ -11,7 +11,7 @@ void Application::Quit() {
   quitRequested_ = true;
   for (GameObject* root : std::vector<GameObject*>(engine_.Roots()))
     for (Component* c : root->GetComponentsInChildren<Component>())
-      engine_.SafeCall(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+      engine_.Guarded(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
   engine_.CommitStore();
 }
 
@@ -20,7 +20,7 @@ void Application::SetPaused(bool paused) {
   paused_ = paused;
   for (GameObject* root : std::vector<GameObject*>(engine_.Roots()))
     for (Component* c : root->GetComponentsInChildren<Component>())
-      engine_.SafeCall(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+      engine_.Guarded(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
   engine_.CommitStore();
 }
 

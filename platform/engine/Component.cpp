@@ -29,10 +29,10 @@ void Component::SetEnabled(bool enabled) {
   if (enabled) {
     if (destroying_ || registered_) return;
     e.RegisterRunning(*this);
-    e.SafeCall(*this, "OnEnable", [this] { OnEnable(); });
+    e.Guarded(*this, "OnEnable", [this] { OnEnable(); });
   } else if (registered_) {
     e.UnregisterRunning(*this);
-    e.SafeCall(*this, "OnDisable", [this] { OnDisable(); });
+    e.Guarded(*this, "OnDisable", [this] { OnDisable(); });
   }
 }
 

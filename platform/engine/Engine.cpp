@@ -116,7 +116,7 @@ void Engine::Tick(float realDt) {
       const std::size_t count = running_.size();
       for (std::size_t i = 0; i < count; ++i)
         if (Component* c = running_[i]; c && c->started_)
-          SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+          Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
       for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i].system->FixedStep(time_.fixedDeltaTime);
       time_.deltaTime = frameDelta;
@@ -129,8 +129,7 @@ void Engine::Tick(float realDt) {
   {
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i)
-      if (Component* c = running_[i]; c && c->started_)
-        SafeCall(*c, "Update", [c] { c->Update(); });
+      if (Component* c = running_[i]; c && c->started_) Guarded(*c, "Update", [c] { c->Update(); });
   }
 
   // 7. Routines.
@@ -144,7 +143,7 @@ void Engine::Tick(float realDt) {
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i)
       if (Component* c = running_[i]; c && c->started_)
-        SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
   }
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateFrame();
 
@@ -173,7 +172,7 @@ void Engine::RunStarts() {
       continue;
     }
     c->started_ = true;
-    SafeCall(*c, "Start", [c] { c->Start(); });
+    Guarded(*c, "Start", [c] { c->Start(); });
   }
 }
 
@@ -260,11 +259,11 @@ void Engine::DestroyComponentNow(Component& component) {
   routines_.StopAll(component);
   if (component.registered_) {
     UnregisterRunning(component);
-    SafeCall(component, "OnDisable", [&component] { component.OnDisable(); });
+    Guarded(component, "OnDisable", [&component] { component.OnDisable(); });
   }
   if (component.awake_ && !component.destroyHookRun_) {
     component.destroyHookRun_ = true;
-    SafeCall(component, "OnDestroy", [&component] { component.OnDestroy(); });
+    Guarded(component, "OnDestroy", [&component] { component.OnDestroy(); });
   }
   routines_.StopAll(component);
   auto& list = owner.components_;
@@ -297,7 +296,7 @@ void Engine::DestroyNow(GameObject& object) {
     if (c->registered_) UnregisterRunning(*c);
     if (c->awake_ && !c->destroyHookRun_) {
       c->destroyHookRun_ = true;
-      SafeCall(*c, "OnDestroy", [c] { c->OnDestroy(); });
+      Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
     }
     routines_.StopAll(*c);
   }

@@ -135,12 +135,31 @@ class Engine {
   // Commits the store now (scene change, pause, exit).
   void CommitStore();
 
-  // Internal to the engine layer: called by GameObject and Component.
-  void RegisterRunning(Component& component);
-  void UnregisterRunning(Component& component);
-  void AddRoot(GameObject& object);
-  void RemoveRoot(GameObject& object);
-  // Calls a hook, catching and logging what escapes it.
+  // Runs call on behalf of component the way the engine runs its hooks: what escapes it is
+  // logged with the object's path and the component's type, and the caller goes on. A
+  // destruction asked for inside waits until the outermost such call returns, so the caller
+  // may still walk the objects it was walking. For systems and UI code that call into
+  // components (collision callbacks, handlers).
+  template <class F>
+  void Guarded(Component& component, const char* hook, F&& call) {
+    BusyScope busy(*this);
+    try {
+      call();
+    } catch (const std::exception& e) {
+      LogHookError(component, hook, e.what());
+    } catch (...) {
+      LogHookError(component, hook, "unknown exception");
+    }
+  }
+
+ private:
+  // The engine layer's own bookkeeping, kept from game code: objects and components report
+  // their activity here, the scene manager clears scenes, routines log what they throw.
+  friend class GameObject;
+  friend class Component;
+  friend class SceneManager;
+  friend class RoutineScheduler;
+
   // While one is alive, destruction requested outside a frame waits until the outermost
   // scope ends, so a walk over the hierarchy never meets a freed object.
   class BusyScope {
@@ -161,17 +180,10 @@ class Engine {
     Engine* outer_;  // the engine that was current before this scope
   };
 
-  template <class F>
-  void SafeCall(Component& component, const char* hook, F&& call) {
-    BusyScope busy(*this);
-    try {
-      call();
-    } catch (const std::exception& e) {
-      LogHookError(component, hook, e.what());
-    } catch (...) {
-      LogHookError(component, hook, "unknown exception");
-    }
-  }
+  void RegisterRunning(Component& component);
+  void UnregisterRunning(Component& component);
+  void AddRoot(GameObject& object);
+  void RemoveRoot(GameObject& object);
   [[nodiscard]] bool HasPendingDestruction() const {
     return !destroyObjects_.empty() || !destroyComponents_.empty();
   }
@@ -179,7 +191,6 @@ class Engine {
   // Destroys every object not kept across scenes, at once (the scene change's first half).
   void DestroySceneObjects();
 
- private:
   struct SystemEntry {
     std::type_index type;
     std::unique_ptr<System> system;

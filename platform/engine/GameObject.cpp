@@ -43,11 +43,11 @@ void GameObject::UpdateActiveInHierarchy() {
       if (c->destroying_ && !c->awake_) continue;
       if (!c->awake_) {
         c->awake_ = true;
-        engine_.SafeCall(*c, "Awake", [c] { c->Awake(); });
+        engine_.Guarded(*c, "Awake", [c] { c->Awake(); });
       }
       if (activeInHierarchy_ && c->enabled_ && !c->registered_) {
         engine_.RegisterRunning(*c);
-        engine_.SafeCall(*c, "OnEnable", [c] { c->OnEnable(); });
+        engine_.Guarded(*c, "OnEnable", [c] { c->OnEnable(); });
       }
     }
   } else {
@@ -57,7 +57,7 @@ void GameObject::UpdateActiveInHierarchy() {
       engine_.GetRoutines().StopAll(*c);
       if (c->registered_) {
         engine_.UnregisterRunning(*c);
-        engine_.SafeCall(*c, "OnDisable", [c] { c->OnDisable(); });
+        engine_.Guarded(*c, "OnDisable", [c] { c->OnDisable(); });
       }
     }
   }
@@ -74,10 +74,10 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   components_.push_back(std::move(component));
   if (!activeInHierarchy_) return;
   c->awake_ = true;
-  engine_.SafeCall(*c, "Awake", [c] { c->Awake(); });
+  engine_.Guarded(*c, "Awake", [c] { c->Awake(); });
   if (activeInHierarchy_ && c->enabled_ && !c->registered_ && !c->destroying_) {
     engine_.RegisterRunning(*c);
-    engine_.SafeCall(*c, "OnEnable", [c] { c->OnEnable(); });
+    engine_.Guarded(*c, "OnEnable", [c] { c->OnEnable(); });
   }
 }
 

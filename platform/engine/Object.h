@@ -17,7 +17,7 @@ struct Lifeline {
 };
 
 // Base of everything in a scene that can be destroyed while others refer to it
-// (game objects and components). Not copyable: identity matters.
+// (game objects, their transforms and components). Not copyable: identity matters.
 class Object {
  public:
   Object() = default;

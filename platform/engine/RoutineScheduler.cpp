@@ -110,8 +110,8 @@ void RoutineScheduler::Resume(Phase phase) {
     const std::uint64_t id = entry.id;
     Component* owner = entry.owner;
     bool ready = false;
-    engine_.SafeCall(*owner, "routine wait",
-                     [&] { ready = Ready(Innermost(entries_[i].root).promise().wait, phase); });
+    engine_.Guarded(*owner, "routine wait",
+                    [&] { ready = Ready(Innermost(entries_[i].root).promise().wait, phase); });
     if (ready) Advance(id);
   }
   --resuming_;

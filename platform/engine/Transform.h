@@ -5,14 +5,17 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/engine/Object.h"
+
 namespace platform {
 
 class GameObject;
 
 // Position, rotation and scale of a game object relative to its parent. The hierarchy itself
 // (parent, children) lives on GameObject; world values are composed through it on demand and
-// cached until this transform or an ancestor changes.
-class Transform {
+// cached until this transform or an ancestor changes. It lives and dies with its object; others
+// hold it by Ref<Transform>.
+class Transform : public Object {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
   Transform(const Transform&) = delete;

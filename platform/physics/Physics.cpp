@@ -435,7 +435,7 @@ void Notify(Engine& engine, const std::vector<Ref<Component>>& listeners, const 
   for (const Ref<Component>& ref : listeners) {
     Component* c = ref.Get();
     if (!c || c->IsDestroying()) continue;
-    engine.SafeCall(*c, hook, [&] { call(*c); });
+    engine.Guarded(*c, hook, [&] { call(*c); });
   }
 }
 

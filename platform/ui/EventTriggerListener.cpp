@@ -37,5 +37,5 @@ void EventTriggerListener::Forward(const VoidDelegate& callback) {
   // A copy, so a callback that replaces itself or destroys the element finishes safely.
   if (!callback) return;
   const VoidDelegate call = callback;
-  call(&gameObject(), pos);
+  call(platform::Ref<platform::GameObject>(gameObject()), pos);
 }

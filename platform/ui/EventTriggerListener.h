@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/UiEvent.h"
 
@@ -13,11 +14,14 @@ class Toggle;
 }  // namespace platform
 
 // Forwards a UI element's pointer events to plain callbacks that receive the element and the
-// listener's pos (the index a list of elements gives each one). Also the shared way to bind
-// an action to a button's click or a toggle's change with the click sound.
+// listener's pos (the index a list of elements gives each one). The element comes as a handle:
+// a callback may destroy it, or keep it for later, and then finds it empty rather than
+// dangling. Also the shared way to bind an action to a button's click or a toggle's change
+// with the click sound.
 class EventTriggerListener : public platform::Component, public platform::PointerHandler {
  public:
-  using VoidDelegate = std::function<void(platform::GameObject* element, int pos)>;
+  using VoidDelegate =
+      std::function<void(const platform::Ref<platform::GameObject>& element, int pos)>;
 
   VoidDelegate onClick;
   VoidDelegate onEnter;

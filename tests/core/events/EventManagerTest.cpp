@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -145,8 +147,8 @@ TEST_F(EventManagerTest, EmptiedNameStaysAndTakesAnyTypeAgain) {
 TEST_F(EventManagerTest, SignatureErrorsCarryTheirExactTexts) {
   Recorder a = Make("a");
   bus.AddEventListener("Ev", &Recorder::OnNone, &a);
-  bus.AddEventListener("Pair", Callback<platform::GameObject*, bool>(
-                                   [](platform::GameObject* const&, const bool&) {}, &a));
+  bus.AddEventListener("Pair", Callback<platform::Ref<platform::Transform>, bool>(
+                                   [](const platform::Ref<platform::Transform>&, bool) {}, &a));
 
   struct Case {
     const char* name;
@@ -167,7 +169,7 @@ TEST_F(EventManagerTest, SignatureErrorsCarryTheirExactTexts) {
        "given p1 type float."},
       {"publish one as double", [&] { bus.TriggerEvent("Pair", 1.0); },
        "triggerEvnet Pair error : eventCode of parameters are not match. Needed type "
-       "Callback<GameObject*, bool>, given p1 type double."},
+       "Callback<Ref<Transform>, bool>, given p1 type double."},
       {"publish two", [&] { bus.TriggerEvent("Ev", 1, std::string("x")); },
        "triggerEvnet Ev error : eventCode of parameters are not match. Needed typeCallback, "
        "given p1 p2 type [int], [typestring]."},
@@ -253,6 +255,46 @@ TEST_F(EventManagerTest, ThrowingListenerStopsThePublication) {
   log.clear();
   bus.TriggerEvent("Ev");
   EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+}
+
+// Enemy fire names the enemy by handle. The enemy can die before a listener runs (an earlier
+// listener kills it) or before a listener that kept the handle looks again (a later frame);
+// either way the listener finds the handle empty, never a freed transform.
+class DamageEffectTest : public ::testing::Test {
+ protected:
+  using Target = platform::Ref<platform::Transform>;
+
+  void Listen(std::function<void(const Target&, bool)> listener) {
+    tokens.push_back(std::make_unique<int>());
+    bus.AddEventListener(EventStringEnum::OnDamageEffect,
+                         Callback<Target, bool>(std::move(listener), tokens.back().get()));
+  }
+  void Fire() { bus.TriggerEvent(EventStringEnum::OnDamageEffect, Target(enemy.transform), true); }
+
+  platform::Engine engine;
+  platform::GameObject& enemy = engine.CreateGameObject("Enemy");
+  EventManager bus;
+  std::vector<std::unique_ptr<int>> tokens;
+};
+
+TEST_F(DamageEffectTest, EnemyKilledByAnEarlierListenerArrivesEmpty) {
+  Listen([this](const Target& target, bool) { engine.Destroy(target->gameObject()); });
+  std::vector<bool> seen;
+  Listen([&seen](const Target& target, bool isAdd) { seen.push_back(target && isAdd); });
+  Fire();
+  EXPECT_EQ(seen, std::vector<bool>{false});
+  EXPECT_EQ(engine.Find("Enemy"), nullptr);
+}
+
+TEST_F(DamageEffectTest, KeptHandleReadsEmptyOnceTheEnemyDies) {
+  Target kept;
+  Listen([&kept](const Target& target, bool) { kept = target; });
+  Fire();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(&kept->gameObject(), &enemy);
+
+  engine.Destroy(enemy);
+  EXPECT_FALSE(kept);
 }
 
 TEST(EventDispatcherTest, OneBusPerRunThatSurvivesSceneChanges) {

@@ -34,7 +34,7 @@ TEST_F(EventTriggerListenerTest, ForwardsPointerEventsWithElementAndPos) {
 
   std::vector<std::string> calls;
   const auto record = [&calls](const char* what) {
-    return [&calls, what](platform::GameObject* target, int pos) {
+    return [&calls, what](const platform::Ref<platform::GameObject>& target, int pos) {
       calls.push_back(std::string(what) + " " + target->Name() + " " + std::to_string(pos));
     };
   };
@@ -51,6 +51,22 @@ TEST_F(EventTriggerListenerTest, ForwardsPointerEventsWithElementAndPos) {
   listener.OnPointerEnter(data);
   listener.OnPointerExit(data);
   EXPECT_EQ(calls, (std::vector<std::string>{"enter Slot3 3"}));
+}
+
+// A list's slot handler that removes its element, and keeps what it was handed, finds the
+// element gone instead of holding a freed object.
+TEST_F(EventTriggerListenerTest, ElementHandedToACallbackReadsEmptyOnceDestroyed) {
+  platform::GameObject& element = engine.CreateGameObject("Slot0");
+  element.AddComponent<platform::Button>();
+  EventTriggerListener& listener = EventTriggerListener::Get(element);
+  platform::Ref<platform::GameObject> kept;
+  listener.onClick = [this, &kept](const platform::Ref<platform::GameObject>& target, int) {
+    kept = target;
+    engine.Destroy(*target);
+  };
+  ASSERT_EQ(input.Click(element), platform::UiInputResult::Done);
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(engine.Find("Slot0"), nullptr);
 }
 
 TEST_F(EventTriggerListenerTest, BoundActionsPlayTheClickOnlyWhenAsked) {
