@@ -12,6 +12,7 @@
 
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
+#include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 #include "scenes/PlaceholderScenes.h"
 
@@ -35,21 +36,12 @@ std::filesystem::path MakeTemporaryFolder() {
   return pattern;
 }
 
-const char* OpenStatusName(platform::SettingsStore::OpenStatus status) {
-  switch (status) {
-    case platform::SettingsStore::OpenStatus::Opened:
-      return "opened";
-    case platform::SettingsStore::OpenStatus::Created:
-      return "created";
-    case platform::SettingsStore::OpenStatus::Recovered:
-      return "recovered";
-    case platform::SettingsStore::OpenStatus::Locked:
-      return "locked";
-    case platform::SettingsStore::OpenStatus::Failed:
-      return "failed";
-  }
-  return "failed";
-}
+using OpenStatus = platform::SettingsStore::OpenStatus;
+constexpr platform::EnumName<OpenStatus> kOpenStatusNames[] = {
+    {OpenStatus::Opened, "opened"},       {OpenStatus::Created, "created"},
+    {OpenStatus::Recovered, "recovered"}, {OpenStatus::Locked, "locked"},
+    {OpenStatus::Failed, "failed"},
+};
 
 }  // namespace
 
@@ -115,11 +107,8 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   }
   options.dataDir = dataDir;
   if (!clock.empty()) options.clock = platform::DateTime::Parse(clock);
-  if (!echo.empty()) {
-    platform::LogLevel level = platform::LogLevel::Warning;
-    platform::ParseLogLevel(echo, level);
-    options.echoLevel = level;
-  }
+  if (!echo.empty())
+    options.echoLevel = platform::ParseLogLevel(echo).value_or(platform::LogLevel::Warning);
   status = 0;
   return options;
 }
@@ -163,7 +152,8 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   if (opened.status == platform::SettingsStore::OpenStatus::Locked)
     throw std::runtime_error(opened.message);
   if (opened.store) {
-    storeNote = std::string("settings store ") + OpenStatusName(opened.status);
+    storeNote = "settings store " +
+                std::string(platform::NameOf(kOpenStatusNames, opened.status, "failed"));
     if (!opened.message.empty()) storeNote += ": " + opened.message;
   } else {
     opened.store = platform::SettingsStore::InMemory();

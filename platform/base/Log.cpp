@@ -3,35 +3,23 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/base/EnumTable.h"
+
 namespace platform {
 
-std::string_view LogLevelName(LogLevel level) {
-  switch (level) {
-    case LogLevel::Debug:
-      return "debug";
-    case LogLevel::Info:
-      return "info";
-    case LogLevel::Warning:
-      return "warning";
-    case LogLevel::Error:
-      return "error";
-  }
-  return "info";
-}
+namespace {
 
-bool ParseLogLevel(std::string_view text, LogLevel& level) {
-  if (text == "debug") {
-    level = LogLevel::Debug;
-  } else if (text == "info") {
-    level = LogLevel::Info;
-  } else if (text == "warning" || text == "warn") {
-    level = LogLevel::Warning;
-  } else if (text == "error") {
-    level = LogLevel::Error;
-  } else {
-    return false;
-  }
-  return true;
+constexpr EnumName<LogLevel> kLogLevelNames[] = {
+    {LogLevel::Debug, "debug"}, {LogLevel::Info, "info"},    {LogLevel::Warning, "warning"},
+    {LogLevel::Error, "error"}, {LogLevel::Warning, "warn"},
+};
+
+}  // namespace
+
+std::string_view LogLevelName(LogLevel level) { return NameOf(kLogLevelNames, level, "info"); }
+
+std::optional<LogLevel> ParseLogLevel(std::string_view text) {
+  return ValueOf(kLogLevelNames, text);
 }
 
 Log::Log() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,8 @@ namespace platform {
 enum class LogLevel : std::uint8_t { Debug, Info, Warning, Error };
 
 [[nodiscard]] std::string_view LogLevelName(LogLevel level);
-// "debug", "info", "warning" (or "warn"), "error"; false when unknown.
-bool ParseLogLevel(std::string_view text, LogLevel& level);
+// "debug", "info", "warning" (or "warn"), "error"; nothing when unknown.
+[[nodiscard]] std::optional<LogLevel> ParseLogLevel(std::string_view text);
 
 struct LogLine {
   LogLevel level = LogLevel::Info;

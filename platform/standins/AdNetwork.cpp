@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 
 namespace platform {
@@ -15,6 +16,26 @@ namespace {
 constexpr double kDueSlackSeconds = 1e-6;
 
 std::size_t KindIndex(AdKind kind) { return static_cast<std::size_t>(kind); }
+
+constexpr EnumName<AdKind> kAdKindNames[] = {
+    {AdKind::Banner, "banner"},
+    {AdKind::Interstitial, "interstitial"},
+    {AdKind::Rewarded, "rewarded"},
+};
+
+constexpr EnumName<RewardedOutcome> kRewardedOutcomeNames[] = {
+    {RewardedOutcome::Watched, "watched"},
+    {RewardedOutcome::ClosedEarly, "closed"},
+    {RewardedOutcome::FailedToShow, "failed"},
+    {RewardedOutcome::ClosedEarly, "closed-early"},
+    {RewardedOutcome::FailedToShow, "failed-to-show"},
+};
+
+// The fills a word names; a probability is written as a number instead.
+constexpr EnumName<AdFill> kAdFillWords[] = {
+    {AdFill::Always, "always"},
+    {AdFill::Never, "never"},
+};
 
 }  // namespace
 
@@ -86,50 +107,21 @@ AdError AdNetwork::NoFillError() const { return {kErrorNoFill, "No fill"}; }
 
 void AdNetwork::LogInfo(std::string text) const { GetEngine().GetLog().Info(std::move(text)); }
 
-std::string_view AdKindName(AdKind kind) {
-  switch (kind) {
-    case AdKind::Banner:
-      return "banner";
-    case AdKind::Interstitial:
-      return "interstitial";
-    case AdKind::Rewarded:
-      return "rewarded";
-  }
-  return "unknown";
-}
+std::string_view AdKindName(AdKind kind) { return NameOf(kAdKindNames, kind); }
 
-std::optional<AdKind> ParseAdKind(std::string_view text) {
-  for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded})
-    if (text == AdKindName(kind)) return kind;
-  return std::nullopt;
-}
+std::optional<AdKind> ParseAdKind(std::string_view text) { return ValueOf(kAdKindNames, text); }
 
 std::string_view RewardedOutcomeName(RewardedOutcome outcome) {
-  switch (outcome) {
-    case RewardedOutcome::Watched:
-      return "watched";
-    case RewardedOutcome::ClosedEarly:
-      return "closed";
-    case RewardedOutcome::FailedToShow:
-      return "failed";
-  }
-  return "unknown";
+  return NameOf(kRewardedOutcomeNames, outcome);
 }
 
 std::optional<RewardedOutcome> ParseRewardedOutcome(std::string_view text) {
-  if (text == "watched") return RewardedOutcome::Watched;
-  if (text == "closed" || text == "closed-early") return RewardedOutcome::ClosedEarly;
-  if (text == "failed" || text == "failed-to-show") return RewardedOutcome::FailedToShow;
-  return std::nullopt;
+  return ValueOf(kRewardedOutcomeNames, text);
 }
 
 bool ParseAdFill(std::string_view text, AdPolicy& policy) {
-  if (text == "always") {
-    policy.fill = AdFill::Always;
-    return true;
-  }
-  if (text == "never") {
-    policy.fill = AdFill::Never;
+  if (const std::optional<AdFill> fill = ValueOf(kAdFillWords, text)) {
+    policy.fill = *fill;
     return true;
   }
   float probability = 0.0f;

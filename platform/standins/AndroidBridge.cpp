@@ -5,6 +5,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 
 namespace platform {
@@ -62,25 +63,22 @@ bool IsValidSourceTag(std::string_view tag) {
          });
 }
 
+constexpr EnumName<NetworkReachability> kReachabilityNames[] = {
+    {NetworkReachability::NotReachable, "none"},
+    {NetworkReachability::ViaCarrier, "carrier"},
+    {NetworkReachability::ViaLocalArea, "local"},
+    {NetworkReachability::NotReachable, "not-reachable"},
+    {NetworkReachability::ViaLocalArea, "wifi"},
+};
+
 }  // namespace
 
 std::string_view ReachabilityName(NetworkReachability reachability) {
-  switch (reachability) {
-    case NetworkReachability::NotReachable:
-      return "none";
-    case NetworkReachability::ViaCarrier:
-      return "carrier";
-    case NetworkReachability::ViaLocalArea:
-      return "local";
-  }
-  return "unknown";
+  return NameOf(kReachabilityNames, reachability);
 }
 
 std::optional<NetworkReachability> ParseReachability(std::string_view text) {
-  if (text == "none" || text == "not-reachable") return NetworkReachability::NotReachable;
-  if (text == "carrier") return NetworkReachability::ViaCarrier;
-  if (text == "local" || text == "wifi") return NetworkReachability::ViaLocalArea;
-  return std::nullopt;
+  return ValueOf(kReachabilityNames, text);
 }
 
 AndroidBridge::Intent& AndroidBridge::Intent::SetAction(std::string_view action) {

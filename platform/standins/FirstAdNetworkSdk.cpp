@@ -141,38 +141,35 @@ void FirstAdNetworkSdk::BannerView::Destroy() {
   visible_ = false;
 }
 
-FirstAdNetworkSdk::InterstitialAd::InterstitialAd(Link sdk, std::string adUnitId)
+template <class Ad, AdKind kKind>
+FirstAdNetworkSdk::FullScreenAd<Ad, kKind>::FullScreenAd(Link sdk, std::string adUnitId)
     : sdk_(std::move(sdk)), adUnitId_(std::move(adUnitId)) {}
 
-void FirstAdNetworkSdk::InterstitialAd::LoadAd(const AdRequest& /*request*/) {
-  FirstAdNetworkSdk::Load(*this, AdKind::Interstitial);
+template <class Ad, AdKind kKind>
+void FirstAdNetworkSdk::FullScreenAd<Ad, kKind>::LoadAd(const AdRequest& /*request*/) {
+  FirstAdNetworkSdk::Load(static_cast<Ad&>(*this), kKind);
 }
 
-void FirstAdNetworkSdk::InterstitialAd::Show() {
-  FirstAdNetworkSdk::ShowFullScreen(*this, AdKind::Interstitial);
+template <class Ad, AdKind kKind>
+void FirstAdNetworkSdk::FullScreenAd<Ad, kKind>::Show() {
+  FirstAdNetworkSdk::ShowFullScreen(static_cast<Ad&>(*this), kKind);
 }
 
-void FirstAdNetworkSdk::InterstitialAd::Destroy() {
+template <class Ad, AdKind kKind>
+void FirstAdNetworkSdk::FullScreenAd<Ad, kKind>::Destroy() {
   destroyed_ = true;
   loaded_ = false;
   showing_ = false;
 }
+
+template class FirstAdNetworkSdk::FullScreenAd<FirstAdNetworkSdk::InterstitialAd,
+                                               AdKind::Interstitial>;
+template class FirstAdNetworkSdk::FullScreenAd<FirstAdNetworkSdk::RewardedAd, AdKind::Rewarded>;
+
+FirstAdNetworkSdk::InterstitialAd::InterstitialAd(Link sdk, std::string adUnitId)
+    : FullScreenAd(std::move(sdk), std::move(adUnitId)) {}
 
 FirstAdNetworkSdk::RewardedAd::RewardedAd(Link sdk, std::string adUnitId)
-    : sdk_(std::move(sdk)), adUnitId_(std::move(adUnitId)) {}
-
-void FirstAdNetworkSdk::RewardedAd::LoadAd(const AdRequest& /*request*/) {
-  FirstAdNetworkSdk::Load(*this, AdKind::Rewarded);
-}
-
-void FirstAdNetworkSdk::RewardedAd::Show() {
-  FirstAdNetworkSdk::ShowFullScreen(*this, AdKind::Rewarded);
-}
-
-void FirstAdNetworkSdk::RewardedAd::Destroy() {
-  destroyed_ = true;
-  loaded_ = false;
-  showing_ = false;
-}
+    : FullScreenAd(std::move(sdk), std::move(adUnitId)) {}
 
 }  // namespace platform

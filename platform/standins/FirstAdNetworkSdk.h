@@ -34,6 +34,8 @@ class FirstAdNetworkSdk : public AdNetwork {
   };
 
   class BannerView;
+  template <class Ad, AdKind kKind>
+  class FullScreenAd;
   class InterstitialAd;
   class RewardedAd;
 
@@ -107,8 +109,11 @@ class FirstAdNetworkSdk::BannerView : public std::enable_shared_from_this<Banner
   bool destroyed_ = false;
 };
 
-// An interstitial of the first network; shown at most once.
-class FirstAdNetworkSdk::InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
+// What an interstitial and a rewarded video of the first network share: loaded with a
+// request, shown at most once, following Policy(kKind). Ad is the class deriving from it, so
+// shared_from_this() and the events' delivery see the ad as its own type.
+template <class Ad, AdKind kKind>
+class FirstAdNetworkSdk::FullScreenAd : public std::enable_shared_from_this<Ad> {
  public:
   void LoadAd(const AdRequest& request);
   // Shows a loaded ad; one that is not loaded raises failed-to-show instead.
@@ -125,9 +130,11 @@ class FirstAdNetworkSdk::InterstitialAd : public std::enable_shared_from_this<In
   AdEvent<const AdError&> onAdFailedToShow;
   AdEvent<> onAdClosed;
 
+ protected:
+  FullScreenAd(Link sdk, std::string adUnitId);
+
  private:
   friend class FirstAdNetworkSdk;
-  InterstitialAd(Link sdk, std::string adUnitId);
 
   Link sdk_;
   std::string adUnitId_;
@@ -137,35 +144,22 @@ class FirstAdNetworkSdk::InterstitialAd : public std::enable_shared_from_this<In
   bool destroyed_ = false;
 };
 
+// An interstitial of the first network; shown at most once.
+class FirstAdNetworkSdk::InterstitialAd
+    : public FullScreenAd<InterstitialAd, AdKind::Interstitial> {
+ private:
+  friend class FirstAdNetworkSdk;
+  InterstitialAd(Link sdk, std::string adUnitId);
+};
+
 // A rewarded video of the first network; shown at most once.
-class FirstAdNetworkSdk::RewardedAd : public std::enable_shared_from_this<RewardedAd> {
+class FirstAdNetworkSdk::RewardedAd : public FullScreenAd<RewardedAd, AdKind::Rewarded> {
  public:
-  void LoadAd(const AdRequest& request);
-  // Shows a loaded video; one that is not loaded raises failed-to-show instead.
-  void Show();
-  void Destroy();
-
-  [[nodiscard]] bool IsLoaded() const { return loaded_ && !destroyed_; }
-  [[nodiscard]] bool IsShowing() const { return showing_; }
-  [[nodiscard]] const std::string& adUnitId() const { return adUnitId_; }
-
-  AdEvent<> onAdLoaded;
-  AdEvent<const AdError&> onAdFailedToLoad;
-  AdEvent<> onAdOpening;
-  AdEvent<const AdError&> onAdFailedToShow;
   AdEvent<const Reward&> onUserEarnedReward;
-  AdEvent<> onAdClosed;
 
  private:
   friend class FirstAdNetworkSdk;
   RewardedAd(Link sdk, std::string adUnitId);
-
-  Link sdk_;
-  std::string adUnitId_;
-  std::uint64_t loadGeneration_ = 0;
-  bool loaded_ = false;
-  bool showing_ = false;
-  bool destroyed_ = false;
 };
 
 }  // namespace platform

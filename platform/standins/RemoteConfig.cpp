@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 
 namespace platform {
@@ -23,24 +24,20 @@ bool IsValidKey(const std::string& key) {
                      [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
+constexpr EnumName<FetchOutcome> kFetchOutcomeNames[] = {
+    {FetchOutcome::Succeed, "succeed"},
+    {FetchOutcome::Fail, "fail"},
+    {FetchOutcome::Hang, "hang"},
+};
+
 }  // namespace
 
 std::string_view FetchOutcomeName(FetchOutcome outcome) {
-  switch (outcome) {
-    case FetchOutcome::Succeed:
-      return "succeed";
-    case FetchOutcome::Fail:
-      return "fail";
-    case FetchOutcome::Hang:
-      return "hang";
-  }
-  return "unknown";
+  return NameOf(kFetchOutcomeNames, outcome);
 }
 
 std::optional<FetchOutcome> ParseFetchOutcome(std::string_view text) {
-  for (FetchOutcome outcome : {FetchOutcome::Succeed, FetchOutcome::Fail, FetchOutcome::Hang})
-    if (text == FetchOutcomeName(outcome)) return outcome;
-  return std::nullopt;
+  return ValueOf(kFetchOutcomeNames, text);
 }
 
 RemoteConfig::RemoteConfig(Engine& engine) : System(engine) {}

@@ -1,23 +1,21 @@
 #include "platform/store/SettingsStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "platform/base/Log.h"
+#include "platform/store/FileLock.h"
 
 namespace platform {
 
@@ -177,6 +175,77 @@ struct Inspection {
   std::string reason;
 };
 
+// Why Open falls back to a store in memory.
+struct Fallback {
+  SettingsStore::OpenStatus status = SettingsStore::OpenStatus::Failed;
+  std::string message;
+};
+
+// Ends Open on a store in memory, logged as an error; result keeps where a bad file went.
+SettingsStore::OpenResult InMemoryResult(SettingsStore::OpenResult result, Fallback fallback,
+                                         Log* log) {
+  if (log != nullptr) {
+    log->Error(std::string(kLogPrefix) + fallback.message);
+  }
+  result.status = fallback.status;
+  result.message = std::move(fallback.message);
+  result.store = SettingsStore::InMemory();
+  result.store->SetLog(log);
+  return result;
+}
+
+// Open's first step: the folder is there (made when missing) and is a folder.
+std::optional<Fallback> PrepareFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!ec && std::filesystem::is_directory(folder, ec)) {
+    return std::nullopt;
+  }
+  return Fallback{SettingsStore::OpenStatus::Failed,
+                  "cannot use the folder " + folder.string() + ": " +
+                      (ec ? ec.message() : std::string("not a folder")) +
+                      "; settings will not be saved"};
+}
+
+// Open's second step: takes the folder's lock file into lock, or says why it cannot.
+std::optional<Fallback> LockFolder(const std::filesystem::path& folder, FileLock& lock) {
+  const std::filesystem::path lockPath = folder / SettingsStore::kLockFileName;
+  lock = FileLock::Take(lockPath);
+  if (lock.IsHeld()) {
+    return std::nullopt;
+  }
+  if (lock.GetFailure() == FileLock::Failure::InUse) {
+    return Fallback{
+        SettingsStore::OpenStatus::Locked,
+        "the game is already running: " + folder.string() + " is in use by another instance"};
+  }
+  const char* failed =
+      lock.GetFailure() == FileLock::Failure::CannotOpen ? "cannot open " : "cannot lock ";
+  return Fallback{SettingsStore::OpenStatus::Failed, failed + lockPath.string() + ": " +
+                                                         std::strerror(lock.ErrorNumber()) +
+                                                         "; settings will not be saved"};
+}
+
+// Open's recovery: moves a file that is not a readable store aside, with its leftovers, so a
+// fresh store can be made in its place; result says so. Says why not when it cannot.
+std::optional<Fallback> SetAside(const std::filesystem::path& dbPath,
+                                 const std::vector<Leftover>& leftovers, const std::string& reason,
+                                 SettingsStore::OpenResult& result, Log* log) {
+  std::string moveError;
+  if (!MoveAside(dbPath, leftovers, result.movedAsidePath, moveError)) {
+    return Fallback{SettingsStore::OpenStatus::Failed,
+                    dbPath.string() + " is not a readable store (" + reason + ") and " + moveError +
+                        "; settings will not be saved"};
+  }
+  result.status = SettingsStore::OpenStatus::Recovered;
+  result.message = dbPath.string() + " was not a readable store (" + reason + "); moved aside to " +
+                   result.movedAsidePath.string() + " and started fresh";
+  if (log != nullptr) {
+    log->Warning(std::string(kLogPrefix) + result.message);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 struct SettingsStore::Db {
@@ -187,8 +256,17 @@ struct SettingsStore::Db {
     const Value* value;
   };
 
+  using Values = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
+
+  // One try at opening the database file.
+  struct Attempt {
+    std::unique_ptr<Db> db;  // empty unless the file can be used
+    FileState state = FileState::Error;
+    std::string reason;  // why not, for Bad and Error
+  };
+
   sqlite3* conn = nullptr;
-  int lockFd = -1;
+  FileLock lock;  // the folder's; a member, so it goes after the connection has closed
   Statement upsert;
   Statement upsertBatch;
   Statement erase;
@@ -208,9 +286,81 @@ struct SettingsStore::Db {
       statement->stmt = nullptr;
     }
     sqlite3_close(conn);
-    if (lockFd >= 0) {
-      ::close(lockFd);
+  }
+
+  // Open's database step: opens (or creates) the file at path and loads its values into
+  // values, cleared first. A file that is not ours comes back Bad with nothing written to it;
+  // the connection is closed whenever the file cannot be used.
+  static Attempt Open(const std::filesystem::path& path, Values& values, Log* log) {
+    auto db = std::make_unique<Db>();
+    const auto refuse = [](Inspection problem) {
+      return Attempt{nullptr, problem.state, std::move(problem.reason)};
+    };
+    if (std::optional<Inspection> problem = db->Connect(path)) {
+      return refuse(std::move(*problem));
     }
+    Inspection found = db->Inspect();
+    if (found.state == FileState::Bad || found.state == FileState::Error) {
+      return refuse(std::move(found));
+    }
+    values.clear();
+    std::vector<std::string> skipped;
+    if (found.state == FileState::Ours) {
+      if (int rc = db->Load(values, skipped); rc != SQLITE_OK) {
+        return refuse(db->Failure(rc, "reading the values"));
+      }
+    }
+    if (std::optional<Inspection> problem = db->SetUp(found.state)) {
+      return refuse(std::move(*problem));
+    }
+    if (!skipped.empty() && log != nullptr) {
+      log->Warning(std::string(kLogPrefix) + std::to_string(skipped.size()) +
+                   " malformed entries ignored in " + path.string());
+    }
+    return Attempt{std::move(db), found.state, std::move(found.reason)};
+  }
+
+  // A failed call: Bad when its code says the file is unsound, else Error.
+  Inspection Failure(int rc, std::string_view what) const {
+    return {IsBadFile(rc) ? FileState::Bad : FileState::Error,
+            std::string(what) + ": " + ErrorText(conn, rc)};
+  }
+
+  // Opens the connection, holding the file for itself; the problem, if any.
+  std::optional<Inspection> Connect(const std::filesystem::path& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &conn,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
+                                 SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+      return Failure(rc, "opening");
+    }
+    // Exclusive before the first read, so that WAL keeps its index in memory (no -shm).
+    if (rc = Exec("PRAGMA locking_mode=EXCLUSIVE"); rc != SQLITE_OK) {
+      return Failure(rc, "locking");
+    }
+    // Until the file is known to be ours, closing must not checkpoint a leftover WAL into it
+    // (and then delete that WAL).
+    sqlite3_db_config(conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return std::nullopt;
+  }
+
+  // Makes a file known to be ours (or empty) ready for commits: checkpoints on close again,
+  // the journal, a new store's table, the statements. The problem, if any.
+  std::optional<Inspection> SetUp(FileState state) {
+    sqlite3_db_config(conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (int rc = Configure(); rc != SQLITE_OK) {
+      return Failure(rc, "setting up the journal");
+    }
+    if (state == FileState::Empty) {
+      if (int rc = CreateSchema(); rc != SQLITE_OK) {
+        return Failure(rc, "creating the tables");
+      }
+    }
+    if (int rc = Prepare(); rc != SQLITE_OK) {
+      return Failure(rc, "preparing statements");
+    }
+    return std::nullopt;
   }
 
   // Runs a statement that yields no rows we need; resets it for the next use.
@@ -253,21 +403,17 @@ struct SettingsStore::Db {
 
   // Decides whether the file is our store, before anything is written to it.
   Inspection Inspect() const {
-    auto failure = [this](int rc, std::string_view what) {
-      return Inspection{IsBadFile(rc) ? FileState::Bad : FileState::Error,
-                        std::string(what) + ": " + ErrorText(conn, rc)};
-    };
     std::int64_t objects = 0;
     if (int rc = QueryInt("SELECT count(*) FROM sqlite_schema", objects); rc != SQLITE_OK) {
-      return failure(rc, "reading the schema");
+      return Failure(rc, "reading the schema");
     }
     std::int64_t applicationId = 0;
     std::int64_t version = 0;
     if (int rc = QueryInt("PRAGMA application_id", applicationId); rc != SQLITE_OK) {
-      return failure(rc, "reading the application id");
+      return Failure(rc, "reading the application id");
     }
     if (int rc = QueryInt("PRAGMA user_version", version); rc != SQLITE_OK) {
-      return failure(rc, "reading the format version");
+      return Failure(rc, "reading the format version");
     }
     if (objects == 0 && applicationId == 0 && version == 0) {
       return {FileState::Empty, {}};
@@ -282,14 +428,14 @@ struct SettingsStore::Db {
     }
     std::vector<std::string> columns;
     if (int rc = QueryTexts("SELECT name FROM pragma_table_info('kv')", columns); rc != SQLITE_OK) {
-      return failure(rc, "reading the table layout");
+      return Failure(rc, "reading the table layout");
     }
     if (!std::equal(columns.begin(), columns.end(), kColumns.begin(), kColumns.end())) {
       return {FileState::Bad, "the value table is missing or has other columns"};
     }
     std::vector<std::string> problems;
     if (int rc = QueryTexts("PRAGMA quick_check", problems); rc != SQLITE_OK) {
-      return failure(rc, "checking the file");
+      return Failure(rc, "checking the file");
     }
     if (problems.size() != 1 || problems.front() != "ok") {
       return {FileState::Bad,
@@ -299,8 +445,7 @@ struct SettingsStore::Db {
   }
 
   // Reads every row; a row that breaks the layout is skipped and named in skipped.
-  int Load(std::unordered_map<std::string, Value, Hash, std::equal_to<>>& values,
-           std::vector<std::string>& skipped) const {
+  int Load(Values& values, std::vector<std::string>& skipped) const {
     Statement query;
     int rc = sqlite3_prepare_v2(conn, "SELECT key, type, value FROM kv", -1, &query.stmt, nullptr);
     if (rc != SQLITE_OK) {
@@ -435,148 +580,43 @@ std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
   return std::unique_ptr<SettingsStore>(new SettingsStore());
 }
 
+// Every step that fails ends Open on a store in memory.
 SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& folder, Log* log) {
   OpenResult result;
-  auto inMemory = [&](OpenStatus status, std::string message) {
-    if (log != nullptr) {
-      log->Error(std::string(kLogPrefix) + message);
-    }
-    result.status = status;
-    result.message = std::move(message);
-    result.store = InMemory();
-    result.store->log_ = log;
-    return std::move(result);
-  };
-
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec || !std::filesystem::is_directory(folder, ec)) {
-    return inMemory(OpenStatus::Failed, "cannot use the folder " + folder.string() + ": " +
-                                            (ec ? ec.message() : std::string("not a folder")) +
-                                            "; settings will not be saved");
+  if (std::optional<Fallback> fallback = PrepareFolder(folder)) {
+    return InMemoryResult(std::move(result), std::move(*fallback), log);
   }
-
   // The lock comes first: nothing in the folder is touched while another instance owns it.
-  // flock() conflicts between two opens of the file even within one process.
-  const std::filesystem::path lockPath = folder / kLockFileName;
-  const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lockFd < 0) {
-    return inMemory(OpenStatus::Failed, "cannot open " + lockPath.string() + ": " +
-                                            std::strerror(errno) + "; settings will not be saved");
-  }
-  if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    ::close(lockFd);
-    if (error == EWOULDBLOCK) {
-      return inMemory(OpenStatus::Locked, "the game is already running: " + folder.string() +
-                                              " is in use by another instance");
-    }
-    return inMemory(OpenStatus::Failed, "cannot lock " + lockPath.string() + ": " +
-                                            std::strerror(error) + "; settings will not be saved");
+  FileLock lock;
+  if (std::optional<Fallback> fallback = LockFolder(folder, lock)) {
+    return InMemoryResult(std::move(result), std::move(*fallback), log);
   }
 
   const std::filesystem::path dbPath = folder / kFileName;
   std::unique_ptr<SettingsStore> store(new SettingsStore());
   store->log_ = log;
   store->path_ = dbPath;
-
-  struct Attempt {
-    std::unique_ptr<Db> db;
-    FileState state = FileState::Error;
-    std::string reason;
-  };
-  auto attempt = [&]() {
-    Attempt out;
-    out.db = std::make_unique<Db>();
-    Db& db = *out.db;
-    auto fail = [&](int rc, std::string_view what) {
-      out.state = IsBadFile(rc) ? FileState::Bad : FileState::Error;
-      out.reason = std::string(what) + ": " + ErrorText(db.conn, rc);
-      return std::move(out);
-    };
-    int rc = sqlite3_open_v2(dbPath.c_str(), &db.conn,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
-                                 SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-      return fail(rc, "opening");
-    }
-    // Exclusive before the first read, so that WAL keeps its index in memory (no -shm).
-    if (rc = db.Exec("PRAGMA locking_mode=EXCLUSIVE"); rc != SQLITE_OK) {
-      return fail(rc, "locking");
-    }
-    // Until the file is known to be ours, closing must not checkpoint a leftover WAL into it
-    // (and then delete that WAL).
-    sqlite3_db_config(db.conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    Inspection inspection = db.Inspect();
-    out.state = inspection.state;
-    out.reason = std::move(inspection.reason);
-    if (out.state == FileState::Bad || out.state == FileState::Error) {
-      return out;
-    }
-    store->values_.clear();
-    std::vector<std::string> skipped;
-    if (out.state == FileState::Ours) {
-      if (rc = db.Load(store->values_, skipped); rc != SQLITE_OK) {
-        return fail(rc, "reading the values");
-      }
-    }
-    sqlite3_db_config(db.conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if (rc = db.Configure(); rc != SQLITE_OK) {
-      return fail(rc, "setting up the journal");
-    }
-    if (out.state == FileState::Empty) {
-      if (rc = db.CreateSchema(); rc != SQLITE_OK) {
-        return fail(rc, "creating the tables");
-      }
-    }
-    if (rc = db.Prepare(); rc != SQLITE_OK) {
-      return fail(rc, "preparing statements");
-    }
-    if (!skipped.empty() && log != nullptr) {
-      log->Warning(std::string(kLogPrefix) + std::to_string(skipped.size()) +
-                   " malformed entries ignored in " + dbPath.string());
-    }
-    return out;
-  };
-
   const std::vector<Leftover> leftovers = ReadLeftovers(dbPath);
-  Attempt opened = attempt();
+  Db::Attempt opened = Db::Open(dbPath, store->values_, log);
   if (opened.state == FileState::Bad) {
-    opened.db.reset();
-    std::string moveError;
-    if (!MoveAside(dbPath, leftovers, result.movedAsidePath, moveError)) {
-      ::close(lockFd);
-      return inMemory(OpenStatus::Failed, dbPath.string() + " is not a readable store (" +
-                                              opened.reason + ") and " + moveError +
-                                              "; settings will not be saved");
+    if (std::optional<Fallback> fallback =
+            SetAside(dbPath, leftovers, opened.reason, result, log)) {
+      return InMemoryResult(std::move(result), std::move(*fallback), log);
     }
-    result.status = OpenStatus::Recovered;
-    result.message = dbPath.string() + " was not a readable store (" + opened.reason +
-                     "); moved aside to " + result.movedAsidePath.string() + " and started fresh";
-    if (log != nullptr) {
-      log->Warning(std::string(kLogPrefix) + result.message);
-    }
-    opened = attempt();
-    if (opened.state == FileState::Bad) {
-      opened.state = FileState::Error;
-    }
+    opened = Db::Open(dbPath, store->values_, log);
   } else if (opened.state == FileState::Ours) {
     result.status = OpenStatus::Opened;
   } else if (opened.state == FileState::Empty) {
     result.status = OpenStatus::Created;
   }
-  if (opened.state == FileState::Error) {
-    opened.db.reset();
-    ::close(lockFd);
-    std::filesystem::path aside = std::move(result.movedAsidePath);
-    OpenResult failed =
-        inMemory(OpenStatus::Failed, "cannot use " + dbPath.string() + " (" + opened.reason +
-                                         "); settings will not be saved");
-    failed.movedAsidePath = std::move(aside);
-    return failed;
+  // Still unusable, even fresh after a move aside.
+  if (opened.db == nullptr) {
+    return InMemoryResult(std::move(result),
+                          {OpenStatus::Failed, "cannot use " + dbPath.string() + " (" +
+                                                   opened.reason + "); settings will not be saved"},
+                          log);
   }
-  opened.db->lockFd = lockFd;
+  opened.db->lock = std::move(lock);
   store->db_ = std::move(opened.db);
   result.store = std::move(store);
   return result;

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -142,24 +143,16 @@ nlohmann::json RectJson(const Rect& r) {
   return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
 }
 
+constexpr EnumName<UiInputResult> kUiInputResultTexts[] = {
+    {UiInputResult::Done, "done"},          {UiInputResult::Inactive, "inactive"},
+    {UiInputResult::Disabled, "disabled"},  {UiInputResult::NotInteractable, "not interactable"},
+    {UiInputResult::NoButton, "no button"}, {UiInputResult::NotDraggable, "not draggable"},
+};
+
 }  // namespace
 
 std::string_view UiInputResultText(UiInputResult result) {
-  switch (result) {
-    case UiInputResult::Done:
-      return "done";
-    case UiInputResult::Inactive:
-      return "inactive";
-    case UiInputResult::Disabled:
-      return "disabled";
-    case UiInputResult::NotInteractable:
-      return "not interactable";
-    case UiInputResult::NoButton:
-      return "no button";
-    case UiInputResult::NotDraggable:
-      return "not draggable";
-  }
-  return "unknown";
+  return NameOf(kUiInputResultTexts, result);
 }
 
 UiInputResult UiInput::Click(GameObject& object) {

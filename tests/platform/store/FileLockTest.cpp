@@ -1,0 +1,68 @@
+#include "platform/store/FileLock.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "support/TestFolder.h"
+
+namespace platform {
+namespace {
+
+using Failure = FileLock::Failure;
+
+struct FileLockTest : ::testing::Test {
+  testsupport::TestFolder folder{"file-lock"};
+  const std::filesystem::path path = folder / "held.lock";
+  const std::filesystem::path otherPath = folder / "other.lock";
+
+  // Whether someone else holds the lock on at, found by trying to take it.
+  [[nodiscard]] bool Taken(const std::filesystem::path& at) const {
+    return FileLock::Take(at).GetFailure() == Failure::InUse;
+  }
+};
+
+TEST_F(FileLockTest, HeldUntilDestroyed) {
+  {
+    FileLock lock = FileLock::Take(path);
+    ASSERT_TRUE(lock.IsHeld());
+    EXPECT_EQ(lock.GetFailure(), Failure::None);
+    EXPECT_EQ(lock.ErrorNumber(), 0);
+
+    FileLock second = FileLock::Take(path);
+    EXPECT_FALSE(second.IsHeld());
+    EXPECT_EQ(second.GetFailure(), Failure::InUse);
+  }
+  EXPECT_FALSE(Taken(path));
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(FileLockTest, MovingHandsTheLockOnWithoutLettingItGo) {
+  FileLock moved;
+  {
+    FileLock lock = FileLock::Take(path);
+    moved = std::move(lock);
+    EXPECT_FALSE(lock.IsHeld());
+  }
+  EXPECT_TRUE(moved.IsHeld());
+  EXPECT_TRUE(Taken(path));
+
+  FileLock constructed(std::move(moved));
+  EXPECT_TRUE(Taken(path));
+
+  // Moving another lock over a held one lets the first go.
+  constructed = FileLock::Take(otherPath);
+  EXPECT_FALSE(Taken(path));
+  EXPECT_TRUE(Taken(otherPath));
+}
+
+TEST_F(FileLockTest, FileThatCannotBeMadeIsNotLocked) {
+  FileLock lock = FileLock::Take(folder / "missing" / "held.lock");
+  EXPECT_FALSE(lock.IsHeld());
+  EXPECT_EQ(lock.GetFailure(), Failure::CannotOpen);
+  EXPECT_EQ(lock.ErrorNumber(), ENOENT);
+}
+
+}  // namespace
+}  // namespace platform
