@@ -2,8 +2,6 @@
 
 #include <functional>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 #include "platform/engine/Engine.h"
 
