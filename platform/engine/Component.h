@@ -67,10 +67,10 @@ class Component : public Object {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
 
-  // Starts a routine owned by this component: it runs at once up to its first wait, then
-  // is resumed by the frame loop. It ends when it returns, when stopped, when the object is
-  // deactivated, or when the component is destroyed. Refused (logged, returns an empty
-  // handle) while the object is inactive.
+  // Starts a routine owned by this component: it runs at once up to its first wait (as in a
+  // hook, what that run destroys goes once it returns), then is resumed by the frame loop. It
+  // ends when it returns, when stopped, when the object is deactivated, or when the component
+  // is destroyed. Refused (logged, returns an empty handle) while the object is inactive.
   //
   // A routine's state must live in its parameters or in the component: a lambda's captures
   // do not outlive the lambda, so never start a routine from a capturing lambda.

@@ -28,9 +28,16 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   if (!routine.valid()) return {};
   const std::uint64_t id = nextId_++;
   entries_.push_back(Entry{id, &owner, routine.Release()});
-  ++resuming_;
-  const bool alive = Advance(id);
-  --resuming_;
+  {
+    // The first run is a hook like any other: what it destroys goes once it returns, so a run
+    // that kills its own object and then fails still has an owner to name in the log.
+    Engine::BusyScope busy(engine_);
+    ++resuming_;
+    Advance(id);
+    --resuming_;
+  }
+  // Asked after the scope: the destruction it let through may have stopped this routine.
+  const bool alive = IsRunning(RoutineHandle{id});
   if (resuming_ == 0) Compact();
   return alive ? RoutineHandle{id} : RoutineHandle{};
 }

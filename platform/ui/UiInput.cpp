@@ -247,8 +247,8 @@ UiHit UiInput::HitTest(glm::vec2 canvasPoint) const {
   return hit;
 }
 
-void UiInput::UpdateHover(GameObject* target, glm::vec2 point) {
-  if (hovered_.Get() == target) return;
+void UiInput::UpdateHover(const Ref<GameObject>& target, glm::vec2 point) {
+  if (hovered_ == target) return;
   PointerEventData data;
   data.position = point;
   if (GameObject* old = hovered_.Get()) {
@@ -256,10 +256,11 @@ void UiInput::UpdateHover(GameObject* target, glm::vec2 point) {
     Send<PointerHandler>(GetEngine(), old, "OnPointerExit",
                          [&](PointerHandler& h) { h.OnPointerExit(data); });
   }
-  hovered_ = Ref<GameObject>(target);
-  if (target) {
-    data.target = Ref<GameObject>(target);
-    Send<PointerHandler>(GetEngine(), target, "OnPointerEnter",
+  // An exit handler may have destroyed the new target; it then reads empty.
+  hovered_ = target;
+  if (GameObject* now = target.Get()) {
+    data.target = target;
+    Send<PointerHandler>(GetEngine(), now, "OnPointerEnter",
                          [&](PointerHandler& h) { h.OnPointerEnter(data); });
   }
 }
@@ -310,9 +311,9 @@ void UiInput::PointerDown(glm::vec2 canvasPoint) {
   pressing_ = true;
   dragging_ = false;
   upSent_ = false;
-  eligibleForClick_ = hit.target != nullptr;
-  pressed_ = Ref<GameObject>(hit.target);
-  dragTarget_ = Ref<GameObject>(hit.dragTarget);
+  eligibleForClick_ = static_cast<bool>(hit.target);
+  pressed_ = hit.target;
+  dragTarget_ = hit.dragTarget;
   pressPosition_ = lastPosition_ = canvasPoint;
   GameObject* target = pressed_.Get();
   if (!target) return;

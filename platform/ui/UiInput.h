@@ -26,16 +26,17 @@ enum class UiInputResult {
 // "done", "inactive", "disabled", "not interactable", "no button", "not draggable".
 [[nodiscard]] std::string_view UiInputResultText(UiInputResult result);
 
-// What lies under a canvas point.
+// What lies under a canvas point. Handles, because the handlers the hit is then sent to may
+// destroy any of these objects before the others are reached.
 struct UiHit {
   // The topmost graphic hit (it blocks whatever lies beneath, even with no handler).
-  GameObject* graphic = nullptr;
+  Ref<GameObject> graphic;
   // The nearest object at or above graphic that takes presses and clicks (an enabled
-  // Selectable or PointerHandler), or nullptr.
-  GameObject* target = nullptr;
+  // Selectable or PointerHandler), or empty.
+  Ref<GameObject> target;
   // The nearest object at or above graphic that takes drags (an enabled DragHandler or
-  // Slider), or nullptr.
-  GameObject* dragTarget = nullptr;
+  // Slider), or empty.
+  Ref<GameObject> dragTarget;
 };
 
 // The user-interface input of the engine: the console's clicks and drags by object, and the
@@ -84,7 +85,7 @@ class UiInput final : public System {
   }
 
  private:
-  void UpdateHover(GameObject* target, glm::vec2 point);
+  void UpdateHover(const Ref<GameObject>& target, glm::vec2 point);
   void SendClick(GameObject& object, PointerEventData& data);
   void StartDrag(GameObject& object, PointerEventData& data);
 

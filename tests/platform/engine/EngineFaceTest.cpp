@@ -2,8 +2,6 @@
 
 #include <functional>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 #include "platform/engine/Engine.h"
 
@@ -80,6 +78,27 @@ TEST_F(GuardedFixture, DestructionAskedForInsideWaitsForTheOutermostCall) {
   });
   EXPECT_FALSE(held);
   EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+// A routine's first run, started outside a frame, is guarded as a hook is: one that destroys
+// its own object and then fails is logged under that object, which goes once the run returns.
+class SelfDestructing : public Component {
+ public:
+  Routine DestroyOwnerThenFail() {
+    GetEngine().Destroy(gameObject());
+    throw std::runtime_error("after the kill");
+    co_return;
+  }
+};
+
+TEST(RoutineFirstRunTest, OwnerDestroyedThenFailingIsNamedAndGoesAfterwards) {
+  Engine engine;
+  auto& doomed = engine.CreateGameObject("Doomed").AddComponent<SelfDestructing>();
+  EXPECT_FALSE(doomed.StartRoutine(doomed.DestroyOwnerThenFail()));
+  EXPECT_TRUE(engine.GetLog().Contains(
+      "Exception in routine of SelfDestructing on 'Doomed': after the kill"));
+  EXPECT_EQ(engine.ObjectCount(), 0u);
+  EXPECT_EQ(engine.GetRoutines().Count(), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventTriggerListener.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
@@ -227,6 +228,37 @@ TEST_F(UiFixture, ListenerDestroyingTheButtonOutsideAFrame) {
   EXPECT_EQ(Take(), (Lines{"listener.down", "listener.up", "listener.click", "Play.onClick",
                            "still called"}));
   EXPECT_EQ(canvas.ChildCount(), 0);
+}
+
+// A handler may destroy what the pointer has just reached (a menu closing on exit takes its
+// items with it): the pointer then finds nothing there, and nothing is sent to a freed object.
+TEST_F(UiFixture, ExitHandlerDestroyingTheNewTargetLeavesNothingUnderThePointer) {
+  const glm::vec2 onMenu = kCentre + glm::vec2(-100, 0);
+  const glm::vec2 onItem = kCentre + glm::vec2(100, 0);
+  struct Case {
+    const char* name;
+    std::function<void()> reachItem;
+  };
+  const Case cases[] = {
+      {"move", [&] { input.PointerMove(onItem); }},
+      {"press", [&] { input.PointerDown(onItem); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& menu = MakeButton("Menu", canvas, {-100, 0}).gameObject();
+    GameObject& item = MakeButton("Item", canvas, {100, 0}).gameObject();
+    item.AddComponent<PointerRecorder>(journal, "item");
+    EventTriggerListener::Get(menu).onExit = [this, &item](const Ref<GameObject>&, int) {
+      engine.Destroy(item);
+    };
+    input.PointerMove(onMenu);
+    c.reachItem();
+    EXPECT_EQ(input.Hovered(), nullptr);
+    EXPECT_EQ(input.Pressed(), nullptr);
+    input.PointerUp(onItem);
+    EXPECT_EQ(Take(), Lines{});
+    engine.Destroy(menu);
+  }
 }
 
 TEST_F(UiFixture, ExceptionInAListenerIsLoggedAndInputGoesOn) {
