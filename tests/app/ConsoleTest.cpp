@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 
 #include <string>
@@ -73,6 +74,9 @@ struct ScriptCase {
   std::string transcript;
   int status;
 };
+
+// Test listings and failure reports name the case rather than dumping its bytes.
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsoleScriptTest : public testing::TestWithParam<ScriptCase> {};
 
