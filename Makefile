@@ -1,26 +1,46 @@
 # The two set-up commands: `make play` runs the game, `make test` runs every test.
-# Both install missing Debian packages first.
+# Both install missing Debian packages first (scripts/install-deps, the only step that needs
+# root); the build itself runs as the calling user.
 
 JOBS ?= $(shell nproc)
 
-.PHONY: deps release debug asan play test test-asan bench format clean
+.PHONY: deps owner release debug asan play test test-asan bench lint format clean
 
 deps:
 	@bash scripts/install-deps
 
-release: deps
-	@cmake --preset release >/dev/null
+# A build folder written by another user (usually a build run as root) cannot be updated
+# by this one; say so before cmake or ninja fail on it with a less helpful message.
+owner:
+	@bad=$$(find build ! -user "$$(id -u)" -print -quit 2>/dev/null); \
+	if [ -n "$$bad" ]; then \
+	  echo "make: $$bad belongs to $$(stat -c %U "$$bad"), but you are $$(id -un):"; \
+	  echo "make: an earlier build ran as another user (often root). Remove the build folder"; \
+	  echo "make: as root, then run make again as yourself (only the package step needs root):"; \
+	  echo ""; \
+	  echo "    sudo rm -rf '$(CURDIR)/build'     (or, as root: rm -rf '$(CURDIR)/build')"; \
+	  echo ""; \
+	  exit 1; \
+	fi
+
+# Configure a preset once; after that ninja re-runs cmake itself when a CMakeLists.txt
+# changes. A change to the presets configures again.
+build/%/build.ninja: CMakePresets.json | deps owner
+	@cmake --preset $* >/dev/null
+	@touch $@
+
+release: build/release/build.ninja
 	@cmake --build --preset release -j $(JOBS)
 
-debug: deps
-	@cmake --preset debug >/dev/null
+debug: build/debug/build.ninja
 	@cmake --build --preset debug -j $(JOBS)
 
-asan: deps
-	@cmake --preset asan >/dev/null
+asan: build/asan/build.ninja
 	@cmake --build --preset asan -j $(JOBS)
 
-play: release
+# Builds only the executable it runs.
+play: build/release/build.ninja
+	@cmake --build --preset release -j $(JOBS) --target sniper
 	./build/release/sniper --headless --fresh --script examples/new-player.txt
 
 test: release
@@ -31,6 +51,20 @@ test-asan: asan
 
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# clang-tidy (.clang-tidy) over every source the release build compiles, tests and benchmarks
+# included. Prints each finding once (a header's finding comes from every file including it);
+# a finding of a check listed in WarningsAsErrors fails it.
+lint: build/release/build.ninja
+	@run-clang-tidy -quiet -j $(JOBS) -p build/release >build/release/lint.txt 2>&1; \
+	status=$$?; \
+	sed -i 's/\x1b\[[0-9;]*m//g' build/release/lint.txt; \
+	grep -E '^[^ ].*:[0-9]+:[0-9]+: (warning|error): ' build/release/lint.txt | sort -u \
+	  >build/release/lint-findings.txt; \
+	cat build/release/lint-findings.txt; \
+	echo "lint: $$(wc -l <build/release/lint-findings.txt) findings, $$(grep -c ': error: ' \
+	  build/release/lint-findings.txt) of them errors (all output: build/release/lint.txt)"; \
+	exit $$status
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -23,6 +23,9 @@ namespace {
 constexpr const char* kProductName = "Sniper";
 constexpr float kMinFrameRate = 1.0f;
 constexpr float kMaxFrameRate = 100'000.0f;
+// The install rules put the executable in bin/ and the content in share/sniper/assets.
+constexpr const char* kBuildTreeAssets = "assets";
+constexpr const char* kInstalledAssets = "../share/sniper/assets";
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -50,6 +53,7 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
                                                             int& status) {
   HeadlessOptions options;
   std::string dataDir;
+  std::string assetsDir;
   std::string clock;
   std::string echo;
   CLI::App cli{"Sniper: runs the game; headless, it is driven by console commands.", "sniper"};
@@ -71,6 +75,17 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   CLI::Option* dataDirOption =
       cli.add_option("--data-dir", dataDir, "folder of the settings store (default: per user)")
           ->envname("SNIPER_DATA_DIR");
+  cli.add_option("--assets-dir", assetsDir,
+                 "folder of the game's content (default: assets/ beside the executable, else "
+                 "../share/sniper/assets)")
+      ->type_name("DIR")
+      ->check(CLI::Validator(
+          [](std::string& path) -> std::string {
+            std::error_code ec;
+            if (std::filesystem::is_directory(path, ec)) return {};
+            return "no assets folder at " + path;
+          },
+          "DIR"));
   cli.add_flag("--fresh", options.fresh,
                "start on an empty store in a temporary folder, removed at the end")
       ->excludes(dataDirOption);
@@ -106,11 +121,27 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
     return std::nullopt;
   }
   options.dataDir = dataDir;
+  options.assetsDir = assetsDir;
   if (!clock.empty()) options.clock = platform::DateTime::Parse(clock);
   if (!echo.empty())
     options.echoLevel = platform::ParseLogLevel(echo).value_or(platform::LogLevel::Warning);
   status = 0;
   return options;
+}
+
+std::vector<std::filesystem::path> HeadlessRunner::AssetsFolderCandidates(
+    const std::filesystem::path& executable) {
+  const std::filesystem::path folder = executable.parent_path();
+  return {(folder / kBuildTreeAssets).lexically_normal(),
+          (folder / kInstalledAssets).lexically_normal()};
+}
+
+std::filesystem::path HeadlessRunner::FindAssetsFolder(const std::filesystem::path& executable) {
+  for (const std::filesystem::path& candidate : AssetsFolderCandidates(executable)) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(candidate, ec)) return candidate;
+  }
+  return {};
 }
 
 int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -121,6 +152,18 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
   if (!options->headless) {
     err << "sniper: this build has no window yet; run with --headless\n";
     return 2;
+  }
+  if (options->assetsDir.empty()) {
+    // Relative to the executable, not the working folder, so it runs from anywhere.
+    std::error_code ec;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    options->assetsDir = FindAssetsFolder(executable);
+    if (options->assetsDir.empty()) {
+      const std::vector<std::filesystem::path> looked = AssetsFolderCandidates(executable);
+      err << "sniper: no assets folder at " << looked[0].string() << " or " << looked[1].string()
+          << "; give one with --assets-dir DIR\n";
+      return 2;
+    }
   }
   try {
     HeadlessRunner runner(std::move(*options));
@@ -135,7 +178,7 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   platform::EngineConfig config;
   config.seed = options_.seed;
   if (options_.clock) config.clock = platform::Clock::Fixed(*options_.clock);
-  config.assetsFolder = SNIPER_ASSETS_DIR;
+  config.assetsFolder = options_.assetsDir;
   config.echoLog = options_.echoLevel.has_value();
 
   std::string storeNote;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -23,9 +24,10 @@ struct HeadlessOptions {
   bool headless = false;
   float frameRate = 60.0f;  // frames per real second: each frame is 1 / frameRate seconds
   std::uint64_t seed = 1;
-  std::filesystem::path dataDir;  // empty: the per-user data folder
-  bool fresh = false;             // an empty store in a temporary folder, removed at the end
-  std::string script;             // a file of commands, "-" for standard input, empty for none
+  std::filesystem::path dataDir;    // empty: the per-user data folder
+  std::filesystem::path assetsDir;  // the game's content; Main finds it when not given
+  bool fresh = false;               // an empty store in a temporary folder, removed at the end
+  std::string script;               // a file of commands, "-" for standard input, empty for none
   std::optional<platform::DateTime> clock;      // the local date and time at start
   std::optional<platform::LogLevel> echoLevel;  // log lines echoed to standard error
 };
@@ -41,6 +43,13 @@ class HeadlessRunner {
   static std::optional<HeadlessOptions> ParseOptions(int argc, const char* const* argv,
                                                      std::ostream& out, std::ostream& err,
                                                      int& status);
+  // Where an executable looks for its content, in order: assets/ beside it (the build
+  // tree), then ../share/sniper/assets (an installed prefix).
+  [[nodiscard]] static std::vector<std::filesystem::path> AssetsFolderCandidates(
+      const std::filesystem::path& executable);
+  // The first candidate that is a folder; empty when there is none.
+  [[nodiscard]] static std::filesystem::path FindAssetsFolder(
+      const std::filesystem::path& executable);
   // The whole executable: options, set-up, the console run. Returns the exit status.
   static int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                   std::ostream& err);

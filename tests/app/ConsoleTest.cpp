@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 
 #include <string>
@@ -21,11 +22,17 @@ struct ScriptRun {
   int status = -1;
 };
 
-ScriptRun RunScript(const std::string& script) {
+// A headless run on an empty store and the source tree's content.
+HeadlessOptions FreshRun() {
   HeadlessOptions options;
   options.headless = true;
   options.fresh = true;
-  HeadlessRunner runner(options);
+  options.assetsDir = SNIPER_ASSETS_DIR;
+  return options;
+}
+
+ScriptRun RunScript(const std::string& script) {
+  HeadlessRunner runner(FreshRun());
   // What start-up logged (how the store opened) is not what these scripts are about.
   (void)runner.GetEngine().GetLog().TakeNew();
   ScriptRun run;
@@ -67,6 +74,9 @@ struct ScriptCase {
   std::string transcript;
   int status;
 };
+
+// Test listings and failure reports name the case rather than dumping its bytes.
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsoleScriptTest : public testing::TestWithParam<ScriptCase> {};
 
@@ -271,9 +281,7 @@ TEST(ConsoleTest, SameScriptGivesTheSameTranscript) {
 }
 
 TEST(ConsoleTest, InteractiveModeAnswersEveryLine) {
-  HeadlessOptions options;
-  options.fresh = true;
-  HeadlessRunner runner(options);
+  HeadlessRunner runner(FreshRun());
   std::istringstream in("echo one\nbogus\necho two\n");
   std::ostringstream out;
   int status = runner.GetConsole().Run(in, out, Console::Mode::Interactive);
@@ -282,9 +290,7 @@ TEST(ConsoleTest, InteractiveModeAnswersEveryLine) {
 }
 
 TEST(ConsoleServicesTest, PolicyCommandsChangeOnlyWhatTheyName) {
-  HeadlessOptions options;
-  options.fresh = true;
-  HeadlessRunner runner(options);
+  HeadlessRunner runner(FreshRun());
   std::string transcript = runner.GetConsole().RunScript(
       "ads fill first never interstitial\nads loadtime second 2.5\nads video second failed\n"
       "remote set cross_promotion_config_high x\nremote fetch fail\n"

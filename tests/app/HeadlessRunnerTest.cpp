@@ -35,15 +35,16 @@ struct Outcome {
   std::string err;
 };
 
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
 // Runs the built executable as a child process, with input on its standard input.
 class SniperProcessTest : public testing::Test {
  protected:
-  Outcome Sniper(const std::string& args, const std::string& input = "",
-                 const std::string& environment = "") {
+  // Runs a shell command line: an executable, its arguments and anything the shell runs first.
+  Outcome Run(const std::string& commandLine, const std::string& input = "") {
     WriteFile(folder / "in.txt", input);
-    std::string command = environment + "'" + SNIPER_BINARY + "' " + args + " <'" +
-                          (folder / "in.txt").string() + "' >'" + (folder / "out.txt").string() +
-                          "' 2>'" + (folder / "err.txt").string() + "'";
+    std::string command = commandLine + " <" + Quote(folder / "in.txt") + " >" +
+                          Quote(folder / "out.txt") + " 2>" + Quote(folder / "err.txt");
     int raw = std::system(command.c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -51,9 +52,13 @@ class SniperProcessTest : public testing::Test {
     outcome.err = ReadFile(folder / "err.txt");
     return outcome;
   }
+  Outcome Sniper(const std::string& args, const std::string& input = "",
+                 const std::string& environment = "") {
+    return Run(environment + Quote(SNIPER_BINARY) + " " + args, input);
+  }
   std::string Script(const std::string& text) {
     WriteFile(folder / "script.txt", text);
-    return "'" + (folder / "script.txt").string() + "'";
+    return Quote(folder / "script.txt");
   }
 
   testsupport::TestFolder temp{"sniper-runner"};
@@ -63,8 +68,8 @@ class SniperProcessTest : public testing::Test {
 TEST_F(SniperProcessTest, HelpListsTheOptions) {
   Outcome o = Sniper("--help");
   EXPECT_EQ(o.status, 0);
-  for (const char* option : {"--headless", "--fps", "--seed", "--data-dir", "--fresh", "--script",
-                             "--clock", "--echo-log"})
+  for (const char* option : {"--headless", "--fps", "--seed", "--data-dir", "--assets-dir",
+                             "--fresh", "--script", "--clock", "--echo-log"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
@@ -80,6 +85,7 @@ TEST_F(SniperProcessTest, BadOptionsGiveOneLineAndStatusTwo) {
       "--headless --clock 2026-13-01",
       "--headless --echo-log loud",
       "--headless --script /no/such/script.txt",
+      "--headless --assets-dir /no/such/assets",
       "",  // no window in this build
   };
   for (const char* args : cases) {
@@ -185,6 +191,70 @@ TEST_F(SniperProcessTest, SecondInstanceOnTheSameSaveIsRefusedAndWritesNothing) 
   first.store.reset();
   auto reopened = platform::SettingsStore::Open(data);
   EXPECT_EQ(reopened.store->GetInt("Money"), 100);
+}
+
+// The start-up scene loads the weapon catalogue, so this runs only where the content is found.
+constexpr const char* kContentScript = "weapon 10\n";
+
+TEST_F(SniperProcessTest, InstalledExecutableFindsItsContentFromAnyFolder) {
+  const fs::path prefix = folder / "prefix";
+  const std::string install = Quote(SNIPER_CMAKE) + " --install " + Quote(SNIPER_BUILD_DIR) +
+                              " --prefix " + Quote(prefix) + " >" + Quote(folder / "install.txt") +
+                              " 2>&1";
+  ASSERT_EQ(std::system(install.c_str()), 0) << ReadFile(folder / "install.txt");
+  EXPECT_TRUE(fs::is_regular_file(prefix / "share/sniper/assets/weapons.json"));
+
+  const fs::path elsewhere = folder / "elsewhere";
+  fs::create_directories(elsewhere);
+  const std::string script = Script(kContentScript);
+  Outcome installed = Run("cd " + Quote(elsewhere) + " && " + Quote(prefix / "bin/sniper") +
+                          " --headless --fresh --script " + script);
+  Outcome built = Sniper("--headless --fresh --script " + script);
+  EXPECT_EQ(installed.status, 0) << installed.err;
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(installed.out, built.out);
+}
+
+TEST_F(SniperProcessTest, ExecutableLooksForItsContentBesideItself) {
+  const fs::path bin = folder / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(SNIPER_BINARY, bin / "sniper");
+  const std::string run =
+      Quote(bin / "sniper") + " --headless --fresh --script " + Script(kContentScript);
+
+  Outcome alone = Run(run);
+  const fs::path real = fs::canonical(folder);
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.err, "sniper: no assets folder at " + (real / "bin/assets").string() + " or " +
+                           (real / "share/sniper/assets").string() +
+                           "; give one with --assets-dir DIR\n");
+  EXPECT_EQ(alone.out, "");
+
+  fs::copy(SNIPER_ASSETS_DIR, bin / "assets", fs::copy_options::recursive);
+  Outcome beside = Run(run);
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_NE(beside.out, "");
+}
+
+TEST_F(SniperProcessTest, AssetsDirOverridesTheFolderBesideTheExecutable) {
+  const fs::path content = folder / "content";
+  fs::copy(SNIPER_ASSETS_DIR, content, fs::copy_options::recursive);
+  WriteFile(content / "weapons.json", "not a catalogue");
+  Outcome o = Sniper("--headless --fresh --assets-dir " + Quote(content) + " --script " +
+                     Script(kContentScript));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find((content / "weapons.json").string()), std::string::npos) << o.err;
+  EXPECT_EQ(o.out, "");
+}
+
+TEST_F(SniperProcessTest, MissingAssetsDirIsNamedInOneLine) {
+  const fs::path missing = folder / "no-such-assets";
+  Outcome o = Sniper("--headless --fresh --assets-dir " + Quote(missing) + " --script " +
+                     Script(kContentScript));
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err,
+            "sniper: --assets-dir: no assets folder at " + missing.string() + " (see --help)\n");
+  EXPECT_EQ(o.out, "");
 }
 
 }  // namespace
