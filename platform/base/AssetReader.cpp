@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace platform {
 
 namespace {
@@ -247,6 +249,20 @@ std::optional<AssetError> CheckFields(const json& object,
     if (std::find(known.begin(), known.end(), key) == known.end())
       return at.Error("unknown field \"" + key + "\"");
   return std::nullopt;
+}
+
+bool IsAssetName(std::string_view name) {
+  return !name.empty() && name.size() <= kMaxAssetNameLength &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-' || c == '.';
+         });
+}
+
+std::optional<AssetError> CheckName(std::string_view name, const AssetPlace& at) {
+  if (IsAssetName(name)) return std::nullopt;
+  return at.Error("a name is 1 to " + std::to_string(kMaxAssetNameLength) +
+                  " letters, digits, '_', '-' or '.'");
 }
 
 AssetResult<const json*> OptionalField(const json& object, std::string_view key, JsonType type,
