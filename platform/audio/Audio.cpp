@@ -29,7 +29,7 @@ std::optional<AssetError> Audio::LoadClipsFromText(std::string_view text, std::s
 std::optional<AssetError> Audio::LoadClipTable(const AssetResult<nlohmann::json>& table,
                                                std::string_view file) {
   if (!table) return table.error;
-  const AssetPlace top{std::string(file), ""};
+  const AssetPlace top = AssetPlace::Document(std::string(file));
   if (!table.value->is_object())
     return top.Error("must be an object of clip name to length in seconds");
   std::vector<std::pair<std::string, float>> parsedClips;

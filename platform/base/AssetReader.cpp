@@ -149,16 +149,18 @@ std::string AssetError::Message() const {
 }
 
 AssetPlace AssetPlace::Child(std::string_view key) const {
-  return {file, entry + "/" + PointerToken(key)};
+  return {file, entry + "/" + PointerToken(key), {}};
 }
 
 AssetPlace AssetPlace::Child(std::size_t index) const {
-  return {file, entry + "/" + std::to_string(index)};
+  return {file, entry + "/" + std::to_string(index), {}};
 }
 
-AssetError AssetPlace::Error(std::string rule, std::string_view label) const {
+AssetPlace AssetPlace::Named(std::string name) const { return {file, entry, std::move(name)}; }
+
+AssetError AssetPlace::Error(std::string rule) const {
   std::string named = entry;
-  if (!label.empty()) named += (named.empty() ? "(" : " (") + std::string(label) + ")";
+  if (!label.empty()) named += (named.empty() ? "(" : " (") + label + ")";
   return {file, std::move(named), std::move(rule)};
 }
 

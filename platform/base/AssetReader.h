@@ -55,12 +55,17 @@ struct AssetResult {
 struct AssetPlace {
   std::string file;
   std::string entry;  // a JSON pointer; empty is the whole document
+  std::string label;  // the entry's id or name, when it has one
 
-  // The place of a member or element below this one.
+  // The whole document of file.
+  [[nodiscard]] static AssetPlace Document(std::string file) { return {std::move(file), {}, {}}; }
+  // The place of a member or element below this one (unlabelled).
   [[nodiscard]] AssetPlace Child(std::string_view key) const;
   [[nodiscard]] AssetPlace Child(std::size_t index) const;
-  // An error at this place; label (an id or name) follows the pointer when given.
-  [[nodiscard]] AssetError Error(std::string rule, std::string_view label = {}) const;
+  // The same place, named by label in errors.
+  [[nodiscard]] AssetPlace Named(std::string name) const;
+  // An error at this place: the pointer, then the label in brackets.
+  [[nodiscard]] AssetError Error(std::string rule) const;
 };
 
 // Reads and parses the asset at path; errors name the file by path.

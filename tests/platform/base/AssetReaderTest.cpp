@@ -107,7 +107,7 @@ TEST(AssetReaderTest, FilesAreCheckedBeforeTheyAreRead) {
 TEST(AssetReaderTest, FieldChecksNameTheEntryAndTheField) {
   const json entry =
       json::parse(R"({"w": 5, "name": "x", "huge": 18446744073709551615, "low": -3, "f": 1.5})");
-  const AssetPlace at = AssetPlace{"s.json", ""}.Child("sprites").Child("gun");
+  const AssetPlace at = AssetPlace::Document("s.json").Child("sprites").Child("gun");
   struct Case {
     const char* name;
     std::optional<AssetError> error;
@@ -138,8 +138,8 @@ TEST(AssetReaderTest, FieldChecksNameTheEntryAndTheField) {
        "s.json: /sprites/gun: a name is 1 to 64 letters, digits, '_', '-' or '.'"},
       {"empty name", CheckName("", at),
        "s.json: /sprites/gun: a name is 1 to 64 letters, digits, '_', '-' or '.'"},
-      {"labelled", at.Child(3).Error("rule", "id 4"), "s.json: /sprites/gun/3 (id 4): rule"},
-      {"whole file", AssetPlace{"s.json", ""}.Error("rule"), "s.json: rule"},
+      {"labelled", at.Child(3).Named("id 4").Error("rule"), "s.json: /sprites/gun/3 (id 4): rule"},
+      {"whole file", AssetPlace::Document("s.json").Error("rule"), "s.json: rule"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
