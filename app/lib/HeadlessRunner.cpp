@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <istream>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/lib/Assets.h"
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "platform/engine/Engine.h"
@@ -22,8 +24,16 @@ namespace {
 constexpr const char* kProductName = "Sniper";
 constexpr float kMinFrameRate = 1.0f;
 constexpr float kMaxFrameRate = 100'000.0f;
+constexpr int kBadStartStatus = 2;  // as for a bad command line: the run never began
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// An asset's message on one line, whatever its keys hold.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  return text;
+}
 
 // A new, empty, private folder under the system's temporary folder; empty on failure.
 std::filesystem::path MakeTemporaryFolder() {
@@ -58,6 +68,7 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
                                                             int& status) {
   HeadlessOptions options;
   std::string dataDir;
+  std::string assetsDir;
   std::string clock;
   std::string echo;
   CLI::App cli{"Sniper: runs the game; headless, it is driven by console commands.", "sniper"};
@@ -79,6 +90,8 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   CLI::Option* dataDirOption =
       cli.add_option("--data-dir", dataDir, "folder of the settings store (default: per user)")
           ->envname("SNIPER_DATA_DIR");
+  cli.add_option("--assets-dir", assetsDir, "folder of the shipped assets (default: the build's)")
+      ->type_name("DIR");
   cli.add_flag("--fresh", options.fresh,
                "start on an empty store in a temporary folder, removed at the end")
       ->excludes(dataDirOption);
@@ -114,6 +127,7 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
     return std::nullopt;
   }
   options.dataDir = dataDir;
+  options.assetsDir = assetsDir;
   if (!clock.empty()) options.clock = platform::DateTime::Parse(clock);
   if (!echo.empty()) {
     platform::LogLevel level = platform::LogLevel::Warning;
@@ -146,7 +160,8 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   platform::EngineConfig config;
   config.seed = options_.seed;
   if (options_.clock) config.clock = platform::Clock::Fixed(*options_.clock);
-  config.assetsFolder = SNIPER_ASSETS_DIR;
+  config.assetsFolder =
+      options_.assetsDir.empty() ? std::filesystem::path(SNIPER_ASSETS_DIR) : options_.assetsDir;
   config.echoLog = options_.echoLevel.has_value();
 
   std::string storeNote;
@@ -182,8 +197,12 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
                  opened.status == platform::SettingsStore::OpenStatus::Created;
   log.Write(healthy ? platform::LogLevel::Info : platform::LogLevel::Warning, storeNote);
 
+  // Every asset is read before any scene is built, so bad content stops the start here and
+  // never surfaces later inside a frame.
+  startupError_ = LoadAssets(*engine_);
   console_ = std::make_unique<Console>(*engine_, 1.0f / options_.frameRate);
   RegisterBuiltInCommands(*console_);
+  if (startupError_) return;
   RegisterPlaceholderScenes(engine_->GetScenes());
   engine_->GetScenes().LoadSceneNow(kStartScene);
 }
@@ -198,6 +217,10 @@ HeadlessRunner::~HeadlessRunner() {
 }
 
 int HeadlessRunner::Run(std::istream& in, std::ostream& out, std::ostream& err) {
+  if (startupError_) {
+    err << "sniper: " << OneLine(startupError_->Message()) << "\n";
+    return kBadStartStatus;
+  }
   if (options_.script.empty()) return console_->Run(in, out, Console::Mode::Interactive);
   if (options_.script == "-") return console_->Run(in, out, Console::Mode::Script);
   std::ifstream file(options_.script);
