@@ -42,13 +42,13 @@ class StrictBuilder {
 
   explicit StrictBuilder(std::string_view file) : file_(file) {}
 
-  bool null() { return Add(nullptr) != nullptr; }
-  bool boolean(bool value) { return Add(value) != nullptr; }
-  bool number_integer(number_integer_t value) { return Add(value) != nullptr; }
-  bool number_unsigned(number_unsigned_t value) { return Add(value) != nullptr; }
-  bool number_float(number_float_t value, const string_t&) { return Add(value) != nullptr; }
-  bool string(string_t& value) { return Add(std::move(value)) != nullptr; }
-  bool binary(binary_t& value) { return Add(json::binary(std::move(value))) != nullptr; }
+  bool null() { return Place(nullptr); }
+  bool boolean(bool value) { return Place(value); }
+  bool number_integer(number_integer_t value) { return Place(value); }
+  bool number_unsigned(number_unsigned_t value) { return Place(value); }
+  bool number_float(number_float_t value, const string_t&) { return Place(value); }
+  bool string(string_t& value) { return Place(std::move(value)); }
+  bool binary(binary_t& value) { return Place(json::binary(std::move(value))); }
   bool start_object(std::size_t) { return Open(json::object()); }
   bool start_array(std::size_t) { return Open(json::array()); }
   bool end_object() { return Close(); }
@@ -95,6 +95,12 @@ class StrictBuilder {
     if (open_.empty()) return {};
     const Frame& top = open_.back();
     return top.value->is_array() ? std::to_string(top.value->size()) : PointerToken(top.key);
+  }
+
+  // A scalar is always accepted.
+  bool Place(json value) {
+    Add(std::move(value));
+    return true;
   }
 
   // Places value in the open container (or as the root); where it now lives.
