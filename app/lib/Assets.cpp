@@ -1,0 +1,23 @@
+#include "app/lib/Assets.h"
+
+#include "core/weapons/WeaponCatalogue.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/SpriteLibrary.h"
+
+namespace app {
+
+std::optional<platform::AssetError> LoadAssets(platform::Engine& engine) {
+  const std::filesystem::path& folder = engine.GetApplication().assetsPath;
+  platform::SpriteLibrary& sprites = engine.Get<platform::SpriteLibrary>();
+  if (auto error = sprites.Load(folder)) return error;
+  if (auto error = engine.Get<platform::Audio>().Load(folder)) return error;
+  // The start-up scene's WeaponManager reads the catalogue itself; reading it here too means a
+  // bad catalogue stops start-up before any scene is built.
+  const std::filesystem::path weapons = folder / WeaponCatalogue::kFile;
+  const platform::AssetResult<WeaponCatalogue> catalogue = WeaponCatalogue::Load(weapons);
+  if (!catalogue) return catalogue.error;
+  return catalogue.value->CheckSprites(sprites, weapons.string());
+}
+
+}  // namespace app
