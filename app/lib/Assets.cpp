@@ -1,6 +1,7 @@
 #include "app/lib/Assets.h"
 
 #include "core/weapons/WeaponCatalogue.h"
+#include "scenes/MissionContent.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/SpriteLibrary.h"
@@ -17,7 +18,10 @@ std::optional<platform::AssetError> LoadAssets(platform::Engine& engine) {
   const std::filesystem::path weapons = folder / WeaponCatalogue::kFile;
   const platform::AssetResult<WeaponCatalogue> catalogue = WeaponCatalogue::Load(weapons);
   if (!catalogue) return catalogue.error;
-  return catalogue.value->CheckSprites(sprites, weapons.string());
+  if (auto error = catalogue.value->CheckSprites(sprites, weapons.string())) return error;
+  const platform::AssetResult<MissionContent> mission = MissionContent::Load(folder);
+  if (!mission) return mission.error;
+  return std::nullopt;
 }
 
 }  // namespace app
