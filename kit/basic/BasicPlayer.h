@@ -50,13 +50,15 @@ class BasicPlayer : public kit::Player {
   void StartSlowMotion(float realSeconds) override;
 
   // Back to life: restarting for values.restartSeconds, hit points refilled, then
-  // invulnerable for values.invulnerableSeconds. Ends any slow motion.
+  // invulnerable for values.invulnerableSeconds. Ends any slow motion. The game hears of
+  // drops only, so the refill is not reported.
   void Restart();
   // Ends the slow-motion effect now. The scale found is put back only if the slow scale is
   // still in force: a scale someone else set meanwhile (a pause, the fail sequence) stays.
   void StopSlowMotion();
 
   [[nodiscard]] bool AcceptsInput() const { return !IsDead() && !restarting; }
+  // Restarting, or within the window after a restart.
   [[nodiscard]] bool IsInvulnerable() const;
   [[nodiscard]] bool IsSlowMotion() const { return slowMotion_; }
   [[nodiscard]] bool HitMarkerVisible() const;
