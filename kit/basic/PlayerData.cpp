@@ -124,7 +124,7 @@ AssetResult<PlayerData> LoadPlayerData(const std::filesystem::path& file) {
 }
 
 AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view file) {
-  const AssetPlace root{std::string(file), {}};
+  const AssetPlace root = AssetPlace::Document(std::string(file));
   if (auto wrong = platform::CheckFields(document, {"player", "look", "effects", "pool"}, root))
     return std::move(*wrong);
   PlayerData data;
