@@ -49,8 +49,14 @@ test: release
 test-asan: asan
 	ctest --preset asan -j $(JOBS)
 
+# Each benchmark runs BENCH_REPS times; the report shows the median and the spread (standard
+# deviation and coefficient of variation) of each case. BENCH_FILTER picks cases by regex.
+BENCH_REPS ?= 5
+BENCH_FILTER ?= .
 bench: release
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/release/bench/bench_*; do echo "== $$b"; \
+	  $$b --benchmark_repetitions=$(BENCH_REPS) --benchmark_report_aggregates_only=true \
+	      --benchmark_filter='$(BENCH_FILTER)' 2>&1 | grep -v '_mean '; done
 
 # clang-tidy (.clang-tidy) over every source the release build compiles, tests and benchmarks
 # included. Prints each finding once (a header's finding comes from every file including it);
