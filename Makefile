@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: deps release debug asan play test test-asan bench format clean
+.PHONY: deps release debug asan play test test-asan bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps
@@ -31,6 +31,11 @@ test-asan: asan
 
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The libFuzzer targets under fuzz/, FUZZ_SECONDS each (clang, build/fuzz).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash scripts/fuzz $(FUZZ_SECONDS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
