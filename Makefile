@@ -4,7 +4,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: deps owner release debug asan play test test-asan bench lint format clean
+.PHONY: deps owner release debug asan play test test-asan bench fuzz lint format clean
 
 deps:
 	@bash scripts/install-deps
@@ -71,6 +71,11 @@ lint: build/release/build.ninja
 	echo "lint: $$(wc -l <build/release/lint-findings.txt) findings, $$(grep -c ': error: ' \
 	  build/release/lint-findings.txt) of them errors (all output: build/release/lint.txt)"; \
 	exit $$status
+
+# The libFuzzer targets under fuzz/, FUZZ_SECONDS each (clang, build/fuzz).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash scripts/fuzz $(FUZZ_SECONDS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
