@@ -18,8 +18,8 @@ namespace kit::basic {
 
 namespace {
 
-// What takes a blast's damage once: an enemy (whichever of its parts is hit), the player (its
-// body or its lean collider), or else the object the collider is on.
+// What takes a blast's damage once: an enemy (whichever of its colliders is reached), the player
+// (its body or its lean collider), or else the object the collider is on.
 const platform::GameObject* ReceiverOf(const platform::Collider& collider) {
   const platform::GameObject& object = collider.gameObject();
   if (const auto* health = object.GetComponentInParent<EnemyHealth>()) return &health->gameObject();
@@ -133,7 +133,7 @@ void Blasts::Run(const Pending& blast) {
                    platform::ForceMode::Impulse);
   }
 
-  // The nearest part of each receiver takes the hit.
+  // The nearest collider of each receiver takes the hit.
   std::vector<const Reached*> nearest;
   for (const Reached& r : reached) {
     bool merged = false;

@@ -24,7 +24,7 @@ inline constexpr platform::LayerMask kBlastCoverLayers =
 
 // The kit's explosion at point: every damage receiver within radius that the scenery does not
 // hide takes damage falling off from the full amount at the point to nothing at the radius
-// (an enemy once, however many body parts it has; the player once), with explosion set; each
+// (an enemy once, however many hit zones it has; the player once), with explosion set; each
 // rigid body within reach is pushed away by force with the same fall-off. attacker may be
 // null. A blast set off by another's damage (a barrel caught in a grenade's blast) waits until
 // the one running has finished, then runs within the same call, so chains never recurse and

@@ -36,7 +36,7 @@ class BlastTest : public ::testing::Test {
   }
 };
 
-TEST_F(BlastTest, DamageFallsOffWithDistanceToTheNearestPart) {
+TEST_F(BlastTest, DamageFallsOffWithDistanceToTheNearestSurface) {
   struct Case {
     const char* name;
     float centre;  // distance of the enemy's centre; its body reaches 0.5 nearer
@@ -85,20 +85,20 @@ TEST_F(BlastTest, AWallShelters) {
   EXPECT_TRUE(behind.hits.empty());
 }
 
-TEST_F(BlastTest, AnEnemyTakesItOnceAndWholeWhateverItsParts) {
+TEST_F(BlastTest, AnEnemyTakesItOnceAndWholeWhateverItsHitZones) {
   FakeEnemy& enemy = Enemy("Enemy", {2.0f, 0.0f, 0.0f});
   std::vector<FakeZone*> zones;
   for (float y : {0.0f, 0.8f, 1.6f}) {
-    platform::GameObject& part = engine.CreateGameObject("Part", &enemy.gameObject());
-    part.SetLayer(kLayerEnemy);
-    part.transform.SetLocalPosition({0.0f, y, 0.0f});
-    part.AddComponent<platform::SphereCollider>().SetRadius(0.3f);
-    zones.push_back(&part.AddComponent<FakeZone>());
+    platform::GameObject& zone = engine.CreateGameObject("Zone", &enemy.gameObject());
+    zone.SetLayer(kLayerEnemy);
+    zone.transform.SetLocalPosition({0.0f, y, 0.0f});
+    zone.AddComponent<platform::SphereCollider>().SetRadius(0.3f);
+    zones.push_back(&zone.AddComponent<FakeZone>());
     zones.back()->multiplier = 4.0f;
   }
   Explode(engine, glm::vec3(0.0f), kRadius, kDamage, 0.0f, nullptr, true);
   ASSERT_EQ(enemy.hits.size(), 1u);
-  // Nearest of its parts: the body at 1.5 from the point.
+  // Nearest of its colliders: the body at 1.5 from the point.
   EXPECT_NEAR(enemy.hits[0].amount, kDamage * (1.0f - 1.5f / kRadius), 0.01f);
   for (const FakeZone* zone : zones) EXPECT_EQ(zone->taken, 0);
 }

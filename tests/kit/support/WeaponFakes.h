@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins of the roles that meet the kit's weapons (the game, the player and its effects, enemies
-// and their parts, props), each recording what reached it, and builders of targets and walls.
+// and their hit zones, props), each recording what reached it, and builders of targets and walls.
 
 #include <string>
 #include <vector>
@@ -91,7 +91,7 @@ class FakeEnemy : public kit::EnemyHealth {
   }
 };
 
-// A body part: passes its hits to the enemy above it, times its multiplier.
+// A hit zone: passes its hits to the enemy above it, times its multiplier.
 class FakeZone : public kit::HitZone {
  public:
   float multiplier = 1.0f;
