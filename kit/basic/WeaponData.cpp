@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "core/Layers.h"
 
 namespace kit::basic {
@@ -76,7 +78,7 @@ class FieldReader {
   [[nodiscard]] const std::string& Label() const { return label_; }
 
   void Fail(std::string rule) {
-    if (!error_) error_ = at_.Error(std::move(rule), label_);
+    if (!error_) error_ = at_.Named(label_).Error(std::move(rule));
   }
   void Keep(std::optional<AssetError> error) {
     if (!error_ && error) error_ = std::move(error);
@@ -361,7 +363,7 @@ std::optional<AssetError> ReadEntry(const json& object, const AssetPlace& at, We
 }
 
 AssetResult<WeaponTable> ReadTable(const json& root, std::string_view file) {
-  const AssetPlace top{std::string(file), {}};
+  const AssetPlace top = AssetPlace::Document(std::string(file));
   if (auto wrong = platform::CheckFields(root, {"weapons"}, top)) return std::move(*wrong);
   AssetResult<const json*> list = platform::RequireField(root, "weapons", JsonType::Array, top);
   if (!list) return std::move(*list.error);
@@ -375,9 +377,9 @@ AssetResult<WeaponTable> ReadTable(const json& root, std::string_view file) {
     if (auto wrong = ReadEntry((**list.value)[i], at, weapon)) return std::move(*wrong);
     const std::string label = "id " + std::to_string(weapon.id);
     if (table.Find(weapon.id))
-      return at.Error("id " + std::to_string(weapon.id) + " is given twice", label);
+      return at.Named(label).Error("id " + std::to_string(weapon.id) + " is given twice");
     if (!names.insert(weapon.name).second)
-      return at.Error("name \"" + weapon.name + "\" is given twice", label);
+      return at.Named(label).Error("name \"" + weapon.name + "\" is given twice");
     table.weapons.push_back(std::move(weapon));
   }
   for (int id = 1; id <= kWeaponSlotCount; ++id)

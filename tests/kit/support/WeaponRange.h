@@ -26,8 +26,10 @@
 #include "kit/basic/AimReceiver.h"
 #include "kit/basic/BasicWeapon.h"
 #include "kit/basic/BasicWeaponSet.h"
+#include "platform/audio/Audio.h"
 #include "kit/basic/WeaponData.h"
 #include "kit/support/WeaponFakes.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
@@ -86,7 +88,11 @@ class WeaponRange : public ::testing::Test {
   platform::Camera* camera = nullptr;
   kit::basic::BasicWeaponSet* set = nullptr;
 
-  WeaponRange() { engine.Get<kit::KitWorld>().SetGame(std::make_unique<RecordingGame>(journal)); }
+  WeaponRange() {
+    engine.Get<kit::KitWorld>().SetGame(std::make_unique<RecordingGame>(journal));
+    if (auto error = engine.Get<platform::Audio>().Load(SNIPER_ASSETS_DIR))
+      ADD_FAILURE() << error->Message();
+  }
 
   [[nodiscard]] kit::basic::WeaponData& Data(int id) {
     for (kit::basic::WeaponData& data : weapons.weapons)
