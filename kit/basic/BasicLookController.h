@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 
 #include "kit/LookController.h"
+#include "kit/basic/AimReceiver.h"
 #include "kit/basic/PlayerData.h"
 #include "platform/engine/Object.h"
 
@@ -22,7 +23,7 @@ namespace kit::basic {
 // object turns about world up from baseRotation) and pitch (the camera's local rotation),
 // adds the weapons' recoil on top, and eases the camera's field of view. Values from
 // assets/kit/player.json (LookValues).
-class BasicLookController : public kit::LookController {
+class BasicLookController : public kit::LookController, public AimReceiver {
  public:
   explicit BasicLookController(LookValues lookValues = {}) : values(lookValues) {}
 
@@ -42,14 +43,14 @@ class BasicLookController : public kit::LookController {
 
   // A weapon's kick: the view rises by pitchDegrees and turns right by yawDegrees over a few
   // frames, then settles back; kicks add up. Neither yawAngle nor pitchAngle changes.
-  void AddRecoil(float pitchDegrees, float yawDegrees);
+  void AddRecoil(float pitchDegrees, float yawDegrees) override;
   // The recoil in force now: x pitch, y yaw, degrees.
   [[nodiscard]] glm::vec2 RecoilOffset() const { return recoil_; }
 
   // Eases the camera's field of view to target (vertical degrees, kept within 1 to 179) over
   // values.fieldOfViewSeconds of real time, or over seconds; 0 sets it at once. A target that
   // is not a finite number is refused.
-  void SetFieldOfView(float target);
+  void SetFieldOfView(float target) override;
   void SetFieldOfView(float target, float seconds);
   // Back to values.defaultFieldOfView.
   void ResetFieldOfView() { SetFieldOfView(values.defaultFieldOfView); }
