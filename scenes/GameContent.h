@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "kit/basic/EnemyData.h"
+#include "kit/basic/PlayerData.h"
+#include "kit/basic/WeaponData.h"
+#include "platform/base/AssetReader.h"
+#include "scenes/EnemyTemplates.h"
+#include "scenes/MissionContent.h"
+
+// Everything the scenes are built from that is read from assets/ once, at start-up, and
+// shared by every scene built afterwards.
+struct GameContent {
+  MissionContent mission;
+  kit::basic::PlayerData player;
+  kit::basic::EnemyData enemies;
+  EnemyTemplates templates;  // every kind they name is one of enemies' kinds
+  std::shared_ptr<const kit::basic::WeaponTable> weapons;
+
+  // Reads and checks every file; the first broken rule stops it.
+  [[nodiscard]] static platform::AssetResult<std::shared_ptr<const GameContent>> Load(
+      const std::filesystem::path& assetsFolder);
+};
