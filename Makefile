@@ -4,7 +4,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: deps owner release debug asan play test test-asan bench lint format clean
+.PHONY: deps owner release debug asan play test test-asan bench fuzz lint format clean
 
 deps:
 	@bash scripts/install-deps
@@ -49,8 +49,14 @@ test: release
 test-asan: asan
 	ctest --preset asan -j $(JOBS)
 
+# Each benchmark runs BENCH_REPS times; the report shows the median and the spread (standard
+# deviation and coefficient of variation) of each case. BENCH_FILTER picks cases by regex.
+BENCH_REPS ?= 5
+BENCH_FILTER ?= .
 bench: release
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/release/bench/bench_*; do echo "== $$b"; \
+	  $$b --benchmark_repetitions=$(BENCH_REPS) --benchmark_report_aggregates_only=true \
+	      --benchmark_filter='$(BENCH_FILTER)' 2>&1 | grep -v '_mean '; done
 
 # clang-tidy (.clang-tidy) over every source the release build compiles, tests and benchmarks
 # included. Prints each finding once (a header's finding comes from every file including it);
@@ -65,6 +71,11 @@ lint: build/release/build.ninja
 	echo "lint: $$(wc -l <build/release/lint-findings.txt) findings, $$(grep -c ': error: ' \
 	  build/release/lint-findings.txt) of them errors (all output: build/release/lint.txt)"; \
 	exit $$status
+
+# The libFuzzer targets under fuzz/, FUZZ_SECONDS each (clang, build/fuzz).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash scripts/fuzz $(FUZZ_SECONDS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -1,6 +1,7 @@
 #include "scenes/PlaceholderScenes.h"
 
 #include "core/MusicController.h"
+#include "core/weapons/WeaponCatalogue.h"
 #include "core/weapons/WeaponManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
@@ -30,7 +31,6 @@ using platform::Ref;
 constexpr glm::vec2 kButtonSize{200.0f, 60.0f};
 constexpr glm::vec2 kScrollViewSize{400.0f, 200.0f};
 constexpr int kLevelPages = 3;
-constexpr const char* kWeaponCatalogueFile = "weapons.json";
 
 GameObject& Widget(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
                    glm::vec2 size) {
@@ -58,13 +58,16 @@ GameObject& MakeCanvas(Engine& engine) {
 }
 
 // The objects that live for the whole run: the weapon catalogue and the sound-effects
-// player. Made once, by the first start-up scene; a bad catalogue stops the start.
+// player. Made once, by the first start-up scene. Start-up has checked the catalogue already
+// (a bad one stops it before any scene), so a failure here can only be logged.
 void MakeProcessObjects(Engine& engine) {
   if (WeaponManager::Instance) return;
   GameObject& services = engine.CreateGameObject("GameServices");
   engine.DontDestroyOnLoad(services);
   WeaponManager& catalogue = services.AddComponent<WeaponManager>();
-  catalogue.LoadCatalogue(engine.GetApplication().assetsPath / kWeaponCatalogueFile);
+  if (auto error =
+          catalogue.LoadCatalogue(engine.GetApplication().assetsPath / WeaponCatalogue::kFile))
+    engine.GetLog().Error(error->Message());
   services.AddComponent<MusicController>();
 }
 

@@ -1,5 +1,6 @@
 #include "app/lib/Console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -34,6 +35,10 @@ std::string OneLine(std::string_view text) {
   return line;
 }
 
+std::string MoreFrames(std::int64_t limit) {
+  return "more than " + std::to_string(limit) + " frames";
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 template <class T>
@@ -55,6 +60,24 @@ bool ParseReal(std::string_view text, T& value) {
     return true;
   }
   return ParseWhole(text, value);
+}
+
+// Reads one line (without its end) into text, keeping at most limit bytes and skipping the
+// rest, so that a line that never ends cannot take the run's memory. False at the end of input.
+bool ReadLine(std::istream& in, std::string& text, std::size_t limit) {
+  using Traits = std::istream::traits_type;
+  text.clear();
+  std::streambuf* buffer = in ? in.rdbuf() : nullptr;
+  if (!buffer) return false;
+  for (bool any = false;; any = true) {
+    const Traits::int_type c = buffer->sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) {
+      in.setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+      return any;
+    }
+    if (Traits::to_char_type(c) == '\n') return true;
+    if (text.size() < limit) text += Traits::to_char_type(c);
+  }
 }
 
 template <class T>
@@ -111,6 +134,13 @@ float Args::Float(std::size_t i) const {
   return value;
 }
 
+float Args::FiniteFloat(std::size_t i) const {
+  float value = 0.0f;
+  if (!ParseWhole(std::string_view(Text(i)), value) || !std::isfinite(value))
+    throw Bad(i, "a finite number");
+  return value;
+}
+
 double Args::Double(std::size_t i) const {
   double value = 0.0;
   if (!ParseReal(std::string_view(Text(i)), value)) throw Bad(i, "a number");
@@ -134,9 +164,12 @@ std::size_t Args::Choice(std::size_t i, const std::vector<std::string>& choices)
   throw Bad(i, listed);
 }
 
+ConsoleError Args::Refuse(std::size_t i, std::string_view why) const {
+  return ConsoleError("bad " + NameOf(i) + " " + Quoted(Text(i)) + ": " + std::string(why));
+}
+
 ConsoleError Args::Bad(std::size_t i, std::string_view expected) const {
-  return ConsoleError("bad " + NameOf(i) + " " + Quoted(words_[i]) + ": expected " +
-                      std::string(expected));
+  return Refuse(i, "expected " + std::string(expected));
 }
 
 std::string Args::NameOf(std::size_t i) const {
@@ -234,6 +267,8 @@ std::vector<std::string> Console::Split(std::string_view line) {
 }
 
 Reply Console::Execute(std::string_view line) {
+  if (line.size() > kMaxLineLength)
+    return Reply::Error("line longer than " + std::to_string(kMaxLineLength) + " bytes");
   std::vector<std::string> words;
   try {
     words = Split(line);
@@ -246,6 +281,15 @@ Reply Console::Execute(std::string_view line) {
 
 Reply Console::Execute(const std::vector<std::string>& words) {
   if (words.empty()) return Reply::Error("empty command");
+  // Each level copies the words it passes on: without a bound, one long line of nested
+  // expectations takes memory by the square of its length and then the stack.
+  if (depth_ >= kMaxCommandDepth)
+    return Reply::Error("commands nested more than " + std::to_string(kMaxCommandDepth) + " deep");
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(++d) {}
+    ~Depth() { --depth; }
+  } nesting(depth_);
   const Command* command = nullptr;
   std::size_t nameLength = std::min(longestName_, words.size());
   for (; nameLength > 0 && !command; --nameLength) {
@@ -292,7 +336,8 @@ int Console::Run(std::istream& in, std::ostream& out, Mode mode) {
   int status = 0;
   quit_ = false;
   line_ = 0;
-  for (std::string text; !quit_ && std::getline(in, text);) {
+  // One byte over the limit is kept so that Execute sees the line is too long.
+  for (std::string text; !quit_ && ReadLine(in, text, kMaxLineLength + 1);) {
     ++line_;
     Reply reply = Execute(text);
     if (reply.kind == Reply::Kind::Line) {
@@ -319,7 +364,16 @@ std::string Console::RunScript(std::string_view script, int* status) {
 }
 
 void Console::AdvanceFrames(std::int64_t n) {
+  if (n > frameLimit_) throw ConsoleError(MoreFrames(frameLimit_));
   for (std::int64_t i = 0; i < n; ++i) engine_.Tick(frameDelta_);
+}
+
+void Console::SetFrameLimit(std::int64_t frames) {
+  frameLimit_ = std::clamp<std::int64_t>(frames, 0, kMaxAdvanceFrames);
+}
+
+void Console::CheckFrames(double frames, const Args& args, std::size_t i) const {
+  if (!(frames <= static_cast<double>(frameLimit_))) throw args.Refuse(i, MoreFrames(frameLimit_));
 }
 
 platform::GameObject& Console::ObjectAt(std::string_view path) const {

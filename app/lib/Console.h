@@ -56,11 +56,15 @@ class Args {
   [[nodiscard]] std::int64_t NonNegative(std::size_t i) const;
   // Accepts the JSON-safe forms of non-finite values ("NaN", "Infinity", "-Infinity") too.
   [[nodiscard]] float Float(std::size_t i) const;
+  // A float that is neither NaN nor infinite, for values that feed positions and input.
+  [[nodiscard]] float FiniteFloat(std::size_t i) const;
   [[nodiscard]] double Double(std::size_t i) const;
   // true/false, on/off, 1/0, yes/no.
   [[nodiscard]] bool Bool(std::size_t i) const;
   // One of choices, else an error listing them.
   [[nodiscard]] std::size_t Choice(std::size_t i, const std::vector<std::string>& choices) const;
+  // The error for a value a command cannot take: "bad NAME 'value': why".
+  [[nodiscard]] ConsoleError Refuse(std::size_t i, std::string_view why) const;
 
  private:
   [[nodiscard]] ConsoleError Bad(std::size_t i, std::string_view expected) const;
@@ -75,6 +79,11 @@ class Args {
 // with # is a comment. A command's name may be several words ("store get"); the longest
 // registered name that starts the line wins. Every command answers one line.
 //
+// No line can take unbounded time or memory: a line is read up to kMaxLineLength bytes (a longer
+// one is skipped and answered with an error), commands that run commands (expect) nest at most
+// kMaxCommandDepth deep, and a command runs at most FrameLimit() frames, refusing a larger
+// request before it runs any.
+//
 // Commands are registered by their own code (the built-in sets in ConsoleCommands*.cpp, later
 // ones for scenes and the kit) with a usage string that gives the parameters after the name:
 // NAME is required, [NAME] optional, NAME... takes the rest (one or more), [NAME...] zero or
@@ -82,6 +91,13 @@ class Args {
 class Console {
  public:
   using Handler = std::function<Reply(Console&, const Args&)>;
+
+  // The longest line run, in bytes.
+  static constexpr std::size_t kMaxLineLength = 64 * 1024;
+  // How many commands may run inside one another: a line's own command counts as the first.
+  static constexpr int kMaxCommandDepth = 16;
+  // The most frames one command may run (at 60 frames a second, about 19 days).
+  static constexpr std::int64_t kMaxAdvanceFrames = 100'000'000;
 
   struct Command {
     std::string name;
@@ -121,8 +137,16 @@ class Console {
 
   [[nodiscard]] platform::Engine& GetEngine() const { return engine_; }
   [[nodiscard]] float FrameDelta() const { return frameDelta_; }
-  // Runs n frames of FrameDelta real seconds.
+  // Runs n frames of FrameDelta real seconds; ConsoleError when n is over FrameLimit().
   void AdvanceFrames(std::int64_t n);
+  // The most frames one command may run: kMaxAdvanceFrames unless lowered (a fuzzer lowers it
+  // to keep each input quick).
+  [[nodiscard]] std::int64_t FrameLimit() const { return frameLimit_; }
+  // Sets the limit, kept within 0 to kMaxAdvanceFrames.
+  void SetFrameLimit(std::int64_t frames);
+  // Refuses argument i when the frames it asks for are over FrameLimit(), before any runs.
+  // frames may be a computed count (seconds over a step): NaN or infinity is refused too.
+  void CheckFrames(double frames, const Args& args, std::size_t i) const;
   // The object at path, or ConsoleError naming the path.
   [[nodiscard]] platform::GameObject& ObjectAt(std::string_view path) const;
   // Ends Run after the current line.
@@ -137,6 +161,8 @@ class Console {
   std::size_t longestName_ = 1;  // in words
   std::int64_t line_ = 0;
   bool quit_ = false;
+  int depth_ = 0;  // commands running now, inside one another
+  std::int64_t frameLimit_ = kMaxAdvanceFrames;
 };
 
 // Text helpers shared by the command sets, so that answers read the same everywhere.

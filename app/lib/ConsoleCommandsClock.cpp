@@ -21,13 +21,22 @@ Reply Set(Console& console, const Args& args) {
 Reply Advance(Console& console, const Args& args, std::int64_t unitSeconds) {
   constexpr std::int64_t kMaxYears = 10'000;
   constexpr std::int64_t kSecondsPerYear = 366LL * 86'400;
+  // The range clock set reads, so that every time the clock shows can be set again.
+  constexpr platform::DateTime kFirst{1, 1, 1, 0, 0, 0};
+  constexpr platform::DateTime kLast{9999, 12, 31, 23, 59, 59};
   std::int64_t n = args.Int(0);
   // Beyond this the calendar arithmetic would overflow; no test needs more.
   if (n > kMaxYears * kSecondsPerYear / unitSeconds ||
       n < -kMaxYears * kSecondsPerYear / unitSeconds)
     throw ConsoleError("bad N '" + args.Text(0) + "': more than " + std::to_string(kMaxYears) +
                        " years");
-  console.GetEngine().GetClock().AdvanceSeconds(n * unitSeconds);
+  platform::Clock& clock = console.GetEngine().GetClock();
+  const std::int64_t target = clock.Now().ToSeconds() + n * unitSeconds;
+  if (target > kLast.ToSeconds())
+    throw args.Refuse(0, "would move the clock past " + kLast.ToString());
+  if (target < kFirst.ToSeconds())
+    throw args.Refuse(0, "would move the clock before " + kFirst.ToString());
+  clock.AdvanceSeconds(n * unitSeconds);
   return Now(console);
 }
 

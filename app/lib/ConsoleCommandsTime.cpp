@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -9,8 +10,6 @@ namespace app {
 
 namespace {
 
-// No advance runs longer than this, so a script cannot hang the run.
-constexpr std::int64_t kMaxAdvanceFrames = 100'000'000;
 // Game time sums float steps; a target this close counts as reached.
 constexpr double kTimeTolerance = 1e-6;
 
@@ -18,11 +17,23 @@ Reply FrameAnswer(Console& console) {
   return Reply::Line("frame " + std::to_string(console.GetEngine().GetTime().frameCount));
 }
 
-std::int64_t FramesFor(Console& console, double seconds) {
-  double frames = std::ceil(seconds / console.FrameDelta() - kTimeTolerance);
-  if (!(frames <= static_cast<double>(kMaxAdvanceFrames)))
-    throw ConsoleError("more than " + std::to_string(kMaxAdvanceFrames) + " frames");
+// The frames that move a clock by seconds at step seconds a frame, refused over the limit.
+std::int64_t FramesFor(Console& console, const Args& args, double seconds, double step) {
+  double frames = std::ceil(seconds / step - kTimeTolerance);
+  console.CheckFrames(frames, args, 0);
   return frames < 0 ? 0 : static_cast<std::int64_t>(frames);
+}
+
+ConsoleError GameTimeStopped(const platform::Time& time) {
+  return ConsoleError("game time is stopped (time scale 0) at frame " +
+                      std::to_string(time.frameCount) + "; use 'advance realtime'");
+}
+
+// Game time so large that a frame's step, or the whole request, is lost in its rounding.
+ConsoleError GameTimeStuck(const platform::Time& time) {
+  return ConsoleError("game time no longer moves at " + FormatDouble(time.time) +
+                      " s (time scale " + FormatFloat(time.timeScale) + ", frame " +
+                      std::to_string(time.frameCount) + ")");
 }
 
 double Seconds(const Args& args) {
@@ -34,31 +45,38 @@ double Seconds(const Args& args) {
 
 Reply AdvanceFrames(Console& console, const Args& args) {
   std::int64_t n = args.NonNegative(0);
-  if (n > kMaxAdvanceFrames)
-    throw ConsoleError("more than " + std::to_string(kMaxAdvanceFrames) + " frames");
+  console.CheckFrames(static_cast<double>(n), args, 0);
   console.AdvanceFrames(n);
   return FrameAnswer(console);
 }
 
-// Runs frames until the game clock has moved by the given seconds. The time scale may change
-// on the way (a pause); when it reaches 0 game time cannot move and the advance stops.
+// Runs frames until the game clock has moved by the given seconds. A request for more frames
+// than the limit at the present time scale is refused before any runs. The time scale may
+// change on the way (a pause); when it reaches 0, or game time no longer moves (a step too
+// small to change it), the advance stops with an error.
 Reply AdvanceGameSeconds(Console& console, const Args& args) {
   double seconds = Seconds(args);
   const platform::Time& time = console.GetEngine().GetTime();
-  double target = time.time + seconds;
+  if (seconds <= kTimeTolerance) return FrameAnswer(console);
+  if (time.timeScale <= 0.0f) throw GameTimeStopped(time);
+  // The engine's game step of one frame, as it computes it.
+  const float step = std::min(console.FrameDelta(), time.maximumDeltaTime) * time.timeScale;
+  FramesFor(console, args, seconds, step);
+  const double target = time.time + seconds;
+  if (!(time.time < target - kTimeTolerance)) throw GameTimeStuck(time);
   for (std::int64_t frames = 0; time.time < target - kTimeTolerance; ++frames) {
-    if (time.timeScale <= 0.0f)
-      throw ConsoleError("game time is stopped (time scale 0) at frame " +
-                         std::to_string(time.frameCount) + "; use 'advance realtime'");
-    if (frames == kMaxAdvanceFrames)
-      throw ConsoleError("more than " + std::to_string(kMaxAdvanceFrames) + " frames");
+    if (time.timeScale <= 0.0f) throw GameTimeStopped(time);
+    if (frames == console.FrameLimit())
+      throw args.Refuse(0, "more than " + std::to_string(console.FrameLimit()) + " frames");
+    const double before = time.time;
     console.AdvanceFrames(1);
+    if (!(time.time > before)) throw GameTimeStuck(time);
   }
   return FrameAnswer(console);
 }
 
 Reply AdvanceRealSeconds(Console& console, const Args& args) {
-  console.AdvanceFrames(FramesFor(console, Seconds(args)));
+  console.AdvanceFrames(FramesFor(console, args, Seconds(args), console.FrameDelta()));
   return FrameAnswer(console);
 }
 

@@ -14,6 +14,7 @@ platform::TouchControls& Touch(Console& console) {
 // Press, N frames held, release: the release is seen in the frame after the last held one.
 Reply Hold(Console& console, const Args& args) {
   std::int64_t frames = args.NonNegative(1);
+  console.CheckFrames(static_cast<double>(frames), args, 1);
   Touch(console).Press(args.Text(0));
   console.AdvanceFrames(frames);
   Touch(console).Release(args.Text(0));
@@ -47,7 +48,7 @@ void RegisterTouchCommands(Console& console) {
                    Hold);
   console.Register("touch axis", "AXIS VALUE", "sets a virtual axis's raw value",
                    [](Console& c, const Args& a) {
-                     Touch(c).SetAxis(a.Text(0), a.Float(1));
+                     Touch(c).SetAxis(a.Text(0), a.FiniteFloat(1));
                      return Reply::Ok();
                    });
   console.Register("touch button", "BUTTON", "the button's held, down and up state as JSON",

@@ -35,7 +35,7 @@ std::string ImageJson(const platform::Image& image) {
 
 Reply SetSlider(Console& console, const Args& args) {
   auto& slider = WidgetAt<platform::Slider>(console, args, "slider");
-  float value = args.Float(1);
+  float value = args.FiniteFloat(1);
   if (!slider.gameObject().ActiveInHierarchy())
     return InputAnswer(args, platform::UiInputResult::Inactive);
   if (!slider.enabled()) return InputAnswer(args, platform::UiInputResult::Disabled);
@@ -89,7 +89,7 @@ void RegisterUiCommands(Console& console) {
                    "drags the object by a canvas offset from its centre (scroll views, sliders)",
                    [](Console& c, const Args& a) {
                      platform::GameObject& object = c.ObjectAt(a.Text(0));
-                     glm::vec2 offset{a.Float(1), a.Float(2)};
+                     glm::vec2 offset{a.FiniteFloat(1), a.FiniteFloat(2)};
                      return InputAnswer(
                          a, c.GetEngine().Get<platform::UiInput>().Drag(object, offset));
                    });

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <istream>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/lib/Assets.h"
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "platform/base/EnumTable.h"
@@ -26,8 +28,16 @@ constexpr float kMaxFrameRate = 100'000.0f;
 // The install rules put the executable in bin/ and the content in share/sniper/assets.
 constexpr const char* kBuildTreeAssets = "assets";
 constexpr const char* kInstalledAssets = "../share/sniper/assets";
+constexpr int kBadStartStatus = 2;  // as for a bad command line: the run never began
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// An asset's message on one line, whatever its keys hold.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  return text;
+}
 
 // A new, empty, private folder under the system's temporary folder; empty on failure.
 std::filesystem::path MakeTemporaryFolder() {
@@ -215,8 +225,12 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
                  opened.status == platform::SettingsStore::OpenStatus::Created;
   log.Write(healthy ? platform::LogLevel::Info : platform::LogLevel::Warning, storeNote);
 
+  // Every asset is read before any scene is built, so bad content stops the start here and
+  // never surfaces later inside a frame.
+  startupError_ = LoadAssets(*engine_);
   console_ = std::make_unique<Console>(*engine_, 1.0f / options_.frameRate);
   RegisterBuiltInCommands(*console_);
+  if (startupError_) return;
   RegisterPlaceholderScenes(engine_->GetScenes());
   engine_->GetScenes().LoadSceneNow(kStartScene);
 }
@@ -231,6 +245,10 @@ HeadlessRunner::~HeadlessRunner() {
 }
 
 int HeadlessRunner::Run(std::istream& in, std::ostream& out, std::ostream& err) {
+  if (startupError_) {
+    err << "sniper: " << OneLine(startupError_->Message()) << "\n";
+    return kBadStartStatus;
+  }
   if (options_.script.empty()) return console_->Run(in, out, Console::Mode::Interactive);
   if (options_.script == "-") return console_->Run(in, out, Console::Mode::Script);
   std::ifstream file(options_.script);

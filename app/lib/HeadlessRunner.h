@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/AssetReader.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 
@@ -54,23 +55,30 @@ class HeadlessRunner {
   static int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                   std::ostream& err);
 
-  // Builds the engine and console, registers the scenes and loads the start-up scene.
+  // Builds the engine and console, loads every asset, registers the scenes and loads the
+  // start-up scene. A bad asset stops it before the scenes: StartupError says why.
   explicit HeadlessRunner(HeadlessOptions options);
   HeadlessRunner(const HeadlessRunner&) = delete;
   HeadlessRunner& operator=(const HeadlessRunner&) = delete;
   ~HeadlessRunner();  // shuts the engine down, then removes a fresh run's folder
 
-  // Runs the script (or standard input as the interactive console); the exit status.
+  // Runs the script (or standard input as the interactive console); the exit status. After a
+  // bad asset it runs nothing: one line on err and status 2.
   int Run(std::istream& in, std::ostream& out, std::ostream& err);
 
   [[nodiscard]] platform::Engine& GetEngine() { return *engine_; }
   [[nodiscard]] Console& GetConsole() { return *console_; }
   [[nodiscard]] const std::filesystem::path& DataFolder() const { return dataFolder_; }
+  // The asset that broke a rule at start-up, if one did.
+  [[nodiscard]] const std::optional<platform::AssetError>& StartupError() const {
+    return startupError_;
+  }
 
  private:
   HeadlessOptions options_;
   std::filesystem::path dataFolder_;
   bool removeDataFolder_ = false;
+  std::optional<platform::AssetError> startupError_;
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<Console> console_;
 };

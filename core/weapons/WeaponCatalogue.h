@@ -1,20 +1,17 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
-#include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/GameConfig.h"
 #include "core/weapons/WeaponItem.h"
+#include "platform/base/AssetReader.h"
 
-// Raised when the catalogue asset cannot be read or breaks a rule; what() names the file, the
-// entry and the rule.
-class WeaponCatalogueError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace platform {
+class SpriteLibrary;
+}
 
 // The authored weapon catalogue, as read from its JSON asset:
 //   {"isClearWeapon": false, "weapons": [{"id": 1, "displayName": "...", ...}, ...]}
@@ -28,19 +25,30 @@ class WeaponCatalogueError : public std::runtime_error {
 // entry; upgradeable weapons with ids 1 to 23; non-empty, unique names; prices, ammunition
 // and units not negative (units above 0 for supplies); each attribute of an upgradeable
 // weapon starting above 0 (0 marks an unseeded value in the save) and at most its maximum.
+// Each icon (whiteGunSprite) names a sprite of the sprite library, or is empty.
+//
+// Nothing here throws: errors name the file, the entry as "/weapons/<position>" followed by its
+// id and name once they are read, and the rule.
 struct WeaponCatalogue {
   std::vector<WeaponItem> weapons;
   bool isClearWeapon = false;
 
+  static constexpr std::string_view kFile = "weapons.json";  // in the assets folder
   static constexpr int kLastUpgradeableId = 23;
   // Where the default first and second weapons sit.
   static constexpr std::size_t kDefaultAssaultPosition = GameConfig::defaultFirstWeaponId - 1;
   static constexpr std::size_t kDefaultSniperPosition = GameConfig::defaultSecondWeaponId - 1;
 
   // Reads and checks the asset at file.
-  [[nodiscard]] static WeaponCatalogue Load(const std::filesystem::path& file);
+  [[nodiscard]] static platform::AssetResult<WeaponCatalogue> Load(
+      const std::filesystem::path& file);
   // Parses and checks JSON text; source names it in errors.
-  [[nodiscard]] static WeaponCatalogue Parse(std::string_view text, std::string_view source);
+  [[nodiscard]] static platform::AssetResult<WeaponCatalogue> Parse(std::string_view text,
+                                                                    std::string_view source);
   // Checks weapons against the rules above; source names the catalogue in errors.
-  static void Validate(const std::vector<WeaponItem>& weapons, std::string_view source);
+  [[nodiscard]] static std::optional<platform::AssetError> Validate(
+      const std::vector<WeaponItem>& weapons, std::string_view source);
+  // Checks that every icon is a sprite the library knows; source names the catalogue.
+  [[nodiscard]] std::optional<platform::AssetError> CheckSprites(
+      const platform::SpriteLibrary& sprites, std::string_view source) const;
 };

@@ -31,10 +31,13 @@ WeaponManager::WeaponManager() {
   if (!Instance) Instance = this;
 }
 
-void WeaponManager::LoadCatalogue(const std::filesystem::path& file) {
-  WeaponCatalogue catalogue = WeaponCatalogue::Load(file);
-  weapons = std::move(catalogue.weapons);
-  isClearWeapon = catalogue.isClearWeapon;
+std::optional<platform::AssetError> WeaponManager::LoadCatalogue(
+    const std::filesystem::path& file) {
+  platform::AssetResult<WeaponCatalogue> catalogue = WeaponCatalogue::Load(file);
+  if (!catalogue) return catalogue.error;
+  weapons = std::move(catalogue.value->weapons);
+  isClearWeapon = catalogue.value->isClearWeapon;
+  return std::nullopt;
 }
 
 void WeaponManager::Start() {

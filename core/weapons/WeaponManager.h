@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/weapons/WeaponItem.h"
 #include "core/weapons/WeaponRecords.h"
+#include "platform/base/AssetReader.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
@@ -38,9 +40,10 @@ class WeaponManager : public platform::Component {
   WeaponRecords weapons;       // entry at position i has id i + 1
   bool isClearWeapon = false;  // reset ownership at every start
 
-  // Replaces weapons and isClearWeapon with the checked catalogue asset at file; throws
-  // WeaponCatalogueError naming the file, the entry and the rule.
-  void LoadCatalogue(const std::filesystem::path& file);
+  // Replaces weapons and isClearWeapon with the checked catalogue asset at file. On a broken
+  // rule nothing changes and the error (file, entry, rule) is returned.
+  [[nodiscard]] std::optional<platform::AssetError> LoadCatalogue(
+      const std::filesystem::path& file);
 
   void Start() override;
   void OnDisable() override;

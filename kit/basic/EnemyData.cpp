@@ -91,51 +91,45 @@ std::vector<std::string_view> KnownKeys(std::string_view group) {
 }
 
 std::optional<AssetError> CheckKnown(const json& object, std::string_view group,
-                                     const AssetPlace& at, std::string_view label) {
+                                     const AssetPlace& at) {
   const std::vector<std::string_view> known = KnownKeys(group);
   for (const auto& [key, value] : object.items())
     if (std::find(known.begin(), known.end(), key) == known.end())
-      return at.Error("unknown field \"" + key + "\"", label);
+      return at.Error("unknown field \"" + key + "\"");
   return std::nullopt;
 }
 
-// Labels an error of an entry with the entry's name, so the message says which enemy it is.
-AssetError Labelled(AssetError error, std::string_view label) {
-  if (!label.empty()) error.entry += " (" + std::string(label) + ")";
-  return error;
-}
-
-AssetResult<EnemyKind> ParseKind(const json& entry, const AssetPlace& at) {
+AssetResult<EnemyKind> ParseKind(const json& entry, const AssetPlace& unnamed) {
   EnemyKind kind;
-  auto name = platform::RequireField(entry, "name", JsonType::Text, at);
+  auto name = platform::RequireField(entry, "name", JsonType::Text, unnamed);
   if (!name) return std::move(*name.error);
   kind.name = (*name.value)->get<std::string>();
-  if (kind.name.empty()) return at.Error("field \"name\" must not be empty");
-  const std::string_view label = kind.name;
-  if (auto unknown = CheckKnown(entry, "", at, label)) return std::move(*unknown);
+  if (kind.name.empty()) return unnamed.Error("field \"name\" must not be empty");
+  // From here on every error says which enemy it is.
+  const AssetPlace at = unnamed.Named(kind.name);
+  if (auto unknown = CheckKnown(entry, "", at)) return std::move(*unknown);
 
   for (std::string_view group : kGroups) {
     auto found = platform::RequireField(entry, group, JsonType::Object, at);
-    if (!found) return Labelled(std::move(*found.error), label);
-    if (auto unknown = CheckKnown(**found.value, group, at.Child(group), label))
+    if (!found) return std::move(*found.error);
+    if (auto unknown = CheckKnown(**found.value, group, at.Child(group).Named(kind.name)))
       return std::move(*unknown);
   }
   for (const NumberRule& rule : kNumbers) {
     const json& object = rule.group.empty() ? entry : entry.at(std::string(rule.group));
-    const AssetPlace place = rule.group.empty() ? at : at.Child(rule.group);
+    const AssetPlace place = rule.group.empty() ? at : at.Child(rule.group).Named(kind.name);
     auto field = platform::RequireField(object, rule.key, JsonType::Number, place);
-    if (!field) return Labelled(std::move(*field.error), label);
+    if (!field) return std::move(*field.error);
     const double value = (*field.value)->get<double>();
     const bool aboveMin = rule.minInclusive ? value >= rule.min : value > rule.min;
-    if (!std::isfinite(value) || !aboveMin || value > rule.max)
-      return place.Error(RangeRule(rule), label);
+    if (!std::isfinite(value) || !aboveMin || value > rule.max) return place.Error(RangeRule(rule));
     kind.*rule.field = static_cast<float>(value);
   }
   return kind;
 }
 
 AssetResult<EnemyData> FromJson(const json& root, std::string_view file) {
-  const AssetPlace top{std::string(file), ""};
+  const AssetPlace top = AssetPlace::Document(std::string(file));
   if (auto wrong = platform::CheckFields(root, {"enemies"}, top)) return std::move(*wrong);
   auto enemies = platform::RequireField(root, "enemies", JsonType::Array, top);
   if (!enemies) return std::move(*enemies.error);
@@ -151,7 +145,7 @@ AssetResult<EnemyData> FromJson(const json& root, std::string_view file) {
     AssetResult<EnemyKind> kind = ParseKind(list[i], at);
     if (!kind) return std::move(*kind.error);
     if (!names.insert(kind.value->name).second)
-      return at.Error("field \"name\" must be unique", kind.value->name);
+      return at.Named(kind.value->name).Error("field \"name\" must be unique");
     data.kinds.push_back(std::move(*kind.value));
   }
   return data;

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,82 +13,37 @@
 
 namespace platform {
 
-namespace {
-
-bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-' || c == '.';
-}
-
-bool IsValidName(std::string_view name) {
-  return !name.empty() && name.size() <= Audio::kMaxNameLength &&
-         std::all_of(name.begin(), name.end(), IsNameChar);
-}
-
-bool Fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
-
-}  // namespace
-
-Audio::Audio(Engine& engine) : System(engine) {
-  const std::filesystem::path& assets = engine.GetApplication().assetsPath;
-  if (assets.empty()) return;
-  const std::filesystem::path file = assets / kClipsFile;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    engine.GetLog().Warning("Audio: no clip table at " + file.string());
-    return;
-  }
-  std::string error;
-  if (!LoadClips(file, &error)) engine.GetLog().Error(error);
-}
+Audio::Audio(Engine& engine) : System(engine) {}
 
 Audio::~Audio() = default;
 
-bool Audio::LoadClips(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Fail(error, file.string() + ": cannot be read");
-  std::ostringstream content;
-  content << in.rdbuf();
-  return LoadClipsFromText(content.str(), file.string(), error);
+std::optional<AssetError> Audio::Load(const std::filesystem::path& assetsFolder) {
+  const std::filesystem::path file = assetsFolder / kClipsFile;
+  return LoadClipTable(ReadJsonAsset(file), file.string());
 }
 
-bool Audio::LoadClipsFromText(std::string_view text, std::string_view origin, std::string* error) {
-  using nlohmann::json;
-  const std::string where(origin);
-  // The parser keeps the last of repeated keys silently; a repeated clip name is an authoring
-  // slip, so it is caught while parsing.
-  std::set<std::string, std::less<>> seen;
-  std::string repeated;
-  json::parser_callback_t watchKeys = [&](int depth, json::parse_event_t event, json& parsed) {
-    if (event == json::parse_event_t::key && depth == 1 && parsed.is_string()) {
-      const auto& key = parsed.get_ref<const std::string&>();
-      if (!seen.insert(key).second && repeated.empty()) repeated = key;
-    }
-    return true;
-  };
-  const json table = json::parse(text.begin(), text.end(), watchKeys, false);
-  if (table.is_discarded()) return Fail(error, where + ": not valid JSON");
-  if (!table.is_object())
-    return Fail(error, where + ": must be an object of clip name to length in seconds");
-  if (!repeated.empty())
-    return Fail(error, where + ": entry \"" + repeated + "\": clip name appears more than once");
+std::optional<AssetError> Audio::LoadClipsFromText(std::string_view text, std::string_view origin) {
+  return LoadClipTable(ParseJsonAsset(text, origin), origin);
+}
 
+std::optional<AssetError> Audio::LoadClipTable(const AssetResult<nlohmann::json>& table,
+                                               std::string_view file) {
+  if (!table) return table.error;
+  const AssetPlace top = AssetPlace::Document(std::string(file));
+  if (!table.value->is_object())
+    return top.Error("must be an object of clip name to length in seconds");
   std::vector<std::pair<std::string, float>> parsedClips;
-  for (const auto& [name, value] : table.items()) {
-    if (!IsValidName(name))
-      return Fail(error, where + ": entry \"" + name +
-                             "\": a clip name is 1 to 64 letters, digits, '_', '-' or '.'");
+  for (const auto& [name, value] : table.value->items()) {
+    const AssetPlace at = top.Child(name);
+    if (auto wrong = CheckName(name, at)) return wrong;
     const double length = value.is_number() ? value.get<double>() : -1.0;
-    if (!value.is_number() || !std::isfinite(length) || length <= 0.0 || length > kMaxClipLength)
-      return Fail(error, where + ": entry \"" + name +
-                             "\": length must be a number of seconds above 0 and at most 3600");
+    if (!std::isfinite(length) || length <= 0.0 || length > kMaxClipLength)
+      return at.Error("length must be a number of seconds above 0 and at most " +
+                      std::to_string(static_cast<int>(kMaxClipLength)));
     parsedClips.emplace_back(name, static_cast<float>(length));
   }
   for (const auto& [name, length] : parsedClips) AddClip(name, length);
-  return true;
+  return std::nullopt;
 }
 
 const AudioClip& Audio::AddClip(const std::string& name, float length) {

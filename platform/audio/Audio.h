@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/base/AssetReader.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/System.h"
 
@@ -35,27 +37,26 @@ struct AudioPlay {
 // The audio system: the clip table, the playing sources and the log of what played.
 //
 // Clips come from <assets>/audio/clips.json, an object of clip name -> length in seconds, read
-// when the system is made. A file that breaks a rule (not an object, a repeated or malformed
-// name, a length that is not a number above 0 and at most kMaxClipLength) is rejected whole and
-// logged as an error naming the file, the entry and the rule. Clips are never removed, so a
-// pointer to one stays valid as long as the engine.
+// at start-up by Load (the system itself reads nothing when made). A table that breaks a rule
+// (not an object, a repeated or malformed name, a length that is not a number above 0 and at
+// most kMaxClipLength) is rejected whole, with an AssetError naming the file, the entry and the
+// rule. Clips are never removed, so a pointer to one stays valid as long as the engine.
 class Audio : public System {
  public:
   static constexpr const char* kClipsFile = "audio/clips.json";
   static constexpr float kMaxClipLength = 3600.0f;
-  static constexpr std::size_t kMaxNameLength = 64;
   // The log keeps the latest plays only, so long runs do not grow without bound.
   static constexpr std::size_t kMaxLogged = 4096;
 
   explicit Audio(Engine& engine);
   ~Audio() override;
 
-  // Reads a clip table file; adds or updates its clips. False (with why in error) on a broken rule,
-  // and then nothing is changed.
-  bool LoadClips(const std::filesystem::path& file, std::string* error = nullptr);
-  // The same from JSON text; origin names it in messages.
-  bool LoadClipsFromText(std::string_view text, std::string_view origin,
-                         std::string* error = nullptr);
+  // Reads <assetsFolder>/audio/clips.json; adds or updates its clips. On a broken rule nothing
+  // is changed and the error is returned.
+  [[nodiscard]] std::optional<AssetError> Load(const std::filesystem::path& assetsFolder);
+  // The same from JSON text; origin names it in errors.
+  [[nodiscard]] std::optional<AssetError> LoadClipsFromText(std::string_view text,
+                                                            std::string_view origin);
   // Adds a clip, or changes the length of the one of that name; the clip keeps its address.
   const AudioClip& AddClip(const std::string& name, float length);
   // The clip of that name, or nullptr (logged as a warning).
@@ -79,6 +80,9 @@ class Audio : public System {
   void LateFrame() override;
 
  private:
+  std::optional<AssetError> LoadClipTable(const AssetResult<nlohmann::json>& table,
+                                          std::string_view file);
+
   std::map<std::string, AudioClip, std::less<>> clips_;
   std::deque<AudioPlay> played_;
   std::vector<Ref<AudioSource>> playing_;

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace platform {
 
 namespace {
@@ -40,13 +42,13 @@ class StrictBuilder {
 
   explicit StrictBuilder(std::string_view file) : file_(file) {}
 
-  bool null() { return Add(nullptr) != nullptr; }
-  bool boolean(bool value) { return Add(value) != nullptr; }
-  bool number_integer(number_integer_t value) { return Add(value) != nullptr; }
-  bool number_unsigned(number_unsigned_t value) { return Add(value) != nullptr; }
-  bool number_float(number_float_t value, const string_t&) { return Add(value) != nullptr; }
-  bool string(string_t& value) { return Add(std::move(value)) != nullptr; }
-  bool binary(binary_t& value) { return Add(json::binary(std::move(value))) != nullptr; }
+  bool null() { return Place(nullptr); }
+  bool boolean(bool value) { return Place(value); }
+  bool number_integer(number_integer_t value) { return Place(value); }
+  bool number_unsigned(number_unsigned_t value) { return Place(value); }
+  bool number_float(number_float_t value, const string_t&) { return Place(value); }
+  bool string(string_t& value) { return Place(std::move(value)); }
+  bool binary(binary_t& value) { return Place(json::binary(std::move(value))); }
   bool start_object(std::size_t) { return Open(json::object()); }
   bool start_array(std::size_t) { return Open(json::array()); }
   bool end_object() { return Close(); }
@@ -93,6 +95,12 @@ class StrictBuilder {
     if (open_.empty()) return {};
     const Frame& top = open_.back();
     return top.value->is_array() ? std::to_string(top.value->size()) : PointerToken(top.key);
+  }
+
+  // A scalar is always accepted.
+  bool Place(json value) {
+    Add(std::move(value));
+    return true;
   }
 
   // Places value in the open container (or as the root); where it now lives.
@@ -147,16 +155,18 @@ std::string AssetError::Message() const {
 }
 
 AssetPlace AssetPlace::Child(std::string_view key) const {
-  return {file, entry + "/" + PointerToken(key)};
+  return {file, entry + "/" + PointerToken(key), {}};
 }
 
 AssetPlace AssetPlace::Child(std::size_t index) const {
-  return {file, entry + "/" + std::to_string(index)};
+  return {file, entry + "/" + std::to_string(index), {}};
 }
 
-AssetError AssetPlace::Error(std::string rule, std::string_view label) const {
+AssetPlace AssetPlace::Named(std::string name) const { return {file, entry, std::move(name)}; }
+
+AssetError AssetPlace::Error(std::string rule) const {
   std::string named = entry;
-  if (!label.empty()) named += (named.empty() ? "(" : " (") + std::string(label) + ")";
+  if (!label.empty()) named += (named.empty() ? "(" : " (") + label + ")";
   return {file, std::move(named), std::move(rule)};
 }
 
@@ -247,6 +257,20 @@ std::optional<AssetError> CheckFields(const json& object,
     if (std::find(known.begin(), known.end(), key) == known.end())
       return at.Error("unknown field \"" + key + "\"");
   return std::nullopt;
+}
+
+bool IsAssetName(std::string_view name) {
+  return !name.empty() && name.size() <= kMaxAssetNameLength &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-' || c == '.';
+         });
+}
+
+std::optional<AssetError> CheckName(std::string_view name, const AssetPlace& at) {
+  if (IsAssetName(name)) return std::nullopt;
+  return at.Error("a name is 1 to " + std::to_string(kMaxAssetNameLength) +
+                  " letters, digits, '_', '-' or '.'");
 }
 
 AssetResult<const json*> OptionalField(const json& object, std::string_view key, JsonType type,

@@ -23,6 +23,9 @@ namespace platform {
 
 inline constexpr std::uintmax_t kMaxAssetBytes = 4 * 1024 * 1024;
 inline constexpr std::size_t kMaxAssetDepth = 32;
+// Names that other assets and the code refer to (sprites, clips): 1 to kMaxAssetNameLength
+// letters, digits, '_', '-' or '.'.
+inline constexpr std::size_t kMaxAssetNameLength = 64;
 
 // One broken rule. entry is a JSON pointer ("/sprites/gun"), optionally followed by the
 // entry's id or name; empty when the rule concerns the file as a whole.
@@ -52,12 +55,17 @@ struct AssetResult {
 struct AssetPlace {
   std::string file;
   std::string entry;  // a JSON pointer; empty is the whole document
+  std::string label;  // the entry's id or name, when it has one
 
-  // The place of a member or element below this one.
+  // The whole document of file.
+  [[nodiscard]] static AssetPlace Document(std::string file) { return {std::move(file), {}, {}}; }
+  // The place of a member or element below this one (unlabelled).
   [[nodiscard]] AssetPlace Child(std::string_view key) const;
   [[nodiscard]] AssetPlace Child(std::size_t index) const;
-  // An error at this place; label (an id or name) follows the pointer when given.
-  [[nodiscard]] AssetError Error(std::string rule, std::string_view label = {}) const;
+  // The same place, named by label in errors.
+  [[nodiscard]] AssetPlace Named(std::string name) const;
+  // An error at this place: the pointer, then the label in brackets.
+  [[nodiscard]] AssetError Error(std::string rule) const;
 };
 
 // Reads and parses the asset at path; errors name the file by path.
@@ -86,6 +94,9 @@ enum class JsonType { Object, Array, Text, Boolean, WholeNumber, Number };
 [[nodiscard]] std::optional<AssetError> CheckFields(const nlohmann::json& object,
                                                     std::initializer_list<std::string_view> known,
                                                     const AssetPlace& at);
+// A name following the naming rule above.
+[[nodiscard]] bool IsAssetName(std::string_view name);
+[[nodiscard]] std::optional<AssetError> CheckName(std::string_view name, const AssetPlace& at);
 // The field key of object, of that type; missing or of another type is an error.
 [[nodiscard]] AssetResult<const nlohmann::json*> RequireField(const nlohmann::json& object,
                                                               std::string_view key, JsonType type,

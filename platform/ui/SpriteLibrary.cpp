@@ -1,7 +1,6 @@
 #include "platform/ui/SpriteLibrary.h"
 
-#include <fstream>
-#include <sstream>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,16 +13,10 @@ namespace {
 
 using nlohmann::json;
 
-// A rule broken by the file as a whole.
-[[noreturn]] void Fail(std::string_view source, std::string_view rule) {
-  throw SpriteCatalogueError(std::string(source) + ": " + std::string(rule));
-}
+using Loaded = std::vector<std::pair<std::string, SpriteLibrary::Entry>>;
 
-// A rule broken by one entry (whose name may itself be the fault, even empty).
-[[noreturn]] void Fail(std::string_view source, std::string_view entry, std::string_view rule) {
-  throw SpriteCatalogueError(std::string(source) + ": entry \"" + std::string(entry) +
-                             "\": " + std::string(rule));
-}
+constexpr std::string_view kPathRule =
+    "\"file\" must be a relative path inside assets, without \"..\"";
 
 // A path that stays inside the assets folder: relative, no "..", forward slashes only.
 bool IsSafeRelativePath(std::string_view text) {
@@ -37,120 +30,96 @@ bool IsSafeRelativePath(std::string_view text) {
   return true;
 }
 
-int Side(const json& entry, const char* key, std::string_view source, std::string_view name) {
-  const auto it = entry.find(key);
-  if (it == entry.end()) Fail(source, name, std::string("\"") + key + "\" is missing");
-  if (!it->is_number_integer())
-    Fail(source, name, std::string("\"") + key + "\" must be a whole number");
-  const auto value = it->get<std::int64_t>();
-  if (value < 1 || value > SpriteLibrary::kMaxSide)
-    Fail(source, name,
-         std::string("\"") + key + "\" must be from 1 to " +
-             std::to_string(SpriteLibrary::kMaxSide));
-  return static_cast<int>(value);
+AssetResult<int> Side(const json& entry, std::string_view key, const AssetPlace& at) {
+  const AssetResult<const json*> field = RequireField(entry, key, JsonType::WholeNumber, at);
+  if (!field) return *field.error;
+  if (auto wrong = CheckRange(**field.value, 1, SpriteLibrary::kMaxSide, at,
+                              "field \"" + std::string(key) + "\""))
+    return *wrong;
+  return (*field.value)->get<int>();
 }
 
-// Parses text, refusing an object that names a key twice (the parser would keep the last).
-json ParseStrict(std::string_view text, std::string_view source) {
-  std::vector<std::vector<std::string>> keys;
-  std::string duplicate;
-  json::parser_callback_t watch = [&](int, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-        keys.emplace_back();
-        break;
-      case json::parse_event_t::object_end:
-        if (!keys.empty()) keys.pop_back();
-        break;
-      case json::parse_event_t::key:
-        if (!keys.empty()) {
-          const std::string key = parsed.get<std::string>();
-          for (const std::string& k : keys.back())
-            if (k == key && duplicate.empty()) duplicate = key;
-          keys.back().push_back(key);
-        }
-        break;
-      default:
-        break;
+// Checks the whole catalogue before anything is added, so a bad file changes nothing.
+AssetResult<Loaded> Parse(const AssetResult<json>& catalogue, std::string_view source) {
+  if (!catalogue) return *catalogue.error;
+  const json& root = *catalogue.value;
+  const AssetPlace top = AssetPlace::Document(std::string(source));
+  if (auto wrong = CheckFields(root, {"sprites"}, top)) return *wrong;
+  const AssetResult<const json*> sprites = RequireField(root, "sprites", JsonType::Object, top);
+  if (!sprites) return *sprites.error;
+
+  Loaded loaded;
+  const AssetPlace list = top.Child("sprites");
+  for (const auto& [name, entry] : (*sprites.value)->items()) {
+    const AssetPlace at = list.Child(name);
+    if (auto wrong = CheckName(name, at)) return *wrong;
+    if (auto wrong = CheckFields(entry, {"width", "height", "file"}, at)) return *wrong;
+    SpriteLibrary::Entry e;
+    const AssetResult<int> width = Side(entry, "width", at);
+    if (!width) return *width.error;
+    const AssetResult<int> height = Side(entry, "height", at);
+    if (!height) return *height.error;
+    e.width = *width.value;
+    e.height = *height.value;
+    const AssetResult<const json*> file = OptionalField(entry, "file", JsonType::Text, at);
+    if (!file) return *file.error;
+    if (*file.value) {
+      e.file = (*file.value)->get<std::string>();
+      if (!IsSafeRelativePath(e.file)) return at.Error(std::string(kPathRule));
     }
-    return true;
-  };
-  json parsed;
-  try {
-    parsed = json::parse(text.begin(), text.end(), watch);
-  } catch (const json::parse_error& e) {
-    Fail(source, std::string("not valid JSON: ") + e.what());
+    loaded.emplace_back(name, std::move(e));
   }
-  if (!duplicate.empty()) Fail(source, "\"" + duplicate + "\" appears twice in one object");
-  return parsed;
+  return loaded;
 }
 
 }  // namespace
 
-SpriteLibrary::SpriteLibrary(Engine& engine) : System(engine) {
-  const std::filesystem::path& assets = engine.GetApplication().assetsPath;
-  if (assets.empty()) return;
-  const std::filesystem::path catalogue = assets / kCatalogueFile;
-  if (std::filesystem::exists(catalogue)) Load(catalogue);
-}
+SpriteLibrary::SpriteLibrary(Engine& engine) : System(engine) {}
 
-bool SpriteLibrary::IsValidName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxNameLength) return false;
-  for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '_' || c == '-' || c == '.';
-    if (!ok) return false;
+std::optional<AssetError> SpriteLibrary::Load(const std::filesystem::path& assetsFolder) {
+  const std::filesystem::path file = assetsFolder / kCatalogueFile;
+  AssetResult<Loaded> parsed = Parse(ReadJsonAsset(file), file.string());
+  if (!parsed) return parsed.error;
+  // A picture named by the catalogue must ship with it.
+  const AssetPlace list = AssetPlace::Document(file.string()).Child("sprites");
+  for (const auto& [name, entry] : *parsed.value) {
+    std::error_code ec;
+    if (!entry.file.empty() && !std::filesystem::is_regular_file(assetsFolder / entry.file, ec))
+      return list.Child(name).Error("\"file\" names \"" + entry.file +
+                                    "\", which is not in the assets folder");
   }
-  return true;
+  Commit(std::move(*parsed.value));
+  return std::nullopt;
 }
 
-void SpriteLibrary::Load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(path.string(), "cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  LoadText(text.str(), path.string());
+std::optional<AssetError> SpriteLibrary::LoadText(std::string_view text, std::string_view source) {
+  AssetResult<Loaded> parsed = Parse(ParseJsonAsset(text, source), source);
+  if (!parsed) return parsed.error;
+  Commit(std::move(*parsed.value));
+  return std::nullopt;
 }
 
-void SpriteLibrary::LoadText(std::string_view text, std::string_view source) {
-  const json root = ParseStrict(text, source);
-  if (!root.is_object()) Fail(source, "the catalogue must be an object");
-  for (const auto& [key, value] : root.items())
-    if (key != "sprites") Fail(source, "unknown key \"" + key + "\" (only \"sprites\")");
-  const auto sprites = root.find("sprites");
-  if (sprites == root.end() || !sprites->is_object())
-    Fail(source, "\"sprites\" must be an object of name to {width, height}");
-
-  // Everything is checked before anything is added, so a bad file changes nothing.
-  std::vector<std::pair<std::string, Entry>> loaded;
-  for (const auto& [name, entry] : sprites->items()) {
-    if (!IsValidName(name))
-      Fail(
-          source, name,
-          "a name is 1 to " + std::to_string(kMaxNameLength) + " letters, digits, '_', '-' or '.'");
-    if (!entry.is_object()) Fail(source, name, "must be an object {width, height}");
-    for (const auto& [key, unused] : entry.items())
-      if (key != "width" && key != "height" && key != "file")
-        Fail(source, name, "unknown key \"" + key + "\"");
-    Entry e;
-    e.width = Side(entry, "width", source, name);
-    e.height = Side(entry, "height", source, name);
-    if (const auto file = entry.find("file"); file != entry.end()) {
-      if (!file->is_string() || !IsSafeRelativePath(file->get<std::string>()))
-        Fail(source, name, "\"file\" must be a relative path inside assets, without \"..\"");
-      e.file = file->get<std::string>();
-    }
-    loaded.emplace_back(name, std::move(e));
-  }
+void SpriteLibrary::Commit(std::vector<std::pair<std::string, Entry>> loaded) {
   for (auto& [name, e] : loaded) entries_[name] = std::move(e);
 }
 
-void SpriteLibrary::Add(std::string name, int width, int height, std::string file) {
-  if (!IsValidName(name)) Fail("SpriteLibrary::Add", name, "not a valid name");
-  if (width < 0 || height < 0) Fail("SpriteLibrary::Add", name, "sizes must not be negative");
-  if (!file.empty() && !IsSafeRelativePath(file))
-    Fail("SpriteLibrary::Add", name, "\"file\" must be a relative path without \"..\"");
+bool SpriteLibrary::Add(std::string name, int width, int height, std::string file) {
+  if (!IsAssetName(name) || width < 0 || height < 0 ||
+      (!file.empty() && !IsSafeRelativePath(file))) {
+    GetEngine().GetLog().Warning("SpriteLibrary: refused picture \"" + name + "\" (" +
+                                 std::to_string(width) + " x " + std::to_string(height) +
+                                 (file.empty() ? "" : ", " + file) + ")");
+    return false;
+  }
   entries_[std::move(name)] = Entry{width, height, std::move(file)};
+  return true;
+}
+
+std::optional<AssetError> SpriteLibrary::CheckKnown(std::string_view name, const AssetPlace& at,
+                                                    std::string_view field) const {
+  if (name.empty() || Has(name)) return std::nullopt;
+  return at.Error("field \"" + std::string(field) + "\" names unknown sprite \"" +
+                  std::string(name) + "\"");
 }
 
 bool SpriteLibrary::Has(std::string_view name) const { return Find(name) != nullptr; }

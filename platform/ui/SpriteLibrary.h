@@ -2,37 +2,34 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/base/AssetReader.h"
 #include "platform/engine/System.h"
 #include "platform/ui/Sprite.h"
 
 namespace platform {
 
-// A catalogue entry could not be loaded; what() names the file, the entry and the rule.
-class SpriteCatalogueError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The catalogue of pictures the widgets draw, by name: sprites and textures share one table.
-// Made on first use; it loads <assets>/ui/sprites.json when the application has an assets
-// folder, and throws SpriteCatalogueError when that file breaks a rule.
+// Start-up fills it with Load(assetsFolder), which reads <assets>/ui/sprites.json; the library
+// reads nothing when made, so a bad file stops start-up rather than surfacing in a frame.
 //
 // The file: {"sprites": {"<name>": {"width": W, "height": H, "file": "<path>"}, ...}}. A name
-// is 1 to 64 letters, digits, '_', '-' or '.'; width and height are whole numbers from 1 to
-// kMaxSide; "file" is optional, a relative path inside assets/ without "..". No other keys,
-// no name twice.
+// follows the asset naming rule (IsAssetName); width and height are whole numbers from 1 to
+// kMaxSide; "file" is optional, a relative path inside assets/ without "..", and Load requires
+// that picture to be there. No other keys, no name twice.
 //
-// Asking for a name that is not in the catalogue gives a picture that keeps the name and has
-// size 0, and logs one warning per name.
+// Assets that name a picture check it with CheckKnown: an unknown sprite is a load error. At
+// run time, asking for a name that is not in the catalogue gives a picture that keeps the name
+// and has size 0, and logs one warning per name.
 class SpriteLibrary final : public System {
  public:
   static constexpr int kMaxSide = 8192;
-  static constexpr std::size_t kMaxNameLength = 64;
   static constexpr std::string_view kCatalogueFile = "ui/sprites.json";
 
   struct Entry {
@@ -43,13 +40,19 @@ class SpriteLibrary final : public System {
 
   explicit SpriteLibrary(Engine& engine);
 
-  // Adds the entries of a catalogue file to the table (a name already there is replaced).
-  // Nothing is added when the file breaks a rule.
-  void Load(const std::filesystem::path& path);
-  // The same for a catalogue text; source names it in errors.
-  void LoadText(std::string_view text, std::string_view source);
-  // Adds or replaces one entry (a texture loaded at run time); the name must be valid.
-  void Add(std::string name, int width, int height, std::string file = {});
+  // Reads <assetsFolder>/ui/sprites.json and adds its entries (a name already there is
+  // replaced). On a broken rule nothing is added and the error is returned.
+  [[nodiscard]] std::optional<AssetError> Load(const std::filesystem::path& assetsFolder);
+  // The same for catalogue text, without looking for the pictures; source names it in errors.
+  [[nodiscard]] std::optional<AssetError> LoadText(std::string_view text, std::string_view source);
+  // Adds or replaces one entry (a texture loaded at run time). A bad name, a negative size or a
+  // path outside the assets is refused with a warning (false).
+  bool Add(std::string name, int width, int height, std::string file = {});
+  // For an asset that refers to a picture by name: nothing when the catalogue has it (or the
+  // name is empty, no picture), else the "unknown sprite" error at that place; field names the
+  // referring field in the rule.
+  [[nodiscard]] std::optional<AssetError> CheckKnown(std::string_view name, const AssetPlace& at,
+                                                     std::string_view field) const;
 
   [[nodiscard]] bool Has(std::string_view name) const;
   [[nodiscard]] const Entry* Find(std::string_view name) const;
@@ -58,10 +61,8 @@ class SpriteLibrary final : public System {
   [[nodiscard]] Sprite GetSprite(std::string_view name);
   [[nodiscard]] Texture GetTexture(std::string_view name);
 
-  // True when name follows the naming rule above.
-  [[nodiscard]] static bool IsValidName(std::string_view name);
-
  private:
+  void Commit(std::vector<std::pair<std::string, Entry>> loaded);
   void WarnUnknown(std::string_view name);
 
   std::map<std::string, Entry, std::less<>> entries_;

@@ -80,6 +80,12 @@ void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsoleScriptTest : public testing::TestWithParam<ScriptCase> {};
 
+std::string Repeat(std::string_view text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 TEST_P(ConsoleScriptTest, AnswersAsExpected) {
   const ScriptCase& c = GetParam();
   ScriptRun run = RunScript(c.script);
@@ -261,6 +267,97 @@ const ScriptCase kScripts[] = {
      "[\"com.a.b\",\"com.c.d\"]\n[\"com.a.b\",\"com.c.d\"]\n[]\n[]\n", 0},
     {"RemoteChoicesMustBeKnown", "remote fetch hang\nremote fetch later\n",
      "ok\nerror: line 2: remote fetch: bad OUTCOME 'later': expected succeed, fail or hang\n", 1},
+
+    // Bounds: every bad input answers one error line at once, whatever its size.
+    {"NestedExpectationsRunToTheDepthLimit",
+     Repeat("expect ", 15) + "scene Start" + Repeat(" \"\"", 14) + "\n", "", 0},
+    {"NestingPastTheDepthLimitIsRefused", Repeat("expect ", 16) + "scene" + Repeat(" x", 16) + "\n",
+     "error: line 1: " + Repeat("expect: ", 16) + "commands nested more than 16 deep\n", 1},
+    {"ThousandsOfNestedExpectationsAreRefusedAtOnce", Repeat("expect ", 9'000) + "scene Start\n",
+     "error: line 1: " + Repeat("expect: ", 16) + "commands nested more than 16 deep\n", 1},
+    {"ALineAtTheLengthLimitRuns", "echo " + std::string(65'531, 'a') + "\n",
+     std::string(65'531, 'a') + "\n", 0},
+    {"ALineOverTheLengthLimitIsRefused", "echo a\necho " + std::string(65'532, 'a') + "\necho b\n",
+     "a\nerror: line 2: line longer than 65536 bytes\n", 1},
+    {"ALineWithoutEndOverTheLimitIsRefused", std::string(1'000'000, '#'),
+     "error: line 1: line longer than 65536 bytes\n", 1},
+    {"ManyArgumentsGiveTheUsage", "time frame" + Repeat(" x", 10'000) + "\n",
+     "error: line 1: time frame: usage: time frame\n", 1},
+    {"AdvanceFramesOverTheLimitIsRefused", "advance frames 100000001\n",
+     "error: line 1: advance frames: bad N '100000001': more than 100000000 frames\n", 1},
+    {"AdvanceFramesOutOfRangeIsRefused", "advance frames 99999999999999999999\n",
+     "error: line 1: advance frames: bad N '99999999999999999999': expected a whole number of at "
+     "least 0\n",
+     1},
+    {"TouchHoldOverTheLimitIsRefused", "touch hold Fire 100000001\n",
+     "error: line 1: touch hold: bad FRAMES '100000001': more than 100000000 frames\n", 1},
+    {"TouchHoldNegativeFramesAreRefused", "touch hold Fire -1\n",
+     "error: line 1: touch hold: bad FRAMES '-1': expected a whole number of at least 0\n", 1},
+    {"HugeGameSecondsAreRefusedBeforeAnyFrame", "advance seconds 1e12\n",
+     "error: line 1: advance seconds: bad SECONDS '1e12': more than 100000000 frames\n", 1},
+    {"GameSecondsCountFramesAtTheTimeScale",
+     "time scale 1000\nadvance seconds 100\ntime scale 1e-30\nadvance seconds 1\n",
+     "1000\nframe 6\n1e-30\nerror: line 4: advance seconds: bad SECONDS '1': more than 100000000 "
+     "frames\n",
+     1},
+    {"GameSecondsLostInRoundingAreAnError",
+     "time scale 1e30\nadvance frames 1\ntime scale 1\nadvance seconds 1\n",
+     "1e+30\nframe 1\n1\nerror: line 4: advance seconds: game time no longer moves at "
+     "1.666666809804939e+28 s (time scale 1, frame 1)\n",
+     1},
+    {"NaNGameSecondsAreRefused", "advance seconds NaN\n",
+     "error: line 1: advance seconds: bad SECONDS 'NaN': expected a number of at least 0\n", 1},
+    {"HugeRealSecondsAreRefused", "advance realtime 1e12\n",
+     "error: line 1: advance realtime: bad SECONDS '1e12': more than 100000000 frames\n", 1},
+    {"InfiniteRealSecondsAreRefused", "advance realtime Infinity\n",
+     "error: line 1: advance realtime: bad SECONDS 'Infinity': expected a number of at least 0\n",
+     1},
+    {"NegativeRealSecondsAreRefused", "advance realtime -1\n",
+     "error: line 1: advance realtime: bad SECONDS '-1': expected a number of at least 0\n", 1},
+    {"NaNTimeScaleIsRefused", "time scale NaN\n",
+     "error: line 1: time scale: bad VALUE 'NaN': expected a number of at least 0\n", 1},
+    {"InfiniteTimeScaleIsRefused", "time scale Infinity\n",
+     "error: line 1: time scale: bad VALUE 'Infinity': expected a number of at least 0\n", 1},
+    {"ClockStopsAtTheLastTimeClockSetReads",
+     "clock set 9999-12-31 23:59:59\nclock advance seconds 1\n",
+     "9999-12-31 23:59:59\nerror: line 2: clock advance seconds: bad N '1': would move the clock "
+     "past 9999-12-31 23:59:59\n",
+     1},
+    {"ClockStopsAtTheFirstTimeClockSetReads",
+     "clock set 0001-01-01 00:00:00\nclock advance days -1\n",
+     "0001-01-01 00:00:00\nerror: line 2: clock advance days: bad N '-1': would move the clock "
+     "before 0001-01-01 00:00:00\n",
+     1},
+    {"ClockAdvancePastYear9999IsRefused", "clock advance days 3000000\n",
+     "error: line 1: clock advance days: bad N '3000000': would move the clock past 9999-12-31 "
+     "23:59:59\n",
+     1},
+    {"ClockAdvanceOfTheLowestIntegerIsRefused", "clock advance seconds -9223372036854775808\n",
+     "error: line 1: clock advance seconds: bad N '-9223372036854775808': more than 10000 years\n",
+     1},
+    {"NaNTouchAxisIsRefused", "touch axis Horizontal NaN\n",
+     "error: line 1: touch axis: bad VALUE 'NaN': expected a finite number\n", 1},
+    {"OutOfRangeTouchAxisIsRefused", "touch axis Horizontal 1e39\n",
+     "error: line 1: touch axis: bad VALUE '1e39': expected a finite number\n", 1},
+    {"NaNDragIsRefused", "scene load MainMenu\ndrag Canvas/MainPanel/LevelScroll NaN 0\n",
+     "MainMenu\nerror: line 2: drag: bad DX 'NaN': expected a finite number\n", 1},
+    {"InfiniteDragIsRefused",
+     "scene load MainMenu\ndrag Canvas/MainPanel/LevelScroll 0 -Infinity\n",
+     "MainMenu\nerror: line 2: drag: bad DY '-Infinity': expected a finite number\n", 1},
+    {"NaNSliderValueIsRefused",
+     "scene load MainMenu\nclick Canvas/MainPanel/SettingsButton\n"
+     "slider set Canvas/SettingsPanel/SensitivitySlider NaN\n",
+     "MainMenu\nok\nerror: line 3: slider set: bad VALUE 'NaN': expected a finite number\n", 1},
+    {"NaNAdLoadTimeIsRefused", "ads loadtime first NaN\n",
+     "error: line 1: ads loadtime: bad SECONDS 'NaN': expected a number of at least 0\n", 1},
+    {"NaNAdFillIsRefused", "ads fill first NaN\n",
+     "error: line 1: ads fill: bad FILL 'NaN': expected always, never or a probability from 0 to "
+     "1\n",
+     1},
+    {"NaNWeaponIdIsRefused", "weapon NaN\n",
+     "error: line 1: weapon: bad ID 'NaN': expected an integer\n", 1},
+    {"NaNStoreIntIsRefused", "store set int K NaN\n",
+     "error: line 1: store set: bad VALUE 'NaN': expected a 32-bit integer\n", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ConsoleScriptTest, testing::ValuesIn(kScripts),
@@ -278,6 +375,17 @@ TEST(ConsoleTest, SameScriptGivesTheSameTranscript) {
   EXPECT_EQ(first.status, 0);
   EXPECT_FALSE(first.transcript.empty());
   EXPECT_EQ(first.transcript, second.transcript);
+}
+
+TEST(ConsoleTest, InteractiveModeSkipsAnOverlongLineAndGoesOn) {
+  HeadlessOptions options;
+  options.fresh = true;
+  HeadlessRunner runner(options);
+  std::istringstream in("echo " + std::string(100'000, 'a') + "\necho two\n");
+  std::ostringstream out;
+  int status = runner.GetConsole().Run(in, out, Console::Mode::Interactive);
+  EXPECT_EQ(out.str(), "error: line 1: line longer than 65536 bytes\ntwo\n");
+  EXPECT_EQ(status, 1);
 }
 
 TEST(ConsoleTest, InteractiveModeAnswersEveryLine) {

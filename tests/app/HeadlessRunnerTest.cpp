@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -95,6 +96,54 @@ TEST_F(SniperProcessTest, BadOptionsGiveOneLineAndStatusTwo) {
     EXPECT_EQ(o.err.rfind("sniper: ", 0), 0u) << args << ": " << o.err;
     EXPECT_EQ(o.out, "") << args;
   }
+}
+
+// Each case breaks one file of a copy of the shipped assets.
+TEST_F(SniperProcessTest, ABadAssetStopsStartUpWithOneLineAndStatusTwo) {
+  const std::string weapons = ReadFile(fs::path(SNIPER_ASSETS_DIR) / "weapons.json");
+  const std::string unknownIcon = std::regex_replace(weapons, std::regex("gun_05"), "gun_99");
+  struct Case {
+    const char* name;
+    std::string file;      // in the assets folder
+    std::string contents;  // empty: the file is removed
+    std::string message;   // after the file's path
+  };
+  const Case cases[] = {
+      {"wrong type", "ui/sprites.json",
+       R"({"sprites": {"gun_01": {"width": "wide", "height": 1}}})",
+       ": /sprites/gun_01: field \"width\" must be a whole number"},
+      {"duplicate key", "audio/clips.json", R"({"reload": 1.8, "reload": 2})",
+       ": key \"reload\" appears twice in one object"},
+      {"malformed", "weapons.json", R"({"weapons": [)",
+       ": /weapons: not valid JSON: line 1, column 14: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
+      {"unknown sprite", "weapons.json", unknownIcon,
+       ": /weapons/4 (id 5, \"Wolf AR\"): field \"whiteGunSprite\" names unknown sprite "
+       "\"gun_99\""},
+      {"missing", "audio/clips.json", "", ": cannot be read"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path assets = folder / ("assets" + std::to_string(++number));
+    fs::copy(SNIPER_ASSETS_DIR, assets, fs::copy_options::recursive);
+    if (c.contents.empty())
+      fs::remove(assets / c.file);
+    else
+      WriteFile(assets / c.file, c.contents);
+    Outcome o = Sniper("--headless --fresh --assets-dir '" + assets.string() + "' --script " +
+                       Script("echo never\n"));
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "sniper: " + (assets / c.file).string() + c.message + "\n");
+    EXPECT_EQ(o.out, "");
+  }
+  // The untouched copy starts as the shipped folder does.
+  const fs::path copy = folder / "assets-copy";
+  fs::copy(SNIPER_ASSETS_DIR, copy, fs::copy_options::recursive);
+  Outcome o = Sniper("--headless --fresh --assets-dir '" + copy.string() + "' --script " +
+                     Script("scene\n"));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "Start\n");
 }
 
 TEST_F(SniperProcessTest, ScriptStatusFollowsItsLines) {
@@ -242,7 +291,7 @@ TEST_F(SniperProcessTest, AssetsDirOverridesTheFolderBesideTheExecutable) {
   WriteFile(content / "weapons.json", "not a catalogue");
   Outcome o = Sniper("--headless --fresh --assets-dir " + Quote(content) + " --script " +
                      Script(kContentScript));
-  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.status, 2);  // a bad shipped asset
   EXPECT_NE(o.err.find((content / "weapons.json").string()), std::string::npos) << o.err;
   EXPECT_EQ(o.out, "");
 }

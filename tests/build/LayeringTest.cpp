@@ -47,7 +47,11 @@ std::vector<std::string> Violations(const fs::path& root, const LayerTable& laye
       if (!std::regex_search(line, match, include)) continue;
       const std::string header = match[1];
       const std::string folder = fs::path(header).parent_path().generic_string();
-      if (folder.empty() || folder == "support" || allowed.count(folder)) continue;
+      // Test helpers: the shared ones, and a layer's own beside its tests (tests/kit/support).
+      const bool helpers =
+          folder == "support" ||
+          (folder.ends_with("/support") && allowed.count(folder.substr(0, folder.rfind('/'))));
+      if (folder.empty() || helpers || allowed.count(folder)) continue;
       found.push_back(fs::relative(file, root).generic_string() + ":" + std::to_string(number) +
                       ": includes " + header);
     }
@@ -98,12 +102,14 @@ TEST(LayeringTest, CatchesALowerFolderIncludingAHigherOne) {
         "#include \"platform/engine/Engine.h\"\n#include <vector>\n#include \"core/Game.h\"\n");
   write("core/Game.cpp", "#include \"platform/engine/Engine.h\"\n");
   write("tests/platform/engine/EngineTest.cpp",
-        "#include \"support/TestFolder.h\"\n#include \"core/Game.h\"\n");
+        "#include \"support/TestFolder.h\"\n#include \"core/Game.h\"\n"
+        "#include \"platform/engine/support/Fake.h\"\n#include \"core/support/Fake.h\"\n");
   std::istringstream table("platform/engine: platform/engine\ncore: core platform/engine\n");
   EXPECT_EQ(Violations(tree.path(), ParseLayers(table)),
             (std::vector<std::string>{
                 "platform/engine/Engine.cpp:3: includes core/Game.h",
                 "tests/platform/engine/EngineTest.cpp:2: includes core/Game.h",
+                "tests/platform/engine/EngineTest.cpp:4: includes core/support/Fake.h",
             }));
 }
 

@@ -18,6 +18,14 @@ platform::EngineConfig WithAssets() {
   return config;
 }
 
+// The engine's clip table after the start-up load the runner does.
+platform::Audio& LoadedAudio(platform::Engine& engine) {
+  platform::Audio& audio = engine.Get<platform::Audio>();
+  const auto error = audio.Load(engine.GetApplication().assetsPath);
+  EXPECT_FALSE(error.has_value()) << error->Message();
+  return audio;
+}
+
 class MusicControllerTest : public ::testing::Test {
  protected:
   MusicController& MakePlayer(const char* name = "MusicController") {
@@ -25,7 +33,7 @@ class MusicControllerTest : public ::testing::Test {
   }
 
   platform::Engine engine{WithAssets()};
-  platform::Audio& audio = engine.Get<platform::Audio>();
+  platform::Audio& audio = LoadedAudio(engine);
 };
 
 TEST_F(MusicControllerTest, OneShotsAreMutedExactlyWhileSoundIsOff) {

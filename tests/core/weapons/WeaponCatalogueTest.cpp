@@ -3,26 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/GameConfig.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/SpriteLibrary.h"
 
 namespace {
 
 const std::string kAssetFile = std::string(SNIPER_ASSETS_DIR) + "/weapons.json";
 
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const WeaponCatalogueError& e) {
-    return e.what();
-  }
-  return "no error";
+std::string ErrorOf(const std::optional<platform::AssetError>& error) {
+  return error ? error->Message() : "no error";
+}
+
+template <class T>
+std::string ErrorOf(const platform::AssetResult<T>& result) {
+  return ErrorOf(result.error);
+}
+
+WeaponCatalogue Shipped() {
+  platform::AssetResult<WeaponCatalogue> loaded = WeaponCatalogue::Load(kAssetFile);
+  EXPECT_TRUE(loaded) << ErrorOf(loaded);
+  return loaded ? *loaded.value : WeaponCatalogue{};
 }
 
 TEST(WeaponCatalogueTest, ShippedCatalogueHasTheExpectedShape) {
-  const WeaponCatalogue catalogue = WeaponCatalogue::Load(kAssetFile);
+  const WeaponCatalogue catalogue = Shipped();
   const auto& w = catalogue.weapons;
   ASSERT_EQ(w.size(), 25u);
   EXPECT_FALSE(catalogue.isClearWeapon);
@@ -62,38 +71,38 @@ struct BrokenCase {
 };
 
 TEST(WeaponCatalogueTest, ValidationNamesTheEntryAndTheRule) {
-  const std::vector<WeaponItem> valid = WeaponCatalogue::Load(kAssetFile).weapons;
+  const std::vector<WeaponItem> valid = Shipped().weapons;
   const BrokenCase cases[] = {
       {"ids in order", [](auto& w) { std::swap(w[3].id, w[4].id); },
-       "src: entry 3 (id 5, \"Ranger AR\"): id must equal its position + 1 (4)"},
+       "src: /weapons/3 (id 5, \"Ranger AR\"): id must equal its position + 1 (4)"},
       {"no kind", [](auto& w) { w[2].isAssual = false; },
-       "src: entry 2 (id 3, \"Cobra AR\"): exactly one of isAssual, isSniper, isGrenade, "
+       "src: /weapons/2 (id 3, \"Cobra AR\"): exactly one of isAssual, isSniper, isGrenade, "
        "isHealth must be set"},
       {"two kinds", [](auto& w) { w[12].isAssual = true; },
-       "src: entry 12 (id 13, \"Raven SR\"): exactly one of isAssual, isSniper, isGrenade, "
+       "src: /weapons/12 (id 13, \"Raven SR\"): exactly one of isAssual, isSniper, isGrenade, "
        "isHealth must be set"},
       {"default first weapon",
        [](auto& w) {
          w[0].isAssual = false;
          w[0].isSniper = true;
        },
-       "src: entry 0 (id 1, \"Recruit AR\"): position 0 must be an assault weapon (the default "
+       "src: /weapons/0 (id 1, \"Recruit AR\"): position 0 must be an assault weapon (the default "
        "first weapon)"},
       {"default second weapon",
        [](auto& w) {
          w[9].isSniper = false;
          w[9].isAssual = true;
        },
-       "src: entry 9 (id 10, \"Marksman SR\"): position 9 must be a sniper weapon (the default "
+       "src: /weapons/9 (id 10, \"Marksman SR\"): position 9 must be a sniper weapon (the default "
        "second weapon)"},
       {"second grenade",
        [](auto& w) {
          w[24].isHealth = false;
          w[24].isGrenade = true;
        },
-       "src: entry 24 (id 25, \"Health Kit\"): exactly one grenade entry is allowed"},
+       "src: /weapons/24 (id 25, \"Health Kit\"): exactly one grenade entry is allowed"},
       {"no health kit", [](auto& w) { w.pop_back(); },
-       "src: catalogue: exactly one health-kit entry is required"},
+       "src: /weapons: exactly one health-kit entry is required"},
       {"upgradeable id above 23",
        [](auto& w) {
          w[23].isGrenade = false;
@@ -105,32 +114,32 @@ TEST(WeaponCatalogueTest, ValidationNamesTheEntryAndTheRule) {
          grenade.isGrenade = true;
          w.push_back(grenade);
        },
-       "src: entry 23 (id 24, \"Grenade\"): upgradeable weapons must have ids 1 to 23"},
+       "src: /weapons/23 (id 24, \"Grenade\"): upgradeable weapons must have ids 1 to 23"},
       {"empty name", [](auto& w) { w[5].displayName.clear(); },
-       "src: entry 5 (id 6, \"\"): displayName must not be empty"},
+       "src: /weapons/5 (id 6, \"\"): displayName must not be empty"},
       {"duplicate name", [](auto& w) { w[7].displayName = w[6].displayName; },
-       "src: entry 7 (id 8, \"Tempest AR\"): displayName must be unique"},
+       "src: /weapons/7 (id 8, \"Tempest AR\"): displayName must be unique"},
       {"negative price", [](auto& w) { w[1].gold = -1; },
-       "src: entry 1 (id 2, \"Falcon AR\"): prices must not be negative"},
+       "src: /weapons/1 (id 2, \"Falcon AR\"): prices must not be negative"},
       {"negative ammunition", [](auto& w) { w[1].bulletNum = -5; },
-       "src: entry 1 (id 2, \"Falcon AR\"): bulletNum must not be negative"},
+       "src: /weapons/1 (id 2, \"Falcon AR\"): bulletNum must not be negative"},
       {"supply units", [](auto& w) { w[24].grenadeBeSoldNum_Money = 0; },
-       "src: entry 24 (id 25, \"Health Kit\"): grenadeBeSoldNum_Money of a supply entry must be "
+       "src: /weapons/24 (id 25, \"Health Kit\"): grenadeBeSoldNum_Money of a supply entry must be "
        "above 0"},
       {"zero start", [](auto& w) { w[10].accuracyNum = 0.0f; },
-       "src: entry 10 (id 11, \"Hunter SR\"): Accuracy must start above 0"},
+       "src: /weapons/10 (id 11, \"Hunter SR\"): Accuracy must start above 0"},
       {"start above maximum", [](auto& w) { w[10].capacityNum = w[10].capacityNumTotal + 1; },
-       "src: entry 10 (id 11, \"Hunter SR\"): Capacity must not start above its maximum"},
+       "src: /weapons/10 (id 11, \"Hunter SR\"): Capacity must not start above its maximum"},
       {"too few entries", [](auto& w) { w.resize(9); },
-       "src: catalogue: needs at least 10 entries (position 9 is the default sniper weapon)"},
+       "src: /weapons: needs at least 10 entries (position 9 is the default sniper weapon)"},
   };
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(c.rule);
     std::vector<WeaponItem> weapons = valid;
     c.breakIt(weapons);
-    EXPECT_EQ(ErrorOf([&] { WeaponCatalogue::Validate(weapons, "src"); }), c.message);
+    EXPECT_EQ(ErrorOf(WeaponCatalogue::Validate(weapons, "src")), c.message);
   }
-  EXPECT_EQ(ErrorOf([&] { WeaponCatalogue::Validate(valid, "src"); }), "no error");
+  EXPECT_EQ(ErrorOf(WeaponCatalogue::Validate(valid, "src")), "no error");
 }
 
 TEST(WeaponCatalogueTest, ParsingRejectsMalformedText) {
@@ -141,29 +150,54 @@ TEST(WeaponCatalogueTest, ParsingRejectsMalformedText) {
     std::string message;
   };
   const Case cases[] = {
-      {"not JSON", "{", "a.json: catalogue: not valid JSON"},
-      {"no list", R"({"isClearWeapon": true})", "a.json: catalogue: field \"weapons\" is required"},
-      {"unknown top field", R"({"weapons": [], "extra": 1})",
-       "a.json: catalogue: unknown field \"extra\""},
+      {"not JSON", "{",
+       "a.json: not valid JSON: line 1, column 2: syntax error while parsing object key - "
+       "unexpected end of input; expected string literal"},
+      {"no list", R"({"isClearWeapon": true})", "a.json: field \"weapons\" is required"},
+      {"unknown top field", R"({"weapons": [], "extra": 1})", "a.json: unknown field \"extra\""},
+      {"flag of the wrong type", R"({"weapons": [], "isClearWeapon": 1})",
+       "a.json: field \"isClearWeapon\" must be true or false"},
       {"missing id", R"({"weapons": [{"displayName": "A"}]})",
-       "a.json: entry 0: field \"id\" is required"},
+       "a.json: /weapons/0: field \"id\" is required"},
+      {"missing name", R"({"weapons": [{"id": 1}]})",
+       "a.json: /weapons/0 (id 1, \"\"): field \"displayName\" is required"},
       {"misspelt field", R"({"weapons": [{"id": 1, "displayName": "A", "isAssault": true}]})",
-       "a.json: entry 0 (id 1, \"A\"): unknown field \"isAssault\""},
+       "a.json: /weapons/0 (id 1, \"A\"): unknown field \"isAssault\""},
       {"wrong type", R"({"weapons": [{"id": 1, "displayName": "A", "cash": "100"}]})",
-       "a.json: entry 0 (id 1, \"A\"): field \"cash\" has the wrong type"},
+       "a.json: /weapons/0 (id 1, \"A\"): field \"cash\" must be a whole number"},
+      {"beyond an int", R"({"weapons": [{"id": 1, "displayName": "A", "gold": 4294967296}]})",
+       "a.json: /weapons/0 (id 1, \"A\"): field \"gold\" must be from -2147483648 to "
+       "2147483647"},
       {"fractional int", R"({"weapons": [{"id": 1.5, "displayName": "A"}]})",
-       "a.json: entry 0: field \"id\" has the wrong type"},
-      {"entry not an object", R"({"weapons": [3]})",
-       "a.json: entry 0: an entry must be a JSON object"},
+       "a.json: /weapons/0: field \"id\" must be a whole number"},
+      {"entry not an object", R"({"weapons": [3]})", "a.json: /weapons/0: must be an object"},
+      {"field given twice", R"({"weapons": [{"id": 1, "displayName": "A", "cash": 1, "cash": 2}]})",
+       "a.json: /weapons/0: key \"cash\" appears twice in one object"},
       {"rules still apply", R"({"weapons": [)" + entry + "]}",
-       "a.json: catalogue: needs at least 10 entries (position 9 is the default sniper weapon)"},
+       "a.json: /weapons: needs at least 10 entries (position 9 is the default sniper weapon)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ErrorOf([&] { (void)WeaponCatalogue::Parse(c.text, "a.json"); }), c.message);
+    EXPECT_EQ(ErrorOf(WeaponCatalogue::Parse(c.text, "a.json")), c.message);
   }
-  EXPECT_EQ(ErrorOf([] { (void)WeaponCatalogue::Load("/nonexistent/weapons.json"); }),
+  EXPECT_EQ(ErrorOf(WeaponCatalogue::Load("/nonexistent/weapons.json")),
             "/nonexistent/weapons.json: cannot be read");
+}
+
+TEST(WeaponCatalogueTest, IconsMustBeKnownSprites) {
+  platform::Engine engine;
+  platform::SpriteLibrary& sprites = engine.Get<platform::SpriteLibrary>();
+  const std::optional<platform::AssetError> loaded = sprites.Load(SNIPER_ASSETS_DIR);
+  ASSERT_FALSE(loaded.has_value()) << loaded->Message();
+  WeaponCatalogue catalogue = Shipped();
+  EXPECT_EQ(ErrorOf(catalogue.CheckSprites(sprites, "src")), "no error");
+
+  catalogue.weapons[3].whiteGunSprite = "icon_ranger_ar";
+  EXPECT_EQ(ErrorOf(catalogue.CheckSprites(sprites, "src")),
+            "src: /weapons/3 (id 4, \"Ranger AR\"): field \"whiteGunSprite\" names unknown "
+            "sprite \"icon_ranger_ar\"");
+  catalogue.weapons[3].whiteGunSprite.clear();  // no icon
+  EXPECT_EQ(ErrorOf(catalogue.CheckSprites(sprites, "src")), "no error");
 }
 
 }  // namespace

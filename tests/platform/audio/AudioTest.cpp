@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/audio/Audio.h"
@@ -19,6 +20,8 @@ EngineConfig WithAssets() {
 struct AudioFixture : ::testing::Test {
   Engine engine{WithAssets()};
   Audio& audio = engine.Get<Audio>();
+  // The start-up load the runner does.
+  std::optional<AssetError> loadError = audio.Load(engine.GetApplication().assetsPath);
   GameObject& player = engine.CreateGameObject("SoundPlayer");
   GameObject& effects = engine.CreateGameObject("Effects", &player);
   AudioSource& source = effects.AddComponent<AudioSource>();
@@ -32,7 +35,7 @@ struct AudioFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(AudioFixture, ShippedClipTableLoads) {
-  EXPECT_FALSE(engine.GetLog().Contains("clips.json"));
+  ASSERT_FALSE(loadError.has_value()) << loadError->Message();
   for (const char* name : {"button_click", "bonus", "head_shot", "reload", "wheel_tick",
                            "wheel_prize", "menu_music", "mission_music", "grenade_explosion"}) {
     SCOPED_TRACE(name);
@@ -156,29 +159,36 @@ TEST_F(AudioFixture, DestroyedSourceLeavesQuietly) {
 TEST(AudioClipTableTest, BrokenTablesAreRejectedWhole) {
   Engine engine;
   Audio& audio = engine.Get<Audio>();
+  const std::string length = "length must be a number of seconds above 0 and at most 3600";
+  const std::string name = "a name is 1 to 64 letters, digits, '_', '-' or '.'";
   struct Case {
     const char* text;
-    const char* inMessage;
+    std::string message;
   };
   const Case cases[] = {
-      {R"({"ok": 1.0, "click": 0})", "\"click\": length"},
-      {R"({"ok": 1.0, "click": -2})", "\"click\": length"},
-      {R"({"ok": 1.0, "click": "short"})", "\"click\": length"},
-      {R"({"ok": 1.0, "click": 7200})", "\"click\": length"},
-      {R"({"ok": 1.0, "": 1.0})", "clip name"},
-      {R"({"ok": 1.0, "bad name": 1.0})", "clip name"},
-      {R"({"ok": 1.0, "click": 0.1, "click": 0.2})", "\"click\": clip name appears more"},
-      {R"(["click", 0.1])", "must be an object"},
-      {R"({"ok": 1.0,)", "not valid JSON"},
+      {R"({"ok": 1.0, "click": 0})", "clips.json: /click: " + length},
+      {R"({"ok": 1.0, "click": -2})", "clips.json: /click: " + length},
+      {R"({"ok": 1.0, "click": "short"})", "clips.json: /click: " + length},
+      {R"({"ok": 1.0, "click": 7200})", "clips.json: /click: " + length},
+      {R"({"ok": 1.0, "": 1.0})", "clips.json: /: " + name},
+      {R"({"ok": 1.0, "bad name": 1.0})", "clips.json: /bad name: " + name},
+      {R"({"ok": 1.0, "click": 0.1, "click": 0.2})",
+       "clips.json: key \"click\" appears twice in one object"},
+      {R"(["click", 0.1])", "clips.json: must be an object of clip name to length in seconds"},
+      {R"({"ok": 1.0,)",
+       "clips.json: not valid JSON: line 1, column 12: syntax error while parsing object key - "
+       "unexpected end of input; expected string literal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    std::string error;
-    EXPECT_FALSE(audio.LoadClipsFromText(c.text, "clips.json", &error));
-    EXPECT_NE(error.find("clips.json"), std::string::npos) << error;
-    EXPECT_NE(error.find(c.inMessage), std::string::npos) << error;
+    const std::optional<AssetError> error = audio.LoadClipsFromText(c.text, "clips.json");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message(), c.message);
     EXPECT_EQ(audio.ClipCount(), 0u);
   }
-  EXPECT_TRUE(audio.LoadClipsFromText(R"({"a": 0.5, "b.c-d_e": 3600})", "clips.json"));
+  const std::optional<AssetError> missing = audio.Load("/nonexistent");
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(missing->Message(), "/nonexistent/audio/clips.json: cannot be read");
+  EXPECT_FALSE(audio.LoadClipsFromText(R"({"a": 0.5, "b.c-d_e": 3600})", "clips.json").has_value());
   EXPECT_EQ(audio.ClipCount(), 2u);
 }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "support/TestFolder.h"
 
 namespace platform {
@@ -105,7 +107,7 @@ TEST(AssetReaderTest, FilesAreCheckedBeforeTheyAreRead) {
 TEST(AssetReaderTest, FieldChecksNameTheEntryAndTheField) {
   const json entry =
       json::parse(R"({"w": 5, "name": "x", "huge": 18446744073709551615, "low": -3, "f": 1.5})");
-  const AssetPlace at = AssetPlace{"s.json", ""}.Child("sprites").Child("gun");
+  const AssetPlace at = AssetPlace::Document("s.json").Child("sprites").Child("gun");
   struct Case {
     const char* name;
     std::optional<AssetError> error;
@@ -130,8 +132,14 @@ TEST(AssetReaderTest, FieldChecksNameTheEntryAndTheField) {
        "s.json: /sprites/gun: \"f\" must be a whole number"},
       {"unknown field", CheckFields(entry, {"w", "name", "huge", "low"}, at),
        "s.json: /sprites/gun: unknown field \"f\""},
-      {"labelled", at.Child(3).Error("rule", "id 4"), "s.json: /sprites/gun/3 (id 4): rule"},
-      {"whole file", AssetPlace{"s.json", ""}.Error("rule"), "s.json: rule"},
+      {"blank in a name", CheckName("gun 1", at),
+       "s.json: /sprites/gun: a name is 1 to 64 letters, digits, '_', '-' or '.'"},
+      {"name too long", CheckName(std::string(kMaxAssetNameLength + 1, 'a'), at),
+       "s.json: /sprites/gun: a name is 1 to 64 letters, digits, '_', '-' or '.'"},
+      {"empty name", CheckName("", at),
+       "s.json: /sprites/gun: a name is 1 to 64 letters, digits, '_', '-' or '.'"},
+      {"labelled", at.Child(3).Named("id 4").Error("rule"), "s.json: /sprites/gun/3 (id 4): rule"},
+      {"whole file", AssetPlace::Document("s.json").Error("rule"), "s.json: rule"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +150,8 @@ TEST(AssetReaderTest, FieldChecksNameTheEntryAndTheField) {
   EXPECT_EQ(*RequireField(entry, "w", JsonType::Number, at).value, &entry["w"]);
   EXPECT_EQ(*OptionalField(entry, "h", JsonType::Number, at).value, nullptr);
   EXPECT_FALSE(CheckRange(entry["w"], 5, 5, at).has_value());
+  EXPECT_FALSE(CheckName("Gun_01-b.png", at).has_value());
+  EXPECT_FALSE(CheckName(std::string(kMaxAssetNameLength, 'a'), at).has_value());
   EXPECT_FALSE(CheckFields(entry, {"w", "name", "huge", "low", "f"}, at).has_value());
 }
 

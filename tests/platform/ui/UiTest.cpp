@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiInput.h"
+#include "support/TestFolder.h"
 
 using namespace platform;
 
@@ -577,51 +581,124 @@ TEST_F(UiFixture, DescribeGivesTheConsoleTheWidgetState) {
 // --- sprite catalogue -----------------------------------------------------------------------
 
 TEST_F(UiFixture, SpriteCatalogueRejectsBadEntries) {
+  const std::string name = "a name is 1 to 64 letters, digits, '_', '-' or '.'";
+  const std::string path = "\"file\" must be a relative path inside assets, without \"..\"";
   struct Case {
     const char* text;
-    const char* message;
+    std::string message;
   };
   const std::vector<Case> cases = {
-      {R"({"sprites": {"a": {"width": 1, "height": 1},})", "fixture.json: not valid JSON"},
-      {R"([])", "fixture.json: the catalogue must be an object"},
-      {R"({"sprite": {}})", "fixture.json: unknown key \"sprite\""},
-      {R"({"sprites": []})", "\"sprites\" must be an object"},
-      {R"({"sprites": {"gun 1": {"width": 1, "height": 1}}})", "entry \"gun 1\": a name is"},
-      {R"({"sprites": {"": {"width": 1, "height": 1}}})", "entry \"\": a name is"},
-      {R"({"sprites": {"gun": 5}})", "entry \"gun\": must be an object"},
-      {R"({"sprites": {"gun": {"height": 1}}})", "entry \"gun\": \"width\" is missing"},
-      {R"({"sprites": {"gun": {"width": 1.5, "height": 1}}})", "\"width\" must be a whole number"},
-      {R"({"sprites": {"gun": {"width": 0, "height": 1}}})", "\"width\" must be from 1 to 8192"},
-      {R"({"sprites": {"gun": {"width": 1, "height": 9000}}})", "\"height\" must be from 1"},
-      {R"({"sprites": {"gun": {"width": 1, "height": 1, "colour": 1}}})", "unknown key \"colour\""},
+      {R"({"sprites": {"a": {"width": 1, "height": 1},})",
+       "fixture.json: /sprites: not valid JSON: line 1, column 45: syntax error while parsing "
+       "object key - unexpected '}'; expected string literal"},
+      {R"([])", "fixture.json: must be an object"},
+      {R"({})", "fixture.json: field \"sprites\" is required"},
+      {R"({"sprite": {}})", "fixture.json: unknown field \"sprite\""},
+      {R"({"sprites": []})", "fixture.json: field \"sprites\" must be an object"},
+      {R"({"sprites": {"gun 1": {"width": 1, "height": 1}}})",
+       "fixture.json: /sprites/gun 1: " + name},
+      {R"({"sprites": {"": {"width": 1, "height": 1}}})", "fixture.json: /sprites/: " + name},
+      {R"({"sprites": {"gun": 5}})", "fixture.json: /sprites/gun: must be an object"},
+      {R"({"sprites": {"gun": {"height": 1}}})",
+       "fixture.json: /sprites/gun: field \"width\" is required"},
+      {R"({"sprites": {"gun": {"width": 1.5, "height": 1}}})",
+       "fixture.json: /sprites/gun: field \"width\" must be a whole number"},
+      {R"({"sprites": {"gun": {"width": 0, "height": 1}}})",
+       "fixture.json: /sprites/gun: field \"width\" must be from 1 to 8192"},
+      {R"({"sprites": {"gun": {"width": 1, "height": 9000}}})",
+       "fixture.json: /sprites/gun: field \"height\" must be from 1 to 8192"},
+      {R"({"sprites": {"gun": {"width": 1, "height": 1, "colour": 1}}})",
+       "fixture.json: /sprites/gun: unknown field \"colour\""},
+      {R"({"sprites": {"gun": {"width": 1, "height": 1, "file": 7}}})",
+       "fixture.json: /sprites/gun: field \"file\" must be text"},
       {R"({"sprites": {"gun": {"width": 1, "height": 1, "file": "../../etc/passwd"}}})",
-       "entry \"gun\": \"file\" must be a relative path"},
+       "fixture.json: /sprites/gun: " + path},
       {R"({"sprites": {"gun": {"width": 1, "height": 1, "file": "/etc/passwd"}}})",
-       "\"file\" must be a relative path"},
+       "fixture.json: /sprites/gun: " + path},
       {R"({"sprites": {"gun": {"width": 1, "height": 1}, "gun": {"width": 2, "height": 2}}})",
-       "fixture.json: \"gun\" appears twice"},
+       "fixture.json: /sprites: key \"gun\" appears twice in one object"},
   };
   SpriteLibrary& library = engine.Get<SpriteLibrary>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      library.LoadText(c.text, "fixture.json");
-      ADD_FAILURE() << "accepted";
-    } catch (const SpriteCatalogueError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    const std::optional<AssetError> error = library.LoadText(c.text, "fixture.json");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message(), c.message);
   }
   // A file with one bad entry adds none of its good ones.
-  EXPECT_THROW(library.LoadText(R"({"sprites": {"good": {"width": 4, "height": 4},
-                                                "bad": {"width": -4, "height": 4}}})",
-                                "fixture.json"),
-               SpriteCatalogueError);
+  EXPECT_TRUE(library
+                  .LoadText(R"({"sprites": {"good": {"width": 4, "height": 4},
+                                            "bad": {"width": -4, "height": 4}}})",
+                            "fixture.json")
+                  .has_value());
   EXPECT_FALSE(library.Has("good"));
+  EXPECT_EQ(library.Count(), 0u);
+}
+
+// A catalogue in an assets folder of its own, with one picture file beside it.
+struct SpriteFolderFixture : UiFixture {
+  testsupport::TestFolder assets{"sprite-assets"};
+
+  std::optional<AssetError> LoadCatalogue(const std::string& text) {
+    std::filesystem::create_directories(assets / "ui");
+    std::ofstream(assets / "ui/gun.png") << "png";
+    std::ofstream(assets / SpriteLibrary::kCatalogueFile) << text;
+    return engine.Get<SpriteLibrary>().Load(assets.path());
+  }
+};
+
+TEST_F(SpriteFolderFixture, PicturesNamedByTheCatalogueMustShipWithIt) {
+  const std::optional<AssetError> missing = LoadCatalogue(
+      R"({"sprites": {"a": {"width": 1, "height": 1, "file": "ui/gun.png"},
+                      "b": {"width": 1, "height": 1, "file": "ui/missing.png"}}})");
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(missing->Message(), (assets / "ui/sprites.json").string() +
+                                    ": /sprites/b: \"file\" names \"ui/missing.png\", which is "
+                                    "not in the assets folder");
+  EXPECT_FALSE(engine.Get<SpriteLibrary>().Has("a"));
+
+  EXPECT_FALSE(
+      LoadCatalogue(R"({"sprites": {"a": {"width": 3, "height": 2, "file": "ui/gun.png"}}})")
+          .has_value());
+  EXPECT_EQ(engine.Get<SpriteLibrary>().Find("a")->file, "ui/gun.png");
+
+  const std::optional<AssetError> none = engine.Get<SpriteLibrary>().Load(assets / "nowhere");
+  ASSERT_TRUE(none.has_value());
+  EXPECT_EQ(none->Message(), (assets / "nowhere/ui/sprites.json").string() + ": cannot be read");
+}
+
+TEST_F(UiFixture, ReferencesToUnknownSpritesAreLoadErrors) {
+  SpriteLibrary& library = engine.Get<SpriteLibrary>();
+  ASSERT_FALSE(
+      library.LoadText(R"({"sprites": {"gun_01": {"width": 205, "height": 50}}})", "fixture.json")
+          .has_value());
+  const AssetPlace at =
+      AssetPlace::Document("weapons.json").Child("weapons").Child(0).Named("id 1");
+  EXPECT_FALSE(library.CheckKnown("gun_01", at, "whiteGunSprite").has_value());
+  EXPECT_FALSE(library.CheckKnown("", at, "whiteGunSprite").has_value());
+  const std::optional<AssetError> unknown = library.CheckKnown("gun_02", at, "whiteGunSprite");
+  ASSERT_TRUE(unknown.has_value());
+  EXPECT_EQ(unknown->Message(),
+            "weapons.json: /weapons/0 (id 1): field \"whiteGunSprite\" names unknown sprite "
+            "\"gun_02\"");
+}
+
+TEST_F(UiFixture, PicturesAddedAtRunTimeFollowTheCatalogueRules) {
+  SpriteLibrary& library = engine.Get<SpriteLibrary>();
+  EXPECT_TRUE(library.Add("shot.png", 640, 360));
+  EXPECT_EQ(library.GetTexture("shot.png"), (Texture{"shot.png", 640, 360}));
+  EXPECT_FALSE(library.Add("bad name", 1, 1));
+  EXPECT_FALSE(library.Add("neg", -1, 1));
+  EXPECT_FALSE(library.Add("far", 1, 1, "../far.png"));
+  EXPECT_FALSE(library.Has("bad name") || library.Has("neg") || library.Has("far"));
+  EXPECT_TRUE(engine.GetLog().Contains("SpriteLibrary: refused picture \"far\""));
 }
 
 TEST_F(UiFixture, UnknownSpriteKeepsItsNameAndWarnsOnce) {
   SpriteLibrary& library = engine.Get<SpriteLibrary>();
-  library.LoadText(R"({"sprites": {"icon_cash": {"width": 64, "height": 48}}})", "fixture.json");
+  ASSERT_FALSE(
+      library.LoadText(R"({"sprites": {"icon_cash": {"width": 64, "height": 48}}})", "fixture.json")
+          .has_value());
   GameObject& object = Panel("Cash", canvas, {}, {10, 10});
   Image& image = *object.GetComponent<Image>();
   image.SetSprite("icon_cash");
@@ -643,6 +720,9 @@ TEST(SpriteCatalogue, ShippedCatalogueLoads) {
   config.assetsFolder = SNIPER_ASSETS_DIR;
   Engine engine(std::move(config));
   SpriteLibrary& library = engine.Get<SpriteLibrary>();
+  // The start-up load the runner does.
+  const std::optional<AssetError> error = library.Load(engine.GetApplication().assetsPath);
+  ASSERT_FALSE(error.has_value()) << error->Message();
   for (const char* name :
        {"icon_cash", "icon_gold", "icon_energy", "icon_grenade", "icon_health_kit", "crosshair",
         "icon_lock", "icon_star_filled", "gun_01", "gun_25"}) {

@@ -1,0 +1,27 @@
+#include "app/lib/Assets.h"
+
+#include "core/weapons/WeaponCatalogue.h"
+#include "scenes/MissionContent.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/SpriteLibrary.h"
+
+namespace app {
+
+std::optional<platform::AssetError> LoadAssets(platform::Engine& engine) {
+  const std::filesystem::path& folder = engine.GetApplication().assetsPath;
+  platform::SpriteLibrary& sprites = engine.Get<platform::SpriteLibrary>();
+  if (auto error = sprites.Load(folder)) return error;
+  if (auto error = engine.Get<platform::Audio>().Load(folder)) return error;
+  // The start-up scene's WeaponManager reads the catalogue itself; reading it here too means a
+  // bad catalogue stops start-up before any scene is built.
+  const std::filesystem::path weapons = folder / WeaponCatalogue::kFile;
+  const platform::AssetResult<WeaponCatalogue> catalogue = WeaponCatalogue::Load(weapons);
+  if (!catalogue) return catalogue.error;
+  if (auto error = catalogue.value->CheckSprites(sprites, weapons.string())) return error;
+  const platform::AssetResult<MissionContent> mission = MissionContent::Load(folder);
+  if (!mission) return mission.error;
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "kit/Effects.h"
+#include "kit/basic/PlayerData.h"
+#include "platform/engine/Object.h"
+
+namespace platform {
+class AudioSource;
+struct AudioClip;
+}  // namespace platform
+
+namespace kit::basic {
+
+enum class EffectKind { Tracer, Impact, Explosion, MuzzleFlash };
+
+// One effect shown, as a renderer draws it and tests read it.
+struct EffectRecord {
+  EffectKind kind = EffectKind::Tracer;
+  glm::vec3 point{0.0f};  // tracer and muzzle flash: origin; impact: hit point; explosion: centre
+  glm::vec3 direction{0.0f};  // tracer: unit direction (zero if none); impact: surface normal
+  float distance = 0.0f;      // tracer: where it starts to show; explosion: radius
+  bool byPlayer = false;
+  bool byEnemy = false;
+  bool melee = false;
+  std::int64_t frame = 0;
+  std::string collider;  // impact: the name of the struck collider's object
+};
+
+// Our kit's shot effects: keeps the latest effects (values.recentCapacity of them, the oldest
+// dropped) and plays their sounds through an audio source on its object, made if missing.
+// Clips are looked up by the names in values once, on creation; a clip the audio system does
+// not know plays nothing. Values from assets/kit/player.json (EffectsValues).
+class BasicEffects : public kit::Effects {
+ public:
+  explicit BasicEffects(EffectsValues effectsValues = {}) : values(effectsValues) {}
+
+  EffectsValues values;
+  platform::Ref<platform::AudioSource> audioSource;
+
+  // The whiz plays for an enemy's tracer only: it is the sound of a shot passing the player.
+  void Tracer(glm::vec3 direction, glm::vec3 origin, float tracerDistance, float swimTracerDistance,
+              bool byPlayer) override;
+  // Plays the impact sound; collider may be null.
+  void Impact(platform::Collider* collider, glm::vec3 point, bool byEnemy, bool melee,
+              glm::vec3 normal) override;
+  // A blast at point of radius; plays the explosion sound.
+  void Explosion(glm::vec3 point, float radius);
+  // The flash at a muzzle when a weapon fires.
+  void MuzzleFlash(glm::vec3 origin, bool byPlayer = true);
+
+  // Oldest first.
+  [[nodiscard]] const std::deque<EffectRecord>& Recent() const { return recent_; }
+  void ClearRecent() { recent_.clear(); }
+
+  void Awake() override;
+
+ private:
+  void Keep(EffectRecord record);
+  void Play(const platform::AudioClip* clip, float volume);
+  [[nodiscard]] const platform::AudioClip* FindClip(const std::string& name) const;
+
+  std::deque<EffectRecord> recent_;
+  const platform::AudioClip* impactClip_ = nullptr;
+  const platform::AudioClip* whizClip_ = nullptr;
+  const platform::AudioClip* explosionClip_ = nullptr;
+};
+
+}  // namespace kit::basic

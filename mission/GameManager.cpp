@@ -1,0 +1,422 @@
+#include "mission/GameManager.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/ArchiveData.h"
+#include "kit/EnemyHealth.h"
+#include "kit/Player.h"
+#include "kit/Weapon.h"
+#include "kit/WeaponSet.h"
+#include "mission/KillInfoTips.h"
+#include "mission/NPCAttack.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+constexpr float kFirstWaveDelay = 2.0f;
+constexpr int kSpawnSearchSteps = 1000;
+constexpr int kNoTimeGoal = 1000;
+constexpr float kFullHealth = 100.0f;
+constexpr const char* kMissionComplete = "Mission Complete";
+
+using Mission = GameManager::LevelMission;
+// Time limit, time goal, the two objective lines, and what three stars need.
+const std::array<Mission, GameManager::kLevelCount> kMissions = {{
+    {240, 60, "Target Time: 1:00", "Over 60% HP", true, 60, 0},
+    {240, kNoTimeGoal, "Over 60% HP", "2 HeadShots", false, 60, 2},
+    {300, 90, "Target Time: 1:30", "3 HeadShots", true, 0, 3},
+    {300, 90, "Target Time: 1:30", "Over 55% HP", true, 55, 0},
+    {300, kNoTimeGoal, "Over 50% HP", "4 HeadShots", false, 50, 4},
+    {330, kNoTimeGoal, "Over 60% HP", "5 HeadShots", false, 60, 5},
+    {330, 90, "Target Time: 1:30", "Over 60% HP", true, 60, 0},
+    {330, kNoTimeGoal, "Over 60% HP", "5 HeadShots", false, 60, 5},
+    {330, 90, "Target Time: 1:30", "5 HeadShots", true, 0, 5},
+    {330, kNoTimeGoal, "Over 60% HP", "8 HeadShots", false, 60, 8},
+    {360, 120, "Target Time->2:00", "Over 40% HP", true, 40, 0},
+    {360, 120, "Target Time->2:00", "8 HeadShots", true, 0, 8},
+    {360, 120, "Target Time->2:00", "Over 40% HP", true, 40, 0},
+    {390, 150, "Target Time->2:30", "Over 40% HP", true, 40, 0},
+    {390, 120, "Target Time->2:00", "10 HeadShots", true, 0, 10},
+    {390, 120, "Target Time->2:00", "Over 40% HP", true, 40, 0},
+    {390, kNoTimeGoal, "12 HeadShots", "Over 35% HP", false, 35, 12},
+    {390, 120, "Target Time->2:00", "10 HeadShots", true, 0, 10},
+    {420, 120, "Target Time->2:00", "Over 30% HP", true, 30, 0},
+    {420, 150, "Target Time->2:30", "12 HeadShots", true, 0, 12},
+    {420, 150, "Target Time->2:30", "12 HeadShots", true, 0, 12},
+    {420, 180, "Target Time->3:00", "Over 30% HP", true, 30, 0},
+    {450, 180, "Target Time->3:00", "14 HeadShots", true, 0, 14},
+    {450, 180, "Target Time->3:00", "Over 30% HP", true, 30, 0},
+    {450, 210, "Target Time->3:30", "15 HeadShots", true, 0, 15},
+    {480, 180, "Target Time->3:00", "Over 30% HP", true, 30, 0},
+    {480, 210, "Target Time->3:30", "16 HeadShots", true, 0, 16},
+    {480, 180, "Target Time->3:00", "Over 20% HP", true, 20, 0},
+    {480, 210, "Target Time->3:30", "18 HeadShots", true, 0, 18},
+    {480, 300, "Target Time->5:00", "Over 20% HP", true, 20, 0},
+}};
+
+using Layout = GameManager::LevelLayout;
+// The seven looks; each level uses the one its number picks (LayoutIndex).
+const std::array<Layout, 7> kLayouts = {{
+    {true, "#585858FF", -1.0f, 1, 1},  // 1, 9, 16, 23
+    {true, "#1C1A17FF", -1.0f, 0, 0},  // 2, 8, 15, 22
+    {true, "#FFFFFFFF", 0.02f, 2, 2},  // 3, 10, 17, 24
+    {true, "#1F221CFF", -1.0f, 0, 3},  // 4, 11, 18, 25
+    {true, "#1F221CFF", -1.0f, 2, 4},  // 5, 12, 19, 26
+    {false, nullptr, -1.0f, 0, 6},     // 7, 14, 21, 28, 30
+    {true, "#41606CFF", -1.0f, 0, 5},  // 6, 13, 20, 27, 29
+}};
+
+std::size_t LayoutIndex(int level) {
+  switch (level) {
+    case 1:
+    case 9:
+    case 16:
+    case 23:
+      return 0;
+    case 2:
+    case 8:
+    case 15:
+    case 22:
+      return 1;
+    case 3:
+    case 10:
+    case 17:
+    case 24:
+      return 2;
+    case 4:
+    case 11:
+    case 18:
+    case 25:
+      return 3;
+    case 5:
+    case 12:
+    case 19:
+    case 26:
+      return 4;
+    case 6:
+    case 13:
+    case 20:
+    case 27:
+    case 29:
+      return 6;
+    default:
+      return 5;
+  }
+}
+
+bool InLevelRange(int level) { return level >= 1 && level <= GameManager::kLevelCount; }
+
+void SetText(const platform::Ref<platform::Text>& text, std::string value) {
+  if (text) text->text = std::move(value);
+}
+
+void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+}  // namespace
+
+const GameManager::LevelMission& GameManager::MissionOf(int level) {
+  return kMissions.at(static_cast<std::size_t>(std::clamp(level, 1, kLevelCount) - 1));
+}
+
+const GameManager::LevelLayout& GameManager::LayoutOf(int level) {
+  return kLayouts[LayoutIndex(level)];
+}
+
+void GameManager::Awake() {
+  if (Instance && Instance.Get() != this) {
+    GetEngine().Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  _isAutoAttack = ArchiveData::GetInstance().GetAutoShootIsOn();
+  if (autoshoot_Img) autoshoot_Img->gameObject().SetActive(_isAutoAttack);
+  SetActive(fireButton, !_isAutoAttack);
+  SetActive(fireButton1, !_isAutoAttack);
+}
+
+void GameManager::OnDestroy() {
+  if (Instance.Get() == this) Instance = nullptr;
+}
+
+void GameManager::Start() {
+  if (Instance.Get() != this) return;
+  initweaponIMG = true;
+  newColor = platform::Color{0.0f, 0.0f, 0.0f, 0.0f};
+  SetGameStatu(GameStatu::INIT);
+  level = ArchiveData::GetInstance().GetCurrentLevel();
+  InitEnemyParameters();
+  const std::size_t start = static_cast<std::size_t>(level - 1);
+  if (player && level >= 1 && start < playerSpawnPoints.size() && playerSpawnPoints[start]) {
+    player->transform().SetPosition(playerSpawnPoints[start]->transform.Position());
+  }
+  InitMissions();
+  UpdateText();
+  SetGameStatu(GameStatu::INGAME);
+  PrepareSpawnPoints();
+  InitLevel();
+  DelayTimeCallBack(kFirstWaveDelay, [this] { SpawnEnemy(); });
+  if (!scopeSprites.empty())
+    scopeSelected = GetEngine().GetRandom().Range(0, static_cast<int>(scopeSprites.size()));
+}
+
+void GameManager::InitEnemyParameters() {
+  const int l = level;
+  enemyHealth += l <= 5 ? 10.0f * static_cast<float>(l) : 25.0f * static_cast<float>(l);
+  if (l >= 19) enemyHealth += 100.0f;
+  enemydamage = (l <= 5 ? 0.02f : 0.15f) * static_cast<float>(l);
+  if (l <= 4) {
+    totalEnemies = l + 4;
+  } else if (l <= 9) {
+    totalEnemies = l + 5;
+  } else if (l <= 19) {
+    totalEnemies = l / 2 + 10;
+  } else if (l <= 24) {
+    totalEnemies = l / 2 + 20;
+  } else {
+    totalEnemies = enemiesMax;
+  }
+  eachPerEnemy = eachPerEnemy > 10 ? 10 : l / 10 + 3;
+}
+
+void GameManager::PrepareSpawnPoints() {
+  const std::size_t group = static_cast<std::size_t>(level - 1);
+  if (level < 1 || group >= enemySpawners.size() || !enemySpawners[group]) return;
+  platform::GameObject& spawner = *enemySpawners[group];
+  spawner.SetActive(true);
+  for (platform::GameObject* child : spawner.Children()) {
+    enemiesSpwanPosition.emplace_back(&child->transform);
+    unusedT.push_back(0);
+  }
+}
+
+void GameManager::InitMissions() {
+  SetText(firstObjectiveText, kMissionComplete);
+  if (InLevelRange(level)) {
+    const LevelMission& mission = MissionOf(level);
+    totalTime = static_cast<float>(mission.totalTime);
+    _targetTime = static_cast<float>(mission.targetTime);
+    SetText(secondObjectiveText, mission.secondObjective);
+    SetText(thirdObjectiveText, mission.thirdObjective);
+  }
+  remainingTime = totalTime;
+}
+
+void GameManager::InitLevel() {
+  current_Scene = 0;
+  if (InLevelRange(level)) {
+    const LevelLayout& layout = LayoutOf(level);
+    platform::RenderSettings& render = GetEngine().Get<platform::RenderSettings>();
+    render.fog = layout.fog;
+    if (layout.fogColor && platform::TryParseHtmlString(layout.fogColor, newColor))
+      render.fogColor = newColor;
+    if (layout.fogDensity >= 0.0f) render.fogDensity = layout.fogDensity;
+    const std::size_t sky = static_cast<std::size_t>(layout.sky);
+    if (sky < skyboxMaterials.size()) render.skybox = skyboxMaterials[sky];
+    current_Scene = layout.environment;
+  }
+  for (std::size_t i = 0; i < environments.size(); ++i)
+    SetActive(environments[i], static_cast<int>(i) == current_Scene);
+}
+
+void GameManager::Update() {
+  if (curStatu != GameStatu::INGAME) return;
+  CheckGameStatu();
+  if (remainingTime > 0.0f && !isLevelFail && !isLevelComplete && !isLevelPause) {
+    remainingTime -= GetEngine().GetTime().deltaTime;
+  } else if (!isLevelComplete && !isLevelPause) {
+    ShowLevelFail();
+  }
+  SetText(timeText, SecondToMinute(std::max(static_cast<int>(remainingTime), 0)));
+  SetText(health_Text, std::to_string(GetPlayerHealth()) + "%");
+}
+
+void GameManager::CheckGameStatu() {
+  if (enemyKilled >= enemyGenerated && enemyGenerated >= totalEnemies) {
+    SetGameStatu(GameStatu::SUCCESS);
+    ShowLevelComplete();
+  }
+  if (!bulletNumText) return;
+  kit::Weapon* weapon = nullptr;
+  if (player && player->weaponSet) weapon = player->weaponSet->CurrentWeapon();
+  if (!player || !player->showAmmo || !weapon) {
+    bulletNumText->text = "0/0";
+  } else {
+    bulletNumText->text =
+        std::to_string(weapon->bulletsInMagazine) + "/" + std::to_string(weapon->reserveBullets);
+  }
+}
+
+void GameManager::ShowPanel(platform::GameObject* panel) {
+  for (const auto* each :
+       {&uiCanvas, &pausePanel, &levelCompletePanel, &levelFailPanel, &loadingPanel})
+    SetActive(*each, false);
+  if (panel) panel->SetActive(true);
+}
+
+void GameManager::UpdateText() {
+  const ArchiveData& archive = ArchiveData::GetInstance();
+  SetText(enemyKilledText, std::to_string(enemyKilled) + "/" + std::to_string(totalEnemies));
+  SetText(healthKitAmountText, std::to_string(archive.GetHealthNum()));
+  SetText(grenadeAmountText, std::to_string(archive.GetGrenadeNum()));
+}
+
+int GameManager::GetPlayerHealth() const {
+  if (!player || curStatu == GameStatu::FAILD) return 0;
+  return std::max(static_cast<int>(player->hitPoints), 0);
+}
+
+void GameManager::UpdatePlayerHealth(float hitPoints) {
+  if (healthFillImage) healthFillImage->SetFillAmount(hitPoints / kFullHealth);
+}
+
+std::string GameManager::SecondToMinute(int seconds) {
+  const int minutes = seconds / 60;
+  const int rest = seconds % 60;
+  std::string text = (seconds < 600 ? "0" : "") + std::to_string(minutes) + ":";
+  if (rest <= 9) text += "0";
+  return text + std::to_string(rest);
+}
+
+void GameManager::SpawnEnemy() {
+  const int n =
+      std::max(std::min(totalEnemies - alreadySpawnEnemyCount, eachPerEnemy - livePeople), 0);
+  const int points = static_cast<int>(enemiesSpwanPosition.size());
+  platform::Random& random = GetEngine().GetRandom();
+  int limit = 1;
+  for (int e = 0; e < n && points > 0; ++e) {
+    int index = random.Range(0, points);
+    int failed = 0;
+    bool found = false;
+    for (int step = 0; step < kSpawnSearchSteps; ++step) {
+      if (unusedT[static_cast<std::size_t>(index)] < limit) {
+        found = true;
+        break;
+      }
+      ++failed;
+      if (failed % points == 0) ++limit;
+      index = (index + 1) % points;
+    }
+    if (!found) continue;
+    const platform::Ref<platform::Transform>& point =
+        enemiesSpwanPosition[static_cast<std::size_t>(index)];
+    if (!enemiesObjects.empty() && point) {
+      const auto pick =
+          static_cast<std::size_t>(random.Range(0, static_cast<int>(enemiesObjects.size())));
+      platform::GameObject& enemy = enemiesObjects[pick](GetEngine(), point->Position());
+      ApplyEnemyBonus(enemy);
+    }
+    ++enemyGenerated;
+    ++unusedT[static_cast<std::size_t>(index)];
+  }
+  livePeople += n;
+  alreadySpawnEnemyCount += n;
+}
+
+void GameManager::ApplyEnemyBonus(platform::GameObject& enemy) const {
+  if (auto* health = enemy.GetComponentInChildren<kit::EnemyHealth>(true))
+    health->AddHealth(enemyHealth);
+  if (auto* attack = enemy.GetComponentInChildren<NPCAttack>(true))
+    attack->UpdateAddDamage(enemydamage);
+}
+
+void GameManager::OnEnemyDeath() {
+  ++enemyKilled;
+  --livePeople;
+  if (livePeople < eachPerEnemy && alreadySpawnEnemyCount < totalEnemies) SpawnEnemy();
+  if (totalEnemies - enemyKilled == 1) activateBulletTime = true;
+  UpdateText();
+}
+
+void GameManager::ShowKillerInfoNormal(std::string_view name, KillType killType) {
+  while (!killInfoList.empty() && !killInfoList.front()) killInfoList.erase(killInfoList.begin());
+  if (killInfoList.empty()) return;
+  platform::Ref<KillInfoTips> tip = killInfoList.front();
+  killInfoList.erase(killInfoList.begin());
+  tip->InitInfoNormalMode(name, killType);
+}
+
+void GameManager::AddKillTips(KillInfoTips& tip) { killInfoList.emplace_back(&tip); }
+
+void GameManager::ShowHeadShotText() { SetActive(headShotText, true); }
+
+void GameManager::EvaluateStars() {
+  if (!InLevelRange(level)) return;
+  const LevelMission& mission = MissionOf(level);
+  const int stored = ArchiveData::GetInstance().GetLevleStarsNum(level);
+  const bool timeMet = totalTime - remainingTime <= _targetTime;
+  const float hitPoints = player ? player->hitPoints : 0.0f;
+  std::vector<bool> conditions;
+  if (mission.timeGoal) conditions.push_back(timeMet);
+  if (mission.healthGoal > 0)
+    conditions.push_back(hitPoints >= static_cast<float>(mission.healthGoal));
+  if (mission.headShotGoal > 0) conditions.push_back(headShots >= mission.headShotGoal);
+  const auto met = std::count(conditions.begin(), conditions.end(), true);
+  if (met == static_cast<long>(conditions.size())) {
+    SetThreeStars();
+  } else if (level <= 2 && met == 1) {
+    if (stored == 3) {
+      SetThreeStars();
+    } else {
+      SetTwoStars();
+    }
+  } else if (stored == 3) {
+    SetThreeStars();
+  } else if (stored == 2) {
+    SetTwoStars();
+  } else {
+    SetOneStar();
+  }
+}
+
+void GameManager::SetOneStar() {
+  ArchiveData::GetInstance().SetLevleStarsNum(level, 1);
+  SetActive(star_1, true);
+}
+
+void GameManager::SetTwoStars() {
+  ArchiveData::GetInstance().SetLevleStarsNum(level, 2);
+  SetActive(star_1, true);
+  SetActive(star_2, true);
+}
+
+void GameManager::SetThreeStars() {
+  ArchiveData::GetInstance().SetLevleStarsNum(level, 3);
+  SetActive(star_1, true);
+  SetActive(star_2, true);
+  SetActive(star_3, true);
+}
+
+void GameManager::EnableScopeImage() {
+  if (scopeImage) scopeImage->gameObject().SetActive(true);
+  for (const auto& object : scopes) SetActive(object, false);
+  const auto selected = static_cast<std::size_t>(scopeSelected);
+  if (scopeSprite && selected < scopeSprites.size()) scopeSprite->SetSprite(scopeSprites[selected]);
+}
+
+void GameManager::DiableScopeImage() {
+  if (scopeImage) scopeImage->gameObject().SetActive(false);
+  for (const auto& object : scopes) SetActive(object, true);
+}
+
+void GameManager::ShowLevelComplete() {
+  if (isLevelComplete) return;
+  isLevelComplete = true;
+  EvaluateStars();
+  ShowPanel(levelCompletePanel.Get());
+}
+
+void GameManager::ShowLevelFail() {
+  if (isLevelFail || isLevelComplete) return;
+  SetGameStatu(GameStatu::FAILD);
+  isLevelFail = true;
+  ShowPanel(levelFailPanel.Get());
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+namespace platform {
+class Slider;
+}
+
+// The settings slider of the look sensitivity: shows the stored value, and on a change
+// announces it (at least 0.05) and stores it as it is.
+class SensivitySlider : public platform::Component {
+ public:
+  static constexpr float kLowestAnnounced = 0.05f;
+
+  // The descendant named "Slider", found when created.
+  platform::Ref<platform::Slider> _sliderSensivity;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnSliderValueChanged(float value);
+};

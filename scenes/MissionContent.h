@@ -1,0 +1,87 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/base/AssetReader.h"
+#include "platform/base/Color.h"
+
+// The authored content of the mission scene: seven environments of scenery and, for each of
+// the thirty levels, where the player starts and the points its enemies spawn at, hide behind,
+// patrol and advance to, with the straight moves between them.
+//
+// assets/levels/environments.json:
+//   {"environments": [{"index": 0, "name": "...", "ground": {"size": [w, d],
+//     "centre": [x, y, z], "colour": "#RRGGBB"}, "objects": [{"kind": "building", "position":
+//     [x, y, z], "size": [w, h, d], "yaw": degrees, "colour": "#RRGGBB"}, ...]}, ...]}
+// assets/levels/levels.json:
+//   {"levels": [{"level": 1, "environment": 1, "playerStart": [x, y, z], "playerYaw": 0,
+//     "points": [{"kind": "spawn", "position": [x, y, z]}, ...], "links": [[0, 4], ...]}, ...]}
+//
+// Rules: environments 0 to 6, each once; levels 1 to 30, each once, in the environment the
+// level's layout names; every level with at least 4 spawn points; links between two different
+// existing points; sizes above 0; finite numbers; known kinds and colours.
+struct MissionContent {
+  enum class ObjectKind { Building, Wall, Crate, Rock, Tree, Barrel, Mine };
+  enum class PointKind { Spawn, Cover, Patrol, Approach };
+
+  struct SceneryObject {
+    ObjectKind kind = ObjectKind::Building;
+    glm::vec3 position{0.0f};
+    glm::vec3 size{1.0f};
+    float yaw = 0.0f;
+    platform::Color colour;
+  };
+  struct Environment {
+    int index = 0;
+    std::string name;
+    glm::vec3 groundCentre{0.0f};
+    float groundWidth = 0.0f;
+    float groundDepth = 0.0f;
+    platform::Color groundColour;
+    std::vector<SceneryObject> objects;
+  };
+  struct Point {
+    PointKind kind = PointKind::Spawn;
+    glm::vec3 position{0.0f};
+  };
+  struct Level {
+    int level = 0;
+    int environment = 0;
+    glm::vec3 playerStart{0.0f};
+    float playerYaw = 0.0f;
+    std::vector<Point> points;
+    std::vector<std::pair<int, int>> links;
+
+    // The points of one kind, in authored order.
+    [[nodiscard]] std::vector<glm::vec3> PointsOf(PointKind kind) const;
+  };
+
+  static constexpr int kEnvironmentCount = 7;
+  static constexpr int kMinSpawnPoints = 4;
+  static constexpr const char* kEnvironmentsFile = "levels/environments.json";
+  static constexpr const char* kLevelsFile = "levels/levels.json";
+
+  std::vector<Environment> environments;  // by index
+  std::vector<Level> levels;              // by level - 1
+
+  // Reads and checks both files under assetsFolder.
+  [[nodiscard]] static platform::AssetResult<MissionContent> Load(
+      const std::filesystem::path& assetsFolder);
+  // Parses and checks the two texts; the file names are for errors.
+  [[nodiscard]] static platform::AssetResult<MissionContent> Parse(
+      std::string_view environments, std::string_view levels, std::string_view environmentsFile,
+      std::string_view levelsFile);
+  [[nodiscard]] const Level& LevelOf(int level) const { return levels.at(level - 1); }
+
+ private:
+  [[nodiscard]] static platform::AssetResult<MissionContent> Read(const nlohmann::json& envs,
+                                                                  const nlohmann::json& lvls,
+                                                                  std::string_view envFile,
+                                                                  std::string_view lvlFile);
+};

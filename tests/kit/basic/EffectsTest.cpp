@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "kit/basic/BasicEffects.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/SphereCollider.h"
+
+using kit::basic::BasicEffects;
+using kit::basic::EffectKind;
+using kit::basic::EffectRecord;
+using kit::basic::EffectsValues;
+
+namespace {
+
+EffectsValues TestValues() {
+  EffectsValues values;
+  values.recentCapacity = 4;
+  values.impactClip = "test_impact";
+  values.whizClip = "test_whiz";
+  values.explosionClip = "test_boom";
+  values.impactVolume = 0.8f;
+  values.whizVolume = 0.6f;
+  values.explosionVolume = 1.0f;
+  return values;
+}
+
+// The clips must exist before the effects look them up.
+platform::Audio& WithClips(platform::Engine& engine) {
+  platform::Audio& audio = engine.Get<platform::Audio>();
+  audio.AddClip("test_impact", 0.3f);
+  audio.AddClip("test_whiz", 0.2f);
+  audio.AddClip("test_boom", 1.5f);
+  return audio;
+}
+
+struct EffectsFixture : ::testing::Test {
+  platform::Engine engine;
+  platform::Audio& audio = WithClips(engine);
+  platform::GameObject& object = engine.CreateGameObject("Effects");
+  BasicEffects& effects = object.AddComponent<BasicEffects>(TestValues());
+};
+
+}  // namespace
+
+TEST_F(EffectsFixture, KeepsTheLatestUpToItsCapacity) {
+  for (int i = 0; i < 6; ++i)
+    effects.Tracer({0, 0, 1}, {0, 0, 0}, static_cast<float>(i), 0.0f, true);
+  ASSERT_EQ(effects.Recent().size(), 4u);
+  EXPECT_EQ(effects.Recent().front().distance, 2.0f);  // the two oldest went
+  EXPECT_EQ(effects.Recent().back().distance, 5.0f);
+  effects.ClearRecent();
+  EXPECT_TRUE(effects.Recent().empty());
+}
+
+TEST_F(EffectsFixture, RecordsWhatEachEffectWasGiven) {
+  platform::GameObject& crate = engine.CreateGameObject("Crate");
+  auto& collider = crate.AddComponent<platform::SphereCollider>();
+  engine.Tick(0.1f);
+  effects.Tracer({0, 0, 4}, {1, 2, 3}, -3.0f, 0.0f, false);
+  effects.Impact(&collider, {0, 1, 5}, true, true, {0, 0, -1});
+  effects.Impact(nullptr, {0, 0, 0}, false, false, {0, 1, 0});
+  effects.Explosion({4, 0, 4}, 6.0f);
+  effects.MuzzleFlash({0, 1.5f, 0.5f});
+  ASSERT_EQ(effects.Recent().size(), 4u);  // capacity 4: the tracer went first
+
+  const EffectRecord& hit = effects.Recent()[0];
+  EXPECT_EQ(hit.kind, EffectKind::Impact);
+  EXPECT_EQ(hit.collider, "Crate");
+  EXPECT_EQ(hit.point, glm::vec3(0, 1, 5));
+  EXPECT_EQ(hit.direction, glm::vec3(0, 0, -1));
+  EXPECT_TRUE(hit.byEnemy);
+  EXPECT_FALSE(hit.byPlayer);
+  EXPECT_TRUE(hit.melee);
+  EXPECT_EQ(hit.frame, 1);
+  EXPECT_EQ(effects.Recent()[1].collider, "");
+  EXPECT_TRUE(effects.Recent()[1].byPlayer);
+  EXPECT_EQ(effects.Recent()[2].kind, EffectKind::Explosion);
+  EXPECT_EQ(effects.Recent()[2].distance, 6.0f);
+  EXPECT_EQ(effects.Recent()[3].kind, EffectKind::MuzzleFlash);
+  EXPECT_TRUE(effects.Recent()[3].byPlayer);
+
+  effects.ClearRecent();
+  effects.Tracer({0, 0, 4}, {1, 2, 3}, -3.0f, 0.0f, false);
+  const EffectRecord& tracer = effects.Recent().back();
+  EXPECT_EQ(tracer.kind, EffectKind::Tracer);
+  EXPECT_EQ(tracer.point, glm::vec3(1, 2, 3));
+  EXPECT_EQ(tracer.direction, glm::vec3(0, 0, 1));  // made a unit vector
+  EXPECT_EQ(tracer.distance, -3.0f);
+  EXPECT_TRUE(tracer.byEnemy);
+}
+
+TEST_F(EffectsFixture, EachEffectPlaysItsSound) {
+  struct Case {
+    const char* name;
+    void (*play)(BasicEffects&);
+    const char* clip;  // nullptr: nothing plays
+    float volume;
+  };
+  const Case cases[] = {
+      {"impact",
+       [](BasicEffects& e) {
+         e.Impact(nullptr, {}, true, false, {0, 1, 0});
+       },
+       "test_impact", 0.8f},
+      {"enemy tracer",
+       [](BasicEffects& e) {
+         e.Tracer({0, 0, 1}, {}, 0.0f, 0.0f, false);
+       },
+       "test_whiz", 0.6f},
+      {"player tracer",
+       [](BasicEffects& e) {
+         e.Tracer({0, 0, 1}, {}, 0.0f, 0.0f, true);
+       },
+       nullptr, 0.0f},
+      {"explosion", [](BasicEffects& e) { e.Explosion({}, 5.0f); }, "test_boom", 1.0f},
+      {"muzzle flash", [](BasicEffects& e) { e.MuzzleFlash({}); }, nullptr, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    audio.ClearLog();
+    c.play(effects);
+    if (!c.clip) {
+      EXPECT_TRUE(audio.Played().empty());
+      continue;
+    }
+    ASSERT_EQ(audio.Played().size(), 1u);
+    const platform::AudioPlay& play = audio.Played().back();
+    EXPECT_EQ(play.clip, c.clip);
+    EXPECT_EQ(play.source, "Effects");
+    EXPECT_TRUE(play.oneShot);
+    EXPECT_FLOAT_EQ(play.volume, c.volume);
+  }
+}
+
+TEST_F(EffectsFixture, PlaysThroughTheSourceAlreadyOnItsObject) {
+  platform::GameObject& other = engine.CreateGameObject("Weapon");
+  auto& source = other.AddComponent<platform::AudioSource>();
+  source.volume = 0.5f;
+  auto& weaponEffects = other.AddComponent<BasicEffects>(TestValues());
+  EXPECT_EQ(weaponEffects.audioSource.Get(), &source);
+  weaponEffects.Impact(nullptr, {}, false, false, {});
+  ASSERT_FALSE(audio.Played().empty());
+  EXPECT_FLOAT_EQ(audio.Played().back().volume, 0.4f);
+}
+
+TEST_F(EffectsFixture, UnknownOrNoClipsStayQuiet) {
+  EffectsValues values = TestValues();
+  values.impactClip = "no_such_clip";
+  values.whizClip = "";
+  values.explosionClip = "";
+  engine.GetLog().Clear();
+  platform::GameObject& other = engine.CreateGameObject("Quiet");
+  auto& quiet = other.AddComponent<BasicEffects>(values);
+  audio.ClearLog();
+  for (int i = 0; i < 3; ++i) {
+    quiet.Impact(nullptr, {}, true, false, {});
+    quiet.Tracer({0, 0, 1}, {}, 0.0f, 0.0f, false);
+    quiet.Explosion({}, 1.0f);
+  }
+  EXPECT_TRUE(audio.Played().empty());
+  EXPECT_EQ(quiet.Recent().size(), 4u);
+  // The unknown name is reported once, when looked up; an empty one means no sound at all.
+  int warnings = 0;
+  for (const platform::LogLine& line : engine.GetLog().Lines())
+    if (line.level >= platform::LogLevel::Warning) ++warnings;
+  EXPECT_EQ(warnings, 1);
+}

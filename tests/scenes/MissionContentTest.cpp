@@ -1,0 +1,159 @@
+#include "scenes/MissionContent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "mission/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+
+namespace {
+
+const MissionContent& Shipped() {
+  static const MissionContent content = [] {
+    auto loaded = MissionContent::Load(SNIPER_ASSETS_DIR);
+    if (!loaded) ADD_FAILURE() << loaded.error->Message();
+    return loaded ? *loaded.value : MissionContent{};
+  }();
+  return content;
+}
+
+TEST(MissionContentTest, ShippedContentLoads) {
+  const MissionContent& content = Shipped();
+  ASSERT_EQ(content.environments.size(), 7u);
+  ASSERT_EQ(content.levels.size(), 30u);
+  for (int level = 1; level <= GameManager::kLevelCount; ++level) {
+    SCOPED_TRACE(level);
+    const MissionContent::Level& l = content.LevelOf(level);
+    EXPECT_EQ(l.level, level);
+    EXPECT_EQ(l.environment, GameManager::LayoutOf(level).environment);
+    EXPECT_GE(l.PointsOf(MissionContent::PointKind::Spawn).size(), 4u);
+  }
+  for (const auto& env : content.environments) {
+    const auto has = [&env](MissionContent::ObjectKind kind) {
+      return std::any_of(env.objects.begin(), env.objects.end(),
+                         [kind](const auto& o) { return o.kind == kind; });
+    };
+    EXPECT_TRUE(has(MissionContent::ObjectKind::Barrel)) << env.name;
+    EXPECT_TRUE(has(MissionContent::ObjectKind::Mine)) << env.name;
+    EXPECT_TRUE(has(MissionContent::ObjectKind::Building)) << env.name;
+  }
+}
+
+// Every level is fair: each of its points is seen from the player's start over the scenery
+// (a clear ray to chest or head height), most sit at sniper distances, and some are close
+// enough for a head shot to count.
+TEST(MissionContentTest, EveryPointIsSeenFromThePlayersStart) {
+  const MissionContent& content = Shipped();
+  for (const MissionContent::Environment& env : content.environments) {
+    platform::Engine engine;
+    for (const MissionContent::SceneryObject& object : env.objects) {
+      if (object.kind == MissionContent::ObjectKind::Mine) continue;
+      platform::GameObject& o = engine.CreateGameObject("Object");
+      o.transform.SetPosition(object.position);
+      o.transform.SetRotation(glm::angleAxis(glm::radians(object.yaw), glm::vec3(0, 1, 0)));
+      o.AddComponent<platform::BoxCollider>().SetSize(object.size);
+    }
+    platform::Physics& physics = engine.Get<platform::Physics>();
+    for (const MissionContent::Level& level : content.levels) {
+      if (level.environment != env.index) continue;
+      SCOPED_TRACE("level " + std::to_string(level.level));
+      const glm::vec3 eye = level.playerStart + glm::vec3(0.0f, 1.6f, 0.0f);
+      int sniperRange = 0;
+      int close = 0;
+      for (const MissionContent::Point& point : level.points) {
+        bool seen = false;
+        for (float height : {1.2f, 1.7f}) {
+          const glm::vec3 target = point.position + glm::vec3(0.0f, height, 0.0f);
+          const float distance = glm::distance(eye, target);
+          const auto hit = physics.Raycast(eye, target - eye, distance - 0.3f);
+          seen = seen || !hit;
+        }
+        EXPECT_TRUE(seen) << "point at " << point.position.x << ", " << point.position.z;
+        const float distance = glm::distance(eye, point.position);
+        sniperRange += distance >= 20.0f && distance <= 125.0f;
+        close += distance < 15.0f;
+      }
+      EXPECT_GE(sniperRange * 10, static_cast<int>(level.points.size()) * 7);
+      EXPECT_GE(close, 1);
+    }
+  }
+}
+
+TEST(MissionContentTest, BadContentIsRefusedWithFileEntryAndRule) {
+  const std::string goodEnv =
+      R"({"environments": [)"
+      R"({"index": 0, "name": "E0", "ground": {"size": [10, 10], "centre": [0, 0, 0], "colour": "#112233"}, "objects": []},)"
+      R"({"index": 1, "name": "E1", "ground": {"size": [10, 10], "centre": [0, 0, 0], "colour": "#112233"}, "objects": []},)"
+      R"({"index": 2, "name": "E2", "ground": {"size": [10, 10], "centre": [0, 0, 0], "colour": "#112233"}, "objects": []},)"
+      R"({"index": 3, "name": "E3", "ground": {"size": [10, 10], "centre": [0, 0, 0], "colour": "#112233"}, "objects": []},)"
+      R"({"index": 4, "name": "E4", "ground": {"size": [10, 10], "centre": [0, 0, 0], "colour": "#112233"}, "objects": []},)"
+      R"({"index": 5, "name": "E5", "ground": {"size": [10, 10], "centre": [0, 0, 0], "colour": "#112233"}, "objects": []},)"
+      R"({"index": 6, "name": "E6", "ground": {"size": [10, 10], "centre": [0, 0, 0], "colour": "#112233"}, "objects": [OBJ]}]})";
+  const auto level = [](int n, const std::string& extra) {
+    const int env = GameManager::LayoutOf(n).environment;
+    return R"({"level": )" + std::to_string(n) + R"(, "environment": )" + std::to_string(env) +
+           R"(, "playerStart": [0, 7, 0], "playerYaw": 0, "points": [)"
+           R"({"kind": "spawn", "position": [0, 0, 30]}, {"kind": "spawn", "position": [5, 0, 30]},)"
+           R"({"kind": "spawn", "position": [10, 0, 30]}, {"kind": "spawn", "position": [15, 0, 30]}], "links": [)" +
+           extra + "]}";
+  };
+  const auto levels = [&level](const std::string& firstLinks, int count) {
+    std::string text = R"({"levels": [)";
+    for (int n = 1; n <= count; ++n)
+      text += (n > 1 ? "," : "") + level(n, n == 1 ? firstLinks : "");
+    return text + "]}";
+  };
+  const std::string okObject =
+      R"({"kind": "crate", "position": [0, 0.5, 20], "size": [1, 1, 1], "yaw": 0, "colour": "#FF0000"})";
+  const auto env = [&goodEnv](const std::string& object) {
+    std::string text = goodEnv;
+    text.replace(text.find("OBJ"), 3, object);
+    return text;
+  };
+  ASSERT_TRUE(MissionContent::Parse(env(okObject), levels("[0, 1]", 30), "env.json", "lvl.json"));
+
+  struct Case {
+    const char* name;
+    std::string environments;
+    std::string levels;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"unknown object kind",
+       env(R"({"kind": "tank", "position": [0, 0, 0], "size": [1, 1, 1], "yaw": 0, "colour": "#FF0000"})"),
+       levels("", 30), "env.json: /environments/6/objects/0: unknown kind \"tank\""},
+      {"zero size",
+       env(R"({"kind": "crate", "position": [0, 0, 0], "size": [1, 0, 1], "yaw": 0, "colour": "#FF0000"})"),
+       levels("", 30), "env.json: /environments/6/objects/0: every size must be above 0"},
+      {"bad colour",
+       env(R"({"kind": "crate", "position": [0, 0, 0], "size": [1, 1, 1], "yaw": 0, "colour": "red-ish"})"),
+       levels("", 30),
+       "env.json: /environments/6/objects/0: field \"colour\" must be an HTML colour, not "
+       "\"red-ish\""},
+      {"position of two numbers",
+       env(R"({"kind": "crate", "position": [0, 0], "size": [1, 1, 1], "yaw": 0, "colour": "#FF0000"})"),
+       levels("", 30),
+       "env.json: /environments/6/objects/0: field \"position\" must be three finite numbers"},
+      {"a level missing", env(okObject), levels("", 29), "lvl.json: /levels: level 30 is missing"},
+      {"a link to no point", env(okObject), levels("[0, 9]", 30),
+       "lvl.json: /levels/0/links/0: a link is two different point indexes below 4"},
+      {"a link to itself", env(okObject), levels("[2, 2]", 30),
+       "lvl.json: /levels/0/links/0: a link is two different point indexes below 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = MissionContent::Parse(c.environments, c.levels, "env.json", "lvl.json");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error->Message(), c.message);
+  }
+}
+
+}  // namespace
