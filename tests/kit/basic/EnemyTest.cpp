@@ -9,16 +9,16 @@
 #include <glm/glm.hpp>
 
 #include "kit/basic/Hits.h"
-#include "support/KitEnemyRange.h"
+#include "kit/support/EnemyRange.h"
 
 namespace {
 
+using enemyrange::EnemyRange;
+using enemyrange::FakePlayer;
 using kit::basic::AreaPoint;
 using kit::basic::BasicEnemyAI;
 using kit::basic::BasicEnemyArea;
 using kit::basic::EnemyState;
-using testsupport::EnemyRange;
-using testsupport::FakePlayer;
 
 constexpr float kNear = 1e-3f;
 

@@ -8,16 +8,16 @@
 #include <glm/glm.hpp>
 
 #include "kit/basic/Hits.h"
+#include "kit/support/EnemyRange.h"
 #include "platform/physics/SphereCollider.h"
-#include "support/KitEnemyRange.h"
 
 namespace {
 
+using enemyrange::EnemyRange;
+using enemyrange::FakePlayer;
 using kit::DamageInfo;
 using kit::basic::BasicEnemyAI;
 using kit::basic::BasicHitZone;
-using testsupport::EnemyRange;
-using testsupport::FakePlayer;
 
 // --- What a zone passes on -----------------------------------------------------------------
 

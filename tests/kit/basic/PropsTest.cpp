@@ -10,15 +10,15 @@
 #include "kit/basic/BasicFallingObject.h"
 #include "kit/basic/BasicMine.h"
 #include "kit/basic/Hits.h"
+#include "kit/support/EnemyRange.h"
 #include "platform/audio/AudioSource.h"
-#include "support/KitEnemyRange.h"
 
 namespace {
 
+using enemyrange::EnemyRange;
+using enemyrange::FakePlayer;
 using kit::basic::BasicEnemyAI;
 using kit::basic::BasicExplosiveObject;
-using testsupport::EnemyRange;
-using testsupport::FakePlayer;
 
 // Keeps every plain hit it takes.
 class Probe : public kit::Damageable {

@@ -2,7 +2,7 @@
 
 // A small firing range for the tests of the kit's enemies, hit zones and props: an engine with
 // flat ground, a recording game, a stand-in player on layer 11 and builders for walls, enemies
-// and areas. Shared by the kit tests under tests/kit/basic/.
+// and areas.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
-namespace testsupport {
+namespace enemyrange {
 
 // The calls the kit makes into the game, one line each ("ShowKillerInfoNormal Rebel Sniper").
 class RecordingGame : public kit::Game {
@@ -201,4 +201,4 @@ struct EnemyRange : ::testing::Test {
   }
 };
 
-}  // namespace testsupport
+}  // namespace enemyrange
