@@ -5,8 +5,8 @@
 namespace kit::basic {
 
 // A barrel or tank: damage lowers its hit points, and when they reach 0 it detonates exactly
-// once, fuseTime later (PropExplode with its blast values), and is gone. The fuse is what lets
-// barrels set one another off in a chain without one detonation running inside another.
+// once, fuseTime later (the kit's blast with its own values), and is gone. The fuse spaces a
+// chain of barrels out in time, one going off after another.
 class BasicExplosiveObject : public ExplosiveObject {
  public:
   float hitPoints = 30.0f;

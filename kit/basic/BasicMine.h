@@ -5,7 +5,7 @@
 namespace kit::basic {
 
 // A mine: any damage, whatever its amount, sets it off; it detonates exactly once, fuseTime
-// later (PropExplode with its blast values), and is gone.
+// later (the kit's blast with its own values), and is gone.
 class BasicMine : public Mine {
  public:
   float fuseTime = 0.0f;  // 0: in the next frame, never inside the hit that set it off
