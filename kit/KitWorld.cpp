@@ -40,6 +40,18 @@ std::vector<EnemyAI*> KitWorld::Enemies() const {
   return live;
 }
 
+void KitWorld::ReportShot(glm::vec3 position, bool byPlayer) {
+  shots_.push_back({position, byPlayer, ++lastShotNumber_});
+  if (shots_.size() > kKeptShots) shots_.pop_front();
+}
+
+std::vector<ShotReport> KitWorld::ShotsAfter(std::uint64_t after) const {
+  std::vector<ShotReport> heard;
+  for (const ShotReport& shot : shots_)
+    if (shot.number > after) heard.push_back(shot);
+  return heard;
+}
+
 Player* KitWorld::FindPlayer(const platform::GameObject* caller) const {
   platform::Engine& engine = GetEngine();
   if (platform::Camera* camera = engine.Get<platform::Cameras>().Main())
@@ -54,6 +66,7 @@ Player* KitWorld::FindPlayer(const platform::GameObject* caller) const {
 void KitWorld::SceneUnloading() {
   game_.reset();
   enemies_.clear();
+  shots_.clear();
 }
 
 }  // namespace kit

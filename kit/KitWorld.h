@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "kit/Game.h"
 #include "platform/engine/Object.h"
@@ -16,6 +21,13 @@ namespace kit {
 class EnemyAI;
 class Player;
 class Pool;
+
+// A shot someone fired, as the enemies hear it.
+struct ShotReport {
+  glm::vec3 position{0.0f};
+  bool byPlayer = false;
+  std::uint64_t number = 0;  // 1 for the first shot reported in this engine, counting up
+};
 
 // The kit's state shared by its components within one engine: the game it calls, the live
 // enemies and the scene's pool. Reached as engine.Get<KitWorld>().
@@ -37,6 +49,15 @@ class KitWorld final : public platform::System {
   // The registered enemies that still exist.
   [[nodiscard]] std::vector<EnemyAI*> Enemies() const;
 
+  // Hearing: the weapons report each shot; enemies read the shots reported since they last
+  // listened. Only the latest kKeptShots are kept, so a listener that lags misses the oldest.
+  static constexpr std::size_t kKeptShots = 64;
+  void ReportShot(glm::vec3 position, bool byPlayer);
+  // The kept shots numbered above after, oldest first.
+  [[nodiscard]] std::vector<ShotReport> ShotsAfter(std::uint64_t after) const;
+  // The number of the latest shot reported, 0 before the first.
+  [[nodiscard]] std::uint64_t LastShotNumber() const { return lastShotNumber_; }
+
   platform::Ref<Pool> pool;
 
   // The kit player: the one the main camera's rig names, else the one on caller's object,
@@ -49,6 +70,8 @@ class KitWorld final : public platform::System {
   std::unique_ptr<Game> game_;
   Game defaults_;
   std::vector<platform::Ref<EnemyAI>> enemies_;
+  std::deque<ShotReport> shots_;
+  std::uint64_t lastShotNumber_ = 0;
 };
 
 }  // namespace kit

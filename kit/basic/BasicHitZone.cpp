@@ -1,0 +1,55 @@
+#include "kit/basic/BasicHitZone.h"
+
+#include "kit/EnemyAI.h"
+#include "kit/EnemyHealth.h"
+#include "kit/KitWorld.h"
+#include "kit/basic/EnemyData.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace kit::basic {
+
+float ZoneMultiplier(const EnemyKind& kind, ZoneKind zone) {
+  switch (zone) {
+    case ZoneKind::Head:
+      return kind.headMultiplier;
+    case ZoneKind::Chest:
+      return kind.chestMultiplier;
+    case ZoneKind::Limb:
+      return kind.limbMultiplier;
+  }
+  return 1.0f;
+}
+
+void BasicHitZone::Configure(const EnemyKind& kind) {
+  multiplier = ZoneMultiplier(kind, zone);
+  bodyForce = kind.bodyForce;
+}
+
+platform::Rigidbody* BasicHitZone::Body() const {
+  if (body) return body.Get();
+  return gameObject().GetComponentInParent<platform::Rigidbody>();
+}
+
+bool BasicHitZone::CountsAsHeadShot(const DamageInfo& /*hit*/) const { return true; }
+
+void BasicHitZone::ApplyDamage(const DamageInfo& hit) {
+  if (!enemy) enemy = gameObject().GetComponentInParent<EnemyAI>();
+  if (!enemy) return;
+  const platform::Ref<EnemyHealth> health = enemy->gameObject().GetComponent<EnemyHealth>();
+  if (!health) return;
+  DamageInfo passed = hit;
+  passed.amount = hit.amount * multiplier;
+  passed.hitBody = Body();
+  passed.bodyForce = bodyForce;
+  const bool wasAlive = health->IsAlive();
+  health->ApplyDamage(passed);
+  const bool killed = wasAlive && health && !health->IsAlive();
+  if (!killed || !IsHead() || headShotCounted_ || !hit.byPlayer || hit.explosion) return;
+  if (!CountsAsHeadShot(hit)) return;
+  headShotCounted_ = true;
+  GetEngine().Get<KitWorld>().GetGame().OnHeadShotKill();
+}
+
+}  // namespace kit::basic
