@@ -20,9 +20,9 @@ AssetResult<EnemyTemplates> Read(const nlohmann::json& document, std::string_vie
     const nlohmann::json& item = (**list.value)[i];
     AssetPlace at = doc.Child("templates").Child(i);
     if (auto e = platform::CheckType(item, JsonType::Object, at)) return *e;
-    if (auto e = platform::CheckFields(item, {"kind", "fireRate", "burstShots", "randomShots",
-                                              "inaccuracy", "damage", "force"},
-                                       at))
+    if (auto e = platform::CheckFields(
+            item,
+            {"kind", "fireRate", "burstShots", "randomShots", "inaccuracy", "damage", "force"}, at))
       return *e;
     EnemyTemplates::Template t;
     auto kind = platform::RequireField(item, "kind", JsonType::Text, at);
@@ -30,7 +30,8 @@ AssetResult<EnemyTemplates> Read(const nlohmann::json& document, std::string_vie
     t.kind = (*kind.value)->get<std::string>();
     at = at.Named(t.kind);
     if (!kinds.insert(t.kind).second) return at.Error("kind \"" + t.kind + "\" is given twice");
-    const auto number = [&](std::string_view key, float& out, bool positive) -> std::optional<platform::AssetError> {
+    const auto number = [&](std::string_view key, float& out,
+                            bool positive) -> std::optional<platform::AssetError> {
       auto field = platform::RequireField(item, key, JsonType::Number, at);
       if (!field) return field.error;
       const double v = (*field.value)->get<double>();

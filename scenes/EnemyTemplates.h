@@ -27,7 +27,8 @@ struct EnemyTemplates {
 
   std::vector<Template> templates;
 
-  [[nodiscard]] static platform::AssetResult<EnemyTemplates> Load(const std::filesystem::path& file);
+  [[nodiscard]] static platform::AssetResult<EnemyTemplates> Load(
+      const std::filesystem::path& file);
   [[nodiscard]] static platform::AssetResult<EnemyTemplates> Parse(std::string_view text,
                                                                    std::string_view file);
 };

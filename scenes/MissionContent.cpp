@@ -207,6 +207,10 @@ AssetResult<Content::Level> ReadLevel(const json& item, const AssetPlace& at) {
 
 }  // namespace
 
+std::string_view MissionContent::NameOf(ObjectKind kind) {
+  return platform::NameOf(kObjectKinds, kind);
+}
+
 std::vector<glm::vec3> MissionContent::Level::PointsOf(PointKind kind) const {
   std::vector<glm::vec3> found;
   for (const Point& p : points)

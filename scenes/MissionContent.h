@@ -78,6 +78,8 @@ struct MissionContent {
       std::string_view environments, std::string_view levels, std::string_view environmentsFile,
       std::string_view levelsFile);
   [[nodiscard]] const Level& LevelOf(int level) const { return levels.at(level - 1); }
+  // "building", "wall", ... as the files name them.
+  [[nodiscard]] static std::string_view NameOf(ObjectKind kind);
 
  private:
   [[nodiscard]] static platform::AssetResult<MissionContent> Read(const nlohmann::json& envs,

@@ -90,10 +90,8 @@ GameObject& Panel(Engine& engine, std::string name, GameObject& parent, glm::vec
 // One block of scenery with its collider (props get their kit component too).
 void Scenery(Engine& engine, GameObject& parent, const MissionContent::SceneryObject& object,
              int index) {
-  GameObject& o = engine.CreateGameObject(std::string(platform::NameOf(
-                                              MissionContent::kObjectKindNames, object.kind)) +
-                                              std::to_string(index),
-                                          &parent);
+  GameObject& o = engine.CreateGameObject(
+      std::string(MissionContent::NameOf(object.kind)) + std::to_string(index), &parent);
   o.SetLayer(kLayerScenery);
   o.transform.SetPosition(object.position);
   o.transform.SetRotation(glm::angleAxis(glm::radians(object.yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
@@ -109,8 +107,7 @@ void BuildEnvironments(Engine& engine, const MissionContent& mission, GameManage
     GameObject& group = engine.CreateGameObject("Environment" + std::to_string(env.index), &root);
     GameObject& ground = engine.CreateGameObject("Ground", &group);
     ground.SetLayer(kLayerScenery);
-    ground.transform.SetPosition(env.groundCentre -
-                                 glm::vec3(0.0f, kGroundThickness / 2.0f, 0.0f));
+    ground.transform.SetPosition(env.groundCentre - glm::vec3(0.0f, kGroundThickness / 2.0f, 0.0f));
     ground.AddComponent<platform::BoxCollider>().SetSize(
         {env.groundWidth, kGroundThickness, env.groundDepth});
     for (std::size_t i = 0; i < env.objects.size(); ++i)
@@ -123,8 +120,8 @@ void BuildEnvironments(Engine& engine, const MissionContent& mission, GameManage
 
 // The starts, spawn groups and enemy areas of every level.
 std::vector<platform::Ref<kit::basic::BasicEnemyArea>> BuildLevels(Engine& engine,
-                                                                  const MissionContent& mission,
-                                                                  GameManager& manager) {
+                                                                   const MissionContent& mission,
+                                                                   GameManager& manager) {
   GameObject& root = engine.CreateGameObject("Levels");
   std::vector<platform::Ref<kit::basic::BasicEnemyArea>> areas;
   for (const MissionContent::Level& level : mission.levels) {
@@ -169,8 +166,8 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
   platform::Audio& audio = engine.Get<platform::Audio>();
   const platform::AudioClip* headShot = audio.Clip(kHeadShotClip);
   const platform::AudioClip* shot = audio.Clip(kEnemyShotClip);
-  auto shared = std::make_shared<std::vector<platform::Ref<kit::basic::BasicEnemyArea>>>(
-      std::move(areas));
+  auto shared =
+      std::make_shared<std::vector<platform::Ref<kit::basic::BasicEnemyArea>>>(std::move(areas));
   for (const EnemyTemplates::Template& t : content.templates.templates) {
     const kit::basic::EnemyKind* kind = content.enemies.Find(t.kind);
     if (!kind) continue;
@@ -261,6 +258,7 @@ void BuildHud(Engine& engine, GameManager& manager) {
                               .AddComponent<platform::Image>();
   fill.SetSprite("health_bar_fill");
   fill.type = platform::Image::Type::Filled;
+  fill.color = platform::Color::red;
   manager.healthFillImage = &fill;
   manager.bulletNumText =
       &Label(engine, "BulletNumText", play, {760.0f, -420.0f}, {240.0f, 50.0f}, "0/0");
@@ -277,19 +275,20 @@ void BuildHud(Engine& engine, GameManager& manager) {
   GameObject& crosshair = Widget(engine, "Crosshair", play, {}, {64.0f, 64.0f});
   crosshair.AddComponent<platform::Image>().SetSprite("crosshair");
   manager.scopes.emplace_back(&crosshair);
-  manager.fireButton = &Button(engine, "FireButton", play, {760.0f, -160.0f}, "", "button_fire")
-                            .gameObject();
+  manager.fireButton =
+      &Button(engine, "FireButton", play, {760.0f, -160.0f}, "", "button_fire").gameObject();
   manager.fireButton1 =
       &Button(engine, "FireButton1", play, {-760.0f, -160.0f}, "", "button_fire").gameObject();
-  Button(engine, "PauseButton", play, {860.0f, 500.0f}, "", "button_pause");
+  platform::Button& pauseButton =
+      Button(engine, "PauseButton", play, {860.0f, 500.0f}, "", "button_pause");
   Button(engine, "HealthKitButton", play, {620.0f, -360.0f}, "", "button_health_kit");
   Button(engine, "AutoShootButton", play, {480.0f, -360.0f}, "", "button_auto_shoot");
-  platform::Button& weapon = Button(engine, "WeaponButton", play, {760.0f, -360.0f}, "",
-                                    "button_switch_weapon");
+  platform::Button& weapon =
+      Button(engine, "WeaponButton", play, {760.0f, -360.0f}, "", "button_switch_weapon");
   manager.weaponImg = weapon.gameObject().GetComponent<platform::Image>();
-  platform::Image& autoShoot = Widget(engine, "AutoShootImage", play, {480.0f, -280.0f},
-                                      {64.0f, 64.0f})
-                                   .AddComponent<platform::Image>();
+  platform::Image& autoShoot =
+      Widget(engine, "AutoShootImage", play, {480.0f, -280.0f}, {64.0f, 64.0f})
+          .AddComponent<platform::Image>();
   autoShoot.SetSprite("icon_auto_shoot");
   manager.autoshoot_Img = &autoShoot;
 
@@ -326,9 +325,28 @@ void BuildHud(Engine& engine, GameManager& manager) {
 
   GameObject& pause = Panel(engine, "PausePanel", canvas, {720.0f, 520.0f});
   Label(engine, "Title", pause, {0.0f, 180.0f}, {500.0f, 70.0f}, "PAUSED", 48);
-  Button(engine, "ResumeButton", pause, {0.0f, 60.0f}, "Resume");
+  platform::Button& resume = Button(engine, "ResumeButton", pause, {0.0f, 60.0f}, "Resume");
   Button(engine, "RestartButton", pause, {0.0f, -40.0f}, "Restart", "button_blue");
-  Button(engine, "QuitButton", pause, {0.0f, -140.0f}, "Quit", "button_red");
+  platform::Button& quit =
+      Button(engine, "QuitButton", pause, {0.0f, -140.0f}, "Quit", "button_red");
+  pauseButton.onClick.AddListener([&engine] {
+    if (GameManager* m = GameManager::Instance.Get()) {
+      m->isLevelPause = true;
+      engine.SetTimeScale(0.0f);
+      m->ShowPanel(m->pausePanel.Get());
+    }
+  });
+  resume.onClick.AddListener([&engine] {
+    if (GameManager* m = GameManager::Instance.Get()) {
+      m->isLevelPause = false;
+      engine.SetTimeScale(1.0f);
+      m->ShowPanel(m->uiCanvas.Get());
+    }
+  });
+  quit.onClick.AddListener([&engine] {
+    engine.SetTimeScale(1.0f);
+    engine.GetScenes().LoadScene("MainMenu");
+  });
   pause.SetActive(false);
   manager.pausePanel = &pause;
 

@@ -1,14 +1,14 @@
 #include "app/lib/Assets.h"
 
 #include "core/weapons/WeaponCatalogue.h"
-#include "scenes/MissionContent.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/SpriteLibrary.h"
 
 namespace app {
 
-std::optional<platform::AssetError> LoadAssets(platform::Engine& engine) {
+std::optional<platform::AssetError> LoadAssets(platform::Engine& engine,
+                                               std::shared_ptr<const GameContent>& content) {
   const std::filesystem::path& folder = engine.GetApplication().assetsPath;
   platform::SpriteLibrary& sprites = engine.Get<platform::SpriteLibrary>();
   if (auto error = sprites.Load(folder)) return error;
@@ -19,8 +19,9 @@ std::optional<platform::AssetError> LoadAssets(platform::Engine& engine) {
   const platform::AssetResult<WeaponCatalogue> catalogue = WeaponCatalogue::Load(weapons);
   if (!catalogue) return catalogue.error;
   if (auto error = catalogue.value->CheckSprites(sprites, weapons.string())) return error;
-  const platform::AssetResult<MissionContent> mission = MissionContent::Load(folder);
-  if (!mission) return mission.error;
+  auto loaded = GameContent::Load(folder);
+  if (!loaded) return loaded.error;
+  content = std::move(*loaded.value);
   return std::nullopt;
 }
 

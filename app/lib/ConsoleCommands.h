@@ -16,6 +16,8 @@ void RegisterUiCommands(Console& console);       // text, image, slider, toggle,
 void RegisterTouchCommands(Console& console);    // touch
 void RegisterServiceCommands(Console& console);  // ads, net, packages, remote, recorded
 void RegisterPlayerCommands(Console& console);   // player, weapons, weapon
+void RegisterKitCommands(Console& console);      // kit
+void RegisterMissionCommands(Console& console);  // mission
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

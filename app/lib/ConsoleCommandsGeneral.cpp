@@ -73,6 +73,8 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterTouchCommands(console);
   RegisterServiceCommands(console);
   RegisterPlayerCommands(console);
+  RegisterKitCommands(console);
+  RegisterMissionCommands(console);
 }
 
 }  // namespace app

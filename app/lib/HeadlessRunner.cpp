@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "app/lib/Assets.h"
+#include "scenes/MissionScene.h"
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "platform/base/EnumTable.h"
@@ -227,10 +228,12 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
 
   // Every asset is read before any scene is built, so bad content stops the start here and
   // never surfaces later inside a frame.
-  startupError_ = LoadAssets(*engine_);
+  std::shared_ptr<const GameContent> content;
+  startupError_ = LoadAssets(*engine_, content);
   console_ = std::make_unique<Console>(*engine_, 1.0f / options_.frameRate);
   RegisterBuiltInCommands(*console_);
   if (startupError_) return;
+  RegisterMissionScene(engine_->GetScenes(), std::move(content));
   RegisterPlaceholderScenes(engine_->GetScenes());
   engine_->GetScenes().LoadSceneNow(kStartScene);
 }

@@ -130,7 +130,9 @@ const ScriptCase kScripts[] = {
     {"NegativeTimeScaleIsRefused", "time scale -1\n",
      "error: line 1: time scale: bad VALUE '-1': expected a number of at least 0\n", 1},
     {"SceneLoadReplacesTheScene", "scene load Game\nchildren\nexpect active Canvas/HUD true\n",
-     "Game\n[\"GameServices\",\"Canvas\",\"Player\",\"Enemies\"]\n", 0},
+     "Game\n[\"GameServices\",\"GameManager\",\"Environments\",\"Levels\",\"Player\",\"Pool\","
+     "\"Canvas\"]\n",
+     0},
     {"PlayerShowsAFreshInstall", "player\n",
      "{\"autoShoot\":false,\"cash\":0,\"currentLevel\":1,\"energy\":0,\"firstWeapon\":1,"
      "\"gold\":0,\"grenades\":0,\"healthKits\":0,\"music\":true,\"secondWeapon\":10,"
@@ -230,8 +232,9 @@ const ScriptCase kScripts[] = {
      "drag Canvas/MainPanel/Title 10 0\n",
      "MainMenu\nok\nerror: line 3: drag: 'Canvas/MainPanel/Title' not draggable\n", 1},
     {"PauseButtonStopsGameTime",
-     "scene load Game\nclick Canvas/HUD/PauseButton\ntime scale\nimage fill Canvas/HUD/HealthBar\n"
-     "image color Canvas/HUD/HealthBar\nclick Canvas/PausePanel/ResumeButton\ntime scale\n",
+     "scene load Game\nclick Canvas/HUD/GamePlay/PauseButton\ntime scale\n"
+     "image fill Canvas/HUD/GamePlay/HealthBar\nimage color Canvas/HUD/GamePlay/HealthBar\n"
+     "click Canvas/PausePanel/ResumeButton\ntime scale\n",
      "Game\nok\n0\n1\n#FF0000FF\nok\n1\n", 0},
     {"TouchPressIsSeenFromTheNextFrame",
      "touch press Fire\ntouch button Fire\nadvance frames 1\ntouch button Fire\n",
@@ -368,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ConsoleScriptTest, testing::ValuesIn(kScripts)
 TEST(ConsoleTest, SameScriptGivesTheSameTranscript) {
   const std::string script =
       "advance seconds 0.5\nscene\nstore set float f 0.3\nstore dump\ntime\nlog\n"
-      "scene load Game\nadvance frames 7\nclick Canvas/HUD/PauseButton\nadvance realtime 1\n"
+      "scene load Game\nadvance frames 7\nclick Canvas/HUD/GamePlay/PauseButton\nadvance realtime "
+      "1\n"
       "time\nlog\n";
   ScriptRun first = RunScript(script);
   ScriptRun second = RunScript(script);

@@ -1,0 +1,282 @@
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/lib/Console.h"
+#include "app/lib/ConsoleCommands.h"
+#include "core/Layers.h"
+#include "kit/Input.h"
+#include "kit/KitWorld.h"
+#include "kit/Mover.h"
+#include "kit/basic/BasicEffects.h"
+#include "kit/basic/BasicEnemyAI.h"
+#include "kit/basic/BasicEnemyHealth.h"
+#include "kit/basic/BasicLookController.h"
+#include "kit/basic/BasicPlayer.h"
+#include "kit/basic/BasicWeapon.h"
+#include "kit/basic/BasicWeaponSet.h"
+#include "platform/base/EnumTable.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/TouchControls.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+
+namespace app {
+
+namespace {
+
+using kit::basic::EnemyState;
+
+constexpr platform::EnumName<EnemyState> kStates[] = {
+    {EnemyState::Idle, "idle"},       {EnemyState::Patrol, "patrol"},
+    {EnemyState::Alerted, "alerted"}, {EnemyState::TakeCover, "cover"},
+    {EnemyState::Attack, "attack"},   {EnemyState::HitReaction, "hit"},
+    {EnemyState::Dead, "dead"},
+};
+constexpr platform::EnumName<kit::basic::EffectKind> kEffects[] = {
+    {kit::basic::EffectKind::Tracer, "tracer"},
+    {kit::basic::EffectKind::Impact, "impact"},
+    {kit::basic::EffectKind::Explosion, "explosion"},
+    {kit::basic::EffectKind::MuzzleFlash, "muzzle"},
+};
+constexpr float kSeenHeights[] = {1.2f, 1.7f};
+constexpr int kMaxFireFrames = 600;  // a shot that has not gone off after this is refused
+
+nlohmann::json Vec(glm::vec3 v) {
+  return {nlohmann::json::parse(FloatJson(v.x)), nlohmann::json::parse(FloatJson(v.y)),
+          nlohmann::json::parse(FloatJson(v.z))};
+}
+
+nlohmann::json Num(float value) { return nlohmann::json::parse(FloatJson(value)); }
+
+kit::Player& ThePlayer(Console& console) {
+  kit::Player* player = console.GetEngine().Get<kit::KitWorld>().FindPlayer();
+  if (!player) throw ConsoleError("no kit player in the scene");
+  return *player;
+}
+
+kit::basic::BasicLookController* Look(kit::Player& player) {
+  return player.gameObject().GetComponent<kit::basic::BasicLookController>();
+}
+
+// Where the player's shots start: the main camera, else the player's eye height.
+glm::vec3 Eye(kit::Player& player) {
+  if (platform::Camera* camera = platform::Camera::main()) return camera->transform().Position();
+  return player.transform().Position() + glm::vec3(0.0f, 1.6f, 0.0f);
+}
+
+// Whether a clear line runs from the player's eye to the enemy's chest or head.
+bool PlayerSees(Console& console, kit::Player& player, const kit::EnemyAI& enemy) {
+  platform::Physics& physics = console.GetEngine().Get<platform::Physics>();
+  const glm::vec3 eye = Eye(player);
+  for (float height : kSeenHeights) {
+    const glm::vec3 target = enemy.transform().Position() + glm::vec3(0.0f, height, 0.0f);
+    const auto hit = physics.Raycast(eye, target - eye, glm::distance(eye, target) + 0.5f,
+                                     platform::kDefaultRaycastLayers);
+    if (hit && hit->gameObject() &&
+        (&hit->gameObject()->transform == &enemy.transform() ||
+         hit->gameObject()->GetComponentInParent<kit::EnemyAI>() == &enemy))
+      return true;
+  }
+  return false;
+}
+
+nlohmann::json PlayerState(Console& console, kit::Player& player) {
+  nlohmann::json state = {{"hitPoints", Num(player.hitPoints)},
+                          {"maximum", Num(player.maximumHitPoints)},
+                          {"dead", player.IsDead()},
+                          {"restarting", player.restarting},
+                          {"position", Vec(player.transform().Position())}};
+  if (auto* look = Look(player)) {
+    state["yaw"] = Num(look->yawAngle);
+    state["pitch"] = Num(look->pitchAngle);
+    state["fieldOfView"] = Num(look->FieldOfView());
+  }
+  if (player.mover) {
+    state["crouched"] = player.mover->crouched;
+    state["prone"] = player.mover->prone;
+  }
+  if (player.weaponSet) {
+    state["weapon"] = player.weaponSet->currentWeaponNumber;
+    if (kit::Weapon* weapon = player.weaponSet->CurrentWeapon()) {
+      state["magazine"] = weapon->bulletsInMagazine;
+      state["reserve"] = weapon->reserveBullets;
+      if (auto* basic = dynamic_cast<kit::basic::BasicWeapon*>(weapon))
+        state["zoomStep"] = basic->ZoomStep();
+    }
+  }
+  (void)console;
+  return state;
+}
+
+Reply KitPlayer(Console& console, const Args&) {
+  return Reply::Line(PlayerState(console, ThePlayer(console)).dump());
+}
+
+// Turns the player's look so the camera faces a point or an object's position.
+Reply Aim(Console& console, const Args& args) {
+  kit::Player& player = ThePlayer(console);
+  glm::vec3 target;
+  if (args.Count() == 3) {
+    target = {args.FiniteFloat(0), args.FiniteFloat(1), args.FiniteFloat(2)};
+  } else if (args.Count() == 1) {
+    platform::GameObject* object = console.GetEngine().Find(args.Text(0));
+    if (!object) throw ConsoleError("no object at '" + args.Text(0) + "'");
+    target = object->transform.Position();
+    if (object->GetComponent<kit::EnemyAI>()) target.y += kSeenHeights[1];
+  } else {
+    throw ConsoleError("expected X Y Z or an object path");
+  }
+  auto* look = Look(player);
+  if (!look) throw ConsoleError("the player has no look controller");
+  const glm::vec3 to = target - Eye(player);
+  if (glm::length(to) <= 0.0f) throw ConsoleError("the target is at the eye");
+  look->yawAngle = glm::degrees(std::atan2(to.x, to.z));
+  look->pitchAngle = glm::degrees(std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)));
+  return Reply::Line(
+      nlohmann::json{{"yaw", Num(look->yawAngle)}, {"pitch", Num(look->pitchAngle)}}.dump());
+}
+
+// Presses fire for one frame through the touch controls and runs frames until the shot went
+// off (the magazine or reserve changed) or the weapon cannot fire.
+Reply Fire(Console& console, const Args& args) {
+  kit::Player& player = ThePlayer(console);
+  const int shots = args.Has(0) ? static_cast<int>(args.NonNegative(0)) : 1;
+  if (shots > 1000) throw args.Refuse(0, "more than 1000 shots");
+  platform::TouchControls& touch = console.GetEngine().Get<platform::TouchControls>();
+  int fired = 0;
+  for (int s = 0; s < shots; ++s) {
+    kit::Weapon* weapon = player.weaponSet ? player.weaponSet->CurrentWeapon() : nullptr;
+    if (!weapon) break;
+    const int before = weapon->bulletsInMagazine + weapon->reserveBullets;
+    bool went = false;
+    for (int f = 0; f < kMaxFireFrames && !went; ++f) {
+      touch.Press("Fire");
+      console.AdvanceFrames(1);
+      touch.Release("Fire");
+      console.AdvanceFrames(1);
+      weapon = player.weaponSet ? player.weaponSet->CurrentWeapon() : nullptr;
+      if (!weapon) break;
+      went = weapon->bulletsInMagazine + weapon->reserveBullets < before;
+    }
+    if (!went) break;
+    ++fired;
+  }
+  nlohmann::json answer = PlayerState(console, player);
+  answer["fired"] = fired;
+  return Reply::Line(answer.dump());
+}
+
+Reply Move(Console& console, const Args& args) {
+  kit::Player& player = ThePlayer(console);
+  player.transform().SetPosition({args.FiniteFloat(0), args.FiniteFloat(1), args.FiniteFloat(2)});
+  return Reply::Line(PlayerState(console, player).dump());
+}
+
+// The live enemies in registry order: kind, position, distance, hit points, state, whether it
+// sees the player and the player sees it.
+Reply Enemies(Console& console, const Args&) {
+  kit::Player* player = console.GetEngine().Get<kit::KitWorld>().FindPlayer();
+  nlohmann::json list = nlohmann::json::array();
+  int index = 0;
+  for (kit::EnemyAI* enemy : console.GetEngine().Get<kit::KitWorld>().Enemies()) {
+    nlohmann::json e = {{"index", index++},
+                        {"name", enemy->gameObject().Name()},
+                        {"position", Vec(enemy->transform().Position())}};
+    if (auto* health = enemy->gameObject().GetComponent<kit::basic::BasicEnemyHealth>()) {
+      e["hitPoints"] = Num(health->hitPoints);
+      e["label"] = health->nameLabel;
+    }
+    if (auto* basic = dynamic_cast<kit::basic::BasicEnemyAI*>(enemy)) {
+      e["state"] = std::string(platform::NameOf(kStates, basic->State()));
+      e["seesPlayer"] = basic->SeesTarget();
+    }
+    if (player) {
+      e["distance"] =
+          Num(glm::distance(enemy->transform().Position(), player->transform().Position()));
+      e["visible"] = PlayerSees(console, *player, *enemy);
+    }
+    list.push_back(e);
+  }
+  return Reply::Line(list.dump());
+}
+
+kit::EnemyAI& EnemyAt(Console& console, const Args& args) {
+  const auto enemies = console.GetEngine().Get<kit::KitWorld>().Enemies();
+  const std::int64_t index = args.NonNegative(0);
+  if (index >= static_cast<std::int64_t>(enemies.size()))
+    throw args.Refuse(0, "no live enemy with that index");
+  return *enemies[static_cast<std::size_t>(index)];
+}
+
+// Damages enemy N as a shot of the player would (no hit zone), or kills it.
+Reply DamageEnemy(Console& console, const Args& args) {
+  kit::EnemyAI& enemy = EnemyAt(console, args);
+  auto* health = enemy.gameObject().GetComponent<kit::EnemyHealth>();
+  if (!health) throw ConsoleError("that enemy has no health");
+  kit::DamageInfo hit;
+  hit.amount = args.Has(1) ? args.FiniteFloat(1) : health->hitPoints + 1.0f;
+  if (hit.amount < 0.0f) throw args.Refuse(1, "damage is not negative");
+  hit.byPlayer = true;
+  if (kit::Player* player = console.GetEngine().Get<kit::KitWorld>().FindPlayer()) {
+    hit.attacker = &player->transform();
+    hit.attackerPosition = player->transform().Position();
+  }
+  health->ApplyDamage(hit);
+  return Reply::Line(nlohmann::json{{"hitPoints", Num(health->hitPoints)}}.dump());
+}
+
+Reply DamagePlayer(Console& console, const Args& args) {
+  kit::Player& player = ThePlayer(console);
+  const float amount = args.FiniteFloat(0);
+  if (amount < 0.0f) throw args.Refuse(0, "damage is not negative");
+  player.ApplyDamage(amount, nullptr, false);
+  return Reply::Line(PlayerState(console, player).dump());
+}
+
+Reply Effects(Console& console, const Args& args) {
+  kit::Player& player = ThePlayer(console);
+  auto* effects = dynamic_cast<kit::basic::BasicEffects*>(player.effects.Get());
+  if (!effects) throw ConsoleError("the player has no effects list");
+  if (args.Has(0)) {
+    (void)args.Choice(0, {"clear"});  // refuses any other word
+    effects->ClearRecent();
+    return Reply::Line("ok");
+  }
+  nlohmann::json list = nlohmann::json::array();
+  for (const kit::basic::EffectRecord& r : effects->Recent()) {
+    nlohmann::json e = {{"kind", std::string(platform::NameOf(kEffects, r.kind))},
+                        {"point", Vec(r.point)},
+                        {"frame", r.frame}};
+    if (r.byPlayer) e["byPlayer"] = true;
+    if (r.byEnemy) e["byEnemy"] = true;
+    if (!r.collider.empty()) e["collider"] = r.collider;
+    list.push_back(e);
+  }
+  return Reply::Line(list.dump());
+}
+
+}  // namespace
+
+void RegisterKitCommands(Console& console) {
+  console.Register("kit player", "",
+                   "the kit player as JSON: hit points, position, look, weapon and ammunition",
+                   KitPlayer);
+  console.Register("kit aim", "X Y Z | PATH",
+                   "turns the player's look to face a point, or an object (an enemy's head)", Aim);
+  console.Register("kit fire", "[N]",
+                   "presses Fire until N shots (default 1) went off; answers the player", Fire);
+  console.Register("kit move", "X Y Z", "puts the player at a point", Move);
+  console.Register("kit enemies", "",
+                   "the live enemies: name, position, distance, hit points, state, sight", Enemies);
+  console.Register("kit damage enemy", "N [AMOUNT]",
+                   "damages live enemy N by AMOUNT (default: enough to kill) as the player's shot",
+                   DamageEnemy);
+  console.Register("kit damage player", "AMOUNT", "damages the player by AMOUNT", DamagePlayer);
+  console.Register("kit effects", "[clear]", "the recent shot effects, or clears them", Effects);
+}
+
+}  // namespace app
