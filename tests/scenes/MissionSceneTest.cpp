@@ -1,0 +1,170 @@
+#include "scenes/MissionScene.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/ArchiveData.h"
+#include "kit/EnemyAI.h"
+#include "kit/EnemyHealth.h"
+#include "kit/KitWorld.h"
+#include "kit/Mover.h"
+#include "kit/Player.h"
+#include "mission/GameManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+const std::shared_ptr<const GameContent>& Content() {
+  static const std::shared_ptr<const GameContent> content = [] {
+    auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
+    if (!loaded) ADD_FAILURE() << loaded.error->Message();
+    return loaded ? *loaded.value : nullptr;
+  }();
+  return content;
+}
+
+platform::EngineConfig Seeded(std::uint64_t seed) {
+  platform::EngineConfig config;
+  config.seed = seed;
+  config.assetsFolder = SNIPER_ASSETS_DIR;
+  return config;
+}
+
+// A mission of one level in the real scene, driven frame by frame.
+class MissionSceneTest : public ::testing::Test {
+ protected:
+  GameManager& Start(int level, std::uint64_t seed = 1) {
+    engine = std::make_unique<platform::Engine>(Seeded(seed));
+    (void)engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR);
+    ArchiveData::GetInstance().SetCurrentLevel(level);
+    RegisterMissionScene(engine->GetScenes(), Content());
+    EXPECT_TRUE(engine->GetScenes().LoadSceneNow("Game"));
+    engine->Tick(kFrame);
+    EXPECT_TRUE(GameManager::Instance);
+    return *GameManager::Instance;
+  }
+
+  void Run(float seconds) {
+    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) engine->Tick(kFrame);
+  }
+
+  // Keeps the player alive and out of the fight, for tests about the mission's own clock.
+  void ShieldPlayer() {
+    kit::Player* player = engine->Get<kit::KitWorld>().FindPlayer();
+    ASSERT_NE(player, nullptr);
+    player->restarting = true;
+  }
+
+  [[nodiscard]] std::vector<kit::EnemyAI*> Enemies() const {
+    return engine->Get<kit::KitWorld>().Enemies();
+  }
+
+  void Kill(kit::EnemyAI& enemy) {
+    kit::DamageInfo hit;
+    hit.amount = 100000.0f;
+    hit.byPlayer = true;
+    enemy.gameObject().GetComponent<kit::EnemyHealth>()->ApplyDamage(hit);
+  }
+
+  std::unique_ptr<platform::Engine> engine;
+};
+
+TEST_F(MissionSceneTest, LevelOneIsWonByKillingItsFiveEnemiesInWaves) {
+  GameManager& mission = Start(1);
+  ShieldPlayer();
+  EXPECT_EQ(mission.totalEnemies, 5);
+  Run(1.9f);
+  EXPECT_TRUE(Enemies().empty());
+  Run(0.2f);
+  ASSERT_EQ(Enemies().size(), 3u);
+  int killed = 0;
+  while (mission.CurState() == GameStatu::INGAME && killed < 5) {
+    const auto live = Enemies();
+    ASSERT_FALSE(live.empty()) << "after " << killed << " kills";
+    Kill(*live.front());
+    ++killed;
+    Run(5.0f);  // the body lies, leaves the registry, and the wave is topped up
+    EXPECT_EQ(mission.enemyKilled, killed);
+    EXPECT_EQ(mission.enemyGenerated, std::min(3 + killed, 5));
+  }
+  EXPECT_EQ(killed, 5);
+  EXPECT_EQ(mission.CurState(), GameStatu::SUCCESS);
+  EXPECT_TRUE(mission.levelCompletePanel->ActiveSelf());
+}
+
+TEST_F(MissionSceneTest, TheTimeRunningOutLosesTheMission) {
+  GameManager& mission = Start(1);
+  ShieldPlayer();
+  mission.remainingTime = 1.0f;
+  Run(1.1f);
+  EXPECT_EQ(mission.CurState(), GameStatu::FAILD);
+  EXPECT_TRUE(mission.levelFailPanel->ActiveSelf());
+}
+
+TEST_F(MissionSceneTest, ThePlayersDeathLosesTheMission) {
+  GameManager& mission = Start(1);
+  kit::Player* player = engine->Get<kit::KitWorld>().FindPlayer();
+  ASSERT_NE(player, nullptr);
+  player->ApplyDamage(1000.0f, nullptr, false);
+  Run(0.1f);
+  EXPECT_EQ(mission.CurState(), GameStatu::FAILD);
+  EXPECT_EQ(mission.GetPlayerHealth(), 0);
+}
+
+TEST_F(MissionSceneTest, EnemiesShootBackAtAStandingPlayer) {
+  GameManager& mission = Start(3, 11);
+  Run(20.0f);
+  kit::Player* player = engine->Get<kit::KitWorld>().FindPlayer();
+  ASSERT_NE(player, nullptr);
+  EXPECT_LT(player->hitPoints, player->maximumHitPoints);
+  EXPECT_EQ(mission.CurState(),
+            mission.GetPlayerHealth() > 0 ? GameStatu::INGAME : GameStatu::FAILD);
+}
+
+TEST_F(MissionSceneTest, PauseFreezesTheClock) {
+  GameManager& mission = Start(1);
+  ShieldPlayer();
+  Run(1.0f);
+  mission.isLevelPause = true;
+  engine->SetTimeScale(0.0f);
+  const float left = mission.remainingTime;
+  Run(3.0f);
+  EXPECT_FLOAT_EQ(mission.remainingTime, left);
+  EXPECT_EQ(mission.CurState(), GameStatu::INGAME);
+  EXPECT_TRUE(Enemies().empty());  // the first wave's timer waits in game time too
+}
+
+TEST_F(MissionSceneTest, ALevelOutsideTheCampaignFailsInItsFirstFrame) {
+  GameManager& mission = Start(0);
+  EXPECT_EQ(mission.CurState(), GameStatu::FAILD);
+}
+
+TEST_F(MissionSceneTest, EveryLevelSetsUp) {
+  for (int level = 1; level <= GameManager::kLevelCount; ++level) {
+    SCOPED_TRACE(level);
+    GameManager& mission = Start(level, static_cast<std::uint64_t>(level));
+    const GameManager::LevelLayout& layout = GameManager::LayoutOf(level);
+    EXPECT_EQ(mission.CurState(), GameStatu::INGAME);
+    EXPECT_EQ(engine->Get<platform::RenderSettings>().fog, layout.fog);
+    EXPECT_EQ(mission.current_Scene, layout.environment);
+    EXPECT_TRUE(mission.environments[static_cast<std::size_t>(layout.environment)]->ActiveSelf());
+    EXPECT_EQ(mission.totalTime, static_cast<float>(GameManager::MissionOf(level).totalTime));
+    EXPECT_EQ(mission.secondObjectiveText->text, GameManager::MissionOf(level).secondObjective);
+    EXPECT_GE(mission.enemiesSpwanPosition.size(), 4u);
+    const kit::Player* player = engine->Get<kit::KitWorld>().FindPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->transform().Position(), Content()->mission.LevelOf(level).playerStart);
+    Run(2.1f);
+    EXPECT_EQ(static_cast<int>(Enemies().size()),
+              std::min(mission.eachPerEnemy, mission.totalEnemies));
+  }
+}
+
+}  // namespace
