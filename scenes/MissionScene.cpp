@@ -1,5 +1,7 @@
 #include "scenes/MissionScene.h"
 
+#include "scenes/KitPlayer.h"
+
 #include <string>
 #include <utility>
 
@@ -43,9 +45,6 @@ using platform::Engine;
 using platform::GameObject;
 using Kind = MissionContent::ObjectKind;
 
-constexpr float kPlayerHeight = 1.8f;
-constexpr float kPlayerRadius = 0.35f;
-constexpr float kEyeHeight = 1.6f;
 constexpr float kGroundThickness = 1.0f;
 constexpr int kKillNotices = 3;
 constexpr glm::vec2 kScreen{1920.0f, 1080.0f};
@@ -197,46 +196,6 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
           return enemy;
         });
   }
-}
-
-kit::basic::BasicPlayer& BuildPlayer(Engine& engine, const GameContent& content) {
-  GameObject& player = engine.CreateGameObject("Player");
-  player.SetLayer(kLayerPlayer);
-  // The input mapping runs first, so the kit reads this frame's controls.
-  InputControl& input = player.AddComponent<InputControl>();
-  kit::basic::BasicPlayer& kitPlayer =
-      player.AddComponent<kit::basic::BasicPlayer>(content.player.player);
-  platform::CapsuleCollider& body = player.AddComponent<platform::CapsuleCollider>();
-  body.SetRadius(kPlayerRadius);
-  body.SetHeight(kPlayerHeight);
-  body.SetCenter({0.0f, kPlayerHeight / 2.0f, 0.0f});
-  kit::Mover& mover = player.AddComponent<kit::Mover>();
-  mover.bodyCapsule = &body;
-
-  GameObject& cameraObject = engine.CreateGameObject("MainCamera", &player);
-  cameraObject.SetTag(platform::Camera::kMainCameraTag);
-  cameraObject.transform.SetLocalPosition({0.0f, kEyeHeight, 0.0f});
-  platform::Camera& camera = cameraObject.AddComponent<platform::Camera>();
-  cameraObject.AddComponent<kit::CameraRig>().playerObject = &player;
-  mover.leanObject = &cameraObject.transform;
-
-  kit::basic::BasicLookController& look =
-      player.AddComponent<kit::basic::BasicLookController>(content.player.look);
-  look.cameraTransform = &cameraObject.transform;
-  look.camera = &camera;
-  look.input = &input;
-  kit::basic::BasicEffects& effects =
-      player.AddComponent<kit::basic::BasicEffects>(content.player.effects);
-  kit::basic::BasicWeaponSet& weapons = player.AddComponent<kit::basic::BasicWeaponSet>();
-  weapons.weaponData = content.weapons;
-  weapons.viewCamera = &camera;
-  weapons.input = &input;
-  weapons.aim = &look;
-  kitPlayer.weaponSet = &weapons;
-  kitPlayer.mover = &mover;
-  kitPlayer.effects = &effects;
-  engine.CreateGameObject("Pool").AddComponent<kit::basic::BasicPool>(content.player.pool);
-  return kitPlayer;
 }
 
 // The heads-up display and the mission panels, on a canvas of the reference size.
@@ -397,7 +356,7 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
   GameManager& manager = controller.AddComponent<GameManager>();
   BuildEnvironments(engine, content.mission, manager);
   auto areas = BuildLevels(engine, content.mission, manager);
-  manager.player = &BuildPlayer(engine, content);
+  manager.player = &BuildKitPlayer(engine, content, PlayerInput::TouchControls);
   BuildTemplates(engine, content, manager, std::move(areas));
   BuildHud(engine, manager);
   controller.SetActive(true);

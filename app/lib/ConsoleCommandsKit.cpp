@@ -18,6 +18,7 @@
 #include "kit/basic/BasicPlayer.h"
 #include "kit/basic/BasicWeapon.h"
 #include "kit/basic/BasicWeaponSet.h"
+#include "mission/InputControl.h"
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/TouchControls.h"
@@ -140,13 +141,16 @@ Reply Aim(Console& console, const Args& args) {
       nlohmann::json{{"yaw", Num(look->yawAngle)}, {"pitch", Num(look->pitchAngle)}}.dump());
 }
 
-// Presses fire for one frame through the touch controls and runs frames until the shot went
-// off (the magazine or reserve changed) or the weapon cannot fire.
+// Presses fire for one frame (through the touch controls when the game's mapping feeds the
+// kit, else on the kit's input itself) and runs frames until the shot went off (the magazine
+// or reserve changed) or the weapon cannot fire.
 Reply Fire(Console& console, const Args& args) {
   kit::Player& player = ThePlayer(console);
   const int shots = args.Has(0) ? static_cast<int>(args.NonNegative(0)) : 1;
   if (shots > 1000) throw args.Refuse(0, "more than 1000 shots");
   platform::TouchControls& touch = console.GetEngine().Get<platform::TouchControls>();
+  kit::Input* input = player.gameObject().GetComponent<kit::Input>();
+  const bool mapped = dynamic_cast<InputControl*>(input) != nullptr;
   int fired = 0;
   for (int s = 0; s < shots; ++s) {
     kit::Weapon* weapon = player.weaponSet ? player.weaponSet->CurrentWeapon() : nullptr;
@@ -154,9 +158,17 @@ Reply Fire(Console& console, const Args& args) {
     const int before = weapon->bulletsInMagazine + weapon->reserveBullets;
     bool went = false;
     for (int f = 0; f < kMaxFireFrames && !went; ++f) {
-      touch.Press("Fire");
+      if (mapped) {
+        touch.Press("Fire");
+      } else if (input) {
+        input->firePress = input->fireHold = true;
+      }
       console.AdvanceFrames(1);
-      touch.Release("Fire");
+      if (mapped) {
+        touch.Release("Fire");
+      } else if (input) {
+        input->firePress = input->fireHold = false;
+      }
       console.AdvanceFrames(1);
       weapon = player.weaponSet ? player.weaponSet->CurrentWeapon() : nullptr;
       if (!weapon) break;
@@ -265,8 +277,10 @@ void RegisterKitCommands(Console& console) {
   console.Register("kit player", "",
                    "the kit player as JSON: hit points, position, look, weapon and ammunition",
                    KitPlayer);
-  console.Register("kit aim", "X Y Z | PATH",
-                   "turns the player's look to face a point, or an object (an enemy's head)", Aim);
+  console.Register("kit aim", "TARGET [Y] [Z]",
+                   "turns the player's look to face the point TARGET Y Z, or the object at path "
+                   "TARGET (an enemy: its head)",
+                   Aim);
   console.Register("kit fire", "[N]",
                    "presses Fire until N shots (default 1) went off; answers the player", Fire);
   console.Register("kit move", "X Y Z", "puts the player at a point", Move);

@@ -12,11 +12,12 @@
 #include <system_error>
 
 #include "app/lib/Assets.h"
-#include "scenes/MissionScene.h"
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
+#include "scenes/FiringRange.h"
+#include "scenes/MissionScene.h"
 #include "scenes/PlaceholderScenes.h"
 
 namespace app {
@@ -233,7 +234,8 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   console_ = std::make_unique<Console>(*engine_, 1.0f / options_.frameRate);
   RegisterBuiltInCommands(*console_);
   if (startupError_) return;
-  RegisterMissionScene(engine_->GetScenes(), std::move(content));
+  RegisterMissionScene(engine_->GetScenes(), content);
+  RegisterFiringRange(engine_->GetScenes(), std::move(content));
   RegisterPlaceholderScenes(engine_->GetScenes());
   engine_->GetScenes().LoadSceneNow(kStartScene);
 }

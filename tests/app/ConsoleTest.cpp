@@ -155,7 +155,7 @@ const ScriptCase kScripts[] = {
      "error: line 3: weapon: no weapon with id 26\n",
      1},
     {"UnknownSceneListsTheKnownOnes", "scene load Nowhere\n",
-     "error: line 1: scene load: no scene 'Nowhere' (scenes: Game, MainMenu, Start)\n", 1},
+     "error: line 1: scene load: no scene 'Nowhere' (scenes: FiringRange, Game, MainMenu, Start)\n", 1},
     {"ObjectTreeAndActivity",
      "scene load MainMenu\nchildren Canvas\nactive Canvas/SettingsPanel\n"
      "active Canvas/SettingsPanel/CloseButton\nexists Canvas/Nope\n",
