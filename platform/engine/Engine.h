@@ -77,7 +77,10 @@ class Engine {
   [[nodiscard]] bool IsKeptAcrossScenes(const GameObject& object) const;
 
   // The root objects, kept ones included, in creation order.
-  [[nodiscard]] const std::vector<GameObject*>& Roots() const { return roots_; }
+  [[nodiscard]] const std::vector<GameObject*>& Roots() const {
+    if (rootGaps_) GameObject::CloseGaps(roots_, rootGaps_);
+    return roots_;
+  }
   // An object by path from a root ("Canvas/Panel/Button"); the first match wins. Inactive
   // objects are found too.
   [[nodiscard]] GameObject* Find(std::string_view path) const;
@@ -87,13 +90,13 @@ class Engine {
   template <class T>
   [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> found;
-    for (GameObject* root : roots_)
+    for (GameObject* root : Roots())
       for (T* t : root->GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
     return found;
   }
   template <class T>
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
-    for (GameObject* root : roots_)
+    for (GameObject* root : Roots())
       if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
@@ -200,10 +203,18 @@ class Engine {
   static Engine* MakeCurrent(Engine* engine);
   void AddSystem(std::type_index type, std::unique_ptr<System> system);
   void RunStarts();
+  // Calls the hook named name on every started running component, as the list stood when the
+  // walk began.
+  void RunFrameHook(const char* name, void (Component::*call)());
   void FlushDestroyed();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
-  void CompactRunning();
+  // Frees an object that has left the hierarchy, in constant time.
+  void ForgetObject(GameObject& object);
+  // Closes the gaps in the running list: always when all is set (the end of a frame), else
+  // only when it is more than half gaps, so leaving stays constant time on average. Never
+  // while the list is being walked.
+  void CompactRunning(bool all);
 
   Time time_;
   Log log_;
@@ -215,16 +226,20 @@ class Engine {
   SceneManager scenes_;
   std::vector<SystemEntry> systems_;
 
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<GameObject*> roots_;
-  std::vector<Component*> running_;  // enabled components on active objects; null = removed
+  std::vector<std::unique_ptr<GameObject>> objects_;  // in no order; each knows its slot
+  mutable std::vector<GameObject*> roots_;            // null gaps only while rootGaps_
+  mutable bool rootGaps_ = false;
+  // Enabled components on active objects, in the order they were enabled; null where one
+  // has left since the last compaction.
+  std::vector<Component*> running_;
+  std::size_t runningGaps_ = 0;
+  int walkingRunning_ = 0;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
   int hookDepth_ = 0;
-  bool runningDirty_ = false;
 };
 
 }  // namespace platform
