@@ -113,7 +113,7 @@ void Engine::Tick(float realDt) {
       const float frameDelta = time_.deltaTime;
       time_.deltaTime = time_.fixedDeltaTime;
       RunStarts();
-      RunFrameHook("FixedUpdate", &Component::FixedUpdate);
+      RunFrameHook(Component::kFixedUpdateHook, "FixedUpdate", &Component::FixedUpdate);
       for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i].system->FixedStep(time_.fixedDeltaTime);
       time_.deltaTime = frameDelta;
@@ -123,7 +123,7 @@ void Engine::Tick(float realDt) {
 
   // 5, 6. Start, then Update.
   RunStarts();
-  RunFrameHook("Update", &Component::Update);
+  RunFrameHook(Component::kUpdateHook, "Update", &Component::Update);
 
   // 7. Routines.
   routines_.Resume(RoutineScheduler::Phase::Update);
@@ -132,7 +132,7 @@ void Engine::Tick(float realDt) {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Frame();
 
   // 9. LateUpdate.
-  RunFrameHook("LateUpdate", &Component::LateUpdate);
+  RunFrameHook(Component::kLateUpdateHook, "LateUpdate", &Component::LateUpdate);
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateFrame();
 
   // 10. End of frame.
@@ -140,7 +140,7 @@ void Engine::Tick(float realDt) {
 
   // 11. Deferred destruction.
   FlushDestroyed();
-  CompactRunning(true);
+  CompactFrameLists(true);
 
   // 12. Store.
   CommitStore();
@@ -164,42 +164,53 @@ void Engine::RunStarts() {
   }
 }
 
-void Engine::RunFrameHook(const char* name, void (Component::*call)()) {
+void Engine::RunFrameHook(std::size_t hook, const char* name, void (Component::*call)()) {
   // Components enabled by a hook join at the end, beyond count; those that leave become gaps,
   // and no compaction runs while a walk is on.
-  ++walkingRunning_;
-  const std::size_t count = running_.size();
+  const std::vector<Component*>& list = frameLists_[hook];
+  ++walkingFrameLists_;
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i)
-    if (Component* c = running_[i]; c && c->started_)
-      Guarded(*c, name, [c, call] { (c->*call)(); });
-  --walkingRunning_;
+    if (Component* c = list[i]; c && c->started_) Guarded(*c, name, [c, call] { (c->*call)(); });
+  --walkingFrameLists_;
 }
 
 void Engine::RegisterRunning(Component& component) {
   component.registered_ = true;
-  component.liveIndex_ = static_cast<std::uint32_t>(running_.size());
-  running_.push_back(&component);
+  for (std::size_t hook = 0; hook < Component::kFrameHookCount; ++hook) {
+    if (!(component.frameHooks_ & (1u << hook))) continue;
+    std::vector<Component*>& list = frameLists_[hook];
+    component.frameSlots_[hook] = static_cast<std::uint32_t>(list.size());
+    list.push_back(&component);
+  }
   if (!component.started_) pendingStart_.emplace_back(component);
 }
 
 void Engine::UnregisterRunning(Component& component) {
   component.registered_ = false;
-  running_[component.liveIndex_] = nullptr;
-  ++runningGaps_;
-  CompactRunning(false);
+  for (std::size_t hook = 0; hook < Component::kFrameHookCount; ++hook) {
+    if (!(component.frameHooks_ & (1u << hook))) continue;
+    frameLists_[hook][component.frameSlots_[hook]] = nullptr;
+    ++frameListGaps_[hook];
+  }
+  CompactFrameLists(false);
 }
 
-void Engine::CompactRunning(bool all) {
-  if (walkingRunning_ > 0 || runningGaps_ == 0) return;
-  if (!all && runningGaps_ * 2 <= running_.size()) return;
-  runningGaps_ = 0;
-  std::size_t out = 0;
-  for (Component* c : running_) {
-    if (!c) continue;
-    c->liveIndex_ = static_cast<std::uint32_t>(out);
-    running_[out++] = c;
+void Engine::CompactFrameLists(bool all) {
+  if (walkingFrameLists_ > 0) return;
+  for (std::size_t hook = 0; hook < Component::kFrameHookCount; ++hook) {
+    std::vector<Component*>& list = frameLists_[hook];
+    const std::size_t gaps = frameListGaps_[hook];
+    if (gaps == 0 || (!all && gaps * 2 <= list.size())) continue;
+    frameListGaps_[hook] = 0;
+    std::size_t out = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->frameSlots_[hook] = static_cast<std::uint32_t>(out);
+      list[out++] = c;
+    }
+    list.resize(out);
   }
-  running_.resize(out);
 }
 
 void Engine::AddRoot(GameObject& object) { object.JoinSiblings(roots_); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -51,6 +52,7 @@ struct EngineConfig {
 //  10. Routines waiting for the end of the frame resume.
 //  11. Destroyed objects and components go (OnDisable, OnDestroy), in the order destroyed.
 //  12. The settings store commits the frame's changes.
+// Steps 4, 6 and 9 call only the components whose class overrides that hook (see Component).
 class Engine {
  public:
   explicit Engine(EngineConfig config = {});
@@ -203,18 +205,18 @@ class Engine {
   static Engine* MakeCurrent(Engine* engine);
   void AddSystem(std::type_index type, std::unique_ptr<System> system);
   void RunStarts();
-  // Calls the hook named name on every started running component, as the list stood when the
-  // walk began.
-  void RunFrameHook(const char* name, void (Component::*call)());
+  // Calls the hook named name on every started component in its list, as the list stood when
+  // the walk began.
+  void RunFrameHook(std::size_t hook, const char* name, void (Component::*call)());
   void FlushDestroyed();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   // Frees an object that has left the hierarchy, in constant time.
   void ForgetObject(GameObject& object);
-  // Closes the gaps in the running list: always when all is set (the end of a frame), else
-  // only when it is more than half gaps, so leaving stays constant time on average. Never
-  // while the list is being walked.
-  void CompactRunning(bool all);
+  // Closes the gaps in the frame hook lists: every gap when all is set (the end of a frame),
+  // else only in a list that is more than half gaps, so leaving stays constant time on
+  // average. Never while a list is being walked.
+  void CompactFrameLists(bool all);
 
   Time time_;
   Log log_;
@@ -229,11 +231,11 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;  // in no order; each knows its slot
   mutable std::vector<GameObject*> roots_;            // null gaps only while rootGaps_
   mutable bool rootGaps_ = false;
-  // Enabled components on active objects, in the order they were enabled; null where one
-  // has left since the last compaction.
-  std::vector<Component*> running_;
-  std::size_t runningGaps_ = 0;
-  int walkingRunning_ = 0;
+  // Per frame hook, the enabled components on active objects whose class overrides it, in
+  // the order they were enabled; null where one has left since the last compaction.
+  std::array<std::vector<Component*>, Component::kFrameHookCount> frameLists_;
+  std::array<std::size_t, Component::kFrameHookCount> frameListGaps_{};
+  int walkingFrameLists_ = 0;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -67,10 +67,11 @@ void GameObject::UpdateActiveInHierarchy() {
     if (child->parent_ == this) child->UpdateActiveInHierarchy();
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t frameHooks) {
   Engine::BusyScope busy(engine_);
   Component* c = component.get();
   c->gameObject_ = this;
+  c->frameHooks_ = frameHooks;
   components_.push_back(std::move(component));
   if (!activeInHierarchy_) return;
   c->awake_ = true;

@@ -71,7 +71,7 @@ class GameObject final : public Object {
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& component = *owned;
-    Attach(std::move(owned));
+    Attach(std::move(owned), FrameHooksOf<T>());
     return component;
   }
   // The first component of type T (or derived from it) on this object, or nullptr.
@@ -124,7 +124,7 @@ class GameObject final : public Object {
     for (auto* t : GetComponents<T>()) found.push_back(t);
     for (GameObject* child : Children()) child->CollectInChildren(found, includeInactive);
   }
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, std::uint8_t frameHooks);
   // A parent's children and the engine's roots are left in constant time: the last one is
   // popped, any other leaves a null gap that the next read of the list closes. So tearing
   // down many siblings costs one pass, not one shift each.
