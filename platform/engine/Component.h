@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -93,6 +94,7 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class RoutineScheduler;
 
   // The frame hooks the engine keeps a list of callers for; bit (1 << hook) in frameHooks_.
   static constexpr std::size_t kFixedUpdateHook = 0;
@@ -114,6 +116,8 @@ class Component : public Object {
   std::uint8_t frameHooks_ = kAllFrameHooks;
   // This component's place in each of the engine's frame hook lists it is in.
   std::array<std::uint32_t, kFrameHookCount> frameSlots_{};
+  // The ids of this component's routines that are neither ended nor stopped, oldest first.
+  std::vector<std::uint64_t> routineIds_;
 };
 
 // True when T takes the hook from Component itself: &T::Update then has the type of a pointer
