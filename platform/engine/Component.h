@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -34,6 +38,11 @@ struct Collision;
 // deactivate or destroy any object; loops over components see such changes from the next
 // phase on. An exception escaping a hook is caught, logged with the object and component
 // names, and the frame goes on.
+//
+// The frame loop calls FixedUpdate, Update and LateUpdate only on components whose class
+// overrides them, so a widget with none costs nothing per frame. Which ones it overrides is
+// read at compile time from the T of AddComponent<T>, the class the component is made as (the
+// only way to add one). Every other hook is called on every component.
 class Component : public Object {
  public:
   Component() = default;
@@ -85,15 +94,51 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class RoutineScheduler;
+
+  // The frame hooks the engine keeps a list of callers for; bit (1 << hook) in frameHooks_.
+  static constexpr std::size_t kFixedUpdateHook = 0;
+  static constexpr std::size_t kUpdateHook = 1;
+  static constexpr std::size_t kLateUpdateHook = 2;
+  static constexpr std::size_t kFrameHookCount = 3;
+  static constexpr std::uint8_t kAllFrameHooks = (1u << kFrameHookCount) - 1;
+
+  template <class T>
+  friend constexpr std::uint8_t FrameHooksOf();
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awake_ = false;
   bool started_ = false;
-  bool registered_ = false;  // in the engine's list of running components
+  bool registered_ = false;  // enabled on an active object: in the engine's frame hook lists
   bool destroying_ = false;
   bool destroyHookRun_ = false;
-  std::uint32_t liveIndex_ = 0;
+  std::uint8_t frameHooks_ = kAllFrameHooks;
+  // This component's place in each of the engine's frame hook lists it is in.
+  std::array<std::uint32_t, kFrameHookCount> frameSlots_{};
+  // The ids of this component's routines that are neither ended nor stopped, oldest first.
+  std::vector<std::uint64_t> routineIds_;
 };
+
+// True when T takes the hook from Component itself: &T::Update then has the type of a pointer
+// to Component's member, while an override anywhere between names its own class. A name that
+// is overloaded or not accessible makes the expression ill-formed, and the hook counts as
+// overridden, so it is still called.
+template <class T>
+concept InheritsFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+template <class T>
+concept InheritsUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+template <class T>
+concept InheritsLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+
+// The frame hooks a component of class T is called for.
+template <class T>
+constexpr std::uint8_t FrameHooksOf() {
+  std::uint8_t hooks = 0;
+  if (!InheritsFixedUpdate<T>) hooks |= 1u << Component::kFixedUpdateHook;
+  if (!InheritsUpdate<T>) hooks |= 1u << Component::kUpdateHook;
+  if (!InheritsLateUpdate<T>) hooks |= 1u << Component::kLateUpdateHook;
+  return hooks;
+}
 
 }  // namespace platform

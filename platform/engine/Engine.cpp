@@ -42,7 +42,7 @@ Engine::~Engine() {
   Engine* const outer = MakeCurrent(this);
   inFrame_ = false;
   // Every object goes, kept ones too: hooks still see a working engine.
-  while (!roots_.empty()) DestroyNow(*roots_.back());
+  while (!Roots().empty()) DestroyNow(*roots_.back());
   FlushDestroyed();
   systems_.clear();
   CommitStore();
@@ -113,10 +113,7 @@ void Engine::Tick(float realDt) {
       const float frameDelta = time_.deltaTime;
       time_.deltaTime = time_.fixedDeltaTime;
       RunStarts();
-      const std::size_t count = running_.size();
-      for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = running_[i]; c && c->started_)
-          Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+      RunFrameHook(Component::kFixedUpdateHook, "FixedUpdate", &Component::FixedUpdate);
       for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i].system->FixedStep(time_.fixedDeltaTime);
       time_.deltaTime = frameDelta;
@@ -126,11 +123,7 @@ void Engine::Tick(float realDt) {
 
   // 5, 6. Start, then Update.
   RunStarts();
-  {
-    const std::size_t count = running_.size();
-    for (std::size_t i = 0; i < count; ++i)
-      if (Component* c = running_[i]; c && c->started_) Guarded(*c, "Update", [c] { c->Update(); });
-  }
+  RunFrameHook(Component::kUpdateHook, "Update", &Component::Update);
 
   // 7. Routines.
   routines_.Resume(RoutineScheduler::Phase::Update);
@@ -139,12 +132,7 @@ void Engine::Tick(float realDt) {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Frame();
 
   // 9. LateUpdate.
-  {
-    const std::size_t count = running_.size();
-    for (std::size_t i = 0; i < count; ++i)
-      if (Component* c = running_[i]; c && c->started_)
-        Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
-  }
+  RunFrameHook(Component::kLateUpdateHook, "LateUpdate", &Component::LateUpdate);
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateFrame();
 
   // 10. End of frame.
@@ -152,7 +140,7 @@ void Engine::Tick(float realDt) {
 
   // 11. Deferred destruction.
   FlushDestroyed();
-  CompactRunning();
+  CompactFrameLists(true);
 
   // 12. Store.
   CommitStore();
@@ -176,50 +164,82 @@ void Engine::RunStarts() {
   }
 }
 
+void Engine::RunFrameHook(std::size_t hook, const char* name, void (Component::*call)()) {
+  // Components enabled by a hook join at the end, beyond count; those that leave become gaps,
+  // and no compaction runs while a walk is on.
+  const std::vector<Component*>& list = frameLists_[hook];
+  ++walkingFrameLists_;
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (Component* c = list[i]; c && c->started_) Guarded(*c, name, [c, call] { (c->*call)(); });
+  --walkingFrameLists_;
+}
+
 void Engine::RegisterRunning(Component& component) {
   component.registered_ = true;
-  component.liveIndex_ = static_cast<std::uint32_t>(running_.size());
-  running_.push_back(&component);
+  for (std::size_t hook = 0; hook < Component::kFrameHookCount; ++hook) {
+    if (!(component.frameHooks_ & (1u << hook))) continue;
+    std::vector<Component*>& list = frameLists_[hook];
+    component.frameSlots_[hook] = static_cast<std::uint32_t>(list.size());
+    list.push_back(&component);
+  }
   if (!component.started_) pendingStart_.emplace_back(component);
 }
 
 void Engine::UnregisterRunning(Component& component) {
   component.registered_ = false;
-  if (component.liveIndex_ < running_.size() && running_[component.liveIndex_] == &component)
-    running_[component.liveIndex_] = nullptr;
-  runningDirty_ = true;
-  if (!inFrame_) CompactRunning();
-}
-
-void Engine::CompactRunning() {
-  if (!runningDirty_) return;
-  runningDirty_ = false;
-  std::size_t out = 0;
-  for (Component* c : running_) {
-    if (!c) continue;
-    c->liveIndex_ = static_cast<std::uint32_t>(out);
-    running_[out++] = c;
+  for (std::size_t hook = 0; hook < Component::kFrameHookCount; ++hook) {
+    if (!(component.frameHooks_ & (1u << hook))) continue;
+    frameLists_[hook][component.frameSlots_[hook]] = nullptr;
+    ++frameListGaps_[hook];
   }
-  running_.resize(out);
+  CompactFrameLists(false);
 }
 
-void Engine::AddRoot(GameObject& object) { roots_.push_back(&object); }
+void Engine::CompactFrameLists(bool all) {
+  if (walkingFrameLists_ > 0) return;
+  for (std::size_t hook = 0; hook < Component::kFrameHookCount; ++hook) {
+    std::vector<Component*>& list = frameLists_[hook];
+    const std::size_t gaps = frameListGaps_[hook];
+    if (gaps == 0 || (!all && gaps * 2 <= list.size())) continue;
+    frameListGaps_[hook] = 0;
+    std::size_t out = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->frameSlots_[hook] = static_cast<std::uint32_t>(out);
+      list[out++] = c;
+    }
+    list.resize(out);
+  }
+}
 
-void Engine::RemoveRoot(GameObject& object) {
-  auto it = std::find(roots_.begin(), roots_.end(), &object);
-  if (it != roots_.end()) roots_.erase(it);
+void Engine::AddRoot(GameObject& object) { object.JoinSiblings(roots_); }
+
+void Engine::RemoveRoot(GameObject& object) { object.LeaveSiblings(roots_, rootGaps_); }
+
+void Engine::ForgetObject(GameObject& object) {
+  // Swap with the last one: objects_ only owns, so its order does not matter. The object is
+  // freed as owned goes out of scope.
+  const std::size_t slot = object.objectSlot_;
+  std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
+  if (slot + 1 != objects_.size()) {
+    objects_[slot] = std::move(objects_.back());
+    objects_[slot]->objectSlot_ = static_cast<std::uint32_t>(slot);
+  }
+  objects_.pop_back();
 }
 
 GameObject& Engine::CreateGameObject(std::string name, GameObject* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& object = *owned;
   BusyScope busy(*this);
+  object.objectSlot_ = static_cast<std::uint32_t>(objects_.size());
   objects_.push_back(std::move(owned));
   if (parent) {
     object.parent_ = parent;
-    parent->children_.push_back(&object);
+    object.JoinSiblings(parent->children_);
   } else {
-    roots_.push_back(&object);
+    AddRoot(object);
   }
   object.UpdateActiveInHierarchy();
   return object;
@@ -251,7 +271,6 @@ void Engine::FlushDestroyed() {
     for (Ref<GameObject>& ref : objects)
       if (GameObject* o = ref.Get()) DestroyNow(*o);
   }
-  CompactRunning();
 }
 
 void Engine::DestroyComponentNow(Component& component) {
@@ -283,13 +302,14 @@ void Engine::DestroyNow(GameObject& object) {
       stack.pop_back();
       o->destroyedNow_ = true;
       o->destroying_ = true;
-      for (GameObject* child : o->children_) stack.push_back(child);
+      for (GameObject* child : o->Children()) stack.push_back(child);
     }
     object.UpdateActiveInHierarchy();
   }
   if (!guard) return;
-  // Children first, so a parent's OnDestroy still sees none of them half-gone.
-  while (!object.children_.empty()) DestroyNow(*object.children_.back());
+  // Children first, so a parent's OnDestroy still sees none of them half-gone. Last first, so
+  // each leaves its siblings without a gap.
+  while (!object.Children().empty()) DestroyNow(*object.children_.back());
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component* c = object.components_[i].get();
     routines_.StopAll(*c);
@@ -301,17 +321,14 @@ void Engine::DestroyNow(GameObject& object) {
     routines_.StopAll(*c);
   }
   // Objects made under this one by its OnDestroy hooks go with it.
-  while (!object.children_.empty()) DestroyNow(*object.children_.back());
+  while (!object.Children().empty()) DestroyNow(*object.children_.back());
   if (object.parent_) {
-    auto& siblings = object.parent_->children_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), &object));
+    object.LeaveSiblings(object.parent_->children_, object.parent_->childGaps_);
     object.parent_ = nullptr;
   } else {
     RemoveRoot(object);
   }
-  auto it = std::find_if(objects_.begin(), objects_.end(),
-                         [&object](const auto& p) { return p.get() == &object; });
-  if (it != objects_.end()) objects_.erase(it);
+  ForgetObject(object);
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -328,7 +345,7 @@ bool Engine::IsKeptAcrossScenes(const GameObject& object) const {
 
 void Engine::DestroySceneObjects() {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->SceneUnloading();
-  const std::vector<GameObject*> roots = roots_;
+  const std::vector<GameObject*> roots = Roots();
   for (GameObject* root : roots)
     if (!root->dontDestroyOnLoad_) Destroy(*root);
   FlushDestroyed();
@@ -338,7 +355,7 @@ GameObject* Engine::Find(std::string_view path) const {
   if (!path.empty() && path.front() == '/') path.remove_prefix(1);
   const std::size_t slash = path.find('/');
   const std::string_view first = path.substr(0, slash);
-  for (GameObject* root : roots_) {
+  for (GameObject* root : Roots()) {
     if (root->Name() != first || root->destroyedNow_) continue;
     if (slash == std::string_view::npos) return root;
     if (GameObject* found = root->FindChild(path.substr(slash + 1))) return found;
@@ -347,13 +364,15 @@ GameObject* Engine::Find(std::string_view path) const {
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-  std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+  const std::vector<GameObject*>& roots = Roots();
+  std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     if (!o->ActiveInHierarchy()) continue;
     if (o->CompareTag(tag)) return o;
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    const std::vector<GameObject*>& children = o->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -51,6 +52,7 @@ struct EngineConfig {
 //  10. Routines waiting for the end of the frame resume.
 //  11. Destroyed objects and components go (OnDisable, OnDestroy), in the order destroyed.
 //  12. The settings store commits the frame's changes.
+// Steps 4, 6 and 9 call only the components whose class overrides that hook (see Component).
 class Engine {
  public:
   explicit Engine(EngineConfig config = {});
@@ -77,7 +79,10 @@ class Engine {
   [[nodiscard]] bool IsKeptAcrossScenes(const GameObject& object) const;
 
   // The root objects, kept ones included, in creation order.
-  [[nodiscard]] const std::vector<GameObject*>& Roots() const { return roots_; }
+  [[nodiscard]] const std::vector<GameObject*>& Roots() const {
+    if (rootGaps_) GameObject::CloseGaps(roots_, rootGaps_);
+    return roots_;
+  }
   // An object by path from a root ("Canvas/Panel/Button"); the first match wins. Inactive
   // objects are found too.
   [[nodiscard]] GameObject* Find(std::string_view path) const;
@@ -87,13 +92,13 @@ class Engine {
   template <class T>
   [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> found;
-    for (GameObject* root : roots_)
+    for (GameObject* root : Roots())
       for (T* t : root->GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
     return found;
   }
   template <class T>
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
-    for (GameObject* root : roots_)
+    for (GameObject* root : Roots())
       if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
@@ -200,10 +205,18 @@ class Engine {
   static Engine* MakeCurrent(Engine* engine);
   void AddSystem(std::type_index type, std::unique_ptr<System> system);
   void RunStarts();
+  // Calls the hook named name on every started component in its list, as the list stood when
+  // the walk began.
+  void RunFrameHook(std::size_t hook, const char* name, void (Component::*call)());
   void FlushDestroyed();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
-  void CompactRunning();
+  // Frees an object that has left the hierarchy, in constant time.
+  void ForgetObject(GameObject& object);
+  // Closes the gaps in the frame hook lists: every gap when all is set (the end of a frame),
+  // else only in a list that is more than half gaps, so leaving stays constant time on
+  // average. Never while a list is being walked.
+  void CompactFrameLists(bool all);
 
   Time time_;
   Log log_;
@@ -215,16 +228,20 @@ class Engine {
   SceneManager scenes_;
   std::vector<SystemEntry> systems_;
 
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<GameObject*> roots_;
-  std::vector<Component*> running_;  // enabled components on active objects; null = removed
+  std::vector<std::unique_ptr<GameObject>> objects_;  // in no order; each knows its slot
+  mutable std::vector<GameObject*> roots_;            // null gaps only while rootGaps_
+  mutable bool rootGaps_ = false;
+  // Per frame hook, the enabled components on active objects whose class overrides it, in
+  // the order they were enabled; null where one has left since the last compaction.
+  std::array<std::vector<Component*>, Component::kFrameHookCount> frameLists_;
+  std::array<std::size_t, Component::kFrameHookCount> frameListGaps_{};
+  int walkingFrameLists_ = 0;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
   int hookDepth_ = 0;
-  bool runningDirty_ = false;
 };
 
 }  // namespace platform

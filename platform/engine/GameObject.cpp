@@ -15,7 +15,7 @@ void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
 GameObject* GameObject::Child(int index) const {
   if (index < 0 || index >= ChildCount()) return nullptr;
-  return children_[static_cast<std::size_t>(index)];
+  return Children()[static_cast<std::size_t>(index)];
 }
 
 bool GameObject::ParentActiveInHierarchy() const {
@@ -62,15 +62,16 @@ void GameObject::UpdateActiveInHierarchy() {
     }
   }
   // Children may be reparented by a hook; walk a snapshot and skip those that left.
-  const std::vector<GameObject*> children = children_;
+  const std::vector<GameObject*> children = Children();
   for (GameObject* child : children)
     if (child->parent_ == this) child->UpdateActiveInHierarchy();
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t frameHooks) {
   Engine::BusyScope busy(engine_);
   Component* c = component.get();
   c->gameObject_ = this;
+  c->frameHooks_ = frameHooks;
   components_.push_back(std::move(component));
   if (!activeInHierarchy_) return;
   c->awake_ = true;
@@ -90,14 +91,13 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   const glm::quat rotation = transform.Rotation();
   const glm::vec3 scale = transform.LossyScale();
   if (parent_) {
-    auto& siblings = parent_->children_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    LeaveSiblings(parent_->children_, parent_->childGaps_);
   } else {
     engine_.RemoveRoot(*this);
   }
   parent_ = parent;
   if (parent_) {
-    parent_->children_.push_back(this);
+    JoinSiblings(parent_->children_);
   } else {
     engine_.AddRoot(*this);
   }
@@ -113,17 +113,47 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 }
 
 int GameObject::SiblingIndex() const {
-  const auto& siblings = parent_ ? parent_->children_ : engine_.Roots();
-  auto it = std::find(siblings.begin(), siblings.end(), this);
-  return it == siblings.end() ? -1 : static_cast<int>(it - siblings.begin());
+  // Reading the list closes its gaps, after which the slot is the index.
+  const auto& siblings = parent_ ? parent_->Children() : engine_.Roots();
+  return siblingSlot_ < siblings.size() && siblings[siblingSlot_] == this
+             ? static_cast<int>(siblingSlot_)
+             : -1;
 }
 
 void GameObject::SetSiblingIndex(int index) {
   if (!parent_) return;  // root order is creation order
   auto& siblings = parent_->children_;
-  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  if (parent_->childGaps_) CloseGaps(siblings, parent_->childGaps_);
+  siblings.erase(siblings.begin() + siblingSlot_);
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, this);
+  for (std::size_t i = 0; i < siblings.size(); ++i)
+    siblings[i]->siblingSlot_ = static_cast<std::uint32_t>(i);
+}
+
+void GameObject::JoinSiblings(std::vector<GameObject*>& siblings) {
+  siblingSlot_ = static_cast<std::uint32_t>(siblings.size());
+  siblings.push_back(this);
+}
+
+void GameObject::LeaveSiblings(std::vector<GameObject*>& siblings, bool& gaps) {
+  if (siblingSlot_ + 1 == siblings.size()) {
+    siblings.pop_back();
+  } else {
+    siblings[siblingSlot_] = nullptr;
+    gaps = true;
+  }
+}
+
+void GameObject::CloseGaps(std::vector<GameObject*>& siblings, bool& gaps) {
+  gaps = false;
+  std::size_t out = 0;
+  for (GameObject* o : siblings) {
+    if (!o) continue;
+    o->siblingSlot_ = static_cast<std::uint32_t>(out);
+    siblings[out++] = o;
+  }
+  siblings.resize(out);
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {
@@ -132,7 +162,7 @@ GameObject* GameObject::FindChild(std::string_view path) const {
     const std::size_t slash = path.find('/');
     const std::string_view name = path.substr(0, slash);
     const GameObject* next = nullptr;
-    for (GameObject* child : current->children_)
+    for (GameObject* child : current->Children())
       if (child->name_ == name && !child->destroyedNow_) {
         next = child;
         break;

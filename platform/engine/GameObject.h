@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,8 +48,11 @@ class GameObject final : public Object {
   Transform transform;
 
   [[nodiscard]] GameObject* Parent() const { return parent_; }
-  [[nodiscard]] const std::vector<GameObject*>& Children() const { return children_; }
-  [[nodiscard]] int ChildCount() const { return static_cast<int>(children_.size()); }
+  [[nodiscard]] const std::vector<GameObject*>& Children() const {
+    if (childGaps_) CloseGaps(children_, childGaps_);
+    return children_;
+  }
+  [[nodiscard]] int ChildCount() const { return static_cast<int>(Children().size()); }
   [[nodiscard]] GameObject* Child(int index) const;
   // Moves this object under parent (nullptr: to the scene root), at the end of its children.
   // With worldPositionStays the world position, rotation and scale are kept.
@@ -67,7 +71,7 @@ class GameObject final : public Object {
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& component = *owned;
-    Attach(std::move(owned));
+    Attach(std::move(owned), FrameHooksOf<T>());
     return component;
   }
   // The first component of type T (or derived from it) on this object, or nullptr.
@@ -89,7 +93,7 @@ class GameObject final : public Object {
   [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
-    for (GameObject* child : children_)
+    for (GameObject* child : Children())
       if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
@@ -118,9 +122,15 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto* t : GetComponents<T>()) found.push_back(t);
-    for (GameObject* child : children_) child->CollectInChildren(found, includeInactive);
+    for (GameObject* child : Children()) child->CollectInChildren(found, includeInactive);
   }
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, std::uint8_t frameHooks);
+  // A parent's children and the engine's roots are left in constant time: the last one is
+  // popped, any other leaves a null gap that the next read of the list closes. So tearing
+  // down many siblings costs one pass, not one shift each.
+  void JoinSiblings(std::vector<GameObject*>& siblings);
+  void LeaveSiblings(std::vector<GameObject*>& siblings, bool& gaps);
+  static void CloseGaps(std::vector<GameObject*>& siblings, bool& gaps);
   void UpdateActiveInHierarchy();
   [[nodiscard]] bool ParentActiveInHierarchy() const;
 
@@ -134,7 +144,10 @@ class GameObject final : public Object {
   bool dontDestroyOnLoad_ = false;
   bool destroyedNow_ = false;  // being torn down: never active again
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
+  std::uint32_t siblingSlot_ = 0;  // index in the parent's children_ or the roots, gaps counted
+  std::uint32_t objectSlot_ = 0;   // index in the engine's list of owned objects
+  mutable std::vector<GameObject*> children_;  // null gaps only while childGaps_
+  mutable bool childGaps_ = false;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

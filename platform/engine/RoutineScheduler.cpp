@@ -1,6 +1,7 @@
 #include "platform/engine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 
@@ -28,6 +29,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   if (!routine.valid()) return {};
   const std::uint64_t id = nextId_++;
   entries_.push_back(Entry{id, &owner, routine.Release()});
+  owner.routineIds_.push_back(id);
   {
     // The first run is a hook like any other: what it destroys goes once it returns, so a run
     // that kills its own object and then fails still has an owner to name in the log.
@@ -38,14 +40,33 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   }
   // Asked after the scope: the destruction it let through may have stopped this routine.
   const bool alive = IsRunning(RoutineHandle{id});
-  if (resuming_ == 0) Compact();
+  if (resuming_ == 0) Compact(false);
   return alive ? RoutineHandle{id} : RoutineHandle{};
 }
 
+const RoutineScheduler::Entry* RoutineScheduler::FindEntry(std::uint64_t id) const {
+  // Ids only grow and compaction keeps the order, so entries_ is sorted by id.
+  auto it = std::ranges::lower_bound(entries_, id, {}, &Entry::id);
+  return it != entries_.end() && it->id == id ? &*it : nullptr;
+}
+
 RoutineScheduler::Entry* RoutineScheduler::FindEntry(std::uint64_t id) {
-  for (Entry& e : entries_)
-    if (e.id == id) return &e;
-  return nullptr;
+  return const_cast<Entry*>(std::as_const(*this).FindEntry(id));
+}
+
+void RoutineScheduler::Retire(const Entry& entry) {
+  std::erase(entry.owner->routineIds_, entry.id);
+}
+
+void RoutineScheduler::Halt(Entry& entry) {
+  entry.stopped = true;
+  if (!entry.running) Free(entry);
+}
+
+void RoutineScheduler::Free(Entry& entry) {
+  // Freeing the frame runs its destructors, which may start routines: take the root first.
+  Routine(std::exchange(entry.root, {})).Reset();
+  ++ended_;
 }
 
 bool RoutineScheduler::Advance(std::uint64_t id) {
@@ -68,17 +89,17 @@ bool RoutineScheduler::Advance(std::uint64_t id) {
       } catch (...) {
       }
       engine_.LogHookError(*owner, "routine", what.c_str());
+      if (!entry->stopped) Retire(*entry);
       entry->stopped = true;
     }
     if (entry->stopped) {
-      Routine(entry->root).Reset();
-      entry->root = {};
+      Free(*entry);
       return false;
     }
     if (h.done()) {
       if (h == root) {
-        Routine(entry->root).Reset();
-        entry->root = {};
+        Retire(*entry);
+        Free(*entry);
         return false;
       }
       // A nested routine ended: its parent goes on in the same frame.
@@ -122,29 +143,29 @@ void RoutineScheduler::Resume(Phase phase) {
     if (ready) Advance(id);
   }
   --resuming_;
-  if (resuming_ == 0) Compact();
+  if (resuming_ == 0) Compact(true);
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
   if (!handle) return;
   Entry* entry = FindEntry(handle.id);
-  if (!entry || !entry->root) return;
-  entry->stopped = true;
-  if (!entry->running) {
-    Routine(entry->root).Reset();
-    entry->root = {};
+  if (!entry || !entry->root || entry->stopped) return;
+  Retire(*entry);
+  Halt(*entry);
+}
+
+void RoutineScheduler::StopAll(Component& owner) {
+  // The owner lists exactly its live routines. Freeing one may start another; take those too.
+  while (!owner.routineIds_.empty()) {
+    const std::vector<std::uint64_t> ids = std::exchange(owner.routineIds_, {});
+    for (std::uint64_t id : ids)
+      if (Entry* entry = FindEntry(id)) Halt(*entry);
   }
 }
 
-void RoutineScheduler::StopAll(const Component& owner) {
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].owner == &owner && entries_[i].root) Stop(RoutineHandle{entries_[i].id});
-}
-
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-  for (const Entry& e : entries_)
-    if (e.id == handle.id) return e.root && !e.stopped;
-  return false;
+  const Entry* e = FindEntry(handle.id);
+  return e && e->root && !e->stopped;
 }
 
 std::size_t RoutineScheduler::Count() const {
@@ -152,7 +173,9 @@ std::size_t RoutineScheduler::Count() const {
       entries_.begin(), entries_.end(), [](const Entry& e) { return e.root && !e.stopped; }));
 }
 
-void RoutineScheduler::Compact() {
+void RoutineScheduler::Compact(bool all) {
+  if (ended_ == 0 || (!all && ended_ * 2 <= entries_.size())) return;
+  ended_ = 0;
   std::erase_if(entries_, [](const Entry& e) { return !e.root; });
 }
 

@@ -24,7 +24,7 @@ class RoutineScheduler {
   // Runs routine to its first wait and keeps it if it has not ended.
   RoutineHandle Start(Component& owner, Routine routine);
   void Stop(RoutineHandle handle);
-  void StopAll(const Component& owner);
+  void StopAll(Component& owner);
   // Resumes every routine whose wait is over in this phase.
   void Resume(Phase phase);
   [[nodiscard]] bool IsRunning(RoutineHandle handle) const;
@@ -40,12 +40,25 @@ class RoutineScheduler {
   };
   // Resumes the innermost routine of entry id until it waits again; false when it ended.
   bool Advance(std::uint64_t id);
-  Entry* FindEntry(std::uint64_t id);
+  // Entries stay in id order, so finding one is a binary search.
+  [[nodiscard]] Entry* FindEntry(std::uint64_t id);
+  [[nodiscard]] const Entry* FindEntry(std::uint64_t id) const;
   [[nodiscard]] bool Ready(const RoutineWait& wait, Phase phase) const;
-  void Compact();
+  // Takes a routine that ends or is stopped off its owner's list. Only for a routine not yet
+  // stopped: its owner is then alive, as destroying a component stops its routines first.
+  static void Retire(const Entry& entry);
+  // Marks the entry stopped and frees its frame, unless it is running (it goes once its step
+  // returns).
+  void Halt(Entry& entry);
+  // Frees the entry's frame; the entry itself goes at the next compaction.
+  void Free(Entry& entry);
+  // Drops ended entries: always after a resume pass, else once they are half the list, so
+  // starting routines one by one stays constant time on average.
+  void Compact(bool all);
 
   Engine& engine_;
   std::vector<Entry> entries_;
+  std::size_t ended_ = 0;  // entries whose frame is gone, not yet dropped
   std::uint64_t nextId_ = 1;
   int resuming_ = 0;  // depth of Resume calls; compaction waits until it is 0
 };

@@ -155,3 +155,54 @@ TEST_F(RoutineFixture, DelayedCallRunsOnceAfterItsTime) {
   Frames(10);
   EXPECT_EQ(calls, 1);
 }
+
+// Each component's routines end with it alone, however the routines of many interleave.
+TEST_F(RoutineFixture, RoutinesOfManyComponentsEndWithTheirOwnersOnly) {
+  std::vector<RoutineHost*> hosts{host};
+  std::vector<GameObject*> objects{object};
+  for (int i = 1; i < 5; ++i) {
+    objects.push_back(&engine.CreateGameObject("Host" + std::to_string(i)));
+    hosts.push_back(&objects.back()->AddComponent<RoutineHost>());
+  }
+  std::vector<RoutineHandle> first;
+  for (int round = 0; round < 2; ++round)
+    for (RoutineHost* h : hosts) first.push_back(h->StartRoutine(h->Forever()));
+  EXPECT_EQ(engine.GetRoutines().Count(), 10u);
+
+  hosts[2]->StopRoutine(first[2]);
+  engine.Destroy(*objects[1]);
+  engine.Destroy(*hosts[3]);
+  objects[4]->SetActive(false);
+  EXPECT_EQ(engine.GetRoutines().Count(), 3u);
+  EXPECT_FALSE(engine.GetRoutines().IsRunning(first[2]));
+  EXPECT_TRUE(engine.GetRoutines().IsRunning(first[7]));
+  Frames(2);
+  EXPECT_EQ(hosts[0]->steps.size(), 4u);
+  EXPECT_EQ(hosts[2]->steps.size(), 2u);
+  EXPECT_TRUE(hosts[4]->steps.empty());
+
+  engine.Destroy(*objects[0]);
+  engine.Destroy(*objects[2]);
+  EXPECT_EQ(engine.GetRoutines().Count(), 0u);
+}
+
+namespace {
+// Starts a routine of its host when it is destroyed, as a routine's local may.
+struct Restarter {
+  RoutineHost* host;
+  ~Restarter() { host->StartRoutine(host->Forever()); }
+};
+
+Routine HoldsARestarter(RoutineHost* host) {
+  Restarter restarter{host};
+  for (;;) co_await NextFrame{};
+}
+}  // namespace
+
+TEST_F(RoutineFixture, StopAllEndsRoutinesStartedWhileItRuns) {
+  host->StartRoutine(HoldsARestarter(host));
+  host->StopAllRoutines();
+  EXPECT_EQ(engine.GetRoutines().Count(), 0u);
+  Frames(2);
+  EXPECT_TRUE(host->steps.empty());
+}
