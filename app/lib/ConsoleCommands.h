@@ -16,6 +16,7 @@ void RegisterUiCommands(Console& console);       // text, image, slider, toggle,
 void RegisterTouchCommands(Console& console);    // touch
 void RegisterServiceCommands(Console& console);  // ads, net, packages, remote, recorded
 void RegisterPlayerCommands(Console& console);   // player, weapons, weapon
+void RegisterAdCommands(Console& console);       // ads journal, requests, callbacks, state, call
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);
