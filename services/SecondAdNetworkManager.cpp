@@ -98,7 +98,7 @@ void SecondAdNetworkManager::Note(AdJournal::Kind kind, std::string call) {
   journal_.Add(GetEngine(), kind, std::move(call));
 }
 
-void SecondAdNetworkManager::CallReward(RewardCallback callback, bool value) {
+void SecondAdNetworkManager::CallReward(const RewardCallback& callback, bool value) {
   if (!callback) return;
   journal_.Add(GetEngine(), AdJournal::Kind::Callback, "reward", value);
   callback(value);
@@ -157,7 +157,7 @@ void SecondAdNetworkManager::ShowRewardVedio(RewardCallback callback) {
   if (!_rewardedVideoLoaded) {
     // Answered without being kept, so a video still open from an earlier request cannot pay
     // this callback as well.
-    CallReward(std::move(callback), false);
+    CallReward(callback, false);
     return;
   }
   rewardVideoCallBack = std::move(callback);

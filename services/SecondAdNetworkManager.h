@@ -97,7 +97,7 @@ class SecondAdNetworkManager : public platform::Component {
   // Whether a failure at failedAt (a real time; none unless above noneAtOrBelow) still holds
   // the next load back.
   [[nodiscard]] bool WithinRetryWindow(float failedAt, float noneAtOrBelow) const;
-  void CallReward(RewardCallback callback, bool value);
+  void CallReward(const RewardCallback& callback, bool value);
   void Note(AdJournal::Kind kind, std::string call);
   void Unsubscribe();
 
