@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "core/ArchiveData.h"
+#include "core/MusicController.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventStringEnum.h"
+#include "core/weapons/WeaponManager.h"
 #include "kit/EnemyHealth.h"
 #include "kit/Player.h"
 #include "kit/Weapon.h"
@@ -15,8 +20,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/AdPlacements.h"
 
 namespace {
 
@@ -25,6 +32,8 @@ constexpr int kSpawnSearchSteps = 1000;
 constexpr int kNoTimeGoal = 1000;
 constexpr float kFullHealth = 100.0f;
 constexpr const char* kMissionComplete = "Mission Complete";
+// A background load holds at this progress until its activation is allowed.
+constexpr float kSceneLoadedProgress = 0.9f;
 
 using Mission = GameManager::LevelMission;
 // Time limit, time goal, the two objective lines, and what three stars need.
@@ -143,6 +152,23 @@ void GameManager::Awake() {
   SetActive(fireButton1, !_isAutoAttack);
 }
 
+void GameManager::OnEnable() {
+  if (Instance.Get() != this) return;
+  TriggerNeedEvents();
+  EventDispatcher::GetInstance().GetEventManagerInstance().AddEventListener(
+      EventStringEnum::OnClickSwitchWeaponInGame, &GameManager::switchWeapon, this);
+}
+
+void GameManager::OnDisable() {
+  EventDispatcher::GetInstance().GetEventManagerInstance().RemoveEventListener(
+      EventStringEnum::OnClickSwitchWeaponInGame, &GameManager::switchWeapon, this);
+}
+
+void GameManager::TriggerNeedEvents() {
+  EventDispatcher::GetInstance().GetEventManagerInstance().TriggerEvent(
+      EventStringEnum::OnSensitivityValueChanged, ArchiveData::GetInstance().GetSensivityValue());
+}
+
 void GameManager::OnDestroy() {
   if (Instance.Get() == this) Instance = nullptr;
 }
@@ -164,6 +190,8 @@ void GameManager::Start() {
   PrepareSpawnPoints();
   InitLevel();
   DelayTimeCallBack(kFirstWaveDelay, [this] { SpawnEnemy(); });
+  switchWeapon();
+  // Drawn once: every scope overlay of the mission shows this reticle.
   if (!scopeSprites.empty())
     scopeSelected = GetEngine().GetRandom().Range(0, static_cast<int>(scopeSprites.size()));
 }
@@ -407,16 +435,172 @@ void GameManager::DiableScopeImage() {
   for (const auto& object : scopes) SetActive(object, true);
 }
 
-void GameManager::ShowLevelComplete() {
-  if (isLevelComplete) return;
-  isLevelComplete = true;
-  EvaluateStars();
-  ShowPanel(levelCompletePanel.Get());
+void GameManager::switchWeapon() {
+  const ArchiveData& archive = ArchiveData::GetInstance();
+  const int firstWeapon = archive.GetFirstWeaponIndex();
+  int number = firstWeapon;
+  if (!initweaponIMG) {
+    const int current = player && player->weaponSet ? player->weaponSet->currentWeaponNumber : 0;
+    number = current == firstWeapon ? archive.GetSecondWeaponIndex() : firstWeapon;
+  }
+  initweaponIMG = false;
+  const WeaponManager* catalogue = WeaponManager::Instance.Get();
+  if (!weaponImg || !catalogue || number < 1 ||
+      static_cast<std::size_t>(number) > catalogue->weapons.size())
+    return;
+  weaponImg->SetSprite(catalogue->weapons[static_cast<std::size_t>(number - 1)].whiteGunSprite);
 }
 
+void GameManager::ShowLevelComplete() {
+  if (isLevelComplete) return;
+  resultSequence_ = StartRoutine(LevelCompleteSequence());
+}
+
+// Everything the win earns is saved before the wait, so leaving the mission during it (the
+// pause panel's quit) keeps the rewards.
+platform::Routine GameManager::LevelCompleteSequence() {
+  isLevelComplete = true;
+  if (doubleRewardBtn && !doubleRewardBtn->gameObject().ActiveSelf())
+    doubleRewardBtn->gameObject().SetActive(true);
+  EvaluateStars();
+  levelreward = LevelReward(level);
+  SetText(killText, std::to_string(enemyKilled));
+  SetText(headShotText1, std::to_string(headShots));
+  SetText(rewardText, std::to_string(levelreward));
+  reward = MissionReward(level, enemyKilled, headShots);
+  SetText(cashRewardText, std::to_string(reward));
+  ArchiveData& archive = ArchiveData::GetInstance();
+  archive.UseMoney(-reward);
+  archive.SetEngeryNum(archive.GetEngeryNum() + kEnergyReward);
+  if (level >= archive.GetUnlockLevel()) archive.SetUnlockLevel(level + 1);
+  co_await platform::WaitForSeconds(kCompletePanelDelay);
+  ShowPanel(levelCompletePanel.Get());
+  AdPlacements::ShowInterstitial();
+  GetEngine().SetTimeScale(0.0f);
+}
+
+// Also the kit's path on the player's death, which does not test for a win itself.
 void GameManager::ShowLevelFail() {
   if (isLevelFail || isLevelComplete) return;
   SetGameStatu(GameStatu::FAILD);
   isLevelFail = true;
+  resultSequence_ = StartRoutine(LevelFailSequence());
+}
+
+platform::Routine GameManager::LevelFailSequence() {
+  co_await platform::WaitForSeconds(kFailPanelDelay);
   ShowPanel(levelFailPanel.Get());
+  AdPlacements::ShowInterstitial();
+  GetEngine().SetTimeScale(0.0f);
+}
+
+void GameManager::OnDoubleClick() {
+  AdPlacements::ShowRewardBasedVideo([self = platform::Ref<GameManager>(this)](bool complete) {
+    if (self) self->OnVedioComplete(complete);
+  });
+}
+
+void GameManager::OnVedioComplete(bool complete) {
+  if (!complete) return;
+  if (doubleRewardBtn && doubleRewardBtn->gameObject().ActiveSelf())
+    doubleRewardBtn->gameObject().SetActive(false);
+  ArchiveData::GetInstance().UseMoney(-reward);
+  reward *= 2;
+  SetText(cashRewardText, std::to_string(reward));
+}
+
+void GameManager::_NextButton() {
+  GetEngine().SetTimeScale(1.0f);
+  MusicController::PlayButtonSound();
+  ArchiveData& archive = ArchiveData::GetInstance();
+  archive.SetLocalArchiveData(kNextButtonPressedKey, 1);
+  ShowLoading(kMenuScene);
+  archive.SetCurrentLevel(level + 1);
+}
+
+// A result panel arriving now would hide the loading panel and stop game time, and with it
+// the loading's own wait.
+void GameManager::ShowLoading(std::string sceneName) {
+  StopRoutine(resultSequence_);
+  resultSequence_ = {};
+  StartRoutine(LoadingSequence(std::move(sceneName)));
+}
+
+// The minimum is measured in real time from the request, but waited out in game time: the
+// callers have set the time scale back to 1.
+platform::Routine GameManager::LoadingSequence(std::string sceneName) {
+  platform::Engine& engine = GetEngine();
+  time = static_cast<float>(engine.GetTime().realtimeSinceStartup);
+  std::shared_ptr<platform::AsyncOperation> load = engine.GetScenes().LoadSceneAsync(sceneName);
+  if (load) load->allowSceneActivation = false;
+  ShowPanel(loadingPanel.Get());
+  if (!load) co_return;
+  while (load->progress < kSceneLoadedProgress) co_await platform::EndOfFrame{};
+  const float elapsed = static_cast<float>(engine.GetTime().realtimeSinceStartup) - time;
+  if (elapsed < kMinimumLoadingSeconds) {
+    co_await platform::WaitForSeconds(kMinimumLoadingSeconds - elapsed + kLoadingTail);
+  } else {
+    co_await platform::WaitForSeconds(kLoadingTail);
+  }
+  load->allowSceneActivation = true;
+}
+
+void GameManager::InitLoadingText() {
+  if (!loadingPanelText) return;
+  loadingPanelText->text.clear();
+  const int draw =
+      GetEngine().GetRandom().Range(kFirstTip, kFirstTip + static_cast<int>(kLoadingTips.size()));
+  loadingPanelText->text = std::string(kLoadingTips[static_cast<std::size_t>(draw - kFirstTip)]);
+}
+
+void GameManager::_PauseButton() {
+  isLevelPause = true;
+  ShowPanel(pausePanel.Get());
+  GetEngine().SetTimeScale(0.0f);
+}
+
+void GameManager::_ResumeButton() {
+  GetEngine().SetTimeScale(1.0f);
+  MusicController::PlayButtonSound();
+  AdPlacements::ShowInterstitial();
+  isLevelPause = false;
+  ShowPanel(gamePlayPanel.Get());
+  SetActive(uiCanvas, true);
+}
+
+void GameManager::_RestartButton() {
+  GetEngine().SetTimeScale(1.0f);
+  platform::SceneManager& scenes = GetEngine().GetScenes();
+  scenes.LoadScene(scenes.ActiveSceneName());
+  AdPlacements::ShowInterstitial();
+}
+
+void GameManager::_QuitButton() {
+  GetEngine().SetTimeScale(1.0f);
+  MusicController::PlayButtonSound();
+  ShowLoading(kMenuScene);
+  AdPlacements::ShowInterstitial();
+}
+
+void GameManager::_HealthKitButton() {
+  MusicController::PlayButtonSound();
+  ArchiveData& archive = ArchiveData::GetInstance();
+  const int kits = archive.GetHealthNum();
+  if (kits <= 0) return;
+  archive.SetHealthNum(kits - 1);
+  if (player) {
+    player->hitPoints = player->maximumHitPoints;
+    UpdatePlayerHealth(player->hitPoints);
+  }
+  UpdateText();
+}
+
+void GameManager::_CloseButton() { MusicController::PlayButtonSound(); }
+
+void GameManager::OnClikAutoAttackBtn() {
+  _isAutoAttack = !_isAutoAttack;
+  if (autoshoot_Img) autoshoot_Img->gameObject().SetActive(_isAutoAttack);
+  ArchiveData::GetInstance().SetAutoShootIsOn(_isAutoAttack);
+  SetActive(fireButton, !_isAutoAttack);
+  SetActive(fireButton1, !_isAutoAttack);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "platform/base/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
 
 namespace platform {
 class Button;
@@ -30,9 +32,17 @@ class KillInfoTips;
 // The mission controller: one per mission scene. It reads the level from the save, lays the
 // scene out for it, sets the objectives and the countdown, sizes and spawns the enemy force in
 // waves, counts kills and head shots, keeps the heads-up texts current and decides the win or
-// the loss. The kit reports into it through MissionKitGame.
+// the loss, then runs the result sequence: rating, rewards and unlock on a win, the result
+// panel, and the way back to the menu through the loading panel. It also answers the mission's
+// buttons and keeps the weapon-switch icon and the scope overlay current. The kit reports into
+// it through MissionKitGame.
+//
+// A win is final: once the complete sequence has started (and saved its rewards) a later
+// fail, such as the player dying during its 2 s wait, is ignored.
 //
 // Instance is the first live controller; a second one destroys its own object when created.
+// Its object must not be one of the panels it hides (or under them): its routines stop with
+// it.
 class GameManager : public platform::Component {
  public:
   using GameStatu = ::GameStatu;
@@ -61,6 +71,37 @@ class GameManager : public platform::Component {
     int environment = 0;
   };
   static constexpr int kLevelCount = 30;
+  // The menu scene that quit and next return to.
+  static constexpr const char* kMenuScene = "MainMenu";
+  // Set to 1 by the next button: the menu opens on level selection.
+  static constexpr std::string_view kNextButtonPressedKey = "NEXTBUTTONPRESSED";
+  // Seconds of the complete and fail sequences before their panel shows.
+  static constexpr float kCompletePanelDelay = 2.0f;
+  static constexpr float kFailPanelDelay = 0.5f;
+  // The loading panel stays up at least this long (real seconds from the request), then
+  // kLoadingTail more.
+  static constexpr float kMinimumLoadingSeconds = 2.0f;
+  static constexpr float kLoadingTail = 0.1f;
+  // What a won mission pays: the level bonus, per kill, and on top per head-shot kill.
+  static constexpr int kRewardPerLevel = 100;
+  static constexpr int kRewardBase = 1000;
+  static constexpr int kRewardPerKill = 200;
+  static constexpr int kRewardPerHeadShot = 400;
+  static constexpr int kEnergyReward = 10;
+  // The cash reward of a won mission at level with kills of which headShots were head shots.
+  [[nodiscard]] static int LevelReward(int level) { return kRewardPerLevel * level + kRewardBase; }
+  [[nodiscard]] static int MissionReward(int level, int kills, int headShots) {
+    return LevelReward(level) + kRewardPerKill * kills + kRewardPerHeadShot * headShots;
+  }
+  // The loading panel's tips, by the draw 2..6.
+  static constexpr int kFirstTip = 2;
+  static constexpr std::array<std::string_view, 5> kLoadingTips = {
+      "Tips: Options contains many useful settings,please take a look.",
+      "Tips: You can adjust the sensitivity in the settings or game pause.",
+      "Tips:Daily Bonus contains many free weapons,don't forget to claim!",
+      "Tips: Hold the fire button to aim ,release to shoot!",
+      "Tips: Upgrade your weapon can help you win the level!",
+  };
   // The objectives of level 1..30.
   [[nodiscard]] static const LevelMission& MissionOf(int level);
   // The layout of level 1..30.
@@ -147,8 +188,11 @@ class GameManager : public platform::Component {
   void SetGameStatu(GameStatu s) { curStatu = s; }
 
   void Awake() override;
+  // Sends the saved sensitivity out and listens for the weapon switch.
+  void OnEnable() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   // Shows panel alone among the canvas and the four result and pause panels.
@@ -184,16 +228,48 @@ class GameManager : public platform::Component {
   void AddKillTips(KillInfoTips& tip);
   void ShowHeadShotText();
 
-  // The sniper-scope overlay, shown while zoomed in with the chosen reticle.
+  // The sniper-scope overlay, shown while zoomed in with this mission's reticle.
   void EnableScopeImage();
   void DiableScopeImage();
+  // The weapon-switch icon: the first weapon at the start, then the saved weapon not in hand.
+  void switchWeapon();
+  // Publishes the saved sensitivity for the input mapping.
+  void TriggerNeedEvents();
 
-  // The result sequences: the state, the flags, the rating and the panel.
+  // The win: rating, reward, energy and unlock saved at once; 2 s later the complete panel,
+  // an interstitial and the game stopped. Runs once.
   void ShowLevelComplete();
+  // The loss: failed at once; 0.5 s later the fail panel, an interstitial and the game
+  // stopped. Runs once, and never after a win.
   void ShowLevelFail();
+  // Shows the loading panel and loads sceneName in the background; it takes over no sooner
+  // than kMinimumLoadingSeconds (real time) after this call, plus kLoadingTail. A result
+  // sequence still waiting for its panel ends here.
+  void ShowLoading(std::string sceneName);
+  // Fills the loading panel's tip line with a random tip.
+  void InitLoadingText();
+
+  // Button handlers.
+  void _PauseButton();
+  void _ResumeButton();
+  void _RestartButton();
+  void _QuitButton();
+  void _NextButton();
+  void _HealthKitButton();
+  void _CloseButton();
+  void OnClikAutoAttackBtn();
+  // Asks for a rewarded video that pays the mission's reward again.
+  void OnDoubleClick();
+  // The video's answer: on true the reward is paid once more and shown doubled.
+  void OnVedioComplete(bool complete);
 
  private:
   void CheckGameStatu();
+  // The complete or fail sequence under way; leaving the mission stops it.
+  platform::RoutineHandle resultSequence_;
+  platform::Routine LevelCompleteSequence();
+  platform::Routine LevelFailSequence();
+  platform::Routine LoadingSequence(std::string sceneName);
   void PrepareSpawnPoints();
   // A spawned enemy's health and damage bonus of the level.
   void ApplyEnemyBonus(platform::GameObject& enemy) const;

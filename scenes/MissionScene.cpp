@@ -1,6 +1,7 @@
 #include "scenes/MissionScene.h"
 
 #include "scenes/KitPlayer.h"
+#include "scenes/MissionHud.h"
 
 #include <string>
 #include <utility>
@@ -47,10 +48,7 @@ using Kind = MissionContent::ObjectKind;
 
 constexpr float kGroundThickness = 1.0f;
 constexpr int kKillNotices = 3;
-constexpr glm::vec2 kScreen{1920.0f, 1080.0f};
-constexpr glm::vec2 kButton{220.0f, 70.0f};
 const char* const kSkies[] = {"sky_dusk", "sky_overcast", "sky_clear"};
-const char* const kScopeSprites[] = {"scope_01", "scope_02", "scope_03"};
 constexpr const char* kHeadShotClip = "head_shot";
 constexpr const char* kEnemyShotClip = "gunshot_enemy";
 
@@ -70,20 +68,6 @@ platform::Text& Label(Engine& engine, std::string name, GameObject& parent, glm:
   label.fontSize = fontSize;
   label.alignment = platform::TextAnchor::MiddleCenter;
   return label;
-}
-
-platform::Button& Button(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
-                         std::string text, const char* sprite = "button_green") {
-  GameObject& object = Widget(engine, std::move(name), parent, position, kButton);
-  object.AddComponent<platform::Image>().SetSprite(sprite);
-  Label(engine, "Text", object, {}, kButton, std::move(text), 28);
-  return object.AddComponent<platform::Button>();
-}
-
-GameObject& Panel(Engine& engine, std::string name, GameObject& parent, glm::vec2 size) {
-  GameObject& panel = Widget(engine, std::move(name), parent, {}, size);
-  panel.AddComponent<platform::Image>().SetSprite("panel_dialog");
-  return panel;
 }
 
 // One block of scenery with its collider (props get their kit component too).
@@ -198,66 +182,12 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
   }
 }
 
-// The heads-up display and the mission panels, on a canvas of the reference size.
-void BuildHud(Engine& engine, GameManager& manager) {
-  GameObject& canvas = engine.CreateGameObject("Canvas");
-  platform::RectTransform::Ensure(canvas).SetSize(kScreen);
-  canvas.AddComponent<platform::Canvas>();
-
-  GameObject& hud = Widget(engine, "HUD", canvas, {}, kScreen);
-  manager.uiCanvas = &hud;
-  GameObject& play = Widget(engine, "GamePlay", hud, {}, kScreen);
-  manager.gamePlayPanel = &play;
-  manager.timeText = &Label(engine, "TimeText", play, {0.0f, 500.0f}, {240.0f, 60.0f}, "00:00", 44);
-  manager.enemyKilledText =
-      &Label(engine, "EnemyKilledText", play, {-760.0f, 500.0f}, {240.0f, 50.0f}, "0/0");
-  manager.health_Text =
-      &Label(engine, "HealthText", play, {-560.0f, 440.0f}, {160.0f, 40.0f}, "100%");
-  platform::Image& fill = Widget(engine, "HealthBar", play, {-760.0f, 440.0f}, {300.0f, 30.0f})
-                              .AddComponent<platform::Image>();
-  fill.SetSprite("health_bar_fill");
-  fill.type = platform::Image::Type::Filled;
-  fill.color = platform::Color::red;
-  manager.healthFillImage = &fill;
-  manager.bulletNumText =
-      &Label(engine, "BulletNumText", play, {760.0f, -420.0f}, {240.0f, 50.0f}, "0/0");
-  manager.healthKitAmountText =
-      &Label(engine, "HealthKitAmountText", play, {620.0f, -300.0f}, {80.0f, 40.0f}, "0");
-  manager.grenadeAmountText =
-      &Label(engine, "GrenadeAmountText", play, {760.0f, -300.0f}, {80.0f, 40.0f}, "0");
-  manager.firstObjectiveText =
-      &Label(engine, "FirstObjectiveText", play, {-700.0f, 360.0f}, {420.0f, 36.0f}, "", 24);
-  manager.secondObjectiveText =
-      &Label(engine, "SecondObjectiveText", play, {-700.0f, 320.0f}, {420.0f, 36.0f}, "", 24);
-  manager.thirdObjectiveText =
-      &Label(engine, "ThirdObjectiveText", play, {-700.0f, 280.0f}, {420.0f, 36.0f}, "", 24);
-  GameObject& crosshair = Widget(engine, "Crosshair", play, {}, {64.0f, 64.0f});
-  crosshair.AddComponent<platform::Image>().SetSprite("crosshair");
-  manager.scopes.emplace_back(&crosshair);
-  manager.fireButton =
-      &Button(engine, "FireButton", play, {760.0f, -160.0f}, "", "button_fire").gameObject();
-  manager.fireButton1 =
-      &Button(engine, "FireButton1", play, {-760.0f, -160.0f}, "", "button_fire").gameObject();
-  platform::Button& pauseButton =
-      Button(engine, "PauseButton", play, {860.0f, 500.0f}, "", "button_pause");
-  Button(engine, "HealthKitButton", play, {620.0f, -360.0f}, "", "button_health_kit");
-  Button(engine, "AutoShootButton", play, {480.0f, -360.0f}, "", "button_auto_shoot");
-  platform::Button& weapon =
-      Button(engine, "WeaponButton", play, {760.0f, -360.0f}, "", "button_switch_weapon");
-  manager.weaponImg = weapon.gameObject().GetComponent<platform::Image>();
-  platform::Image& autoShoot =
-      Widget(engine, "AutoShootImage", play, {480.0f, -280.0f}, {64.0f, 64.0f})
-          .AddComponent<platform::Image>();
-  autoShoot.SetSprite("icon_auto_shoot");
-  manager.autoshoot_Img = &autoShoot;
-
-  GameObject& banner = Widget(engine, "HeadShotText", play, {0.0f, 200.0f}, {520.0f, 120.0f});
-  banner.AddComponent<platform::Image>().SetSprite("headshot_banner");
-  banner.SetActive(false);
-  manager.headShotText = &banner;
-
+// The kill notices, at the top right of the play panel, idle until a kill shows one.
+void BuildKillNotices(Engine& engine, GameManager& manager) {
+  GameObject* play = manager.gamePlayPanel.Get();
+  if (!play) return;
   for (int i = 0; i < kKillNotices; ++i) {
-    GameObject& notice = Widget(engine, "KillInfo" + std::to_string(i), play,
+    GameObject& notice = Widget(engine, "KillInfo" + std::to_string(i), *play,
                                 {700.0f, 380.0f - 60.0f * static_cast<float>(i)}, {460.0f, 50.0f});
     KillInfoTips& tip = notice.AddComponent<KillInfoTips>();
     tip.killerName = &Label(engine, "KillerName", notice, {-160.0f, 0.0f}, {120.0f, 50.0f}, "", 24);
@@ -269,81 +199,6 @@ void BuildHud(Engine& engine, GameManager& manager) {
     notice.SetActive(false);
     manager.killInfoList.emplace_back(&tip);
   }
-
-  platform::Image& scope =
-      Widget(engine, "ScopeImage", hud, {}, kScreen).AddComponent<platform::Image>();
-  scope.color = platform::Color{0.0f, 0.0f, 0.0f, 0.0f};
-  manager.scopeImage = &scope;
-  platform::Image& reticle =
-      Widget(engine, "ScopeSprite", scope.gameObject(), {}, {1080.0f, 1080.0f})
-          .AddComponent<platform::Image>();
-  reticle.SetSprite(kScopeSprites[0]);
-  manager.scopeSprite = &reticle;
-  for (const char* sprite : kScopeSprites) manager.scopeSprites.emplace_back(sprite);
-  scope.gameObject().SetActive(false);
-
-  GameObject& pause = Panel(engine, "PausePanel", canvas, {720.0f, 520.0f});
-  Label(engine, "Title", pause, {0.0f, 180.0f}, {500.0f, 70.0f}, "PAUSED", 48);
-  platform::Button& resume = Button(engine, "ResumeButton", pause, {0.0f, 60.0f}, "Resume");
-  Button(engine, "RestartButton", pause, {0.0f, -40.0f}, "Restart", "button_blue");
-  platform::Button& quit =
-      Button(engine, "QuitButton", pause, {0.0f, -140.0f}, "Quit", "button_red");
-  pauseButton.onClick.AddListener([&engine] {
-    if (GameManager* m = GameManager::Instance.Get()) {
-      m->isLevelPause = true;
-      engine.SetTimeScale(0.0f);
-      m->ShowPanel(m->pausePanel.Get());
-    }
-  });
-  resume.onClick.AddListener([&engine] {
-    if (GameManager* m = GameManager::Instance.Get()) {
-      m->isLevelPause = false;
-      engine.SetTimeScale(1.0f);
-      m->ShowPanel(m->uiCanvas.Get());
-    }
-  });
-  quit.onClick.AddListener([&engine] {
-    engine.SetTimeScale(1.0f);
-    engine.GetScenes().LoadScene("MainMenu");
-  });
-  pause.SetActive(false);
-  manager.pausePanel = &pause;
-
-  GameObject& complete = Panel(engine, "LevelCompletePanel", canvas, {900.0f, 700.0f});
-  Label(engine, "Title", complete, {0.0f, 280.0f}, {700.0f, 70.0f}, "MISSION COMPLETE", 48);
-  const platform::Ref<GameObject>* stars[] = {&manager.star_1, &manager.star_2, &manager.star_3};
-  for (int i = 0; i < 3; ++i) {
-    GameObject& star = Widget(engine, "Star" + std::to_string(i + 1), complete,
-                              {-160.0f + 160.0f * static_cast<float>(i), 170.0f}, {120.0f, 120.0f});
-    star.AddComponent<platform::Image>().SetSprite("icon_star_filled");
-    star.SetActive(false);
-    const_cast<platform::Ref<GameObject>&>(*stars[i]) = &star;
-  }
-  manager.killText = &Label(engine, "KillText", complete, {0.0f, 60.0f}, {500.0f, 50.0f}, "");
-  manager.headShotText1 =
-      &Label(engine, "HeadShotText", complete, {0.0f, 0.0f}, {500.0f, 50.0f}, "");
-  manager.rewardText = &Label(engine, "RewardText", complete, {0.0f, -60.0f}, {500.0f, 50.0f}, "");
-  manager.cashRewardText =
-      &Label(engine, "CashRewardText", complete, {0.0f, -120.0f}, {500.0f, 50.0f}, "");
-  manager.doubleRewardBtn =
-      &Button(engine, "DoubleRewardButton", complete, {-200.0f, -260.0f}, "x2", "button_video");
-  Button(engine, "NextButton", complete, {200.0f, -260.0f}, "Next");
-  complete.SetActive(false);
-  manager.levelCompletePanel = &complete;
-
-  GameObject& fail = Panel(engine, "LevelFailPanel", canvas, {800.0f, 560.0f});
-  Label(engine, "Title", fail, {0.0f, 200.0f}, {600.0f, 70.0f}, "MISSION FAILED", 48);
-  Button(engine, "RestartButton", fail, {-160.0f, -180.0f}, "Restart", "button_blue");
-  Button(engine, "QuitButton", fail, {160.0f, -180.0f}, "Quit", "button_red");
-  fail.SetActive(false);
-  manager.levelFailPanel = &fail;
-
-  GameObject& loading = Widget(engine, "LoadingPanel", canvas, {}, kScreen);
-  loading.AddComponent<platform::Image>().SetSprite("loading_background");
-  manager.loadingPanelText =
-      &Label(engine, "LoadingText", loading, {0.0f, -400.0f}, {1400.0f, 60.0f}, "", 30);
-  loading.SetActive(false);
-  manager.loadingPanel = &loading;
 }
 
 }  // namespace
@@ -358,7 +213,8 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
   auto areas = BuildLevels(engine, content.mission, manager);
   manager.player = &BuildKitPlayer(engine, content, PlayerInput::TouchControls);
   BuildTemplates(engine, content, manager, std::move(areas));
-  BuildHud(engine, manager);
+  BuildMissionHud(engine, manager);
+  BuildKillNotices(engine, manager);
   controller.SetActive(true);
 }
 

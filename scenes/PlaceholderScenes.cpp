@@ -12,6 +12,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "scenes/AdServices.h"
 
 namespace app {
 
@@ -57,9 +58,9 @@ GameObject& MakeCanvas(Engine& engine) {
   return canvas;
 }
 
-// The objects that live for the whole run: the weapon catalogue and the sound-effects
-// player. Made once, by the first start-up scene. Start-up has checked the catalogue already
-// (a bad one stops it before any scene), so a failure here can only be logged.
+// The objects that live for the whole run: the weapon catalogue, the sound-effects player
+// and the ad controllers. Made once, by the first start-up scene. Start-up has checked the
+// catalogue already (a bad one stops it before any scene), so a failure here can only be logged.
 void MakeProcessObjects(Engine& engine) {
   if (WeaponManager::Instance) return;
   GameObject& services = engine.CreateGameObject("GameServices");
@@ -69,6 +70,7 @@ void MakeProcessObjects(Engine& engine) {
           catalogue.LoadCatalogue(engine.GetApplication().assetsPath / WeaponCatalogue::kFile))
     engine.GetLog().Error(error->Message());
   services.AddComponent<MusicController>();
+  MakeAdServices(services);
 }
 
 void BuildStart(Engine& engine) {

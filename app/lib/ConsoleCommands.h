@@ -18,6 +18,7 @@ void RegisterServiceCommands(Console& console);  // ads, net, packages, remote, 
 void RegisterPlayerCommands(Console& console);   // player, weapons, weapon
 void RegisterKitCommands(Console& console);      // kit
 void RegisterMissionCommands(Console& console);  // mission
+void RegisterAdCommands(Console& console);       // ads journal, requests, callbacks, state, call
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

@@ -75,6 +75,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterPlayerCommands(console);
   RegisterKitCommands(console);
   RegisterMissionCommands(console);
+  RegisterAdCommands(console);
 }
 
 }  // namespace app

@@ -155,7 +155,8 @@ const ScriptCase kScripts[] = {
      "error: line 3: weapon: no weapon with id 26\n",
      1},
     {"UnknownSceneListsTheKnownOnes", "scene load Nowhere\n",
-     "error: line 1: scene load: no scene 'Nowhere' (scenes: FiringRange, Game, MainMenu, Start)\n", 1},
+     "error: line 1: scene load: no scene 'Nowhere' (scenes: FiringRange, Game, MainMenu, Start)\n",
+     1},
     {"ObjectTreeAndActivity",
      "scene load MainMenu\nchildren Canvas\nactive Canvas/SettingsPanel\n"
      "active Canvas/SettingsPanel/CloseButton\nexists Canvas/Nope\n",
@@ -195,7 +196,11 @@ const ScriptCase kScripts[] = {
     {"ClockRefusesAnOverflowingAdvance", "clock advance days 9223372036854775807\n",
      "error: line 1: clock advance days: bad N '9223372036854775807': more than 10000 years\n", 1},
     {"LogIsTakenOnceAndFiltered", "advance seconds 0.25\nlog info\nlog\nlog loud\n",
-     "frame 15\n[{\"frame\":13,\"level\":\"info\",\"text\":\"Scene 'MainMenu' loaded\"}]\n[]\n"
+     "frame 15\n[{\"frame\":1,\"level\":\"info\",\"text\":\"Second ad network initialised with 3 "
+     "ad units\"},{\"frame\":1,\"level\":\"info\",\"text\":\"Second ad network integration: "
+     "initialised, 3 ad units, user id ''\"},{\"frame\":2,\"level\":\"info\",\"text\":\"First ad "
+     "network initialised\"},{\"frame\":13,\"level\":\"info\",\"text\":\"Scene 'MainMenu' "
+     "loaded\"}]\n[]\n"
      "error: line 4: log: bad LEVEL 'loud': expected debug, info, warning or error\n",
      1},
     {"LogLevelFilterLeavesOutLowerLines", "advance seconds 0.25\nlog warning\n", "frame 15\n[]\n",
@@ -232,10 +237,11 @@ const ScriptCase kScripts[] = {
      "drag Canvas/MainPanel/Title 10 0\n",
      "MainMenu\nok\nerror: line 3: drag: 'Canvas/MainPanel/Title' not draggable\n", 1},
     {"PauseButtonStopsGameTime",
-     "scene load Game\nclick Canvas/HUD/GamePlay/PauseButton\ntime scale\n"
-     "image fill Canvas/HUD/GamePlay/HealthBar\nimage color Canvas/HUD/GamePlay/HealthBar\n"
+     "scene load Game\nclick Canvas/HUD/GamePlayPanel/PauseButton\ntime scale\n"
+     "image fill Canvas/HUD/GamePlayPanel/HealthBar\nimage color "
+     "Canvas/HUD/GamePlayPanel/HealthBar\n"
      "click Canvas/PausePanel/ResumeButton\ntime scale\n",
-     "Game\nok\n0\n1\n#FF0000FF\nok\n1\n", 0},
+     "Game\nok\n0\n1\n#FFFFFFFF\nok\n1\n", 0},
     {"TouchPressIsSeenFromTheNextFrame",
      "touch press Fire\ntouch button Fire\nadvance frames 1\ntouch button Fire\n",
      "ok\n{\"held\":false,\"down\":false,\"up\":false}\nframe 1\n"
@@ -371,7 +377,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ConsoleScriptTest, testing::ValuesIn(kScripts)
 TEST(ConsoleTest, SameScriptGivesTheSameTranscript) {
   const std::string script =
       "advance seconds 0.5\nscene\nstore set float f 0.3\nstore dump\ntime\nlog\n"
-      "scene load Game\nadvance frames 7\nclick Canvas/HUD/GamePlay/PauseButton\nadvance realtime "
+      "scene load Game\nadvance frames 7\nclick Canvas/HUD/GamePlayPanel/PauseButton\nadvance "
+      "realtime "
       "1\n"
       "time\nlog\n";
   ScriptRun first = RunScript(script);

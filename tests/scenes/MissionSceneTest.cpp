@@ -96,6 +96,7 @@ TEST_F(MissionSceneTest, LevelOneIsWonByKillingItsFiveEnemiesInWaves) {
   }
   EXPECT_EQ(killed, 5);
   EXPECT_EQ(mission.CurState(), GameStatu::SUCCESS);
+  Run(2.1f);  // the panel shows once the rewards are saved and the short wait is over
   EXPECT_TRUE(mission.levelCompletePanel->ActiveSelf());
 }
 
@@ -105,6 +106,7 @@ TEST_F(MissionSceneTest, TheTimeRunningOutLosesTheMission) {
   mission.remainingTime = 1.0f;
   Run(1.1f);
   EXPECT_EQ(mission.CurState(), GameStatu::FAILD);
+  Run(0.6f);
   EXPECT_TRUE(mission.levelFailPanel->ActiveSelf());
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace platform {
+class GameObject;
+}
+
+// Adds the two ad controllers to services, an object kept for the whole run, unless they are
+// live already. Called once by the start-up scene with the other process objects.
+void MakeAdServices(platform::GameObject& services);

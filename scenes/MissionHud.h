@@ -1,0 +1,39 @@
+#pragma once
+
+class GameManager;
+
+namespace platform {
+class Engine;
+class GameObject;
+}  // namespace platform
+
+// The mission scene's user interface: a "Canvas" with the heads-up display and the pause,
+// complete, fail and loading panels, each text, image and button the mission controller
+// names assigned to its field and each button bound to its handler. Call it before the
+// controller's object is first activated (its creation step reads the auto-fire mark and the
+// fire buttons). The controller's object must not be under the canvas: the panels it hides
+// would take its routines with them.
+//
+//   Canvas/HUD                                    uiCanvas
+//     GamePlayPanel                               gamePlayPanel
+//       TimeText, HealthText, EnemyKilledText, HealthKitAmountText, GrenadeAmountText,
+//       BulletNumText, FirstObjectiveText, SecondObjectiveText, ThirdObjectiveText
+//       HealthBar                                 healthFillImage (filled)
+//       HeadShotText                              headShotText (hidden)
+//       Crosshair                                 hidden with the scope overlay (scopes)
+//       FireButton, FireButton1                   the fire controls' pictures
+//       WeaponButton                              weaponImg (the switch control's picture)
+//       AutoShootButton -> OnClikAutoAttackBtn; its AutoShootImg is autoshoot_Img
+//       HealthKitButton -> _HealthKitButton
+//       PauseButton -> _PauseButton
+//   Canvas/ScopeImage                             scopeImage (hidden), Reticle: scopeSprite
+//   Canvas/PausePanel      ResumeButton -> _ResumeButton, RestartButton -> _RestartButton,
+//                          QuitButton -> _QuitButton, CloseButton -> _CloseButton
+//   Canvas/LevelCompletePanel  Star1..Star3, KillText, HeadShotText, RewardText,
+//                          CashRewardText, DoubleRewardButton -> OnDoubleClick (doubleRewardBtn),
+//                          NextButton -> _NextButton
+//   Canvas/LevelFailPanel  RestartButton -> _RestartButton, QuitButton -> _QuitButton
+//   Canvas/LoadingPanel    TipText: loadingPanelText
+//
+// The reticle pictures are scope_01 to scope_03. Returns the canvas.
+platform::GameObject& BuildMissionHud(platform::Engine& engine, GameManager& manager);

@@ -1,0 +1,152 @@
+#include "scenes/MissionHud.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/ArchiveData.h"
+#include "mission/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiInput.h"
+#include "scenes/AdServices.h"
+#include "services/FirstAdNetworkController.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A controller with the display built around it, the ad controllers beside it.
+class MissionHudTest : public ::testing::Test {
+ public:
+  MissionHudTest() {
+    EXPECT_FALSE(engine.Get<platform::SpriteLibrary>().Load(SNIPER_ASSETS_DIR));
+    platform::GameObject& services = engine.CreateGameObject("GameServices");
+    engine.DontDestroyOnLoad(services);
+    MakeAdServices(services);
+    platform::GameObject& root = engine.CreateGameObject("GameManager");
+    root.SetActive(false);
+    manager = &root.AddComponent<GameManager>();
+    BuildMissionHud(engine, *manager);
+    root.SetActive(true);
+    engine.Tick(kFrame);
+  }
+
+  void Click(const std::string& path) {
+    platform::GameObject* object = engine.Find(path);
+    ASSERT_NE(object, nullptr) << path;
+    // Result panels are hidden until their moment; show the one holding the button.
+    for (platform::GameObject* up = object->Parent(); up; up = up->Parent()) up->SetActive(true);
+    EXPECT_EQ(engine.Get<platform::UiInput>().Click(*object), platform::UiInputResult::Done)
+        << path;
+  }
+
+  [[nodiscard]] std::size_t Requests(const char* call) const {
+    return FirstAdNetworkController::instance->Journal().Count(AdJournal::Kind::Request, call);
+  }
+
+  platform::Engine engine;
+  GameManager* manager = nullptr;
+};
+
+TEST_F(MissionHudTest, EveryFieldTheControllerNamesIsSet) {
+  GameManager& m = *manager;
+  for (bool set : {static_cast<bool>(m.uiCanvas),
+                   static_cast<bool>(m.gamePlayPanel),
+                   static_cast<bool>(m.pausePanel),
+                   static_cast<bool>(m.levelCompletePanel),
+                   static_cast<bool>(m.levelFailPanel),
+                   static_cast<bool>(m.loadingPanel),
+                   static_cast<bool>(m.star_1),
+                   static_cast<bool>(m.star_2),
+                   static_cast<bool>(m.star_3),
+                   static_cast<bool>(m.headShotText),
+                   static_cast<bool>(m.fireButton),
+                   static_cast<bool>(m.fireButton1),
+                   static_cast<bool>(m.loadingPanelText),
+                   static_cast<bool>(m.enemyKilledText),
+                   static_cast<bool>(m.healthKitAmountText),
+                   static_cast<bool>(m.grenadeAmountText),
+                   static_cast<bool>(m.timeText),
+                   static_cast<bool>(m.bulletNumText),
+                   static_cast<bool>(m.firstObjectiveText),
+                   static_cast<bool>(m.secondObjectiveText),
+                   static_cast<bool>(m.thirdObjectiveText),
+                   static_cast<bool>(m.killText),
+                   static_cast<bool>(m.headShotText1),
+                   static_cast<bool>(m.rewardText),
+                   static_cast<bool>(m.cashRewardText),
+                   static_cast<bool>(m.doubleRewardBtn),
+                   static_cast<bool>(m.health_Text),
+                   static_cast<bool>(m.healthFillImage),
+                   static_cast<bool>(m.weaponImg),
+                   static_cast<bool>(m.autoshoot_Img),
+                   static_cast<bool>(m.scopeImage),
+                   static_cast<bool>(m.scopeSprite)})
+    EXPECT_TRUE(set);
+  EXPECT_EQ(m.scopeSprites.size(), 3u);
+  EXPECT_FALSE(m.scopes.empty());
+  // Only the heads-up display shows at the start.
+  EXPECT_TRUE(m.gamePlayPanel->ActiveInHierarchy());
+  for (const auto* hidden :
+       {&m.pausePanel, &m.levelCompletePanel, &m.levelFailPanel, &m.loadingPanel, &m.headShotText})
+    EXPECT_FALSE((*hidden)->ActiveSelf());
+  EXPECT_FALSE(m.scopeImage->gameObject().ActiveSelf());
+}
+
+TEST_F(MissionHudTest, EachButtonRunsItsHandler) {
+  struct Case {
+    const char* path;
+    std::function<bool(MissionHudTest&)> done;
+  };
+  ArchiveData::GetInstance().SetHealthNum(3);
+  const Case cases[] = {
+      {"Canvas/HUD/GamePlayPanel/PauseButton",
+       [](MissionHudTest& t) { return t.manager->isLevelPause; }},
+      {"Canvas/PausePanel/ResumeButton",
+       [](MissionHudTest& t) {
+         return !t.manager->isLevelPause && t.Requests("ShowInterstitial") == 1;
+       }},
+      {"Canvas/HUD/GamePlayPanel/AutoShootButton",
+       [](MissionHudTest& t) { return t.manager->IsAutoAttack(); }},
+      {"Canvas/HUD/GamePlayPanel/HealthKitButton",
+       [](MissionHudTest&) { return ArchiveData::GetInstance().GetHealthNum() == 2; }},
+      {"Canvas/LevelCompletePanel/DoubleRewardButton",
+       [](MissionHudTest& t) { return t.Requests("ShowRewardBasedVideo") == 1; }},
+      {"Canvas/PausePanel/RestartButton",
+       [](MissionHudTest& t) { return t.Requests("ShowInterstitial") == 2; }},
+      {"Canvas/LevelFailPanel/RestartButton",
+       [](MissionHudTest& t) { return t.Requests("ShowInterstitial") == 3; }},
+      {"Canvas/PausePanel/QuitButton",
+       [](MissionHudTest& t) {
+         return t.manager->loadingPanel->ActiveSelf() && t.Requests("ShowInterstitial") == 4;
+       }},
+      {"Canvas/LevelFailPanel/QuitButton",
+       [](MissionHudTest& t) { return t.Requests("ShowInterstitial") == 5; }},
+      {"Canvas/LevelCompletePanel/NextButton",
+       [](MissionHudTest&) {
+         return ArchiveData::GetInstance().GetLocalArchiveData(GameManager::kNextButtonPressedKey,
+                                                               0) == 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Click(c.path);
+    EXPECT_TRUE(c.done(*this));
+  }
+}
+
+TEST_F(MissionHudTest, TheScopeOverlayHidesTheCrosshairAndShowsAShippedReticle) {
+  manager->EnableScopeImage();
+  EXPECT_TRUE(engine.Find("Canvas/ScopeImage")->ActiveSelf());
+  EXPECT_FALSE(engine.Find("Canvas/HUD/GamePlayPanel/Crosshair")->ActiveSelf());
+  EXPECT_GT(manager->scopeSprite->sprite.width, 0.0f);  // in the sprite catalogue
+  manager->DiableScopeImage();
+  EXPECT_TRUE(engine.Find("Canvas/HUD/GamePlayPanel/Crosshair")->ActiveSelf());
+}
+
+}  // namespace
