@@ -46,17 +46,21 @@ bool IsFinite(glm::vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+Ray RayAlong(glm::vec3 origin, glm::vec3 unitDirection) {
+  Ray ray{origin, unitDirection, {}};
+  for (int i = 0; i < 3; ++i) {
+    const float d = unitDirection[i];
+    ray.inverse[i] = 1.0f / (std::abs(d) < kTinyDirection ? std::copysign(kTinyDirection, d) : d);
+  }
+  return ray;
+}
+
 bool MakeRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, Ray& ray) {
   const float length = glm::length(direction);
   // Written so that NaN fails every test.
   if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance >= 0.0f) || !IsFinite(origin))
     return false;
-  ray.origin = origin;
-  ray.direction = direction / length;
-  for (int i = 0; i < 3; ++i) {
-    const float d = ray.direction[i];
-    ray.inverse[i] = 1.0f / (std::abs(d) < kTinyDirection ? std::copysign(kTinyDirection, d) : d);
-  }
+  ray = RayAlong(origin, direction / length);
   return true;
 }
 
@@ -463,25 +467,34 @@ Physics::~Physics() {
 void Physics::Register(Collider& collider) {
   if (collider.physics_) return;
   collider.physics_ = this;
-  collider.index_ = static_cast<std::uint32_t>(colliders_.size());
-  colliders_.push_back({&collider, &collider.transform(), glm::mat4(0.0f), 0});
+  const auto index = static_cast<std::uint32_t>(colliders_.size());
+  collider.index_ = index;
+  Transform& transform = collider.transform();
+  colliders_.push_back({&collider, &transform, glm::mat4(0.0f), 0, AabbTree::kNone, false});
   proxies_.push_back({});
   shapes_.push_back({});
-  treeStale_ = true;
-  Refresh(collider.index_);
+  ReadShape(index);
+  colliders_[index].leaf = tree_.Insert(proxies_[index], index);
+  transform.onWorldChanged = &Physics::TransformMoved;
 }
 
 void Physics::Unregister(Collider& collider) {
   if (collider.physics_ != this) return;
-  // Erase, not swap: ray-all answers in registration order.
+  // Erase, not swap: ray-all answers in registration order. The transform's hook stays until
+  // it next finds no collider to tell.
   const std::size_t index = collider.index_;
+  tree_.Remove(colliders_[index].leaf);
   colliders_.erase(colliders_.begin() + static_cast<std::ptrdiff_t>(index));
   proxies_.erase(proxies_.begin() + static_cast<std::ptrdiff_t>(index));
   shapes_.erase(shapes_.begin() + static_cast<std::ptrdiff_t>(index));
-  for (std::size_t i = index; i < colliders_.size(); ++i)
+  for (std::size_t i = index; i < colliders_.size(); ++i) {
     colliders_[i].collider->index_ = static_cast<std::uint32_t>(i);
+    tree_.SetItem(colliders_[i].leaf, static_cast<std::uint32_t>(i));
+  }
+  std::erase(moved_, static_cast<std::uint32_t>(index));
+  for (std::uint32_t& m : moved_)
+    if (m > index) --m;
   collider.physics_ = nullptr;
-  treeStale_ = true;
 }
 
 void Physics::Refresh(Collider& collider) {
@@ -500,38 +513,52 @@ void Physics::Unregister(Rigidbody& body) {
   body.physics_ = nullptr;
 }
 
-void Physics::Refresh(std::size_t index) {
+void Physics::ReadShape(std::size_t index) {
   Slot& slot = colliders_[index];
   slot.world = slot.transform->LocalToWorldMatrix();
   slot.version = slot.transform->WorldVersion();
   shapes_[index] = slot.collider->ComputeShape(slot.world);
   const Bounds box = shapes_[index].Aabb();
-  Proxy& proxy = proxies_[index];
-  proxy.min = box.min();
-  proxy.max = box.max();
-  treeMoved_ = true;
+  proxies_[index] = {box.min(), box.max()};
 }
 
-void Physics::UpdateTree() {
-  // Refitting keeps the tree valid but lets it loosen as things wander; rebuild now and then.
-  constexpr int kRefitsPerBuild = 32;
-  if (treeStale_ || (treeMoved_ && ++refitsSinceBuild_ > kRefitsPerBuild)) {
-    tree_.Build(proxies_);
-    refitsSinceBuild_ = 0;
-  } else if (treeMoved_) {
-    tree_.Refit(proxies_);
+void Physics::Refresh(std::size_t index) {
+  ReadShape(index);
+  tree_.Move(colliders_[index].leaf, proxies_[index]);
+}
+
+void Physics::TransformMoved(Transform& transform) {
+  bool watched = false;
+  for (const auto& component : transform.gameObject().Components()) {
+    auto* collider = dynamic_cast<Collider*>(component.get());
+    if (!collider || !collider->physics_) continue;
+    collider->physics_->Queue(collider->index_);
+    watched = true;
   }
-  treeStale_ = treeMoved_ = false;
+  // Its colliders have all gone: later moves of this object are none of physics' business.
+  if (!watched) transform.onWorldChanged = nullptr;
+}
+
+void Physics::Queue(std::size_t index) {
+  Slot& slot = colliders_[index];
+  if (slot.queued) return;
+  slot.queued = true;
+  moved_.push_back(static_cast<std::uint32_t>(index));
 }
 
 void Physics::SyncTransforms() {
-  // Nothing has moved since the last look: every cached shape still stands.
-  const std::uint64_t changes = Transform::WorldChangeCount();
-  if (changes == syncedChanges_) return;
-  const std::size_t count = colliders_.size();
-  for (std::size_t i = 0; i < count; ++i)
-    if (colliders_[i].transform->WorldVersion() != colliders_[i].version) Refresh(i);
-  syncedChanges_ = changes;
+  for (std::uint32_t index : moved_) {
+    Slot& slot = colliders_[index];
+    slot.queued = false;
+    // A shape refreshed since it was queued (a push, a size change) is current already.
+    if (slot.transform->WorldVersion() != slot.version) Refresh(index);
+  }
+  moved_.clear();
+}
+
+void Physics::Prepare() {
+  SyncTransforms();
+  tree_.Update();
 }
 
 bool Physics::SkipsTriggers(QueryTriggerInteraction triggers) const {
@@ -565,15 +592,20 @@ std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 directio
   std::vector<RaycastHit> hits;
   Ray ray;
   if (!MakeRay(origin, direction, maxDistance, ray)) return hits;
-  SyncTransforms();
+  Prepare();
   const bool skipTriggers = SkipsTriggers(triggers);
-  for (std::size_t i = 0; i < proxies_.size(); ++i) {
+  std::vector<std::pair<std::uint32_t, ShapeHit>> found;
+  tree_.Cast(ray.origin, ray.inverse, glm::vec3(0.0f), maxDistance, [&](std::uint32_t i) {
     const Proxy& p = proxies_[i];
-    if (!RayHitsAabb(ray, p.min, p.max, maxDistance) || !Accepts(i, layerMask, skipTriggers))
-      continue;
-    if (auto hit = RayShape(ray, shapes_[i], maxDistance))
-      hits.push_back({hit->point, hit->normal, hit->t, colliders_[i].collider});
-  }
+    if (RayHitsAabb(ray, p.min, p.max, maxDistance) && Accepts(i, layerMask, skipTriggers))
+      if (auto hit = RayShape(ray, shapes_[i], maxDistance)) found.emplace_back(i, *hit);
+    return maxDistance;
+  });
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  hits.reserve(found.size());
+  for (const auto& [i, hit] : found)
+    hits.push_back({hit.point, hit.normal, hit.t, colliders_[i].collider});
   return hits;
 }
 
@@ -589,8 +621,7 @@ std::optional<RaycastHit> Physics::Nearest(glm::vec3 origin, glm::vec3 direction
                                            QueryTriggerInteraction triggers) {
   Ray ray;
   if (!MakeRay(origin, direction, maxDistance, ray)) return std::nullopt;
-  SyncTransforms();
-  UpdateTree();
+  Prepare();
   const bool skipTriggers = SkipsTriggers(triggers);
   const glm::vec3 grow{sweepRadius.value_or(0.0f)};
   float best = maxDistance;
@@ -620,18 +651,30 @@ std::optional<RaycastHit> Physics::Linecast(glm::vec3 start, glm::vec3 end, Laye
 
 std::vector<Collider*> Physics::OverlapSphere(glm::vec3 center, float radius, LayerMask layerMask,
                                               QueryTriggerInteraction triggers) {
-  std::vector<Collider*> found;
-  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return found;
-  SyncTransforms();
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return {};
+  return Overlapping(MakeSphere(center, radius), layerMask, triggers, nullptr);
+}
+
+std::vector<Collider*> Physics::Overlapping(const WorldShape& shape, LayerMask layerMask,
+                                            QueryTriggerInteraction triggers,
+                                            const Collider* skip) {
+  Prepare();
   const bool skipTriggers = SkipsTriggers(triggers);
-  const WorldShape sphere = MakeSphere(center, radius);
-  const glm::vec3 min = center - radius;
-  const glm::vec3 max = center + radius;
-  for (std::size_t i = 0; i < proxies_.size(); ++i) {
+  const Bounds box = shape.Aabb();
+  const glm::vec3 min = box.min();
+  const glm::vec3 max = box.max();
+  std::vector<std::uint32_t> indices;
+  tree_.Overlap(min, max, [&](std::uint32_t i) {
     const Proxy& p = proxies_[i];
-    if (!AabbsOverlap(min, max, p.min, p.max) || !Accepts(i, layerMask, skipTriggers)) continue;
-    if (Overlap(sphere, shapes_[i])) found.push_back(colliders_[i].collider);
-  }
+    if (!AabbsOverlap(min, max, p.min, p.max) || !Accepts(i, layerMask, skipTriggers) ||
+        colliders_[i].collider == skip)
+      return;
+    if (Overlap(shape, shapes_[i])) indices.push_back(i);
+  });
+  std::sort(indices.begin(), indices.end());
+  std::vector<Collider*> found;
+  found.reserve(indices.size());
+  for (std::uint32_t i : indices) found.push_back(colliders_[i].collider);
   return found;
 }
 

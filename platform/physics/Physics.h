@@ -118,7 +118,8 @@ class Physics final : public System {
       glm::vec3 center, float radius, LayerMask layerMask = kAllLayers,
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
-  // Brings every registered shape up to date with its transform and layer (queries do it).
+  // Brings every registered shape up to date with its transform (queries do it). Only the
+  // colliders whose transforms moved since are read again.
   void SyncTransforms();
   [[nodiscard]] std::size_t ColliderCount() const { return colliders_.size(); }
 
@@ -139,6 +140,8 @@ class Physics final : public System {
     const Transform* transform;
     glm::mat4 world;
     std::uint64_t version;  // the transform's WorldVersion when world was read
+    std::uint32_t leaf;     // in tree_
+    bool queued;            // in moved_
   };
   // Two colliders in contact at one step; normal points from b towards a.
   struct Pair {
@@ -155,29 +158,34 @@ class Physics final : public System {
   // Whether collider index takes part now: not being destroyed, on a layer of mask, and not a
   // trigger when triggers are skipped. Read live so layer changes count at once.
   [[nodiscard]] bool Accepts(std::size_t index, LayerMask mask, bool skipTriggers) const;
+  // Reads collider index's shape and box again and tells the tree.
   void Refresh(std::size_t index);
-  // Brings the tree over the proxies up to date: rebuilt when colliders came or went (or after
-  // many refits), refitted when only placements changed.
-  void UpdateTree();
+  void ReadShape(std::size_t index);
+  // Installed on the transforms of registered colliders: queues those colliders.
+  static void TransformMoved(Transform& transform);
+  void Queue(std::size_t index);
+  // Brings the shapes and the tree up to date for a query.
+  void Prepare();
   // The nearest hit of a ray (no sweepRadius) or of a sphere swept along it.
   std::optional<RaycastHit> Nearest(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                     std::optional<float> sweepRadius, LayerMask layerMask,
                                     QueryTriggerInteraction triggers);
+  // Registered colliders (but skip) that pass the filters and overlap shape, in registration
+  // order.
+  std::vector<Collider*> Overlapping(const WorldShape& shape, LayerMask layerMask,
+                                     QueryTriggerInteraction triggers, const Collider* skip);
   void MoveBodies(float dt);
   void FindContacts(std::vector<Pair>& touching, std::vector<Pair>& inside);
   void Dispatch(const std::vector<Pair>& touching, const std::vector<Pair>& inside);
 
   std::vector<Proxy> proxies_;
   AabbTree tree_;
-  bool treeStale_ = true;   // the collider set changed: rebuild
-  bool treeMoved_ = false;  // a proxy moved: refit
-  int refitsSinceBuild_ = 0;
+  std::vector<std::uint32_t> moved_;  // colliders whose transforms moved since the last sync
   std::vector<WorldShape> shapes_;
   std::vector<Slot> colliders_;
   std::vector<Rigidbody*> bodies_;
-  std::vector<Pair> touching_;                       // colliding pairs of the last step
-  std::vector<Pair> inside_;                         // trigger pairs of the last step
-  std::uint64_t syncedChanges_ = ~std::uint64_t{0};  // Transform::WorldChangeCount at last sync
+  std::vector<Pair> touching_;  // colliding pairs of the last step
+  std::vector<Pair> inside_;    // trigger pairs of the last step
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -618,9 +619,9 @@ TEST_F(PhysicsFixture, MovingAnAncestorOrReparentingMovesTheShape) {
   EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 24.0f, kNear);
 }
 
-// The nearest-hit queries walk a tree; ray-all scans every collider in order. On a crowded
-// scene, through moves (refits), removals and additions (rebuilds), the nearest of ray-all is
-// what the ray query answers.
+// The nearest-hit queries prune the tree with the hit found so far; ray-all gathers every
+// collider the ray crosses. On a crowded scene, through moves, removals and additions, the
+// nearest of ray-all is what the ray query answers.
 TEST_F(PhysicsFixture, NearestHitAgreesWithAFullScanThroughMovesAndRemovals) {
   Random random(7);
   auto point = [&random] {
@@ -665,4 +666,197 @@ TEST_F(PhysicsFixture, NearestHitAgreesWithAFullScanThroughMovesAndRemovals) {
   for (int i = 0; i < 150; i += 5) engine.Destroy(*objects[static_cast<std::size_t>(i)]);
   for (int i = 0; i < 10; ++i) Sphere(point(), 1.0f);
   check("rebuilt");
+}
+
+TEST_F(PhysicsFixture, MovesWithinTheTreesMarginAreStillExact) {
+  // The tree lets a shape drift a little inside its fat box unseen; queries must not.
+  SphereCollider& s = Sphere({0, 0, 5}, 1.0f);
+  for (int step = 1; step <= 5; ++step) {
+    const float z = 5.0f + 0.01f * static_cast<float>(step);
+    s.transform().SetPosition({0, 0, z});
+    EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, z - 1.0f, kNear) << step;
+  }
+  // Two centimetres aside: a ray beside the old place now hits, one just inside it misses.
+  s.transform().SetPosition({0.02f, 0, 5});
+  EXPECT_TRUE(physics.Raycast({1.01f, 0, 0}, {0, 0, 1}));
+  EXPECT_FALSE(physics.Raycast({-0.99f, 0, 0}, {0, 0, 1}));
+  s.SetRadius(0.5f);  // shrinks well inside its old box
+  EXPECT_FALSE(physics.Raycast({0.8f, 0, 0}, {0, 0, 1}));
+  EXPECT_EQ(physics.OverlapSphere({0.8f, 0, 5}, 0.1f).size(), 0u);
+}
+
+TEST_F(PhysicsFixture, ShapesFollowMovesWhileAnyColliderOfTheirObjectIsRegistered) {
+  GameObject& o = engine.CreateGameObject("two shapes");
+  auto& sphere = o.AddComponent<SphereCollider>();
+  auto& box = o.AddComponent<BoxCollider>();
+  box.SetCenter({0, 0, -3});
+  o.transform.SetPosition({0, 0, 10});
+  EXPECT_EQ(physics.Raycast({0, 0, 0}, {0, 0, 1})->collider.Get(), &box);
+  sphere.SetEnabled(false);
+  o.transform.SetPosition({0, 0, 20});
+  EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 16.5f, kNear);
+  // With none registered its moves go unseen, and re-registering reads the place anew.
+  box.SetEnabled(false);
+  o.transform.SetPosition({0, 0, 30});
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}));
+  o.transform.SetPosition({0, 0, 40});
+  sphere.SetEnabled(true);
+  EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 39.5f, kNear);
+  box.SetEnabled(true);
+  o.transform.SetPosition({0, 0, 50});
+  EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 46.5f, kNear);
+}
+
+TEST_F(PhysicsFixture, MoveIsSeenThoughAnEarlierColliderLeavesBeforeTheNextQuery) {
+  SphereCollider& first = Sphere({0, 0, 50}, 1.0f);
+  Sphere({0, 0, 60}, 1.0f);
+  SphereCollider& moved = Sphere({0, 0, 70}, 1.0f);
+  Sphere({0, 0, 80}, 1.0f);
+  moved.transform().SetPosition({0, 0, 10});
+  engine.Destroy(first.gameObject());
+  const auto hit = physics.Raycast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.Get(), &moved);
+  EXPECT_NEAR(hit->distance, 9.0f, kNear);
+}
+
+namespace {
+// A fresh world holding copies of colliders where they stand now, all registered at once.
+struct FreshCopy {
+  Engine engine;
+  std::vector<const Collider*> originals;
+  std::vector<Collider*> copies;
+
+  explicit FreshCopy(const std::vector<Collider*>& live) {
+    for (const Collider* c : live) {
+      GameObject& o = engine.CreateGameObject("copy");
+      o.transform.SetPosition(c->transform().Position());
+      o.transform.SetRotation(c->transform().Rotation());
+      o.SetLayer(c->gameObject().Layer());
+      Collider* copy = nullptr;
+      if (auto* s = dynamic_cast<const SphereCollider*>(c)) {
+        auto& made = o.AddComponent<SphereCollider>();
+        made.SetRadius(s->radius());
+        copy = &made;
+      } else if (auto* b = dynamic_cast<const BoxCollider*>(c)) {
+        auto& made = o.AddComponent<BoxCollider>();
+        made.SetSize(b->size());
+        copy = &made;
+      } else if (auto* k = dynamic_cast<const CapsuleCollider*>(c)) {
+        auto& made = o.AddComponent<CapsuleCollider>();
+        made.SetRadius(k->radius());
+        made.SetHeight(k->height());
+        made.SetDirection(k->direction());
+        copy = &made;
+      }
+      copy->SetCenter(c->center());
+      copy->SetIsTrigger(c->isTrigger());
+      originals.push_back(c);
+      copies.push_back(copy);
+    }
+  }
+  const Collider* CopyOf(const Collider* original) const {
+    const auto at = std::find(originals.begin(), originals.end(), original);
+    return at == originals.end() ? nullptr
+                                 : copies[static_cast<std::size_t>(at - originals.begin())];
+  }
+  std::vector<const Collider*> CopiesOf(const std::vector<Collider*>& found) const {
+    std::vector<const Collider*> mapped;
+    for (const Collider* c : found) mapped.push_back(CopyOf(c));
+    std::sort(mapped.begin(), mapped.end());
+    return mapped;
+  }
+};
+}  // namespace
+
+// The tree is kept up to date piece by piece; a world registered all at once builds its own
+// from scratch. Through small and large moves, moves of collider-less parents, re-parenting,
+// resizing, disabling, destruction and additions, the two must answer every query alike.
+TEST_F(PhysicsFixture, WorldKeptUpToDateAnswersAsOneBuiltAfresh) {
+  Random random(5);
+  auto point = [&random](float half) {
+    return glm::vec3(random.Range(-half, half), random.Range(-half / 4, half / 4),
+                     random.Range(-half, half));
+  };
+  std::vector<GameObject*> holders;
+  for (int i = 0; i < 5; ++i) {
+    holders.push_back(&engine.CreateGameObject("holder"));
+    holders.back()->transform.SetPosition(point(15.0f));
+    holders.back()->transform.SetEulerAngles(point(90.0f));
+  }
+  std::vector<Ref<Collider>> made;
+  auto add = [&](int i) {
+    Collider* c = nullptr;
+    if (i % 3 == 0) c = &Sphere(point(20.0f), random.Range(0.2f, 1.5f));
+    if (i % 3 == 1) c = &Box(point(20.0f), glm::vec3(random.Range(0.3f, 3.0f)), point(180.0f));
+    if (i % 3 == 2) c = &Capsule(point(20.0f), random.Range(0.2f, 0.8f), 2.5f, i % 3);
+    if (i % 4 == 0) c->gameObject().SetParent(holders[static_cast<std::size_t>(i) % 5], true);
+    made.emplace_back(*c);
+  };
+  for (int i = 0; i < 150; ++i) add(i);
+  auto live = [&] {
+    std::vector<Collider*> found;
+    for (const Ref<Collider>& ref : made)
+      if (Collider* c = ref.Get(); c && c->enabled() && c->gameObject().ActiveInHierarchy())
+        found.push_back(c);
+    return found;
+  };
+  auto check = [&](const char* stage) {
+    SCOPED_TRACE(stage);
+    FreshCopy fresh(live());
+    Physics& other = fresh.engine.Get<Physics>();
+    for (int r = 0; r < 150; ++r) {
+      const glm::vec3 origin = point(30.0f);
+      const glm::vec3 direction = glm::normalize(point(20.0f) - origin);
+      const auto ray = physics.Raycast(origin, direction, 60.0f);
+      const auto freshRay = other.Raycast(origin, direction, 60.0f);
+      ASSERT_EQ(ray.has_value(), freshRay.has_value()) << "ray " << r;
+      if (ray) {
+        EXPECT_NEAR(ray->distance, freshRay->distance, 1e-3f) << "ray " << r;
+        EXPECT_EQ(fresh.CopyOf(ray->collider.Get()), freshRay->collider.Get()) << "ray " << r;
+      }
+      const auto sweep = physics.SphereCast(origin, 0.4f, direction, 60.0f);
+      const auto freshSweep = other.SphereCast(origin, 0.4f, direction, 60.0f);
+      ASSERT_EQ(sweep.has_value(), freshSweep.has_value()) << "sphere " << r;
+      if (sweep) {
+        // Copies stand where the originals do to within rounding, which a grazing sweep
+        // magnifies.
+        EXPECT_NEAR(sweep->distance, freshSweep->distance, 1e-2f) << "sphere " << r;
+        EXPECT_EQ(fresh.CopyOf(sweep->collider.Get()), freshSweep->collider.Get()) << r;
+      }
+      std::vector<Collider*> crossed;
+      for (const RaycastHit& h : physics.RaycastAll(origin, direction, 60.0f))
+        crossed.push_back(h.collider.Get());
+      std::vector<const Collider*> freshCrossed;
+      for (const RaycastHit& h : other.RaycastAll(origin, direction, 60.0f))
+        freshCrossed.push_back(h.collider.Get());
+      std::sort(freshCrossed.begin(), freshCrossed.end());
+      EXPECT_EQ(fresh.CopiesOf(crossed), freshCrossed) << "ray-all " << r;
+      const auto near = physics.OverlapSphere(origin, 4.0f);
+      std::vector<const Collider*> freshNear;
+      for (const Collider* c : other.OverlapSphere(origin, 4.0f)) freshNear.push_back(c);
+      std::sort(freshNear.begin(), freshNear.end());
+      EXPECT_EQ(fresh.CopiesOf(near), freshNear) << "overlap " << r;
+    }
+  };
+  check("registered");
+  for (std::size_t i = 0; i < made.size(); i += 3) made[i]->transform().Translate(point(0.05f));
+  check("nudged within the margin");
+  for (std::size_t i = 1; i < made.size(); i += 3) made[i]->transform().Translate(point(10.0f));
+  for (GameObject* holder : holders) holder->transform.Translate(point(5.0f));
+  holders[0]->transform.SetEulerAngles({0, 45, 0});
+  check("moved, and parents moved");
+  for (std::size_t i = 2; i < made.size(); i += 9) made[i]->gameObject().SetParent(holders[1]);
+  static_cast<SphereCollider*>(made[0].Get())->SetRadius(2.5f);
+  static_cast<BoxCollider*>(made[1].Get())->SetSize({0.1f, 0.1f, 0.1f});
+  check("re-parented and resized");
+  for (std::size_t i = 0; i < made.size(); i += 7) made[i]->SetEnabled(false);
+  for (std::size_t i = 3; i < made.size(); i += 5) engine.Destroy(made[i]->gameObject());
+  for (int i = 0; i < 20; ++i) add(i);
+  check("disabled, destroyed and added");
+  for (std::size_t i = 0; i < made.size(); i += 7)
+    if (made[i]) made[i]->SetEnabled(true);
+  for (int step = 0; step < 30; ++step)
+    for (Collider* c : live()) c->transform().Translate(point(0.4f));
+  check("wandered");
 }
