@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/System.h"
@@ -14,6 +15,7 @@
 
 namespace platform {
 
+class CapsuleCollider;
 class GameObject;
 class Rigidbody;
 class Transform;
@@ -28,6 +30,9 @@ inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr LayerMask kAllLayers = ~LayerMask{0};
 inline constexpr LayerMask kDefaultRaycastLayers = ~LayerBit(kIgnoreRaycastLayer);
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// How far short of the first touch a capsule cast's distance stops, so that a body moved by it
+// is left clear of what it met rather than just inside it.
+inline constexpr float kCapsuleCastSkin = 1e-3f;
 
 // Whether a query sees trigger colliders. UseGlobal follows Physics::queriesHitTriggers.
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
@@ -72,10 +77,11 @@ struct Collision {
 // step that moves bodies and reports contacts. Reached as engine.Get<Physics>().
 //
 // Queries see every registered collider as its transform stands at the moment of the call.
-// A query never reports a collider its start point (or start sphere) is already inside: a ray
-// cast from within an enemy's body leaves that body silently, as one cast from a camera inside
-// the player's capsule must. Directions need not be unit length; a zero direction, a negative
-// or NaN distance or radius hits nothing.
+// Ray and sphere queries never report a collider their start point (or start sphere) is
+// already inside: a ray cast from within an enemy's body leaves that body silently, as one
+// cast from a camera inside the player's capsule must. Capsule casts are for moving bodies and
+// do the opposite (see CapsuleCast). Directions need not be unit length; a zero direction, a
+// negative or NaN distance or radius hits nothing.
 //
 // Fixed step, in order: bodies move (gravity, forces, drag, then velocity); contacts are found
 // for every collider of a body against every other collider; non-kinematic bodies are pushed
@@ -112,10 +118,37 @@ class Physics final : public System {
   [[nodiscard]] std::optional<RaycastHit> Linecast(
       glm::vec3 start, glm::vec3 end, LayerMask layerMask = kDefaultRaycastLayers,
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The first collider a capsule (the points within radius of the segment point1-point2) meets
+  // when swept from where it stands along direction, for moving a body and sliding it along
+  // what it meets. point is where the capsule first touches the struck surface and normal that
+  // surface's outward normal there; distance is how far the capsule may go and stay
+  // kCapsuleCastSkin short of the touch, never below 0. A capsule that starts touching or
+  // overlapping a collider and moves into it (against the normal) reports it at distance 0,
+  // the normal pointing the way out; one moving along or away from it is not held back by it.
+  [[nodiscard]] std::optional<RaycastHit> CapsuleCast(
+      glm::vec3 point1, glm::vec3 point2, float radius, glm::vec3 direction,
+      float maxDistance = kInfinity, LayerMask layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same for capsule's shape with its object at position and rotation (its scale kept).
+  // capsule itself is never hit; keep its body's other colliders out with layerMask.
+  [[nodiscard]] std::optional<RaycastHit> CapsuleCast(
+      const CapsuleCollider& capsule, glm::vec3 position, glm::quat rotation, glm::vec3 direction,
+      float maxDistance = kInfinity, LayerMask layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Every collider touching or inside the sphere, in registration order. The pointers are for
   // use at once; hold a Ref to keep one.
   [[nodiscard]] std::vector<Collider*> OverlapSphere(
       glm::vec3 center, float radius, LayerMask layerMask = kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Every collider touching or inside the capsule, in registration order.
+  [[nodiscard]] std::vector<Collider*> OverlapCapsule(
+      glm::vec3 point1, glm::vec3 point2, float radius, LayerMask layerMask = kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same for capsule's shape with its object at position and rotation (its scale kept),
+  // leaving capsule itself out.
+  [[nodiscard]] std::vector<Collider*> OverlapCapsule(
+      const CapsuleCollider& capsule, glm::vec3 position, glm::quat rotation,
+      LayerMask layerMask = kAllLayers,
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   // Brings every registered shape up to date with its transform (queries do it). Only the
@@ -170,6 +203,10 @@ class Physics final : public System {
   std::optional<RaycastHit> Nearest(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                     std::optional<float> sweepRadius, LayerMask layerMask,
                                     QueryTriggerInteraction triggers);
+  std::optional<RaycastHit> SweepCapsule(glm::vec3 point1, glm::vec3 point2, float radius,
+                                         glm::vec3 direction, float maxDistance,
+                                         LayerMask layerMask, QueryTriggerInteraction triggers,
+                                         const Collider* skip);
   // Registered colliders (but skip) that pass the filters and overlap shape, in registration
   // order.
   std::vector<Collider*> Overlapping(const WorldShape& shape, LayerMask layerMask,
