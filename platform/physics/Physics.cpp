@@ -185,25 +185,42 @@ glm::vec3 SegmentPointNearestBox(glm::vec3 a, glm::vec3 b, const WorldShape& box
 }
 
 std::optional<ShapeHit> RaySphere(const Ray& ray, glm::vec3 center, float radius, float limit) {
-  const glm::vec3 m = ray.origin - center;
+  // Solved from a point one radius short of where the ray could first come within radius, not
+  // from its origin: the quadratic then works on small numbers, and a far origin costs it no
+  // precision. That point is clearly outside unless it is the origin.
+  const float t0 = std::max(glm::dot(center - ray.origin, ray.direction) - 2.0f * radius, 0.0f);
+  const glm::vec3 m = ray.origin + ray.direction * t0 - center;
   const float c = glm::dot(m, m) - radius * radius;
   if (c < 0.0f) return std::nullopt;  // starts inside
   const float b = glm::dot(m, ray.direction);
   if (b > 0.0f) return std::nullopt;  // heads away
   const float disc = b * b - c;
   if (disc < 0.0f) return std::nullopt;
-  const float t = std::max(-b - std::sqrt(disc), 0.0f);
+  const float t = t0 + std::max(-b - std::sqrt(disc), 0.0f);
   if (t > limit) return std::nullopt;
   const glm::vec3 point = ray.origin + ray.direction * t;
   const glm::vec3 normal = radius > 0.0f ? (point - center) / radius : -ray.direction;
   return ShapeHit{t, point, normal};
 }
 
-std::optional<ShapeHit> RayCapsule(const Ray& ray, glm::vec3 a, glm::vec3 b, float radius,
+std::optional<ShapeHit> RayCapsule(const Ray& from, glm::vec3 a, glm::vec3 b, float radius,
                                    float limit) {
   const glm::vec3 ba = b - a;
   const float baba = glm::dot(ba, ba);
-  if (baba <= kParallelEpsilon) return RaySphere(ray, a, radius, limit);
+  if (baba <= kParallelEpsilon) return RaySphere(from, a, radius, limit);
+  // As for the sphere, solved from a point as far again short of the capsule's bounding sphere;
+  // the answers count from the origin again.
+  const float reach = 0.5f * std::sqrt(baba) + radius;
+  const float t0 =
+      std::max(glm::dot((a + b) * 0.5f - from.origin, from.direction) - 2.0f * reach, 0.0f);
+  if (t0 > limit) return std::nullopt;
+  Ray ray = from;
+  ray.origin += ray.direction * t0;
+  limit -= t0;
+  auto counted = [t0](std::optional<ShapeHit> hit) {
+    if (hit) hit->t += t0;
+    return hit;
+  };
   if (DistanceSquared(ray.origin, ClosestOnSegment(a, b, ray.origin)) < radius * radius)
     return std::nullopt;  // starts inside
   const glm::vec3 oa = ray.origin - a;
@@ -224,14 +241,14 @@ std::optional<ShapeHit> RayCapsule(const Ray& ray, glm::vec3 a, glm::vec3 b, flo
         const glm::vec3 point = ray.origin + ray.direction * t;
         const glm::vec3 axisPoint = a + ba * (y / baba);
         const glm::vec3 normal = radius > 0.0f ? (point - axisPoint) / radius : -ray.direction;
-        return ShapeHit{t, point, normal};
+        return counted(ShapeHit{t, point, normal});
       }
     }
   }
   auto capA = RaySphere(ray, a, radius, limit);
   auto capB = RaySphere(ray, b, radius, limit);
-  if (capA && capB) return capA->t <= capB->t ? capA : capB;
-  return capA ? capA : capB;
+  if (capA && capB) return counted(capA->t <= capB->t ? capA : capB);
+  return counted(capA ? capA : capB);
 }
 
 std::optional<ShapeHit> RayBox(const Ray& ray, const WorldShape& box, glm::vec3 half, float limit) {

@@ -1350,3 +1350,28 @@ TEST_F(PhysicsFixture, CapsuleCastAgreesWithOverlapsAlongItsSweep) {
   EXPECT_GT(hits, 200);  // the casts aimed near the shapes mostly meet them
 }
 
+// Casts from far off: what the solvers lose to large numbers shows as a touch found early.
+TEST_F(PhysicsFixture, CastsFromAfarStillStopAtTheTouch) {
+  BoxCollider& box = Box({0, 0, 0}, glm::vec3(2.0f), {0, 20, 0});
+  SphereCollider& ball = Sphere({0, 0, 40}, 1.0f);
+  const glm::vec3 side = glm::normalize(glm::vec3(1, 0.2f, -1));
+  for (float far : {10.0f, 100.0f, 400.0f}) {
+    SCOPED_TRACE(far);
+    // Grazing a turned box's edge with a sphere, and a sphere with a ray.
+    const glm::vec3 toEdge = glm::normalize(glm::vec3(-1, 0.1f, -1.2f));
+    const glm::vec3 start = glm::vec3(1.3f, 0.1f, 1.1f) - toEdge * far;
+    const auto swept = physics.SphereCast(start, 0.3f, toEdge, kInfinity, kAllLayers);
+    ASSERT_TRUE(swept);
+    ASSERT_EQ(swept->collider.Get(), &box);
+    const glm::vec3 centre = start + toEdge * swept->distance;
+    EXPECT_TRUE(physics.OverlapSphere(centre, 0.3f - 1e-4f).empty());
+    EXPECT_FALSE(physics.OverlapSphere(centre, 0.3f + 1e-4f).empty());
+
+    const glm::vec3 toBall = glm::normalize(glm::vec3(0.1f, 0.05f, 1));
+    const glm::vec3 from = glm::vec3(0.9f, 0.2f, 40) - toBall * far + side * 0.01f;
+    const auto ray = physics.Raycast(from, toBall, kInfinity, kAllLayers);
+    ASSERT_TRUE(ray);
+    ASSERT_EQ(ray->collider.Get(), &ball);
+    EXPECT_NEAR(glm::length(from + toBall * ray->distance - glm::vec3(0, 0, 40)), 1.0f, 1e-4f);
+  }
+}
