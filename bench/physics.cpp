@@ -24,6 +24,9 @@ constexpr int kColliders = 200;  // the scene the timings without a size argumen
 constexpr int kRays = 256;
 constexpr float kRayLength = 150.0f;
 constexpr float kSweepRadius = 0.2f;  // the auto-shoot assist radius
+// A standing character's body: radius and half the length of its core.
+constexpr float kBodyRadius = 0.3f;
+constexpr float kBodyHalfCore = 0.6f;
 constexpr unsigned kSeed = 20260101;
 
 enum class Kind { Sphere, Box, Capsule };
@@ -245,6 +248,43 @@ void BM_BulletSphereCast(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletSphereCast);
 
+// An upright body swept along each ray, as a character controller's move does.
+void BM_OursCapsuleCast(benchmark::State& state) {
+  Ours ours(SceneSize(state));
+  const auto& rays = TheScene(SceneSize(state)).rays;
+  const glm::vec3 core{0.0f, kBodyHalfCore, 0.0f};
+  std::size_t i = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    const Probe& r = rays[i++ % rays.size()];
+    auto hit = ours.physics.CapsuleCast(r.origin - core, r.origin + core, kBodyRadius, r.direction,
+                                        kRayLength, kAllLayers);
+    hits += hit.has_value();
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hit%"] = 100.0 * hits / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OursCapsuleCast)->Arg(200)->Arg(1000)->Arg(10000);
+
+void BM_BulletCapsuleCast(benchmark::State& state) {
+  BulletWorld bullet(SceneSize(state));
+  btCapsuleShape body(kBodyRadius, 2.0f * kBodyHalfCore);
+  const auto& rays = TheScene(SceneSize(state)).rays;
+  std::size_t i = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    const Probe& r = rays[i++ % rays.size()];
+    const btTransform from(btQuaternion::getIdentity(), Bt(r.origin));
+    const btTransform to(btQuaternion::getIdentity(), Bt(r.origin + r.direction * kRayLength));
+    btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
+    bullet.world.convexSweepTest(&body, from, to, result);
+    hits += result.hasHit();
+    benchmark::DoNotOptimize(result.m_closestHitFraction);
+  }
+  state.counters["hit%"] = 100.0 * hits / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BulletCapsuleCast)->Arg(200)->Arg(1000)->Arg(10000);
+
 // Not a timing: over the ray set, how often the two worlds disagree on whether a ray hits, and
 // on where (by more than 1 cm).
 void BM_AgreementCheck(benchmark::State& state) {
@@ -275,6 +315,8 @@ BENCHMARK(BM_AgreementCheck)->Iterations(1);
 
 // The same for the sphere cast. startsInside counts the casts whose start sphere already
 // overlaps a shape: there the two may disagree by rule rather than by error.
+// Bullet's convex sweeps stop up to a few centimetres off a box (the sweep's tolerance and the
+// box's collision margin), which is most of distanceDiffers here and below.
 void BM_SphereCastAgreementCheck(benchmark::State& state) {
   Ours ours;
   BulletWorld bullet;
@@ -305,6 +347,42 @@ void BM_SphereCastAgreementCheck(benchmark::State& state) {
   state.counters["startsInside"] = startsInside;
 }
 BENCHMARK(BM_SphereCastAgreementCheck)->Iterations(1);
+
+// The same for the body's capsule. Ours stops kCapsuleCastSkin short of the touch and meets
+// what it starts in when moving into it; the touch is compared.
+void BM_CapsuleCastAgreementCheck(benchmark::State& state) {
+  Ours ours;
+  BulletWorld bullet;
+  btCapsuleShape body(kBodyRadius, 2.0f * kBodyHalfCore);
+  const glm::vec3 core{0.0f, kBodyHalfCore, 0.0f};
+  int hitDiffers = 0;
+  int distanceDiffers = 0;
+  int startsInside = 0;
+  for (auto _ : state) {
+    hitDiffers = distanceDiffers = startsInside = 0;
+    for (const Probe& r : TheScene().rays) {
+      auto hit = ours.physics.CapsuleCast(r.origin - core, r.origin + core, kBodyRadius,
+                                          r.direction, kRayLength, kAllLayers);
+      const btTransform from(btQuaternion::getIdentity(), Bt(r.origin));
+      const btTransform to(btQuaternion::getIdentity(), Bt(r.origin + r.direction * kRayLength));
+      btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
+      bullet.world.convexSweepTest(&body, from, to, result);
+      startsInside +=
+          !ours.physics.OverlapCapsule(r.origin - core, r.origin + core, kBodyRadius).empty();
+      if (hit.has_value() != result.hasHit()) {
+        ++hitDiffers;
+      } else if (hit && hit->distance > 0.0f &&
+                 std::abs(hit->distance + kCapsuleCastSkin -
+                          result.m_closestHitFraction * kRayLength) > 1e-2f) {
+        ++distanceDiffers;
+      }
+    }
+  }
+  state.counters["hitDiffers"] = hitDiffers;
+  state.counters["distanceDiffers"] = distanceDiffers;
+  state.counters["startsInside"] = startsInside;
+}
+BENCHMARK(BM_CapsuleCastAgreementCheck)->Iterations(1);
 
 }  // namespace
 
