@@ -69,6 +69,7 @@ void Transform::MarkWorldDirty() {
   if (worldDirty_) return;  // children are already stale too
   worldDirty_ = true;
   worldVersion_ = ++worldChanges_;
+  if (onWorldChanged) onWorldChanged(*this);
   for (GameObject* child : owner_.Children()) child->transform.MarkWorldDirty();
 }
 

@@ -65,6 +65,8 @@ class Transform : public Object {
   // The WorldChangeCount at which this transform's world placement last went stale: equal
   // values mean an unchanged placement.
   [[nodiscard]] std::uint64_t WorldVersion() const { return worldVersion_; }
+  // Called when this transform's world placement goes stale (physics tracks its colliders so).
+  void (*onWorldChanged)(Transform&) = nullptr;
 
  private:
   GameObject& owner_;

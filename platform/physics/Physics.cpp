@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace platform {
@@ -46,17 +48,21 @@ bool IsFinite(glm::vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+Ray RayAlong(glm::vec3 origin, glm::vec3 unitDirection) {
+  Ray ray{origin, unitDirection, {}};
+  for (int i = 0; i < 3; ++i) {
+    const float d = unitDirection[i];
+    ray.inverse[i] = 1.0f / (std::abs(d) < kTinyDirection ? std::copysign(kTinyDirection, d) : d);
+  }
+  return ray;
+}
+
 bool MakeRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, Ray& ray) {
   const float length = glm::length(direction);
   // Written so that NaN fails every test.
   if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance >= 0.0f) || !IsFinite(origin))
     return false;
-  ray.origin = origin;
-  ray.direction = direction / length;
-  for (int i = 0; i < 3; ++i) {
-    const float d = ray.direction[i];
-    ray.inverse[i] = 1.0f / (std::abs(d) < kTinyDirection ? std::copysign(kTinyDirection, d) : d);
-  }
+  ray = RayAlong(origin, direction / length);
   return true;
 }
 
@@ -179,25 +185,42 @@ glm::vec3 SegmentPointNearestBox(glm::vec3 a, glm::vec3 b, const WorldShape& box
 }
 
 std::optional<ShapeHit> RaySphere(const Ray& ray, glm::vec3 center, float radius, float limit) {
-  const glm::vec3 m = ray.origin - center;
+  // Solved from a point one radius short of where the ray could first come within radius, not
+  // from its origin: the quadratic then works on small numbers, and a far origin costs it no
+  // precision. That point is clearly outside unless it is the origin.
+  const float t0 = std::max(glm::dot(center - ray.origin, ray.direction) - 2.0f * radius, 0.0f);
+  const glm::vec3 m = ray.origin + ray.direction * t0 - center;
   const float c = glm::dot(m, m) - radius * radius;
   if (c < 0.0f) return std::nullopt;  // starts inside
   const float b = glm::dot(m, ray.direction);
   if (b > 0.0f) return std::nullopt;  // heads away
   const float disc = b * b - c;
   if (disc < 0.0f) return std::nullopt;
-  const float t = std::max(-b - std::sqrt(disc), 0.0f);
+  const float t = t0 + std::max(-b - std::sqrt(disc), 0.0f);
   if (t > limit) return std::nullopt;
   const glm::vec3 point = ray.origin + ray.direction * t;
   const glm::vec3 normal = radius > 0.0f ? (point - center) / radius : -ray.direction;
   return ShapeHit{t, point, normal};
 }
 
-std::optional<ShapeHit> RayCapsule(const Ray& ray, glm::vec3 a, glm::vec3 b, float radius,
+std::optional<ShapeHit> RayCapsule(const Ray& from, glm::vec3 a, glm::vec3 b, float radius,
                                    float limit) {
   const glm::vec3 ba = b - a;
   const float baba = glm::dot(ba, ba);
-  if (baba <= kParallelEpsilon) return RaySphere(ray, a, radius, limit);
+  if (baba <= kParallelEpsilon) return RaySphere(from, a, radius, limit);
+  // As for the sphere, solved from a point as far again short of the capsule's bounding sphere;
+  // the answers count from the origin again.
+  const float reach = 0.5f * std::sqrt(baba) + radius;
+  const float t0 =
+      std::max(glm::dot((a + b) * 0.5f - from.origin, from.direction) - 2.0f * reach, 0.0f);
+  if (t0 > limit) return std::nullopt;
+  Ray ray = from;
+  ray.origin += ray.direction * t0;
+  limit -= t0;
+  auto counted = [t0](std::optional<ShapeHit> hit) {
+    if (hit) hit->t += t0;
+    return hit;
+  };
   if (DistanceSquared(ray.origin, ClosestOnSegment(a, b, ray.origin)) < radius * radius)
     return std::nullopt;  // starts inside
   const glm::vec3 oa = ray.origin - a;
@@ -218,14 +241,14 @@ std::optional<ShapeHit> RayCapsule(const Ray& ray, glm::vec3 a, glm::vec3 b, flo
         const glm::vec3 point = ray.origin + ray.direction * t;
         const glm::vec3 axisPoint = a + ba * (y / baba);
         const glm::vec3 normal = radius > 0.0f ? (point - axisPoint) / radius : -ray.direction;
-        return ShapeHit{t, point, normal};
+        return counted(ShapeHit{t, point, normal});
       }
     }
   }
   auto capA = RaySphere(ray, a, radius, limit);
   auto capB = RaySphere(ray, b, radius, limit);
-  if (capA && capB) return capA->t <= capB->t ? capA : capB;
-  return capA ? capA : capB;
+  if (capA && capB) return counted(capA->t <= capB->t ? capA : capB);
+  return counted(capA ? capA : capB);
 }
 
 std::optional<ShapeHit> RayBox(const Ray& ray, const WorldShape& box, glm::vec3 half, float limit) {
@@ -419,6 +442,152 @@ bool AabbsOverlap(glm::vec3 minA, glm::vec3 maxA, glm::vec3 minB, glm::vec3 maxB
          minA.z <= maxB.z && minB.z <= maxA.z;
 }
 
+WorldShape MakeCapsule(glm::vec3 a, glm::vec3 b, float radius) {
+  WorldShape s;
+  s.kind = ShapeKind::Capsule;
+  s.center = (a + b) * 0.5f;
+  s.segmentA = a;
+  s.segmentB = b;
+  s.radius = radius;
+  return s;
+}
+
+// The capsule's shape with its object standing at position and rotation, scaled as it is now.
+WorldShape CapsuleAt(const CapsuleCollider& capsule, glm::vec3 position, glm::quat rotation) {
+  const glm::mat4& now = capsule.transform().LocalToWorldMatrix();
+  const glm::vec3 scale{glm::length(glm::vec3(now[0])), glm::length(glm::vec3(now[1])),
+                        glm::length(glm::vec3(now[2]))};
+  const glm::mat4 world = glm::translate(glm::mat4(1.0f), position) *
+                          glm::mat4_cast(glm::normalize(rotation)) *
+                          glm::scale(glm::mat4(1.0f), scale);
+  return capsule.ComputeShape(world);
+}
+
+// Below this squared sine of the angle between two segments they count as parallel.
+constexpr double kSidesParallel = 1e-12;
+// A capsule that starts touching a shape is held back by it only when it moves into it by
+// more than this cosine: sliding along a surface it just met must not stop it.
+constexpr float kIntoSurface = 1e-4f;
+
+// The core a0-a1 swept along the unit direction d against the segment b0-b1, for the contact
+// at distance reach whose closest points lie inside both segments: the case the segments' ends
+// leave. The lines then stand reach apart across both; doubles keep that normal true for
+// segments near parallel. point is on b0-b1; normal points from it towards the core. Segments
+// nearer parallel than kSidesParallel meet at an end first, or within far less than the cast's
+// skin of it.
+std::optional<ShapeHit> SidesMeet(glm::vec3 a0f, glm::vec3 a1f, glm::vec3 b0f, glm::vec3 b1f,
+                                  float reach, glm::vec3 df, float limit) {
+  const glm::dvec3 a0{a0f};
+  const glm::dvec3 b0{b0f};
+  const glm::dvec3 u = glm::dvec3(a1f) - a0;
+  const glm::dvec3 w = glm::dvec3(b1f) - b0;
+  const glm::dvec3 c = glm::cross(u, w);
+  const double cc = glm::dot(c, c);
+  if (!(cc > kSidesParallel * glm::dot(u, u) * glm::dot(w, w))) return std::nullopt;
+  const glm::dvec3 n = c / std::sqrt(cc);
+  const glm::dvec3 d{df};
+  const double gap = glm::dot(a0 - b0, n);
+  const double closing = glm::dot(d, n);
+  // Lines already within reach met, if they meet, at an end first.
+  double t = 0.0;
+  if (gap > reach && closing < 0.0)
+    t = (reach - gap) / closing;
+  else if (gap < -reach && closing > 0.0)
+    t = (-reach - gap) / closing;
+  else
+    return std::nullopt;
+  if (t > limit) return std::nullopt;
+  // The closest points of the two lines then (|u x w|^2 is the system's determinant).
+  const glm::dvec3 r = a0 + d * t - b0;
+  const double uu = glm::dot(u, u);
+  const double uw = glm::dot(u, w);
+  const double ww = glm::dot(w, w);
+  const double ur = glm::dot(u, r);
+  const double wr = glm::dot(w, r);
+  const double s = (uw * wr - ur * ww) / cc;
+  const double q = (uu * wr - uw * ur) / cc;
+  if (s < 0.0 || s > 1.0 || q < 0.0 || q > 1.0) return std::nullopt;
+  return ShapeHit{static_cast<float>(t), glm::vec3(b0 + w * q), glm::vec3(gap > 0.0 ? n : -n)};
+}
+
+// A capsule swept along the unit direction d against a round shape: its end spheres against
+// the shape grown by its radius, the shape's core ends (going the other way) against it grown
+// by theirs, and the two cores' sides. Neither may start overlapping.
+std::optional<ShapeHit> CapsuleSweepRound(const WorldShape& capsule, glm::vec3 d,
+                                          const WorldShape& s, float limit) {
+  const float reach = capsule.radius + s.radius;
+  std::optional<ShapeHit> best;
+  for (glm::vec3 end : {capsule.segmentA, capsule.segmentB})
+    if (auto hit = RayCapsule(RayAlong(end, d), s.segmentA, s.segmentB, reach, limit)) {
+      hit->point -= hit->normal * capsule.radius;
+      KeepNearest(best, hit);
+    }
+  for (glm::vec3 end : {s.segmentA, s.segmentB})
+    if (auto hit =
+            RayCapsule(RayAlong(end, -d), capsule.segmentA, capsule.segmentB, reach, limit)) {
+      hit->normal = -hit->normal;
+      hit->point = end + hit->normal * s.radius;
+      KeepNearest(best, hit);
+    }
+  if (auto hit =
+          SidesMeet(capsule.segmentA, capsule.segmentB, s.segmentA, s.segmentB, reach, d, limit)) {
+    hit->point += hit->normal * s.radius;
+    KeepNearest(best, hit);
+  }
+  return best;
+}
+
+// A capsule swept along the unit direction d against a box: its end spheres against the box,
+// the box's corners (going the other way) against the capsule, and its core's side against the
+// box's edges. A face meets the core's side only where an end or an edge meets it as soon. The
+// capsule may not start overlapping.
+std::optional<ShapeHit> CapsuleSweepBox(const WorldShape& capsule, glm::vec3 d,
+                                        const WorldShape& box, float limit) {
+  std::optional<ShapeHit> best;
+  for (glm::vec3 end : {capsule.segmentA, capsule.segmentB})
+    KeepNearest(best, SweepBox(RayAlong(end, d), box, capsule.radius, limit));
+  const glm::vec3 h = box.halfExtents;
+  for (float sx : {-1.0f, 1.0f})
+    for (float sy : {-1.0f, 1.0f})
+      for (float sz : {-1.0f, 1.0f}) {
+        const glm::vec3 corner = FromBox(box, glm::vec3(sx, sy, sz) * h);
+        if (auto hit = RayCapsule(RayAlong(corner, -d), capsule.segmentA, capsule.segmentB,
+                                  capsule.radius, limit)) {
+          hit->normal = -hit->normal;
+          hit->point = corner;
+          KeepNearest(best, hit);
+        }
+      }
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    const int k = (i + 2) % 3;
+    for (float sj : {-1.0f, 1.0f})
+      for (float sk : {-1.0f, 1.0f}) {
+        const glm::vec3 base = box.center + box.axes[j] * (sj * h[j]) + box.axes[k] * (sk * h[k]);
+        KeepNearest(best, SidesMeet(capsule.segmentA, capsule.segmentB, base - box.axes[i] * h[i],
+                                    base + box.axes[i] * h[i], capsule.radius, d, limit));
+      }
+  }
+  return best;
+}
+
+// The first touch of a capsule swept along the unit direction d with s within limit. One that
+// starts touching or inside s meets it at once if it moves into it, and never if not. Without
+// mayTouchNow (the boxes apart) the start is not looked at.
+std::optional<ShapeHit> CapsuleSweep(const WorldShape& capsule, glm::vec3 d, const WorldShape& s,
+                                     float limit, bool mayTouchNow) {
+  if (mayTouchNow)
+    if (const auto touch = Overlap(capsule, s)) {
+      if (glm::dot(touch->normal, d) >= -kIntoSurface) return std::nullopt;
+      // A round overlap's point lies halfway into both; s's surface is half the depth back.
+      const glm::vec3 point =
+          IsRound(s) ? touch->point + touch->normal * (touch->depth * 0.5f) : touch->point;
+      return ShapeHit{0.0f, point, touch->normal};
+    }
+  return s.kind == ShapeKind::Box ? CapsuleSweepBox(capsule, d, s, limit)
+                                  : CapsuleSweepRound(capsule, d, s, limit);
+}
+
 // Every component of the objects a collider speaks for: its own object and its body's.
 std::vector<Ref<Component>> Listeners(Collider& collider) {
   std::vector<Ref<Component>> found;
@@ -463,25 +632,34 @@ Physics::~Physics() {
 void Physics::Register(Collider& collider) {
   if (collider.physics_) return;
   collider.physics_ = this;
-  collider.index_ = static_cast<std::uint32_t>(colliders_.size());
-  colliders_.push_back({&collider, &collider.transform(), glm::mat4(0.0f), 0});
+  const auto index = static_cast<std::uint32_t>(colliders_.size());
+  collider.index_ = index;
+  Transform& transform = collider.transform();
+  colliders_.push_back({&collider, &transform, glm::mat4(0.0f), 0, AabbTree::kNone, false});
   proxies_.push_back({});
   shapes_.push_back({});
-  treeStale_ = true;
-  Refresh(collider.index_);
+  ReadShape(index);
+  colliders_[index].leaf = tree_.Insert(proxies_[index], index);
+  transform.onWorldChanged = &Physics::TransformMoved;
 }
 
 void Physics::Unregister(Collider& collider) {
   if (collider.physics_ != this) return;
-  // Erase, not swap: ray-all answers in registration order.
+  // Erase, not swap: ray-all answers in registration order. The transform's hook stays until
+  // it next finds no collider to tell.
   const std::size_t index = collider.index_;
+  tree_.Remove(colliders_[index].leaf);
   colliders_.erase(colliders_.begin() + static_cast<std::ptrdiff_t>(index));
   proxies_.erase(proxies_.begin() + static_cast<std::ptrdiff_t>(index));
   shapes_.erase(shapes_.begin() + static_cast<std::ptrdiff_t>(index));
-  for (std::size_t i = index; i < colliders_.size(); ++i)
+  for (std::size_t i = index; i < colliders_.size(); ++i) {
     colliders_[i].collider->index_ = static_cast<std::uint32_t>(i);
+    tree_.SetItem(colliders_[i].leaf, static_cast<std::uint32_t>(i));
+  }
+  std::erase(moved_, static_cast<std::uint32_t>(index));
+  for (std::uint32_t& m : moved_)
+    if (m > index) --m;
   collider.physics_ = nullptr;
-  treeStale_ = true;
 }
 
 void Physics::Refresh(Collider& collider) {
@@ -500,38 +678,52 @@ void Physics::Unregister(Rigidbody& body) {
   body.physics_ = nullptr;
 }
 
-void Physics::Refresh(std::size_t index) {
+void Physics::ReadShape(std::size_t index) {
   Slot& slot = colliders_[index];
   slot.world = slot.transform->LocalToWorldMatrix();
   slot.version = slot.transform->WorldVersion();
   shapes_[index] = slot.collider->ComputeShape(slot.world);
   const Bounds box = shapes_[index].Aabb();
-  Proxy& proxy = proxies_[index];
-  proxy.min = box.min();
-  proxy.max = box.max();
-  treeMoved_ = true;
+  proxies_[index] = {box.min(), box.max()};
 }
 
-void Physics::UpdateTree() {
-  // Refitting keeps the tree valid but lets it loosen as things wander; rebuild now and then.
-  constexpr int kRefitsPerBuild = 32;
-  if (treeStale_ || (treeMoved_ && ++refitsSinceBuild_ > kRefitsPerBuild)) {
-    tree_.Build(proxies_);
-    refitsSinceBuild_ = 0;
-  } else if (treeMoved_) {
-    tree_.Refit(proxies_);
+void Physics::Refresh(std::size_t index) {
+  ReadShape(index);
+  tree_.Move(colliders_[index].leaf, proxies_[index]);
+}
+
+void Physics::TransformMoved(Transform& transform) {
+  bool watched = false;
+  for (const auto& component : transform.gameObject().Components()) {
+    auto* collider = dynamic_cast<Collider*>(component.get());
+    if (!collider || !collider->physics_) continue;
+    collider->physics_->Queue(collider->index_);
+    watched = true;
   }
-  treeStale_ = treeMoved_ = false;
+  // Its colliders have all gone: later moves of this object are none of physics' business.
+  if (!watched) transform.onWorldChanged = nullptr;
+}
+
+void Physics::Queue(std::size_t index) {
+  Slot& slot = colliders_[index];
+  if (slot.queued) return;
+  slot.queued = true;
+  moved_.push_back(static_cast<std::uint32_t>(index));
 }
 
 void Physics::SyncTransforms() {
-  // Nothing has moved since the last look: every cached shape still stands.
-  const std::uint64_t changes = Transform::WorldChangeCount();
-  if (changes == syncedChanges_) return;
-  const std::size_t count = colliders_.size();
-  for (std::size_t i = 0; i < count; ++i)
-    if (colliders_[i].transform->WorldVersion() != colliders_[i].version) Refresh(i);
-  syncedChanges_ = changes;
+  for (std::uint32_t index : moved_) {
+    Slot& slot = colliders_[index];
+    slot.queued = false;
+    // A shape refreshed since it was queued (a push, a size change) is current already.
+    if (slot.transform->WorldVersion() != slot.version) Refresh(index);
+  }
+  moved_.clear();
+}
+
+void Physics::Prepare() {
+  SyncTransforms();
+  tree_.Update();
 }
 
 bool Physics::SkipsTriggers(QueryTriggerInteraction triggers) const {
@@ -565,15 +757,20 @@ std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 directio
   std::vector<RaycastHit> hits;
   Ray ray;
   if (!MakeRay(origin, direction, maxDistance, ray)) return hits;
-  SyncTransforms();
+  Prepare();
   const bool skipTriggers = SkipsTriggers(triggers);
-  for (std::size_t i = 0; i < proxies_.size(); ++i) {
+  std::vector<std::pair<std::uint32_t, ShapeHit>> found;
+  tree_.Cast(ray.origin, ray.inverse, glm::vec3(0.0f), maxDistance, [&](std::uint32_t i) {
     const Proxy& p = proxies_[i];
-    if (!RayHitsAabb(ray, p.min, p.max, maxDistance) || !Accepts(i, layerMask, skipTriggers))
-      continue;
-    if (auto hit = RayShape(ray, shapes_[i], maxDistance))
-      hits.push_back({hit->point, hit->normal, hit->t, colliders_[i].collider});
-  }
+    if (RayHitsAabb(ray, p.min, p.max, maxDistance) && Accepts(i, layerMask, skipTriggers))
+      if (auto hit = RayShape(ray, shapes_[i], maxDistance)) found.emplace_back(i, *hit);
+    return maxDistance;
+  });
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  hits.reserve(found.size());
+  for (const auto& [i, hit] : found)
+    hits.push_back({hit.point, hit.normal, hit.t, colliders_[i].collider});
   return hits;
 }
 
@@ -589,8 +786,7 @@ std::optional<RaycastHit> Physics::Nearest(glm::vec3 origin, glm::vec3 direction
                                            QueryTriggerInteraction triggers) {
   Ray ray;
   if (!MakeRay(origin, direction, maxDistance, ray)) return std::nullopt;
-  SyncTransforms();
-  UpdateTree();
+  Prepare();
   const bool skipTriggers = SkipsTriggers(triggers);
   const glm::vec3 grow{sweepRadius.value_or(0.0f)};
   float best = maxDistance;
@@ -613,6 +809,59 @@ std::optional<RaycastHit> Physics::Nearest(glm::vec3 origin, glm::vec3 direction
   return RaycastHit{nearest->point, nearest->normal, nearest->t, colliders_[nearestIndex].collider};
 }
 
+std::optional<RaycastHit> Physics::CapsuleCast(glm::vec3 point1, glm::vec3 point2, float radius,
+                                               glm::vec3 direction, float maxDistance,
+                                               LayerMask layerMask,
+                                               QueryTriggerInteraction triggers) {
+  return SweepCapsule(point1, point2, radius, direction, maxDistance, layerMask, triggers, nullptr);
+}
+
+std::optional<RaycastHit> Physics::CapsuleCast(const CapsuleCollider& capsule, glm::vec3 position,
+                                               glm::quat rotation, glm::vec3 direction,
+                                               float maxDistance, LayerMask layerMask,
+                                               QueryTriggerInteraction triggers) {
+  const WorldShape shape = CapsuleAt(capsule, position, rotation);
+  return SweepCapsule(shape.segmentA, shape.segmentB, shape.radius, direction, maxDistance,
+                      layerMask, triggers, &capsule);
+}
+
+std::optional<RaycastHit> Physics::SweepCapsule(glm::vec3 point1, glm::vec3 point2, float radius,
+                                                glm::vec3 direction, float maxDistance,
+                                                LayerMask layerMask,
+                                                QueryTriggerInteraction triggers,
+                                                const Collider* skip) {
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(point1) || !IsFinite(point2))
+    return std::nullopt;
+  // The tree sees the capsule as its box swept from its centre.
+  Ray ray;
+  if (!MakeRay((point1 + point2) * 0.5f, direction, maxDistance, ray)) return std::nullopt;
+  Prepare();
+  const bool skipTriggers = SkipsTriggers(triggers);
+  const WorldShape capsule = MakeCapsule(point1, point2, radius);
+  const Bounds capsuleBox = capsule.Aabb();
+  const glm::vec3 grow = capsuleBox.extents;
+  float best = maxDistance;
+  std::optional<ShapeHit> nearest;
+  std::size_t nearestIndex = 0;
+  tree_.Cast(ray.origin, ray.inverse, grow, best, [&](std::uint32_t i) {
+    const Proxy& p = proxies_[i];
+    if (!RayHitsAabb(ray, p.min - grow, p.max + grow, best) ||
+        !Accepts(i, layerMask, skipTriggers) || colliders_[i].collider == skip)
+      return best;
+    const bool mayTouchNow = AabbsOverlap(capsuleBox.min(), capsuleBox.max(), p.min, p.max);
+    auto hit = CapsuleSweep(capsule, ray.direction, shapes_[i], best, mayTouchNow);
+    if (hit && IsNearer(*hit, i, nearest, nearestIndex)) {
+      best = hit->t;
+      nearest = hit;
+      nearestIndex = i;
+    }
+    return best;
+  });
+  if (!nearest) return std::nullopt;
+  return RaycastHit{nearest->point, nearest->normal, std::max(nearest->t - kCapsuleCastSkin, 0.0f),
+                    colliders_[nearestIndex].collider};
+}
+
 std::optional<RaycastHit> Physics::Linecast(glm::vec3 start, glm::vec3 end, LayerMask layerMask,
                                             QueryTriggerInteraction triggers) {
   return Raycast(start, end - start, glm::length(end - start), layerMask, triggers);
@@ -620,18 +869,46 @@ std::optional<RaycastHit> Physics::Linecast(glm::vec3 start, glm::vec3 end, Laye
 
 std::vector<Collider*> Physics::OverlapSphere(glm::vec3 center, float radius, LayerMask layerMask,
                                               QueryTriggerInteraction triggers) {
-  std::vector<Collider*> found;
-  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return found;
-  SyncTransforms();
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return {};
+  return Overlapping(MakeSphere(center, radius), layerMask, triggers, nullptr);
+}
+
+std::vector<Collider*> Physics::OverlapCapsule(glm::vec3 point1, glm::vec3 point2, float radius,
+                                               LayerMask layerMask,
+                                               QueryTriggerInteraction triggers) {
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(point1) || !IsFinite(point2))
+    return {};
+  return Overlapping(MakeCapsule(point1, point2, radius), layerMask, triggers, nullptr);
+}
+
+std::vector<Collider*> Physics::OverlapCapsule(const CapsuleCollider& capsule, glm::vec3 position,
+                                               glm::quat rotation, LayerMask layerMask,
+                                               QueryTriggerInteraction triggers) {
+  const WorldShape shape = CapsuleAt(capsule, position, rotation);
+  if (!IsFinite(shape.segmentA) || !IsFinite(shape.segmentB)) return {};
+  return Overlapping(shape, layerMask, triggers, &capsule);
+}
+
+std::vector<Collider*> Physics::Overlapping(const WorldShape& shape, LayerMask layerMask,
+                                            QueryTriggerInteraction triggers,
+                                            const Collider* skip) {
+  Prepare();
   const bool skipTriggers = SkipsTriggers(triggers);
-  const WorldShape sphere = MakeSphere(center, radius);
-  const glm::vec3 min = center - radius;
-  const glm::vec3 max = center + radius;
-  for (std::size_t i = 0; i < proxies_.size(); ++i) {
+  const Bounds box = shape.Aabb();
+  const glm::vec3 min = box.min();
+  const glm::vec3 max = box.max();
+  std::vector<std::uint32_t> indices;
+  tree_.Overlap(min, max, [&](std::uint32_t i) {
     const Proxy& p = proxies_[i];
-    if (!AabbsOverlap(min, max, p.min, p.max) || !Accepts(i, layerMask, skipTriggers)) continue;
-    if (Overlap(sphere, shapes_[i])) found.push_back(colliders_[i].collider);
-  }
+    if (!AabbsOverlap(min, max, p.min, p.max) || !Accepts(i, layerMask, skipTriggers) ||
+        colliders_[i].collider == skip)
+      return;
+    if (Overlap(shape, shapes_[i])) indices.push_back(i);
+  });
+  std::sort(indices.begin(), indices.end());
+  std::vector<Collider*> found;
+  found.reserve(indices.size());
+  for (std::uint32_t i : indices) found.push_back(colliders_[i].collider);
   return found;
 }
 

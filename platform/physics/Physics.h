@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/System.h"
@@ -14,6 +15,7 @@
 
 namespace platform {
 
+class CapsuleCollider;
 class GameObject;
 class Rigidbody;
 class Transform;
@@ -28,6 +30,9 @@ inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr LayerMask kAllLayers = ~LayerMask{0};
 inline constexpr LayerMask kDefaultRaycastLayers = ~LayerBit(kIgnoreRaycastLayer);
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// How far short of the first touch a capsule cast's distance stops, so that a body moved by it
+// is left clear of what it met rather than just inside it.
+inline constexpr float kCapsuleCastSkin = 1e-3f;
 
 // Whether a query sees trigger colliders. UseGlobal follows Physics::queriesHitTriggers.
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
@@ -72,10 +77,11 @@ struct Collision {
 // step that moves bodies and reports contacts. Reached as engine.Get<Physics>().
 //
 // Queries see every registered collider as its transform stands at the moment of the call.
-// A query never reports a collider its start point (or start sphere) is already inside: a ray
-// cast from within an enemy's body leaves that body silently, as one cast from a camera inside
-// the player's capsule must. Directions need not be unit length; a zero direction, a negative
-// or NaN distance or radius hits nothing.
+// Ray and sphere queries never report a collider their start point (or start sphere) is
+// already inside: a ray cast from within an enemy's body leaves that body silently, as one
+// cast from a camera inside the player's capsule must. Capsule casts are for moving bodies and
+// do the opposite (see CapsuleCast). Directions need not be unit length; a zero direction, a
+// negative or NaN distance or radius hits nothing.
 //
 // Fixed step, in order: bodies move (gravity, forces, drag, then velocity); contacts are found
 // for every collider of a body against every other collider; non-kinematic bodies are pushed
@@ -112,13 +118,41 @@ class Physics final : public System {
   [[nodiscard]] std::optional<RaycastHit> Linecast(
       glm::vec3 start, glm::vec3 end, LayerMask layerMask = kDefaultRaycastLayers,
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The first collider a capsule (the points within radius of the segment point1-point2) meets
+  // when swept from where it stands along direction, for moving a body and sliding it along
+  // what it meets. point is where the capsule first touches the struck surface and normal that
+  // surface's outward normal there; distance is how far the capsule may go and stay
+  // kCapsuleCastSkin short of the touch, never below 0. A capsule that starts touching or
+  // overlapping a collider and moves into it (against the normal) reports it at distance 0,
+  // the normal pointing the way out; one moving along or away from it is not held back by it.
+  [[nodiscard]] std::optional<RaycastHit> CapsuleCast(
+      glm::vec3 point1, glm::vec3 point2, float radius, glm::vec3 direction,
+      float maxDistance = kInfinity, LayerMask layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same for capsule's shape with its object at position and rotation (its scale kept).
+  // capsule itself is never hit; keep its body's other colliders out with layerMask.
+  [[nodiscard]] std::optional<RaycastHit> CapsuleCast(
+      const CapsuleCollider& capsule, glm::vec3 position, glm::quat rotation, glm::vec3 direction,
+      float maxDistance = kInfinity, LayerMask layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Every collider touching or inside the sphere, in registration order. The pointers are for
   // use at once; hold a Ref to keep one.
   [[nodiscard]] std::vector<Collider*> OverlapSphere(
       glm::vec3 center, float radius, LayerMask layerMask = kAllLayers,
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Every collider touching or inside the capsule, in registration order.
+  [[nodiscard]] std::vector<Collider*> OverlapCapsule(
+      glm::vec3 point1, glm::vec3 point2, float radius, LayerMask layerMask = kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same for capsule's shape with its object at position and rotation (its scale kept),
+  // leaving capsule itself out.
+  [[nodiscard]] std::vector<Collider*> OverlapCapsule(
+      const CapsuleCollider& capsule, glm::vec3 position, glm::quat rotation,
+      LayerMask layerMask = kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
-  // Brings every registered shape up to date with its transform and layer (queries do it).
+  // Brings every registered shape up to date with its transform (queries do it). Only the
+  // colliders whose transforms moved since are read again.
   void SyncTransforms();
   [[nodiscard]] std::size_t ColliderCount() const { return colliders_.size(); }
 
@@ -139,6 +173,8 @@ class Physics final : public System {
     const Transform* transform;
     glm::mat4 world;
     std::uint64_t version;  // the transform's WorldVersion when world was read
+    std::uint32_t leaf;     // in tree_
+    bool queued;            // in moved_
   };
   // Two colliders in contact at one step; normal points from b towards a.
   struct Pair {
@@ -155,29 +191,38 @@ class Physics final : public System {
   // Whether collider index takes part now: not being destroyed, on a layer of mask, and not a
   // trigger when triggers are skipped. Read live so layer changes count at once.
   [[nodiscard]] bool Accepts(std::size_t index, LayerMask mask, bool skipTriggers) const;
+  // Reads collider index's shape and box again and tells the tree.
   void Refresh(std::size_t index);
-  // Brings the tree over the proxies up to date: rebuilt when colliders came or went (or after
-  // many refits), refitted when only placements changed.
-  void UpdateTree();
+  void ReadShape(std::size_t index);
+  // Installed on the transforms of registered colliders: queues those colliders.
+  static void TransformMoved(Transform& transform);
+  void Queue(std::size_t index);
+  // Brings the shapes and the tree up to date for a query.
+  void Prepare();
   // The nearest hit of a ray (no sweepRadius) or of a sphere swept along it.
   std::optional<RaycastHit> Nearest(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                     std::optional<float> sweepRadius, LayerMask layerMask,
                                     QueryTriggerInteraction triggers);
+  std::optional<RaycastHit> SweepCapsule(glm::vec3 point1, glm::vec3 point2, float radius,
+                                         glm::vec3 direction, float maxDistance,
+                                         LayerMask layerMask, QueryTriggerInteraction triggers,
+                                         const Collider* skip);
+  // Registered colliders (but skip) that pass the filters and overlap shape, in registration
+  // order.
+  std::vector<Collider*> Overlapping(const WorldShape& shape, LayerMask layerMask,
+                                     QueryTriggerInteraction triggers, const Collider* skip);
   void MoveBodies(float dt);
   void FindContacts(std::vector<Pair>& touching, std::vector<Pair>& inside);
   void Dispatch(const std::vector<Pair>& touching, const std::vector<Pair>& inside);
 
   std::vector<Proxy> proxies_;
   AabbTree tree_;
-  bool treeStale_ = true;   // the collider set changed: rebuild
-  bool treeMoved_ = false;  // a proxy moved: refit
-  int refitsSinceBuild_ = 0;
+  std::vector<std::uint32_t> moved_;  // colliders whose transforms moved since the last sync
   std::vector<WorldShape> shapes_;
   std::vector<Slot> colliders_;
   std::vector<Rigidbody*> bodies_;
-  std::vector<Pair> touching_;                       // colliding pairs of the last step
-  std::vector<Pair> inside_;                         // trigger pairs of the last step
-  std::uint64_t syncedChanges_ = ~std::uint64_t{0};  // Transform::WorldChangeCount at last sync
+  std::vector<Pair> touching_;  // colliding pairs of the last step
+  std::vector<Pair> inside_;    // trigger pairs of the last step
 };
 
 }  // namespace platform
