@@ -13,9 +13,10 @@ namespace platform {
 // A dynamic bounding-volume tree over boxes, one item per leaf, for casts that want the nearest
 // hit and for overlap tests (after Box2D's dynamic tree). Each leaf keeps a fat box: its item's
 // box grown by kMargin, so an item that moves a little changes nothing. One that leaves its fat
-// box is taken out and put back where it adds the least area; the tree is rebuilt from scratch
-// only when its area cost has grown kRebuildRatio times past what the last build left, or when
-// many leaves came at once. Fat boxes only cull: callers test their items' own boxes.
+// box is taken out and put back where it adds the least area, the path above it refitted and
+// balanced. The tree is rebuilt from scratch only when its area cost has grown kRebuildRatio
+// times past what the last build left, when half its leaves have gone since, or when many
+// leaves came at once. Fat boxes only cull: callers test their items' own boxes.
 class AabbTree {
  public:
   struct Box {
