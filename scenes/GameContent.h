@@ -9,6 +9,7 @@
 #include "platform/base/AssetReader.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/MissionContent.h"
+#include "scenes/TouchLayout.h"
 
 // Everything the scenes are built from that is read from assets/ once, at start-up, and
 // shared by every scene built afterwards.
@@ -18,6 +19,7 @@ struct GameContent {
   kit::basic::EnemyData enemies;
   EnemyTemplates templates;  // every kind they name is one of enemies' kinds
   std::shared_ptr<const kit::basic::WeaponTable> weapons;
+  TouchLayout touch;
 
   // Reads and checks every file; the first broken rule stops it.
   [[nodiscard]] static platform::AssetResult<std::shared_ptr<const GameContent>> Load(

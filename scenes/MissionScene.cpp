@@ -215,6 +215,7 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
   BuildTemplates(engine, content, manager, std::move(areas));
   BuildMissionHud(engine, manager);
   BuildKillNotices(engine, manager);
+  if (manager.gamePlayPanel) content.touch.Build(engine, *manager.gamePlayPanel);
   controller.SetActive(true);
 }
 

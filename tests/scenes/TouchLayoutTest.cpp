@@ -1,0 +1,116 @@
+#include "scenes/TouchLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "mission/TouchControl.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/TouchControls.h"
+#include "platform/ui/UiInput.h"
+
+namespace {
+
+TouchLayout Shipped() {
+  auto layout = TouchLayout::Load(std::string(SNIPER_ASSETS_DIR) + "/" + TouchLayout::kFile);
+  if (!layout) ADD_FAILURE() << layout.error->Message();
+  return layout ? *layout.value : TouchLayout{};
+}
+
+// Every name the input mapping reads exists in the shipped layout.
+TEST(TouchLayoutTest, NamesEveryButtonAndAxisTheMappingReads) {
+  const TouchLayout layout = Shipped();
+  std::vector<std::string> buttons = {"Fire",
+                                      "Reload",
+                                      "Fire Mode",
+                                      "Jump",
+                                      "Crouch",
+                                      "Prone",
+                                      "Sprint",
+                                      "Zoom",
+                                      "Lean Left",
+                                      "Lean Right",
+                                      "Use",
+                                      "Toggle Camera",
+                                      "Throw Grenade",
+                                      "Toggle Deadzone Aiming",
+                                      "Melee Attack",
+                                      "Toggle Flashlight",
+                                      "Holster Weapon",
+                                      "Drop Weapon",
+                                      "Bullet Time",
+                                      "Help",
+                                      "Main Menu",
+                                      "Pause",
+                                      "Select Next Weapon",
+                                      "Select Previous Weapon",
+                                      "Switch Own Weapon",
+                                      "Select Next Grenade",
+                                      "Left",
+                                      "Right",
+                                      "Forward",
+                                      "Back"};
+  for (int i = 0; i <= 9; ++i) buttons.push_back("Select Weapon " + std::to_string(i));
+  const std::vector<std::string> axes = {"Xbox R Trigger",  "Xbox L Trigger",  "Mouse Scroll Wheel",
+                                         "Joystick Move X", "Joystick Move Y", "Joystick Look X",
+                                         "Joystick Look Y", "Mouse X",         "Mouse Y",
+                                         "Xbox Dpad X",     "Xbox Dpad Y"};
+  const auto has = [](const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  for (const std::string& b : buttons) EXPECT_TRUE(has(layout.ButtonNames(), b)) << b;
+  for (const std::string& a : axes) EXPECT_TRUE(has(layout.AxisNames(), a)) << a;
+}
+
+TEST(TouchLayoutTest, OnScreenControlsFeedTheTouchLayer) {
+  platform::Engine engine;
+  platform::GameObject& hud = engine.CreateGameObject("HUD");
+  Shipped().Build(engine, hud);
+  platform::TouchControls& touch = engine.Get<platform::TouchControls>();
+  platform::GameObject* fire = engine.Find("HUD/TouchControls/Fire");
+  ASSERT_NE(fire, nullptr);
+  platform::PointerEventData data;
+  fire->GetComponent<TouchButton>()->OnPointerDown(data);
+  engine.Tick(1.0f / 60.0f);
+  EXPECT_TRUE(touch.GetButtonDown("Fire"));
+  fire->SetActive(false);  // hidden while held: it lets go
+  engine.Tick(1.0f / 60.0f);
+  EXPECT_FALSE(touch.GetButton("Fire"));
+
+  platform::GameObject* stick = engine.Find("HUD/TouchControls/MoveStick");
+  ASSERT_NE(stick, nullptr);
+  TouchStick& move = *stick->GetComponent<TouchStick>();
+  data.pressPosition = {100.0f, 100.0f};
+  move.OnPointerDown(data);
+  data.position = {100.0f + 2.0f * move.radius, 100.0f - move.radius / 2.0f};
+  move.OnDrag(data);
+  engine.Tick(1.0f / 60.0f);  // the layer takes fed values at the next frame
+  EXPECT_FLOAT_EQ(touch.GetAxisRaw("Joystick Move X"), 1.0f);  // clamped at the rim
+  EXPECT_FLOAT_EQ(touch.GetAxisRaw("Joystick Move Y"), -0.5f);
+  move.OnPointerUp(data);
+  engine.Tick(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(touch.GetAxisRaw("Joystick Move X"), 0.0f);
+}
+
+TEST(TouchLayoutTest, BadLayoutsAreRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"buttons": [{"name": "Fire"}, {"name": "Fire"}], "sticks": [], "axes": []})",
+       "t.json: /buttons/1 (Fire): button \"Fire\" is given twice"},
+      {R"({"buttons": [{"name": "Fire", "position": [0, 0], "size": [0, 5], "sprite": "x"}], "sticks": [], "axes": []})",
+       "t.json: /buttons/0 (Fire): field \"size\" must be above 0"},
+      {R"({"buttons": [], "sticks": [{"name": "S", "axisX": "a", "axisY": "b", "position": [0, 0], "radius": -1}], "axes": []})",
+       "t.json: /sticks/0 (S): field \"radius\" must be above 0"},
+      {R"({"buttons": [], "sticks": [], "axes": [""]})",
+       "t.json: /axes/0: an axis is a name of 1 to 64 characters"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(message);
+    const auto layout = TouchLayout::Parse(text, "t.json");
+    ASSERT_FALSE(layout);
+    EXPECT_EQ(layout.error->Message(), message);
+  }
+}
+
+}  // namespace
