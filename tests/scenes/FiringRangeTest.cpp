@@ -26,19 +26,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "scenes/support/ShippedContent.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-const std::shared_ptr<const GameContent>& Content() {
-  static const std::shared_ptr<const GameContent> content = [] {
-    auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
-    if (!loaded) ADD_FAILURE() << loaded.error->Message();
-    return loaded ? *loaded.value : nullptr;
-  }();
-  return content;
-}
+const std::shared_ptr<const GameContent>& Content() { return scenetests::ShippedContent(); }
 
 // A stand-in of the game that records every call the kit makes into it.
 struct Journal {

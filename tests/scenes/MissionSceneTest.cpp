@@ -16,19 +16,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Text.h"
+#include "scenes/support/ShippedContent.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-const std::shared_ptr<const GameContent>& Content() {
-  static const std::shared_ptr<const GameContent> content = [] {
-    auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
-    if (!loaded) ADD_FAILURE() << loaded.error->Message();
-    return loaded ? *loaded.value : nullptr;
-  }();
-  return content;
-}
+const std::shared_ptr<const GameContent>& Content() { return scenetests::ShippedContent(); }
 
 platform::EngineConfig Seeded(std::uint64_t seed) {
   platform::EngineConfig config;
