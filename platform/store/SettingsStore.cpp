@@ -315,15 +315,13 @@ std::optional<Fallback> ClearTheNames(const std::filesystem::path& dbPath, bool 
                         std::strerror(found.errorNumber) + "; settings will not be saved",
                     "the save cannot be reached"};
   }
-  std::string what;
-  const auto note = [&what](const std::filesystem::path& path, std::string_view problem) {
-    what += (what.empty() ? "" : "; ") + path.string() + " " + std::string(problem);
-  };
   // A database moved aside takes its journals with it; a sound one keeps its regular journals.
   const bool withDatabase = !IsFileOrNothing(found.database);
   std::array<bool, kLeftoverSuffixes.size()> journals{};
+  std::vector<std::string> problems(kLeftoverSuffixes.size());
+  std::string what;
   if (withDatabase) {
-    note(dbPath, "is " + std::string(Describe(found.database)));
+    what = dbPath.string() + " is " + std::string(Describe(found.database));
     journals.fill(true);
   }
   std::error_code ec;
@@ -333,13 +331,13 @@ std::optional<Fallback> ClearTheNames(const std::filesystem::path& dbPath, bool 
   for (std::size_t i = 0; i < kLeftoverSuffixes.size() && !withDatabase; ++i) {
     const std::filesystem::path journal = WithSuffix(dbPath, kLeftoverSuffixes[i]);
     if (!IsFileOrNothing(found.leftovers[i])) {
-      note(journal, "is " + std::string(Describe(found.leftovers[i])));
-      journals[i] = true;
+      problems[i] = journal.string() + " is " + std::string(Describe(found.leftovers[i]));
     } else if (found.leftovers[i] == EntryKind::Regular && noDatabase && canChange &&
                std::filesystem::file_size(journal, ec) > 0) {
-      note(journal, "has no database beside it");
-      journals[i] = true;
+      problems[i] = journal.string() + " has no database beside it";
     }
+    journals[i] = !problems[i].empty();
+    if (journals[i]) what += (what.empty() ? "" : "; ") + problems[i];
   }
   if (what.empty()) {
     return std::nullopt;
@@ -351,8 +349,16 @@ std::optional<Fallback> ClearTheNames(const std::filesystem::path& dbPath, bool 
                     "something in the way of the save cannot be moved"};
   }
   result.status = SettingsStore::OpenStatus::Recovered;
-  result.message = what + "; moved aside to " + result.movedAsidePath.string() +
-                   (withDatabase ? " and started fresh" : "");
+  if (withDatabase) {
+    result.message =
+        what + "; moved aside to " + result.movedAsidePath.string() + " and started fresh";
+  } else {
+    for (std::size_t i = 0; i < kLeftoverSuffixes.size(); ++i) {
+      if (!journals[i]) continue;
+      result.message += (result.message.empty() ? "" : "; ") + problems[i] + "; moved aside to " +
+                        WithSuffix(result.movedAsidePath, kLeftoverSuffixes[i]).string();
+    }
+  }
   if (log != nullptr) {
     log->Warning(std::string(kLogPrefix) + result.message);
   }
@@ -1217,37 +1223,51 @@ bool SettingsStore::Commit(double realTime, Try attempt) {
         attempt == Try::Now || failuresInARow_ == 0 || realTime - lastTry_ >= retryInterval;
     if (due) {
       lastTry_ = realTime;
-      const int rc = WritePending(std::nullopt);
-      if (rc == SQLITE_DONE) {
-        NoteSuccess();
-      } else {
-        ++failuresInARow_;
-        NoteFailure(rc);
-        std::optional<std::string> candidate =
-            failuresInARow_ >= kHoldBackAfterFailures ? LargestPendingText() : std::nullopt;
-        if (candidate && WritePending(*candidate) == SQLITE_DONE) {
-          if (heldBack_ != candidate && log_ != nullptr) {
-            log_->Warning(std::string(kLogPrefix) + "holding back the value of " +
-                          std::to_string(std::get<std::string>(values_.at(*candidate)).size()) +
-                          " bytes under one key, which does not fit; every other change is saved");
-          }
-          heldBack_ = std::move(candidate);
-        } else {
-          heldBack_.reset();
-        }
-      }
-    } else if (heldBack_ &&
-               (clearPending_ || pending_.size() > 1 || !pending_.contains(*heldBack_))) {
-      if (WritePending(*heldBack_) == SQLITE_DONE) {
-        NoteSuccess();
-      } else {
-        heldBack_.reset();
-      }
+      TryEverything();
+    } else if (heldBack_ && HasPendingBesides(*heldBack_) && !SaveAround(*heldBack_)) {
+      heldBack_.reset();
     }
   }
   FoldIfDue(realTime, false);
   CheckpointIfDue(realTime);
   return !HasPendingChanges();
+}
+
+void SettingsStore::TryEverything() {
+  const int rc = WritePending(std::nullopt);
+  if (rc == SQLITE_DONE) {
+    NoteSuccess();
+    return;
+  }
+  ++failuresInARow_;
+  NoteFailure(rc);
+  if (heldBack_ && !HasPendingBesides(*heldBack_)) {
+    return;  // everything else is saved already
+  }
+  std::optional<std::string> candidate =
+      failuresInARow_ >= kHoldBackAfterFailures ? LargestPendingText() : std::nullopt;
+  if (!candidate || !SaveAround(*candidate)) {
+    heldBack_.reset();
+    return;
+  }
+  if (heldBack_ != candidate && log_ != nullptr) {
+    log_->Warning(std::string(kLogPrefix) + "holding back the value of " +
+                  std::to_string(std::get<std::string>(values_.at(*candidate)).size()) +
+                  " bytes under one key, which does not fit; every other change is saved");
+  }
+  heldBack_ = std::move(candidate);
+}
+
+bool SettingsStore::SaveAround(std::string_view key) {
+  if (WritePending(key) != SQLITE_DONE) {
+    return false;
+  }
+  NoteSuccess();
+  return true;
+}
+
+bool SettingsStore::HasPendingBesides(std::string_view key) const {
+  return clearPending_ || pending_.size() > 1 || !pending_.contains(key);
 }
 
 int SettingsStore::WritePending(std::optional<std::string_view> heldBack) {

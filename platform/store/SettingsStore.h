@@ -164,6 +164,11 @@ class SettingsStore {
                                    std::string cause, Log* log);
   void Set(std::string_view key, Value value);
   bool Commit(double realTime, Try attempt);
+  // A whole try; after repeated failures, one more that holds back the largest pending text.
+  void TryEverything();
+  // Commits every pending change but key's; whether it went.
+  bool SaveAround(std::string_view key);
+  [[nodiscard]] bool HasPendingBesides(std::string_view key) const;
   // One transaction of every pending change but heldBack's; the SQLite code.
   int WritePending(std::optional<std::string_view> heldBack);
   // The key whose value may be held back after repeated failures, if one qualifies.

@@ -127,6 +127,10 @@ TEST_F(SettingsStoreSavingTest, OneValueThatDoesNotFitHoldsBackOnlyItself) {
   store->SetInt("Gold", 3);
   EXPECT_FALSE(store->CommitFrame(1.2));
   EXPECT_TRUE(store->HasUnsavedChanges());
+  // The next try fails with nothing else left to save: it stays held back.
+  EXPECT_FALSE(store->CommitFrame(2.2));
+  EXPECT_EQ(store->SaveProblem(),
+            "Progress is only partly saved: database or disk is full; the game keeps trying.");
   store.reset();  // its close cannot save the huge value either
   EXPECT_TRUE(log_.Contains("changes not saved at close"));
 
