@@ -142,14 +142,14 @@ void BM_Commit100ChangedKeysInStoreOf(benchmark::State& state) {
     state.SkipWithError("commit failed");
     return;
   }
-  const int stride = stored / kKeysPerFrame;
+  const std::size_t stride = keys.size() / kKeysPerFrame;
   std::int32_t round = 0;
   double realTime = 0.0;
   for (auto _ : state) {
     ++round;
     realTime += kFrameSeconds;
-    for (int i = 0; i < kKeysPerFrame; ++i) {
-      store.SetInt(keys[static_cast<std::size_t>(i * stride)], round);
+    for (std::size_t i = 0; i < kKeysPerFrame; ++i) {
+      store.SetInt(keys[i * stride], round);
     }
     if (!store.CommitFrame(realTime)) {
       state.SkipWithError("commit failed");

@@ -211,11 +211,14 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   if (!dataFolder_.empty()) opened = platform::SettingsStore::Open(dataFolder_);
   // Another instance owns this save, or it cannot be used and what is in its way cannot be
   // moved aside: say so and touch nothing, rather than play on a store that keeps nothing.
-  if (opened.store && (opened.status == OpenStatus::Locked || opened.status == OpenStatus::Failed))
+  if (opened.store &&
+      (opened.status == OpenStatus::Locked || opened.status == OpenStatus::Failed)) {
     throw SaveUnusable(opened.message);
+  }
   // The run goes on, but whoever runs it hears that the save was not as it should be.
-  if (opened.status == OpenStatus::Recovered || opened.status == OpenStatus::ReadOnly)
+  if (opened.status == OpenStatus::Recovered || opened.status == OpenStatus::ReadOnly) {
     storeWarning_ = opened.message;
+  }
   if (opened.store) {
     storeNote = "settings store " +
                 std::string(platform::NameOf(kOpenStatusNames, opened.status, "failed"));
@@ -261,10 +264,15 @@ int HeadlessRunner::Run(std::istream& in, std::ostream& out, std::ostream& err) 
     err << "sniper: " << OneLine(startupError_->Message()) << "\n";
     return kBadStartStatus;
   }
-  if (!storeWarning_.empty()) err << "sniper: warning: " << OneLine(storeWarning_) << "\n";
-  if (options_.script.empty())
+  if (!storeWarning_.empty()) {
+    err << "sniper: warning: " << OneLine(storeWarning_) << "\n";
+  }
+  if (options_.script.empty()) {
     return Finish(console_->Run(in, out, Console::Mode::Interactive), err);
-  if (options_.script == "-") return Finish(console_->Run(in, out, Console::Mode::Script), err);
+  }
+  if (options_.script == "-") {
+    return Finish(console_->Run(in, out, Console::Mode::Script), err);
+  }
   std::ifstream file(options_.script);
   if (!file) {
     err << "sniper: cannot read the script " << options_.script << "\n";
@@ -277,7 +285,9 @@ int HeadlessRunner::Run(std::istream& in, std::ostream& out, std::ostream& err) 
 int HeadlessRunner::Finish(int status, std::ostream& err) {
   engine_->CommitStore();
   const platform::SettingsStore& store = engine_->GetStore();
-  if (!store.HasUnsavedChanges()) return status;
+  if (!store.HasUnsavedChanges()) {
+    return status;
+  }
   err << "sniper: changes not saved at exit: " << store.Path().string() << " ("
       << store.Health().reason << ")\n";
   return kUnsavedStatus;

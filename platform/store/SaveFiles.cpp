@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 constexpr int kMaxAsideAttempts = 100;
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 
 std::string UtcStamp() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -32,7 +32,9 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
   }
   [[nodiscard]] int Get() const { return fd_; }
 
@@ -41,12 +43,24 @@ class Descriptor {
 };
 
 EntryKind KindOfMode(mode_t mode) {
-  if (S_ISREG(mode)) return EntryKind::Regular;
-  if (S_ISDIR(mode)) return EntryKind::Directory;
-  if (S_ISLNK(mode)) return EntryKind::Link;
-  if (S_ISFIFO(mode)) return EntryKind::Fifo;
-  if (S_ISSOCK(mode)) return EntryKind::Socket;
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return EntryKind::Device;
+  if (S_ISREG(mode)) {
+    return EntryKind::Regular;
+  }
+  if (S_ISDIR(mode)) {
+    return EntryKind::Directory;
+  }
+  if (S_ISLNK(mode)) {
+    return EntryKind::Link;
+  }
+  if (S_ISFIFO(mode)) {
+    return EntryKind::Fifo;
+  }
+  if (S_ISSOCK(mode)) {
+    return EntryKind::Socket;
+  }
+  if (S_ISCHR(mode) || S_ISBLK(mode)) {
+    return EntryKind::Device;
+  }
   return EntryKind::Unknown;
 }
 
@@ -100,9 +114,13 @@ bool ReadRegularFile(const std::filesystem::path& path, std::string& bytes, std:
   char chunk[kReadChunk];
   for (;;) {
     const ssize_t got = ::read(fd.Get(), chunk, sizeof chunk);
-    if (got == 0) return true;
+    if (got == 0) {
+      return true;
+    }
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        continue;
+      }
       error = "cannot read " + path.string() + ": " + std::strerror(errno);
       return false;
     }
@@ -120,7 +138,9 @@ bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes, std
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd.Get(), bytes.data(), bytes.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        continue;
+      }
       error = "cannot write " + path.string() + ": " + std::strerror(errno);
       return false;
     }
@@ -147,7 +167,7 @@ std::filesystem::path FreeAsideName(const std::filesystem::path& folder, std::st
     return KindAt(path, errorNumber) != EntryKind::Missing;
   };
   for (int attempt = 0; attempt < kMaxAsideAttempts; ++attempt) {
-    const std::filesystem::path candidate =
+    std::filesystem::path candidate =
         folder / (attempt == 0 ? stem : stem + "-" + std::to_string(attempt));
     bool free = !taken(candidate);
     for (std::size_t i = 0; free && i < suffixCount; ++i) {
@@ -155,7 +175,9 @@ std::filesystem::path FreeAsideName(const std::filesystem::path& folder, std::st
       withSuffix += std::string(suffixes[i]);
       free = !taken(withSuffix);
     }
-    if (free) return candidate;
+    if (free) {
+      return candidate;
+    }
   }
   return {};
 }

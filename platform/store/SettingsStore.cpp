@@ -158,7 +158,9 @@ std::vector<Leftover> ReadLeftovers(const std::filesystem::path& dbPath,
 
 std::string_view WalBytes(const std::vector<Leftover>& leftovers) {
   for (const Leftover& leftover : leftovers) {
-    if (leftover.suffix == kLeftoverSuffixes[kWalIndex]) return leftover.bytes;
+    if (leftover.suffix == kLeftoverSuffixes[kWalIndex]) {
+      return leftover.bytes;
+    }
   }
   return {};
 }
@@ -212,16 +214,23 @@ bool RenameAside(const std::filesystem::path& dbPath, bool withDatabase,
   }
   int errorNumber = 0;
   const auto rename = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (KindAt(from, errorNumber) == EntryKind::Missing) return true;
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (KindAt(from, errorNumber) == EntryKind::Missing) {
+      return true;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+      return true;
+    }
     error = "it cannot be moved to " + to.string() + ": " + std::strerror(errno);
     return false;
   };
-  if (withDatabase && !rename(dbPath, aside)) return false;
+  if (withDatabase && !rename(dbPath, aside)) {
+    return false;
+  }
   for (std::size_t i = 0; i < kLeftoverSuffixes.size(); ++i) {
-    if (journals[i] &&
-        !rename(WithSuffix(dbPath, kLeftoverSuffixes[i]), WithSuffix(aside, kLeftoverSuffixes[i])))
+    if (journals[i] && !rename(WithSuffix(dbPath, kLeftoverSuffixes[i]),
+                               WithSuffix(aside, kLeftoverSuffixes[i]))) {
       return false;
+    }
   }
   return true;
 }
@@ -337,7 +346,9 @@ std::optional<Fallback> ClearTheNames(const std::filesystem::path& dbPath, bool 
       problems[i] = journal.string() + " has no database beside it";
     }
     journals[i] = !problems[i].empty();
-    if (journals[i]) what += (what.empty() ? "" : "; ") + problems[i];
+    if (journals[i]) {
+      what += (what.empty() ? "" : "; ") + problems[i];
+    }
   }
   if (what.empty()) {
     return std::nullopt;
@@ -354,7 +365,9 @@ std::optional<Fallback> ClearTheNames(const std::filesystem::path& dbPath, bool 
         what + "; moved aside to " + result.movedAsidePath.string() + " and started fresh";
   } else {
     for (std::size_t i = 0; i < kLeftoverSuffixes.size(); ++i) {
-      if (!journals[i]) continue;
+      if (!journals[i]) {
+        continue;
+      }
       result.message += (result.message.empty() ? "" : "; ") + problems[i] + "; moved aside to " +
                         WithSuffix(result.movedAsidePath, kLeftoverSuffixes[i]).string();
     }
@@ -844,7 +857,9 @@ struct SettingsStore::Db {
 
   int Prepare() {
     std::string rows = " VALUES(?, ?, ?)";
-    for (std::size_t i = 1; i < kBatchRows; ++i) rows += ", (?, ?, ?)";
+    for (std::size_t i = 1; i < kBatchRows; ++i) {
+      rows += ", (?, ?, ?)";
+    }
     const std::string appendBatchSql = "INSERT INTO changes(key, type, value)" + rows;
     const std::string upsertSql =
         std::string("INSERT INTO kv(key, type, value) VALUES(?, ?, ?)") + kUpsertConflict;
@@ -895,8 +910,9 @@ struct SettingsStore::Db {
   int RunRows(const Statement& single, const Statement& batch, const Row* rows,
               std::size_t count) const {
     if (count == kBatchRows) {
-      for (std::size_t i = 0; i < count; ++i)
+      for (std::size_t i = 0; i < count; ++i) {
         BindRow(batch.stmt, static_cast<int>(3 * i + 1), rows[i]);
+      }
       return Run(batch.stmt);
     }
     int rc = SQLITE_DONE;
@@ -952,8 +968,12 @@ struct SettingsStore::Db {
         rowCount = 0;
       }
     }
-    if (rc == SQLITE_DONE && rowCount > 0) rc = UpsertRows(rows, rowCount);
-    if (rc == SQLITE_DONE) rc = Run(clearLog.stmt);
+    if (rc == SQLITE_DONE && rowCount > 0) {
+      rc = UpsertRows(rows, rowCount);
+    }
+    if (rc == SQLITE_DONE) {
+      rc = Run(clearLog.stmt);
+    }
     rc = Finish(rc);
     if (rc == SQLITE_DONE) {
       logRows = 0;
@@ -1023,7 +1043,9 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& folde
       if (scan.Damaged()) {
         result.message += "; its write-ahead log is damaged (" + scan.damage + ")";
       }
-      if (log != nullptr) log->Error(std::string(kLogPrefix) + result.message);
+      if (log != nullptr) {
+        log->Error(std::string(kLogPrefix) + result.message);
+      }
       store->MarkNotKept(canChange ? "the save file cannot be written"
                                    : "the save folder cannot be written");
       store->lock_ = std::make_unique<FileLock>(std::move(lock));
@@ -1275,7 +1297,9 @@ int SettingsStore::WritePending(std::optional<std::string_view> heldBack) {
   int rc = db.Run(db.begin.stmt);
   if (rc == SQLITE_DONE && clearPending_) {
     rc = db.Run(db.clearValues.stmt);
-    if (rc == SQLITE_DONE) rc = db.Run(db.clearLog.stmt);
+    if (rc == SQLITE_DONE) {
+      rc = db.Run(db.clearLog.stmt);
+    }
   }
   Db::Row rows[Db::kBatchRows];
   std::size_t rowCount = 0;
@@ -1292,7 +1316,9 @@ int SettingsStore::WritePending(std::optional<std::string_view> heldBack) {
       rowCount = 0;
     }
   }
-  if (rc == SQLITE_DONE && rowCount > 0) rc = db.AppendRows(rows, rowCount);
+  if (rc == SQLITE_DONE && rowCount > 0) {
+    rc = db.AppendRows(rows, rowCount);
+  }
   rc = db.Finish(rc);
   if (rc != SQLITE_DONE) {
     return rc;
@@ -1303,7 +1329,9 @@ int SettingsStore::WritePending(std::optional<std::string_view> heldBack) {
   }
   db.logRows += written;
   for (const std::string& key : pending_) {
-    if (!heldBack || key != *heldBack) db.logged.insert(key);
+    if (!heldBack || key != *heldBack) {
+      db.logged.insert(key);
+    }
   }
   clearPending_ = false;
   if (heldBack) {

@@ -32,9 +32,10 @@ class Log;
 //
 // A commit that fails (a full disk, an I/O error) keeps every change queued in memory. A frame's
 // commit then retries at most once per retryInterval of real time; CommitNow (scene change,
-// pause, exit) tries at once. The first failure is logged as an error, and so is saving working
-// again; Health and SaveProblem say meanwhile what the player should know. After repeated
-// failures one oversized text value is held back and the rest committed (see CommitFrame).
+// pause, exit) tries at once. The first failure of a run is logged as an error, saving working
+// again once as information; Health and SaveProblem say meanwhile what the player should know.
+// After repeated failures one oversized text value is held back and the rest committed (see
+// CommitFrame).
 //
 // A value is read back exactly as written: floats bit for bit (negative zero, infinities,
 // NaN), texts of any length and content. Asking for a key with another type than it holds
@@ -67,8 +68,10 @@ class SettingsStore {
     // (or show the message and quit).
     std::unique_ptr<SettingsStore> store;
     OpenStatus status = OpenStatus::Failed;
-    std::string message;                   // why, for Recovered, Locked, Failed and ReadOnly
-    std::filesystem::path movedAsidePath;  // Recovered: where the bad file or its copy went
+    std::string message;  // why, for Recovered, Locked, Failed and ReadOnly
+    // Recovered: the aside name the bad file, or the copy of a save with a damaged log, went to;
+    // journals moved with it or alone are beside it under their suffixes.
+    std::filesystem::path movedAsidePath;
   };
 
   // Whether changes reach the disk, for the log, the runner and the screen.
@@ -120,9 +123,9 @@ class SettingsStore {
   // The frame's commit: writes every change since the last commit in one transaction.
   // realTime (seconds) lets the store checkpoint at most once per checkpointInterval and, while
   // saving fails, retry at most once per retryInterval (the changes stay queued in between).
-  // After kHoldBackAfterFailures failures in a row, a retry that fails again commits the rest
-  // without the largest pending text of at least kHoldBackMinBytes, which stays queued and is
-  // retried on the schedule. Answers whether nothing is left queued.
+  // From the kHoldBackAfterFailures-th failed try in a row on, the largest pending text of at
+  // least kHoldBackMinBytes is left out and the rest committed, every frame; it stays queued
+  // and goes with a later whole try. Answers whether nothing is left queued.
   bool CommitFrame(double realTime = 0.0);
   // The same, trying at once whatever the schedule (scene change, pause, exit).
   bool CommitNow(double realTime = 0.0);

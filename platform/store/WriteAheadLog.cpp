@@ -78,7 +78,9 @@ class Reader {
 
   // Whether the frame belongs to this log (its salts) and its checksum follows from seed.
   [[nodiscard]] bool Verifies(const Frame& frame, Checksum seed) const {
-    if (frame.page == 0 || wal_.compare(frame.offset + 8, 8, wal_, 16, 8) != 0) return false;
+    if (frame.page == 0 || wal_.compare(frame.offset + 8, 8, wal_, 16, 8) != 0) {
+      return false;
+    }
     Checksum sum = Sum(wal_.substr(frame.offset, 8), bigEndian_, seed);
     sum = Sum(wal_.substr(frame.offset + kFrameHeaderSize, pageSize_), bigEndian_, sum);
     return sum == StoredChecksum(wal_, frame.offset + 16);
@@ -125,14 +127,18 @@ WalScan ScanWal(std::string_view wal) {
   std::size_t index = 0;
   for (; index < frames; ++index) {
     const Frame frame = reader.At(index);
-    if (!reader.Verifies(frame, running)) break;
+    if (!reader.Verifies(frame, running)) {
+      break;
+    }
     running = reader.StoredAt(frame);
     if (frame.pagesAfterCommit != 0) {
       scan.keptFrames = index + 1;
       scan.keptPages = frame.pagesAfterCommit;
     }
   }
-  if (index == frames) return scan;
+  if (index == frames) {
+    return scan;
+  }
 
   // Past the break the chain is picked up again from each frame's stored checksum, so a frame
   // that verifies there was written whole, after the bad one.
@@ -140,8 +146,9 @@ WalScan ScanWal(std::string_view wal) {
   for (std::size_t later = index + 1; later < frames; ++later) {
     const Frame frame = reader.At(later);
     if (frame.pagesAfterCommit != 0 &&
-        reader.Verifies(frame, reader.StoredAt(reader.At(later - 1))))
+        reader.Verifies(frame, reader.StoredAt(reader.At(later - 1)))) {
       ++scan.droppedCommits;
+    }
   }
   if (scan.droppedCommits > 0) {
     scan.damage = "frame " + std::to_string(scan.firstBadFrame) + " of " + std::to_string(frames) +
@@ -152,18 +159,26 @@ WalScan ScanWal(std::string_view wal) {
 }
 
 bool ApplyWal(std::string& database, std::string_view wal, const WalScan& scan) {
-  if (scan.keptFrames == 0) return true;
+  if (scan.keptFrames == 0) {
+    return true;
+  }
   if (database.size() > kDbPageSizeOffset + 1) {
     std::uint32_t dbPageSize = (static_cast<unsigned char>(database[kDbPageSizeOffset]) << 8) |
                                static_cast<unsigned char>(database[kDbPageSizeOffset + 1]);
-    if (dbPageSize == 1) dbPageSize = kMaxPageSize;
-    if (dbPageSize != scan.pageSize) return false;
+    if (dbPageSize == 1) {
+      dbPageSize = kMaxPageSize;
+    }
+    if (dbPageSize != scan.pageSize) {
+      return false;
+    }
   }
   const Reader reader(wal, scan.pageSize, false);
   for (std::size_t index = 0; index < scan.keptFrames; ++index) {
     const Frame frame = reader.At(index);
     const std::size_t at = std::size_t{frame.page - 1} * scan.pageSize;
-    if (database.size() < at + scan.pageSize) database.resize(at + scan.pageSize, '\0');
+    if (database.size() < at + scan.pageSize) {
+      database.resize(at + scan.pageSize, '\0');
+    }
     std::memcpy(database.data() + at, wal.data() + frame.offset + kFrameHeaderSize, scan.pageSize);
   }
   database.resize(std::size_t{scan.keptPages} * scan.pageSize, '\0');

@@ -251,16 +251,20 @@ TEST_F(SniperProcessTest, SecondInstanceOnTheSameSaveIsRefusedAndWritesNothing) 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
   return lines;
 }
 
 // Names in folder that start with the bad-file prefix.
 std::vector<fs::path> KeptAside(const fs::path& folder) {
   std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().filename().string().starts_with(platform::SettingsStore::kBadFilePrefix))
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(platform::SettingsStore::kBadFilePrefix)) {
       found.push_back(entry.path());
+    }
+  }
   return found;
 }
 
@@ -348,7 +352,9 @@ class ReadOnlyFolder {
               "exec \"$@\"\n");
     const std::string unshare = geteuid() == 0 ? "unshare -m" : "unshare -rm";
     prefix_ = unshare + " sh " + Quote(wrapper) + " " + Quote(folder) + " ";
-    if (std::system((prefix_ + "true >/dev/null 2>&1").c_str()) != 0) prefix_.clear();
+    if (std::system((prefix_ + "true >/dev/null 2>&1").c_str()) != 0) {
+      prefix_.clear();
+    }
   }
   [[nodiscard]] const std::string& Prefix() const { return prefix_; }
 
@@ -367,7 +373,9 @@ TEST_F(SniperProcessTest, ReadOnlySaveIsPlayedAndItsLossIsSaid) {
     ASSERT_TRUE(store->CommitFrame());
   }
   const ReadOnlyFolder readOnly(folder, data);
-  if (readOnly.Prefix().empty()) GTEST_SKIP() << "no read-only mount for a test here";
+  if (readOnly.Prefix().empty()) {
+    GTEST_SKIP() << "no read-only mount for a test here";
+  }
   const std::string run = readOnly.Prefix() + Quote(SNIPER_BINARY) + " --headless --data-dir " +
                           Quote(data) + " --script ";
   const std::string warning = "sniper: warning: " + (data / "settings.db").string() +
@@ -395,7 +403,9 @@ TEST_F(SniperProcessTest, WhatCannotBeMovedAsideStopsTheRunWithStatusOne) {
   const fs::path data = folder / "data";
   fs::create_directories(data / platform::SettingsStore::kFileName);
   const ReadOnlyFolder readOnly(folder, data);
-  if (readOnly.Prefix().empty()) GTEST_SKIP() << "no read-only mount for a test here";
+  if (readOnly.Prefix().empty()) {
+    GTEST_SKIP() << "no read-only mount for a test here";
+  }
   Outcome o = Run(readOnly.Prefix() + Quote(SNIPER_BINARY) + " --headless --data-dir " +
                   Quote(data) + " --script " + Script("echo never\n"));
   EXPECT_EQ(o.status, 1);

@@ -56,7 +56,9 @@ TEST_F(SettingsStoreSavingTest, FullDiskKeepsChangesAndRetriesOnASchedule) {
   // in it is large enough to be held back, so it is saved whole or not at all.
   const auto writeFrame = [&store](int frame) {
     store->SetInt("Money", frame);
-    for (int i = 0; i < 400; ++i) store->SetInt("WEAPON_ATTRIBUTE_" + std::to_string(i), frame);
+    for (int i = 0; i < 400; ++i) {
+      store->SetInt("WEAPON_ATTRIBUTE_" + std::to_string(i), frame);
+    }
   };
   struct Frame {
     double realTime;
@@ -73,7 +75,9 @@ TEST_F(SettingsStoreSavingTest, FullDiskKeepsChangesAndRetriesOnASchedule) {
   int number = 0;
   for (const Frame& frame : frames) {
     SCOPED_TRACE(frame.realTime);
-    if (frame.spaceFreed) store->SetGrowthLimit(std::nullopt);
+    if (frame.spaceFreed) {
+      store->SetGrowthLimit(std::nullopt);
+    }
     writeFrame(++number);
     EXPECT_EQ(store->CommitFrame(frame.realTime), frame.saved);
     EXPECT_EQ(store->HasPendingChanges(), !frame.saved);
@@ -112,7 +116,7 @@ TEST_F(SettingsStoreSavingTest, OneValueThatDoesNotFitHoldsBackOnlyItself) {
   store->SetInt("Money", 0);
   ASSERT_TRUE(store->CommitFrame(0.0));
   store->SetGrowthLimit(0);
-  const std::string huge(256 * 1024, 'h');
+  const std::string huge(std::size_t{256} * 1024, 'h');
   store->SetString("PromotionCache", huge);
   store->SetInt("Money", 10);
   EXPECT_FALSE(store->CommitFrame(0.1));
@@ -160,7 +164,9 @@ TEST_F(SettingsStoreSavingTest, SmallValuesAreNeverSplitFromEachOther) {
   store->SetInt("Money", 0);
   ASSERT_TRUE(store->CommitFrame(0.0));
   store->SetGrowthLimit(0);
-  for (int i = 0; i < 3000; ++i) store->SetInt("WEAPON_ATTRIBUTE_" + std::to_string(i), i);
+  for (int i = 0; i < 3000; ++i) {
+    store->SetInt("WEAPON_ATTRIBUTE_" + std::to_string(i), i);
+  }
   store->SetInt("Money", 99);
   for (int attempt = 0; attempt < 5; ++attempt) {
     EXPECT_FALSE(store->CommitFrame(attempt * 1.0));
@@ -187,7 +193,7 @@ TEST_F(SettingsStoreSavingTest, SmallFilesystemThatFillsUp) {
           // Fill what is left of the disk.
           const fs::path filler = folder_ / "filler";
           storetest::WriteBytes(filler, std::string(storetest::kSmallDiskBytes, 'f'));
-          const std::string huge(128 * 1024, 'h');
+          const std::string huge(std::size_t{128} * 1024, 'h');
           store->SetString("Cache", huge);
           store->SetInt("Money", 2);
           const bool whenFull = store->CommitFrame(0.1);
@@ -203,7 +209,9 @@ TEST_F(SettingsStoreSavingTest, SmallFilesystemThatFillsUp) {
         note("failures logged " + std::to_string(CountLines(log_, LogLevel::Error, "failed")));
         return out;
       });
-  if (!report) GTEST_SKIP() << "this machine gives a test no filesystem of its own";
+  if (!report) {
+    GTEST_SKIP() << "this machine gives a test no filesystem of its own";
+  }
   EXPECT_EQ(*report,
             "first commit 1\n"
             "full disk 0 database or disk is full\n"
@@ -263,7 +271,9 @@ TEST_F(SettingsStoreSavingTest, ReadOnlyFolderIsReadAndKeepsNothing) {
              std::to_string(stuck.message.find("is a directory") != std::string::npos));
         return out;
       });
-  if (!report) GTEST_SKIP() << "this machine gives a test no read-only mount of its own";
+  if (!report) {
+    GTEST_SKIP() << "this machine gives a test no read-only mount of its own";
+  }
   EXPECT_EQ(*report,
             "status 1\n"
             "read 250 Sniper\n"

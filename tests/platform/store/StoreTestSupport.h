@@ -87,13 +87,15 @@ enum class Mount {
   SmallDisk,  // a tmpfs of kSmallDiskBytes over the folder
   ReadOnly,   // the folder bound over itself, read-only
 };
-inline constexpr std::size_t kSmallDiskBytes = 512 * 1024;
+inline constexpr std::size_t kSmallDiskBytes = std::size_t{512} * 1024;
 
 namespace detail {
 
 inline bool WriteFile(const char* path, const std::string& text) {
   const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    return false;
+  }
   const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   ::close(fd);
   return written;
@@ -105,7 +107,9 @@ inline bool OwnMounts() {
   const uid_t uid = geteuid();
   const gid_t gid = getegid();
   if (::unshare(CLONE_NEWNS) != 0) {
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+      return false;
+    }
     WriteFile("/proc/self/setgroups", "deny");
     if (!WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
         !WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
@@ -132,11 +136,15 @@ inline std::optional<std::string> WithMount(const fs::path& folder, Mount mount,
                                             const std::function<std::string()>& body) {
   constexpr int kNoMounts = 77;
   int fds[2];
-  if (pipe(fds) != 0) return std::string("no pipe");
+  if (pipe(fds) != 0) {
+    return std::string("no pipe");
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     ::close(fds[0]);
-    if (!detail::OwnMounts() || !detail::MountOver(folder, mount)) _exit(kNoMounts);
+    if (!detail::OwnMounts() || !detail::MountOver(folder, mount)) {
+      _exit(kNoMounts);
+    }
     const std::string report = body();
     const bool written =
         ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
@@ -151,8 +159,12 @@ inline std::optional<std::string> WithMount(const fs::path& folder, Mount mount,
   ::close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoMounts) return std::nullopt;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += "\n(the child failed)";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoMounts) {
+    return std::nullopt;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    report += "\n(the child failed)";
+  }
   return report;
 }
 

@@ -59,7 +59,9 @@ class WriteAheadLogTest : public ::testing::Test {
     for (int i = 1; i <= kCommits; ++i) {
       Exec(db, ("INSERT INTO t VALUES(" + std::to_string(i) + ")").c_str());
     }
-    if (extra) extra(db);
+    if (extra) {
+      extra(db);
+    }
     Written written{ReadBytes(path), ReadBytes(path.string() + "-wal")};
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db);
