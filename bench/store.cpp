@@ -1,5 +1,5 @@
-// The settings store on a real file: reads from memory, and one transaction per frame versus
-// one per write.
+// The settings store on a real file: reads from memory, one transaction per frame versus one
+// per write, and how a frame's commit grows with the size of the store.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -124,6 +124,46 @@ void BM_Set100KeysCommitEach(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeysPerFrame);
 }
 BENCHMARK(BM_Set100KeysCommitEach)->Unit(benchmark::kMicrosecond);
+
+// One frame's commit of 100 changed keys in a store of range(0) keys, the changed keys spread
+// evenly over the store (every stored/100-th), as a save's scattered counters and flags are.
+void BM_Commit100ChangedKeysInStoreOf(benchmark::State& state) {
+  TempStore temp;
+  if (!Ready(state, temp)) {
+    return;
+  }
+  SettingsStore& store = *temp.Get();
+  const int stored = static_cast<int>(state.range(0));
+  const auto keys = Keys(stored, "WEAPON_ATTRIBUTE_");
+  for (const auto& key : keys) {
+    store.SetInt(key, -1);
+  }
+  if (!store.CommitFrame()) {
+    state.SkipWithError("commit failed");
+    return;
+  }
+  const std::size_t stride = keys.size() / kKeysPerFrame;
+  std::int32_t round = 0;
+  double realTime = 0.0;
+  for (auto _ : state) {
+    ++round;
+    realTime += kFrameSeconds;
+    for (std::size_t i = 0; i < kKeysPerFrame; ++i) {
+      store.SetInt(keys[i * stride], round);
+    }
+    if (!store.CommitFrame(realTime)) {
+      state.SkipWithError("commit failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kKeysPerFrame);
+}
+BENCHMARK(BM_Commit100ChangedKeysInStoreOf)
+    ->ArgName("stored")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -49,6 +49,17 @@ Reply Set(Console& console, const Args& args) {
   return Reply::Ok();
 }
 
+// Whether changes reach the disk, and what the player would be told while they do not.
+Reply Health(Console& console, const Args&) {
+  using State = platform::SettingsStore::SaveHealth::State;
+  const platform::SettingsStore::SaveHealth& health = console.GetEngine().GetStore().Health();
+  const char* state = health.state == State::Ok        ? "ok"
+                      : health.state == State::Failing ? "failing"
+                                                       : "read-only";
+  return Reply::Line(std::string("{\"state\":\"") + state +
+                     "\",\"saveProblem\":" + JsonString(console.GetEngine().SaveProblem()) + "}");
+}
+
 Reply Dump(Console& console, const Args&) {
   std::string json = "{";
   for (const auto& [key, value] : console.GetEngine().GetStore().Entries()) {
@@ -79,6 +90,10 @@ void RegisterStoreCommands(Console& console) {
     return Reply::Ok();
   });
   console.Register("store dump", "", "every key and value as one JSON object, sorted by key", Dump);
+  console.Register("store health", "",
+                   "whether changes are saved: ok, failing (retried) or read-only, and the "
+                   "player's notice",
+                   Health);
 }
 
 }  // namespace app

@@ -31,6 +31,11 @@ constexpr float kMaxFrameRate = 100'000.0f;
 constexpr const char* kBuildTreeAssets = "assets";
 constexpr const char* kInstalledAssets = "../share/sniper/assets";
 constexpr int kBadStartStatus = 2;  // as for a bad command line: the run never began
+// The save cannot be used (another instance holds it, or something in its way cannot be moved
+// aside): the run never began, and nothing was written.
+constexpr int kSaveUnusableStatus = 1;
+// The run ended with changes that could not be saved (a full disk, a read-only folder).
+constexpr int kUnsavedStatus = 3;
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -55,7 +60,7 @@ using OpenStatus = platform::SettingsStore::OpenStatus;
 constexpr platform::EnumName<OpenStatus> kOpenStatusNames[] = {
     {OpenStatus::Opened, "opened"},       {OpenStatus::Created, "created"},
     {OpenStatus::Recovered, "recovered"}, {OpenStatus::Locked, "locked"},
-    {OpenStatus::Failed, "failed"},
+    {OpenStatus::Failed, "failed"},       {OpenStatus::ReadOnly, "read-only"},
 };
 
 }  // namespace
@@ -180,6 +185,9 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
   try {
     HeadlessRunner runner(std::move(*options));
     return runner.Run(in, out, err);
+  } catch (const SaveUnusable& e) {
+    err << "sniper: " << OneLine(e.what()) << "\n";
+    return kSaveUnusableStatus;
   } catch (const std::exception& e) {
     err << "sniper: " << FirstLine(e.what()) << "\n";
     return 1;
@@ -203,9 +211,16 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   }
   platform::SettingsStore::OpenResult opened;
   if (!dataFolder_.empty()) opened = platform::SettingsStore::Open(dataFolder_);
-  // Another instance owns this save: say so and touch nothing.
-  if (opened.status == platform::SettingsStore::OpenStatus::Locked)
-    throw std::runtime_error(opened.message);
+  // Another instance owns this save, or it cannot be used and what is in its way cannot be
+  // moved aside: say so and touch nothing, rather than play on a store that keeps nothing.
+  if (opened.store &&
+      (opened.status == OpenStatus::Locked || opened.status == OpenStatus::Failed)) {
+    throw SaveUnusable(opened.message);
+  }
+  // The run goes on, but whoever runs it hears that the save was not as it should be.
+  if (opened.status == OpenStatus::Recovered || opened.status == OpenStatus::ReadOnly) {
+    storeWarning_ = opened.message;
+  }
   if (opened.store) {
     storeNote = "settings store " +
                 std::string(platform::NameOf(kOpenStatusNames, opened.status, "failed"));
@@ -254,14 +269,33 @@ int HeadlessRunner::Run(std::istream& in, std::ostream& out, std::ostream& err) 
     err << "sniper: " << OneLine(startupError_->Message()) << "\n";
     return kBadStartStatus;
   }
-  if (options_.script.empty()) return console_->Run(in, out, Console::Mode::Interactive);
-  if (options_.script == "-") return console_->Run(in, out, Console::Mode::Script);
+  if (!storeWarning_.empty()) {
+    err << "sniper: warning: " << OneLine(storeWarning_) << "\n";
+  }
+  if (options_.script.empty()) {
+    return Finish(console_->Run(in, out, Console::Mode::Interactive), err);
+  }
+  if (options_.script == "-") {
+    return Finish(console_->Run(in, out, Console::Mode::Script), err);
+  }
   std::ifstream file(options_.script);
   if (!file) {
     err << "sniper: cannot read the script " << options_.script << "\n";
     return 2;
   }
-  return console_->Run(file, out, Console::Mode::Script);
+  return Finish(console_->Run(file, out, Console::Mode::Script), err);
+}
+
+// The exit's commit, tried at once; changes it could not write outweigh the script's status.
+int HeadlessRunner::Finish(int status, std::ostream& err) {
+  engine_->CommitStore();
+  const platform::SettingsStore& store = engine_->GetStore();
+  if (!store.HasUnsavedChanges()) {
+    return status;
+  }
+  err << "sniper: changes not saved at exit: " << store.Path().string() << " ("
+      << store.Health().reason << ")\n";
+  return kUnsavedStatus;
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,20 @@ struct HeadlessOptions {
   std::optional<platform::LogLevel> echoLevel;  // log lines echoed to standard error
 };
 
+// The save cannot be used: another instance holds it, or something in its way cannot be moved
+// aside. The run never begins.
+class SaveUnusable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The game without a window: an engine at a fixed frame step on a seeded generator, the
 // start-up scene loaded, and the automation console reading a script or standard input.
+//
+// Exit statuses: 0 every line ran and every change is saved; 1 a line failed, or the save
+// cannot be used (already running, or in the way and not movable); 2 a bad command line, script
+// or asset; 3 changes could not be saved at exit (one line on standard error says where and
+// why), whatever the lines did.
 class HeadlessRunner {
  public:
   static constexpr const char* kStartScene = "Start";
@@ -51,19 +64,23 @@ class HeadlessRunner {
   // The first candidate that is a folder; empty when there is none.
   [[nodiscard]] static std::filesystem::path FindAssetsFolder(
       const std::filesystem::path& executable);
-  // The whole executable: options, set-up, the console run. Returns the exit status.
+  // The whole executable: options, set-up, the console run. Returns the exit status; a save
+  // that cannot be used gives one line on err and status 1.
   static int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                   std::ostream& err);
 
   // Builds the engine and console, loads every asset, registers the scenes and loads the
-  // start-up scene. A bad asset stops it before the scenes: StartupError says why.
+  // start-up scene. A bad asset stops it before the scenes: StartupError says why. Throws
+  // SaveUnusable when the save cannot be used.
   explicit HeadlessRunner(HeadlessOptions options);
   HeadlessRunner(const HeadlessRunner&) = delete;
   HeadlessRunner& operator=(const HeadlessRunner&) = delete;
   ~HeadlessRunner();  // shuts the engine down, then removes a fresh run's folder
 
   // Runs the script (or standard input as the interactive console); the exit status. After a
-  // bad asset it runs nothing: one line on err and status 2.
+  // bad asset it runs nothing: one line on err and status 2. A save that was repaired or can
+  // only be read gives one warning line on err first; changes left unsaved at the end give
+  // one line on err and status 3.
   int Run(std::istream& in, std::ostream& out, std::ostream& err);
 
   [[nodiscard]] platform::Engine& GetEngine() { return *engine_; }
@@ -75,10 +92,13 @@ class HeadlessRunner {
   }
 
  private:
+  int Finish(int status, std::ostream& err);
+
   HeadlessOptions options_;
   std::filesystem::path dataFolder_;
   bool removeDataFolder_ = false;
   std::optional<platform::AssetError> startupError_;
+  std::string storeWarning_;  // how the save was found, when it was not sound
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<Console> console_;
 };

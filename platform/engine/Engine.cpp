@@ -142,8 +142,8 @@ void Engine::Tick(float realDt) {
   FlushDestroyed();
   CompactFrameLists(true);
 
-  // 12. Store.
-  CommitStore();
+  // 12. Store, on its retry schedule while saving fails.
+  store_->CommitFrame(time_.realtimeSinceStartup);
   inFrame_ = false;
   MakeCurrent(outer);
 }
@@ -389,7 +389,9 @@ bool Engine::SetFixedDeltaTime(float step) {
   return true;
 }
 
-void Engine::CommitStore() { store_->CommitFrame(time_.realtimeSinceStartup); }
+// The store keeps what it could not write and reports it (SaveProblem); a commit asked for
+// here tries at once, whatever its retry schedule.
+void Engine::CommitStore() { store_->CommitNow(time_.realtimeSinceStartup); }
 
 void Engine::LogHookError(Component& component, const char* hook, const char* what) {
   const std::string object = component.gameObject_ ? component.gameObject_->Path() : "?";

@@ -51,7 +51,8 @@ struct EngineConfig {
 //   9. LateUpdate of every running component, then systems' LateFrame.
 //  10. Routines waiting for the end of the frame resume.
 //  11. Destroyed objects and components go (OnDisable, OnDestroy), in the order destroyed.
-//  12. The settings store commits the frame's changes.
+//  12. The settings store commits the frame's changes (while saving fails, it retries on a
+//      schedule and keeps them queued; SaveProblem says so).
 // Steps 4, 6 and 9 call only the components whose class overrides that hook (see Component).
 class Engine {
  public:
@@ -137,8 +138,11 @@ class Engine {
   [[nodiscard]] RoutineScheduler& GetRoutines() { return routines_; }
   [[nodiscard]] bool InFrame() const { return inFrame_; }
 
-  // Commits the store now (scene change, pause, exit).
+  // Commits the store now (scene change, pause, exit), even while its frame commits wait to
+  // retry a failure.
   void CommitStore();
+  // What the player should be told while progress is not being saved; empty while it is.
+  [[nodiscard]] std::string SaveProblem() const { return store_->SaveProblem(); }
 
   // Runs call on behalf of component the way the engine runs its hooks: what escapes it is
   // logged with the object's path and the component's type, and the caller goes on. A

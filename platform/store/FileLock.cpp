@@ -10,8 +10,16 @@
 namespace platform {
 
 FileLock FileLock::Take(const std::filesystem::path& path) {
+  return Lock(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+}
+
+FileLock FileLock::TakeFolder(const std::filesystem::path& folder) {
+  return Lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Takes over fd, the result of an open (negative when it failed).
+FileLock FileLock::Lock(int fd) {
   FileLock lock;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     lock.failure_ = Failure::CannotOpen;
     lock.errorNumber_ = errno;

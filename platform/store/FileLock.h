@@ -4,9 +4,9 @@
 
 namespace platform {
 
-// An exclusive lock on a file (flock), held from Take until the lock is destroyed or moved
-// over. flock() conflicts between two opens of the file even within one process, so two
-// holders in one process exclude each other as two processes do. The file stays in place.
+// An exclusive lock on a file or a folder (flock), held from Take until the lock is destroyed
+// or moved over. flock() conflicts between two opens of the file even within one process, so
+// two holders in one process exclude each other as two processes do. The file stays in place.
 class FileLock {
  public:
   // Why Take came back without the lock.
@@ -20,6 +20,9 @@ class FileLock {
   FileLock() = default;  // holds nothing
   // Opens (creating) path and locks it without waiting.
   [[nodiscard]] static FileLock Take(const std::filesystem::path& path);
+  // Locks the folder itself, opened read-only: removing or replacing a file inside cannot undo
+  // it, and a read-only folder can still be locked.
+  [[nodiscard]] static FileLock TakeFolder(const std::filesystem::path& folder);
 
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;
@@ -33,6 +36,7 @@ class FileLock {
   [[nodiscard]] int ErrorNumber() const { return errorNumber_; }
 
  private:
+  [[nodiscard]] static FileLock Lock(int fd);
   void Release();
 
   int fd_ = -1;

@@ -14,24 +14,41 @@
 
 namespace platform {
 
+class FileLock;
 class Log;
 
 // The engine's persistent key-value store: int32, float and text values by key, the save
 // format of the whole game.
 //
 // Reads come from memory. Writes change memory at once and are queued; CommitFrame writes
-// every queued change in one SQLite transaction (WAL journal), so a crash loses at most the
-// changes since the last commit and never leaves the file torn. The engine commits at the end
-// of every frame, at scene change, at pause and at exit. A checkpoint at most once per
-// checkpointInterval of real time bounds what a power cut can lose.
+// every queued change in one SQLite transaction (WAL journal), so a crash of the process loses
+// at most the changes since the last commit and never leaves the file torn. The engine commits
+// at the end of every frame, at scene change, at pause and at exit. A checkpoint at most once
+// per checkpointInterval of real time bounds what a power cut can lose.
+//
+// A commit appends the frame's changes to a log table, so it costs what changed, not what the
+// store holds; once the log is long, or when the store opens or closes, it is folded into the
+// value table in one more transaction. Loading reads the values, then the log over them.
+//
+// A commit that fails (a full disk, an I/O error) keeps every change queued in memory. A frame's
+// commit then retries at most once per retryInterval of real time; CommitNow (scene change,
+// pause, exit) tries at once. The first failure of a run is logged as an error, saving working
+// again once as information; Health and SaveProblem say meanwhile what the player should know.
+// After repeated failures one oversized text value is held back and the rest committed (see
+// CommitFrame).
 //
 // A value is read back exactly as written: floats bit for bit (negative zero, infinities,
 // NaN), texts of any length and content. Asking for a key with another type than it holds
 // answers the caller's default. Keys and values reach SQL as bound parameters only.
 //
-// One instance holds a folder's database at a time (a lock on settings.db.lock for the store's
-// life); a second one is refused. A file that is not a readable store is moved aside under a
-// time-stamped name beside it, never deleted, and a fresh store is made.
+// One instance holds a folder's database at a time (a lock on the folder itself for the
+// store's life); a second one is refused. Nothing at the save's names is opened before lstat
+// says what it is. Whatever is not a sound store (a file of another kind or schema, a damaged
+// one, a directory, a link, a named pipe, at the database's name or at its journals' names) is
+// moved aside under a time-stamped name beside it, never followed or deleted, and a fresh store
+// is made; when it cannot be moved, Open fails. A damaged write-ahead log is copied aside before
+// SQLite's recovery drops what follows the damage. In a folder that cannot be written, the save
+// is read and nothing is written (ReadOnly).
 class SettingsStore {
  public:
   using Value = std::variant<std::int32_t, float, std::string>;
@@ -39,9 +56,11 @@ class SettingsStore {
   enum class OpenStatus {
     Opened,     // an existing store was opened
     Created,    // no database was there; a new one was made
-    Recovered,  // the file was not a readable store: it was moved aside and a new one made
+    Recovered,  // something at the save's names was not sound: it was kept aside
+                // (movedAsidePath) and the store opened on what was sound, or fresh
     Locked,     // another instance holds the store; nothing will be written
     Failed,     // the folder or file could not be used at all; running in memory
+    ReadOnly,   // the save was read, but its folder or file cannot be written: nothing is kept
   };
 
   struct OpenResult {
@@ -49,12 +68,24 @@ class SettingsStore {
     // (or show the message and quit).
     std::unique_ptr<SettingsStore> store;
     OpenStatus status = OpenStatus::Failed;
-    std::string message;                   // why, for Recovered, Locked and Failed
-    std::filesystem::path movedAsidePath;  // Recovered: where the bad file went
+    std::string message;  // why, for Recovered, Locked, Failed and ReadOnly
+    // Recovered: the aside name the bad file, or the copy of a save with a damaged log, went to;
+    // journals moved with it or alone are beside it under their suffixes.
+    std::filesystem::path movedAsidePath;
+  };
+
+  // Whether changes reach the disk, for the log, the runner and the screen.
+  struct SaveHealth {
+    enum class State {
+      Ok,        // changes are saved (or the store lives in memory by design)
+      Failing,   // commits fail: changes stay queued in memory and are retried
+      ReadOnly,  // nothing is written this session: a read-only save, or none could be opened
+    };
+    State state = State::Ok;
+    std::string reason;  // the cause, without paths, when not Ok
   };
 
   static constexpr const char* kFileName = "settings.db";
-  static constexpr const char* kLockFileName = "settings.db.lock";
   // A bad file becomes settings.db.bad-YYYYMMDD-HHMMSS (UTC), with its -wal/-shm beside it.
   static constexpr const char* kBadFilePrefix = "settings.db.bad-";
 
@@ -89,15 +120,35 @@ class SettingsStore {
   // Every key and value, sorted by key.
   [[nodiscard]] std::vector<std::pair<std::string, Value>> Entries() const;
 
-  // Writes every change since the last commit in one transaction. realTime (seconds) lets
-  // the store checkpoint at most once per checkpointInterval. Returns false, and logs, when
-  // the write failed; the changes stay queued for the next try.
+  // The frame's commit: writes every change since the last commit in one transaction.
+  // realTime (seconds) lets the store checkpoint at most once per checkpointInterval and, while
+  // saving fails, retry at most once per retryInterval (the changes stay queued in between).
+  // From the kHoldBackAfterFailures-th failed try in a row on, the largest pending text of at
+  // least kHoldBackMinBytes is left out and the rest committed, every frame; it stays queued
+  // and goes with a later whole try. Answers whether nothing is left queued.
   bool CommitFrame(double realTime = 0.0);
+  // The same, trying at once whatever the schedule (scene change, pause, exit).
+  bool CommitNow(double realTime = 0.0);
   [[nodiscard]] bool HasPendingChanges() const { return clearPending_ || !pending_.empty(); }
   [[nodiscard]] bool IsPersistent() const { return db_ != nullptr; }
   [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
+  [[nodiscard]] const SaveHealth& Health() const { return health_; }
+  // One line for the player while progress is not being kept; empty while it is.
+  [[nodiscard]] std::string SaveProblem() const;
+  // Whether changes of this session are not on disk: queued after failed commits, or dropped by
+  // a store that keeps nothing (ReadOnly health). Never for a store in memory by design.
+  [[nodiscard]] bool HasUnsavedChanges() const;
+
+  // Lets the database grow by at most bytes more (whole pages) until called again, nullopt for
+  // no limit: a commit past it fails as on a full disk. Tests use it for a portable full disk.
+  void SetGrowthLimit(std::optional<std::uint64_t> bytes);
+
+  static constexpr int kHoldBackAfterFailures = 2;
+  static constexpr std::size_t kHoldBackMinBytes = 4096;
+
   double checkpointInterval = 1.0;
+  double retryInterval = 1.0;
 
  private:
   struct Hash {
@@ -108,20 +159,50 @@ class SettingsStore {
   };
   struct Db;  // SQLite connection and prepared statements
 
+  enum class Try { Scheduled, Now };
+
   SettingsStore();
+  // Ends Open on a store in memory that keeps nothing, logged as an error.
+  static OpenResult InMemoryResult(OpenResult result, OpenStatus status, std::string message,
+                                   std::string cause, Log* log);
   void Set(std::string_view key, Value value);
-  bool WritePending();
+  bool Commit(double realTime, Try attempt);
+  // A whole try; after repeated failures, one more that holds back the largest pending text.
+  void TryEverything();
+  // Commits every pending change but key's; whether it went.
+  bool SaveAround(std::string_view key);
+  [[nodiscard]] bool HasPendingBesides(std::string_view key) const;
+  // One transaction of every pending change but heldBack's; the SQLite code.
+  int WritePending(std::optional<std::string_view> heldBack);
+  // The key whose value may be held back after repeated failures, if one qualifies.
+  [[nodiscard]] std::optional<std::string> LargestPendingText() const;
+  void NoteFailure(int rc);
+  void NoteSuccess();
+  void FoldIfDue(double realTime, bool always);
   void CheckpointIfDue(double realTime);
+  void MarkNotKept(std::string reason);
 
   std::unordered_map<std::string, Value, Hash, std::equal_to<>> values_;
   // Keys changed since the last commit; their current value (or absence) is in values_.
   std::unordered_set<std::string, Hash, std::equal_to<>> pending_;
   bool clearPending_ = false;
+  // The folder's lock, held by a store that writes and by one that only read (a second
+  // instance is refused either way); before db_, so it goes after the connection has closed.
+  std::unique_ptr<FileLock> lock_;
   std::unique_ptr<Db> db_;
   std::filesystem::path path_;
   Log* log_ = nullptr;
   double lastCheckpoint_ = 0.0;
   bool checkpointDue_ = false;
+  bool checkpointFailing_ = false;
+
+  SaveHealth health_;
+  int failuresInARow_ = 0;
+  double lastTry_ = 0.0;
+  std::optional<std::string> heldBack_;  // a pending key left out of commits after failures
+  bool foldFailing_ = false;
+  double lastFoldTry_ = 0.0;
+  bool dropped_ = false;  // a store that keeps nothing was given changes
 };
 
 }  // namespace platform

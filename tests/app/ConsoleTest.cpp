@@ -99,8 +99,8 @@ const ScriptCase kScripts[] = {
     {"UnknownCommandStopsTheScript", "echo one\nbogus 1\necho never\n",
      "one\nerror: line 2: unknown command 'bogus'; try 'help'\n", 1},
     {"UnknownSubcommandListsWhatTheWordTakes", "store fetch x\n",
-     "error: line 1: unknown command 'store fetch' (store takes: delete, dump, get, has, set, "
-     "type)\n",
+     "error: line 1: unknown command 'store fetch' (store takes: delete, dump, get, has, "
+     "health, set, type)\n",
      1},
     {"TooFewArgumentsGiveTheUsage", "store set int Money\n",
      "error: line 1: store set: usage: store set TYPE KEY VALUE\n", 1},

@@ -3,16 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include "support/TestFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace app {
 namespace {
@@ -240,6 +245,220 @@ TEST_F(SniperProcessTest, SecondInstanceOnTheSameSaveIsRefusedAndWritesNothing) 
   first.store.reset();
   auto reopened = platform::SettingsStore::Open(data);
   EXPECT_EQ(reopened.store->GetInt("Money"), 100);
+}
+
+// The lines of a run's standard error.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Names in folder that start with the bad-file prefix.
+std::vector<fs::path> KeptAside(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(platform::SettingsStore::kBadFilePrefix)) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+constexpr const char* kHealthy = "{\"state\":\"ok\",\"saveProblem\":\"\"}\n";
+
+// What the player gets for a thing in the way of the save: the game starts (status 0) on what is
+// sound, with one warning line naming where the thing was kept.
+TEST_F(SniperProcessTest, WhatIsInTheWayOfTheSaveIsMovedAsideWithOneWarning) {
+  const fs::path data = folder / "data";
+  const fs::path db = data / platform::SettingsStore::kFileName;
+  const auto makeSave = [&] {
+    auto store = platform::SettingsStore::Open(data).store;
+    store->SetInt("Money", 250);
+    ASSERT_TRUE(store->CommitFrame());
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* money;  // what the run reads, "none" when the save started fresh
+  };
+  const Case cases[] = {
+      {"a directory at the save's name", [&] { fs::create_directories(db / "inside"); }, "none"},
+      {"a link at the save's name", [&] { fs::create_symlink("/dev/null", db); }, "none"},
+      {"a named pipe at the save's name", [&] { ASSERT_EQ(mkfifo(db.c_str(), 0644), 0); }, "none"},
+      {"another program's tables",
+       [&] {
+         fs::create_directories(data);
+         sqlite3* other = nullptr;
+         sqlite3_open(db.c_str(), &other);
+         ASSERT_EQ(sqlite3_exec(other,
+                                "PRAGMA application_id=1397641298; PRAGMA user_version=2;"
+                                " CREATE VIEW kv AS SELECT 1 AS key, 0 AS type, 1 AS value;",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(other);
+       },
+       "none"},
+      {"a directory at the log's name",
+       [&] {
+         makeSave();
+         fs::create_directories(db.string() + "-wal");
+       },
+       "250"},
+      {"a named pipe at the shared memory's name",
+       [&] {
+         makeSave();
+         ASSERT_EQ(mkfifo((db.string() + "-shm").c_str(), 0644), 0);
+       },
+       "250"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data);
+    fs::create_directories(data);
+    c.make();
+    Outcome o = Sniper("--headless --data-dir " + Quote(data) + " --script " +
+                       Script("store type Money\nstore health\n"));
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> err = Lines(o.err);
+    ASSERT_EQ(err.size(), 1u) << o.err;
+    EXPECT_EQ(err[0].rfind("sniper: warning: ", 0), 0u) << err[0];
+    ASSERT_EQ(KeptAside(data).size(), 1u);
+    EXPECT_NE(err[0].find("moved aside to " + KeptAside(data)[0].string()), std::string::npos)
+        << err[0];
+    EXPECT_EQ(o.out,
+              std::string(c.money == std::string("none") ? "none" : "int") + "\n" + kHealthy);
+    if (c.money != std::string("none")) {
+      Outcome read = Sniper("--headless --data-dir " + Quote(data) + " --script " +
+                            Script("store get Money\n"));
+      EXPECT_EQ(read.out, std::string(c.money) + "\n");
+      EXPECT_EQ(read.err, "");
+    }
+  }
+}
+
+// Runs a command with folder mounted read-only over itself, in mounts of its own; empty when
+// this machine gives a test no such mount (the test skips).
+class ReadOnlyFolder {
+ public:
+  ReadOnlyFolder(const fs::path& scripts, const fs::path& folder) {
+    const fs::path wrapper = scripts / "read-only.sh";
+    WriteFile(wrapper,
+              "d=$1; shift\n"
+              "mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro \"$d\" || exit 77\n"
+              "exec \"$@\"\n");
+    const std::string unshare = geteuid() == 0 ? "unshare -m" : "unshare -rm";
+    prefix_ = unshare + " sh " + Quote(wrapper) + " " + Quote(folder) + " ";
+    if (std::system((prefix_ + "true >/dev/null 2>&1").c_str()) != 0) {
+      prefix_.clear();
+    }
+  }
+  [[nodiscard]] const std::string& Prefix() const { return prefix_; }
+
+ private:
+  std::string prefix_;
+};
+
+// A save in a folder that cannot be written: the run reads it and plays, says once on standard
+// error that progress will not be kept, and ends with status 3 and one more line when the run
+// made changes.
+TEST_F(SniperProcessTest, ReadOnlySaveIsPlayedAndItsLossIsSaid) {
+  const fs::path data = folder / "data";
+  {
+    auto store = platform::SettingsStore::Open(data).store;
+    store->SetInt("Money", 250);
+    ASSERT_TRUE(store->CommitFrame());
+  }
+  const ReadOnlyFolder readOnly(folder, data);
+  if (readOnly.Prefix().empty()) {
+    GTEST_SKIP() << "no read-only mount for a test here";
+  }
+  const std::string run = readOnly.Prefix() + Quote(SNIPER_BINARY) + " --headless --data-dir " +
+                          Quote(data) + " --script ";
+  const std::string warning = "sniper: warning: " + (data / "settings.db").string() +
+                              " cannot be written (its folder is read-only): the save was read, "
+                              "but progress will not be kept";
+
+  Outcome look = Run(run + Script("store get Money\nstore health\n"));
+  EXPECT_EQ(look.status, 0) << look.err;
+  EXPECT_EQ(look.out,
+            "250\n{\"state\":\"read-only\",\"saveProblem\":\"Progress will not be kept: the "
+            "save folder cannot be written.\"}\n");
+  EXPECT_EQ(look.err, warning + "\n");
+
+  Outcome change = Run(run + Script("store set int Money 5\nadvance frames 2\n"));
+  EXPECT_EQ(change.status, 3);
+  EXPECT_EQ(change.err,
+            warning + "\nsniper: changes not saved at exit: " + (data / "settings.db").string() +
+                " (the save folder cannot be written)\n");
+  EXPECT_EQ(platform::SettingsStore::Open(data).store->GetInt("Money"), 250);
+}
+
+// Something in the way of the save in a folder that cannot be changed cannot be moved aside:
+// the run does not start on a store that would keep nothing.
+TEST_F(SniperProcessTest, WhatCannotBeMovedAsideStopsTheRunWithStatusOne) {
+  const fs::path data = folder / "data";
+  fs::create_directories(data / platform::SettingsStore::kFileName);
+  const ReadOnlyFolder readOnly(folder, data);
+  if (readOnly.Prefix().empty()) {
+    GTEST_SKIP() << "no read-only mount for a test here";
+  }
+  Outcome o = Run(readOnly.Prefix() + Quote(SNIPER_BINARY) + " --headless --data-dir " +
+                  Quote(data) + " --script " + Script("echo never\n"));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "sniper: " + (data / "settings.db").string() +
+                       " is a directory and the folder cannot be changed; move it away to play "
+                       "with a save\n");
+  EXPECT_EQ(o.out, "");
+  EXPECT_TRUE(fs::is_directory(data / platform::SettingsStore::kFileName));
+}
+
+// The disk fills during the run (a file size limit stands in for it): the small values are
+// saved and the one huge text held back; at exit the text still cannot be written, which one
+// line on standard error and status 3 say.
+TEST_F(SniperProcessTest, ChangesThatCannotBeSavedAtExitGiveStatusThreeAndOneLine) {
+  const fs::path data = folder / "data";
+  // Under the console's line cap, over what the file may grow to.
+  const std::string huge(64000, 'h');
+  const std::string limit = "trap '' XFSZ; ulimit -f 60; ";
+  Outcome full = Sniper("--headless --data-dir " + Quote(data) + " --script " +
+                            Script("store set int Money 5\nstore set text Cache " + huge +
+                                   "\nadvance realtime 3\nstore health\n"),
+                        "", limit);
+  EXPECT_EQ(full.status, 3);
+  const std::vector<std::string> err = Lines(full.err);
+  ASSERT_EQ(err.size(), 1u) << full.err;
+  EXPECT_EQ(err[0].rfind(
+                "sniper: changes not saved at exit: " + (data / "settings.db").string() + " (", 0),
+            0u)
+      << err[0];
+  EXPECT_NE(full.out.find("\"state\":\"failing\",\"saveProblem\":\"Progress is only partly saved"),
+            std::string::npos)
+      << full.out.substr(0, 300);
+
+  Outcome read = Sniper("--headless --data-dir " + Quote(data) + " --script " +
+                        Script("store get Money\nstore has Cache\nstore health\n"));
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, std::string("5\nfalse\n") + kHealthy);
+}
+
+// The lock is on the save's folder: removing the lock file older builds used, while a game
+// runs, lets no second one in.
+TEST_F(SniperProcessTest, RemovingTheOldLockFileLetsNoSecondInstanceIn) {
+  const fs::path data = folder / "data";
+  fs::create_directories(data);
+  WriteFile(data / "settings.db.lock", "");
+  auto first = platform::SettingsStore::Open(data);
+  ASSERT_EQ(first.status, platform::SettingsStore::OpenStatus::Created);
+  fs::remove(data / "settings.db.lock");
+  Outcome second = Sniper("--headless --data-dir " + Quote(data) + " --script " +
+                          Script("store set int Money 5\n"));
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "sniper: the game is already running: " + data.string() +
+                            " is in use by another instance\n");
 }
 
 // The start-up scene loads the weapon catalogue, so this runs only where the content is found.

@@ -64,5 +64,39 @@ TEST_F(FileLockTest, FileThatCannotBeMadeIsNotLocked) {
   EXPECT_EQ(lock.ErrorNumber(), ENOENT);
 }
 
+// What is inside the folder does not matter: removing or replacing a file there, as a player
+// cleaning up might, leaves the lock where it was.
+TEST_F(FileLockTest, FolderLockHoldsWhateverHappensInside) {
+  const std::filesystem::path inside = folder / "inside";
+  std::filesystem::create_directories(inside);
+  {
+    FileLock lock = FileLock::TakeFolder(inside);
+    ASSERT_TRUE(lock.IsHeld());
+    std::filesystem::remove_all(inside);
+    std::filesystem::create_directories(inside);
+    EXPECT_TRUE(FileLock::TakeFolder(inside).IsHeld()) << "a new folder of the same name is free";
+  }
+  FileLock first = FileLock::TakeFolder(inside);
+  ASSERT_TRUE(first.IsHeld());
+  for (const char* name : {"settings.db", "settings.db.lock", "anything"}) {
+    const std::filesystem::path file = inside / name;
+    EXPECT_TRUE(FileLock::Take(file).IsHeld()) << name;
+    std::filesystem::remove(file);
+    FileLock second = FileLock::TakeFolder(inside);
+    EXPECT_FALSE(second.IsHeld()) << name;
+    EXPECT_EQ(second.GetFailure(), Failure::InUse) << name;
+  }
+}
+
+TEST_F(FileLockTest, FolderThatIsNotThereOrNotAFolderIsNotLocked) {
+  FileLock missing = FileLock::TakeFolder(folder / "missing");
+  EXPECT_EQ(missing.GetFailure(), Failure::CannotOpen);
+  EXPECT_EQ(missing.ErrorNumber(), ENOENT);
+  FileLock file = FileLock::Take(path);
+  FileLock notFolder = FileLock::TakeFolder(path);
+  EXPECT_EQ(notFolder.GetFailure(), Failure::CannotOpen);
+  EXPECT_EQ(notFolder.ErrorNumber(), ENOTDIR);
+}
+
 }  // namespace
 }  // namespace platform

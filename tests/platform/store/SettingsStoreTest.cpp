@@ -658,7 +658,8 @@ TEST_F(SettingsStoreTest, FailedCommitKeepsChangesForTheNextTry) {
   EXPECT_TRUE(log_.Contains("failed"));
   EXPECT_TRUE(store->HasPendingChanges());
   EXPECT_EQ(store->GetString("big"), big);
-  ASSERT_TRUE(store->CommitFrame());
+  // A frame's commit waits for the retry schedule; this one tries at once.
+  ASSERT_TRUE(store->CommitNow());
   EXPECT_FALSE(store->HasPendingChanges());
   store.reset();
   auto reopened = OpenExpecting(Status::Opened);
