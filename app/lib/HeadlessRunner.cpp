@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -76,7 +77,20 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   CLI::App cli{"Sniper: runs the game; headless, it is driven by console commands.", "sniper"};
   cli.add_flag("--headless", options.headless, "run without a window at a fixed frame step");
   cli.add_option("--fps", options.frameRate, "frames per second of real time")
-      ->check(CLI::Range(kMinFrameRate, kMaxFrameRate))
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            // A range check alone lets "nan" through: it compares false both ways.
+            double value = 0.0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            const bool number = !text.empty() && ec == std::errc() && ptr == end;
+            if (number && std::isfinite(value) && value >= kMinFrameRate && value <= kMaxFrameRate)
+              return {};
+            return "expected a number of frames per second from " +
+                   std::to_string(static_cast<int>(kMinFrameRate)) + " to " +
+                   std::to_string(static_cast<int>(kMaxFrameRate)) + ", got " + text;
+          },
+          "FPS"))
       ->capture_default_str();
   cli.add_option("--seed", options.seed, "seed of the run's generator")
       ->check(CLI::Validator(
@@ -91,7 +105,20 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
       ->capture_default_str();
   CLI::Option* dataDirOption =
       cli.add_option("--data-dir", dataDir, "folder of the settings store (default: per user)")
-          ->envname("SNIPER_DATA_DIR");
+          ->envname("SNIPER_DATA_DIR")
+          ->type_name("DIR")
+          ->check(CLI::Validator(
+              [](std::string& path) -> std::string {
+                // An empty name would quietly fall back to the real save folder.
+                if (path.empty()) return "a data folder needs a name";
+                std::error_code ec;
+                const auto status = std::filesystem::status(path, ec);
+                if (!ec && std::filesystem::exists(status) &&
+                    !std::filesystem::is_directory(status))
+                  return path + " is not a folder";
+                return {};
+              },
+              "DIR"));
   cli.add_option("--assets-dir", assetsDir,
                  "folder of the game's content (default: assets/ beside the executable, else "
                  "../share/sniper/assets)")
@@ -112,7 +139,10 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
       ->type_name("FILE")
       ->check(CLI::Validator(
           [](std::string& path) -> std::string {
-            if (path == "-" || std::ifstream(path)) return {};
+            if (path == "-") return {};
+            std::error_code ec;
+            if (std::filesystem::is_directory(path, ec)) return path + " is a folder, not a script";
+            if (std::ifstream(path)) return {};
             return "cannot read the script " + path;
           },
           "FILE"));
