@@ -12,6 +12,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "services/PromotionGameManager.h"
+#include "services/RemoteConfigManager.h"
 
 namespace app {
 
@@ -57,9 +59,10 @@ GameObject& MakeCanvas(Engine& engine) {
   return canvas;
 }
 
-// The objects that live for the whole run: the weapon catalogue and the sound-effects
-// player. Made once, by the first start-up scene. Start-up has checked the catalogue already
-// (a bad one stops it before any scene), so a failure here can only be logged.
+// The objects that live for the whole run: the weapon catalogue, the sound-effects player,
+// the promotion lists and the remote-configuration start-up. Made once, by the first start-up
+// scene. Start-up has checked the catalogue already (a bad one stops it before any scene), so a
+// failure here can only be logged.
 void MakeProcessObjects(Engine& engine) {
   if (WeaponManager::Instance) return;
   GameObject& services = engine.CreateGameObject("GameServices");
@@ -69,6 +72,8 @@ void MakeProcessObjects(Engine& engine) {
           catalogue.LoadCatalogue(engine.GetApplication().assetsPath / WeaponCatalogue::kFile))
     engine.GetLog().Error(error->Message());
   services.AddComponent<MusicController>();
+  services.AddComponent<PromotionGameManager>();
+  services.AddComponent<RemoteConfigManager>();
 }
 
 void BuildStart(Engine& engine) {

@@ -1,10 +1,12 @@
 #include "app/lib/Assets.h"
 
 #include "core/weapons/WeaponCatalogue.h"
-#include "scenes/MissionContent.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/SpriteLibrary.h"
+#include "scenes/MissionContent.h"
+#include "services/PromotionGameManager.h"
+#include "services/PromotionSettings.h"
 
 namespace app {
 
@@ -21,6 +23,11 @@ std::optional<platform::AssetError> LoadAssets(platform::Engine& engine) {
   if (auto error = catalogue.value->CheckSprites(sprites, weapons.string())) return error;
   const platform::AssetResult<MissionContent> mission = MissionContent::Load(folder);
   if (!mission) return mission.error;
+  // The product settings name this game, which the promotion lists leave out.
+  const platform::AssetResult<PromotionSettings> product = PromotionSettings::Load(folder);
+  if (!product) return product.error;
+  engine.GetApplication().identifier = product.value->packageId;
+  if (auto error = PromotionGameManager::CheckShippedContent(folder)) return error;
   return std::nullopt;
 }
 

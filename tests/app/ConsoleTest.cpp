@@ -193,7 +193,8 @@ const ScriptCase kScripts[] = {
     {"ClockRefusesAnOverflowingAdvance", "clock advance days 9223372036854775807\n",
      "error: line 1: clock advance days: bad N '9223372036854775807': more than 10000 years\n", 1},
     {"LogIsTakenOnceAndFiltered", "advance seconds 0.25\nlog info\nlog\nlog loud\n",
-     "frame 15\n[{\"frame\":13,\"level\":\"info\",\"text\":\"Scene 'MainMenu' loaded\"}]\n[]\n"
+     "frame 15\n[{\"frame\":6,\"level\":\"info\",\"text\":\"Remote config fetch completed\"},"
+     "{\"frame\":13,\"level\":\"info\",\"text\":\"Scene 'MainMenu' loaded\"}]\n[]\n"
      "error: line 4: log: bad LEVEL 'loud': expected debug, info, warning or error\n",
      1},
     {"LogLevelFilterLeavesOutLowerLines", "advance seconds 0.25\nlog warning\n", "frame 15\n[]\n",
