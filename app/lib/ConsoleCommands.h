@@ -16,6 +16,8 @@ void RegisterUiCommands(Console& console);       // text, image, slider, toggle,
 void RegisterTouchCommands(Console& console);    // touch
 void RegisterServiceCommands(Console& console);  // ads, net, packages, remote, recorded
 void RegisterPlayerCommands(Console& console);   // player, weapons, weapon
+// promotion more, highly, icon, cache, reload, apply, link, packages, remote
+void RegisterPromotionCommands(Console& console);
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

@@ -73,6 +73,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterTouchCommands(console);
   RegisterServiceCommands(console);
   RegisterPlayerCommands(console);
+  RegisterPromotionCommands(console);
 }
 
 }  // namespace app
