@@ -16,9 +16,9 @@ platform::AssetResult<PromotionSettings> FromJson(const nlohmann::json& document
   const platform::AssetPlace at = platform::AssetPlace::Document(std::string(file));
   if (auto wrong = platform::CheckFields(document, {kPackageKey, kStoreKey}, at))
     return std::move(*wrong);
-  const auto package = platform::RequireField(document, kPackageKey, JsonType::Text, at);
+  auto package = platform::RequireField(document, kPackageKey, JsonType::Text, at);
   if (!package) return std::move(*package.error);
-  const auto store = platform::RequireField(document, kStoreKey, JsonType::Text, at);
+  auto store = platform::RequireField(document, kStoreKey, JsonType::Text, at);
   if (!store) return std::move(*store.error);
 
   PromotionSettings settings;

@@ -52,7 +52,7 @@ struct Case {
   bool highly;
   std::string text;
   Lines kept;
-  Lines logged;  // each is part of one warning line
+  Lines logged;  // each is found in one warning line
 };
 
 const std::string kAt = "Promotion: CommmonPromotionLocalJson.txt: ";
@@ -61,8 +61,9 @@ const std::string kLeftOut = "; the entry is left out";
 
 std::vector<Case> Cases() {
   std::vector<json> forty;
+  forty.reserve(40);
   for (int i = 0; i < 40; ++i) forty.push_back(More("G" + std::to_string(i)));
-  const std::string oversize = Text({More("A")}) + std::string(300 * 1024, ' ');
+  const std::string oversize = Text({More("A")}) + std::string(std::size_t{300} << 10, ' ');
   Lines firstThirtyTwo;
   for (int i = 0; i < 32; ++i) firstThirtyTwo.push_back("G" + std::to_string(i));
   return {

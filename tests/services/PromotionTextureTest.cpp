@@ -50,8 +50,8 @@ std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
   png += "IHDR";
   be32(width);
   be32(height);
-  png += std::string("\x08\x06\x00\x00\x00", 5);
-  be32(0);  // the decoder does not check the chunk's CRC
+  png += {'\x08', '\x06', '\0', '\0', '\0'};  // 8 bits, RGBA, no interlace
+  be32(0);                                    // the decoder does not check the chunk's CRC
   return png;
 }
 
@@ -69,7 +69,7 @@ TEST_F(PromotionPictureTest, PicturesAreDecodedOnlyWithinTheirLimits) {
   WriteFile(Folder() / "small-claim.png", PngHeaderOnly(2, 2));
   WriteFile(Folder() / "zero.png", PngHeaderOnly(0, 5));
   WriteFile(Folder() / "garbage.png", "not a picture at all");
-  WriteFile(Folder() / "gif.png", "GIF89a\x01\x00\x01\x00");
+  WriteFile(Folder() / "gif.png", "GIF89a");
   WriteFile(Folder() / "empty.png", "");
   const std::string good = ReadFile(Folder() / "good.png");
   WriteFile(Folder() / "cut.png", good.substr(0, good.size() / 2));

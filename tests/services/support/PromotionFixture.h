@@ -67,7 +67,8 @@ inline nlohmann::json MoreGameEntry(const MoreGame& game) {
 }
 
 inline std::string MoreGamesText(const std::vector<MoreGame>& games) {
-  nlohmann::json list = nlohmann::json::array();
+  std::vector<nlohmann::json> list;
+  list.reserve(games.size());
   for (const MoreGame& game : games) list.push_back(MoreGameEntry(game));
   return nlohmann::json{{"AdContent", list}}.dump();
 }
@@ -80,7 +81,8 @@ inline nlohmann::json HighlyEntry(const MoreGame& game, const std::string& weigh
 }
 
 inline std::string HighlyText(const std::vector<MoreGame>& games) {
-  nlohmann::json list = nlohmann::json::array();
+  std::vector<nlohmann::json> list;
+  list.reserve(games.size());
   for (const MoreGame& game : games) list.push_back(HighlyEntry(game));
   return nlohmann::json{{"AdContent", list}}.dump();
 }
@@ -88,6 +90,7 @@ inline std::string HighlyText(const std::vector<MoreGame>& games) {
 template <class Info>
 std::vector<std::string> Names(const std::vector<Info>& list) {
   std::vector<std::string> names;
+  names.reserve(list.size());
   for (const Info& info : list) names.push_back(info.gameName);
   return names;
 }
