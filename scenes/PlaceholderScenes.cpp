@@ -13,6 +13,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/AdServices.h"
+#include "services/PromotionGameManager.h"
+#include "services/RemoteConfigManager.h"
 
 namespace app {
 
@@ -58,9 +60,10 @@ GameObject& MakeCanvas(Engine& engine) {
   return canvas;
 }
 
-// The objects that live for the whole run: the weapon catalogue, the sound-effects player
-// and the ad controllers. Made once, by the first start-up scene. Start-up has checked the
-// catalogue already (a bad one stops it before any scene), so a failure here can only be logged.
+// The objects that live for the whole run: the weapon catalogue, the sound-effects player,
+// the ad controllers, the promotion lists and the remote-configuration start-up. Made once, by
+// the first start-up scene. Start-up has checked the catalogue already (a bad one stops it
+// before any scene), so a failure here can only be logged.
 void MakeProcessObjects(Engine& engine) {
   if (WeaponManager::Instance) return;
   GameObject& services = engine.CreateGameObject("GameServices");
@@ -71,6 +74,8 @@ void MakeProcessObjects(Engine& engine) {
     engine.GetLog().Error(error->Message());
   services.AddComponent<MusicController>();
   MakeAdServices(services);
+  services.AddComponent<PromotionGameManager>();
+  services.AddComponent<RemoteConfigManager>();
 }
 
 void BuildStart(Engine& engine) {

@@ -4,6 +4,9 @@
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/SpriteLibrary.h"
+#include "scenes/MissionContent.h"
+#include "services/PromotionGameManager.h"
+#include "services/PromotionSettings.h"
 
 namespace app {
 
@@ -19,6 +22,11 @@ std::optional<platform::AssetError> LoadAssets(platform::Engine& engine,
   const platform::AssetResult<WeaponCatalogue> catalogue = WeaponCatalogue::Load(weapons);
   if (!catalogue) return catalogue.error;
   if (auto error = catalogue.value->CheckSprites(sprites, weapons.string())) return error;
+  // The product settings name this game, which the promotion lists leave out.
+  const platform::AssetResult<PromotionSettings> product = PromotionSettings::Load(folder);
+  if (!product) return product.error;
+  engine.GetApplication().identifier = product.value->packageId;
+  if (auto error = PromotionGameManager::CheckShippedContent(folder)) return error;
   auto loaded = GameContent::Load(folder);
   if (!loaded) return loaded.error;
   content = std::move(*loaded.value);

@@ -19,6 +19,8 @@ void RegisterPlayerCommands(Console& console);   // player, weapons, weapon
 void RegisterKitCommands(Console& console);      // kit
 void RegisterMissionCommands(Console& console);  // mission
 void RegisterAdCommands(Console& console);       // ads journal, requests, callbacks, state, call
+// promotion more, highly, icon, cache, reload, apply, link, packages, remote
+void RegisterPromotionCommands(Console& console);
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

@@ -199,8 +199,8 @@ const ScriptCase kScripts[] = {
      "frame 15\n[{\"frame\":1,\"level\":\"info\",\"text\":\"Second ad network initialised with 3 "
      "ad units\"},{\"frame\":1,\"level\":\"info\",\"text\":\"Second ad network integration: "
      "initialised, 3 ad units, user id ''\"},{\"frame\":2,\"level\":\"info\",\"text\":\"First ad "
-     "network initialised\"},{\"frame\":13,\"level\":\"info\",\"text\":\"Scene 'MainMenu' "
-     "loaded\"}]\n[]\n"
+     "network initialised\"},{\"frame\":6,\"level\":\"info\",\"text\":\"Remote config fetch "
+     "completed\"},{\"frame\":13,\"level\":\"info\",\"text\":\"Scene 'MainMenu' loaded\"}]\n[]\n"
      "error: line 4: log: bad LEVEL 'loud': expected debug, info, warning or error\n",
      1},
     {"LogLevelFilterLeavesOutLowerLines", "advance seconds 0.25\nlog warning\n", "frame 15\n[]\n",

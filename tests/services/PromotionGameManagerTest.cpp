@@ -1,0 +1,407 @@
+#include "services/PromotionGameManager.h"
+
+#include <gtest/gtest.h>
+
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventStringEnum.h"
+#include "platform/standins/AndroidBridge.h"
+#include "services/PromotionSettings.h"
+#include "services/PromotionText.h"
+#include "support/PromotionFixture.h"
+
+namespace {
+
+using namespace promotiontest;
+using Lines = std::vector<std::string>;
+using TextSource = PromotionGameManager::TextSource;
+
+class PromotionGameManagerTest : public PromotionFixture {
+ protected:
+  // Two games of the studio with shipped icons and pictures.
+  void ShipTwoGames() {
+    ShipIcons({"alpha", "beta"});
+    ShipPictures({"alpha_big", "beta_big"});
+    ShipTexts(MoreGamesText({{"Alpha", "alpha.png"}, {"Beta", "beta.png"}}),
+              HighlyText({{"Alpha", "alpha_big.png"}, {"Beta", "beta_big.png"}}));
+  }
+};
+
+TEST_F(PromotionGameManagerTest, FirstRunCachesTheShippedTextsAndTheNextRunReadsTheCache) {
+  ShipTwoGames();
+  {
+    PromotionGameManager& manager = StartManager();
+    EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{"Alpha", "Beta"}));
+    EXPECT_EQ(Names(manager._highlyPromotionGameList), (Lines{"Alpha", "Beta"}));
+    EXPECT_EQ(manager.CommonTextSource(), TextSource::Shipped);
+    EXPECT_EQ(manager.HighlyTextSource(), TextSource::Shipped);
+    EXPECT_EQ(manager.targetFilePath, CacheFolder());
+    EXPECT_TRUE(Logged("not dictionary   Cache/JsonDataHarbor1"));
+    EXPECT_EQ(CountLogged(" not saved"), 2);
+    EXPECT_EQ(ReadFile(CachedMore()), ReadFile(ShippedMore()));
+    EXPECT_EQ(ReadFile(CachedHighly()), ReadFile(ShippedHighly()));
+  }
+  // The shipped texts change (an update of the game); the device keeps its cache.
+  ShipTexts(MoreGamesText({{"Alpha", "alpha.png"}}), HighlyText({{"Beta", "beta_big.png"}}));
+  StartRun();
+  PromotionGameManager& manager = StartManager();
+  EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{"Alpha", "Beta"}));
+  EXPECT_EQ(Names(manager._highlyPromotionGameList), (Lines{"Alpha", "Beta"}));
+  EXPECT_EQ(manager.CommonTextSource(), TextSource::Cache);
+  EXPECT_EQ(CountLogged("Already Had"), 2);
+  EXPECT_FALSE(Logged("not dictionary"));
+  EXPECT_FALSE(Logged(" not saved"));
+}
+
+TEST_F(PromotionGameManagerTest, ListsAreReadAShortDelayAfterEachEnable) {
+  ShipTwoGames();
+  StartRun();
+  PromotionGameManager& manager =
+      engine->CreateGameObject("PromotionGameManager").AddComponent<PromotionGameManager>();
+  engine->Tick(0.01f);
+  EXPECT_TRUE(manager.CommonPromotionGameInfoList().empty());
+  engine->Tick(0.015f);
+  EXPECT_EQ(manager.CommonPromotionGameInfoList().size(), 2u);
+
+  // The cached text is what an enable reads again; the old entries are replaced.
+  WriteFile(CachedMore(), MoreGamesText({{"Beta", "beta.png"}}));
+  manager.gameObject().SetActive(false);
+  manager.gameObject().SetActive(true);
+  EXPECT_EQ(manager.CommonPromotionGameInfoList().size(), 2u);
+  RunFrames(3);
+  EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{"Beta"}));
+}
+
+TEST_F(PromotionGameManagerTest, TheFirstManagerStaysAcrossScenesAndALaterOneGoes) {
+  ShipTwoGames();
+  PromotionGameManager& first = StartManager();
+  PromotionGameManager& second =
+      engine->CreateGameObject("Another").AddComponent<PromotionGameManager>();
+  RunFrames(1);
+  EXPECT_EQ(PromotionGameManager::instance.Get(), &first);
+  EXPECT_TRUE(engine->IsKeptAcrossScenes(first.gameObject()));
+  EXPECT_EQ(engine->FindObjectsOfType<PromotionGameManager>().size(), 1u);
+  static_cast<void>(second);
+}
+
+TEST_F(PromotionGameManagerTest, ThisGamesOwnEntryIsInNeitherList) {
+  ShipIcons({"alpha", "self"});
+  ShipPictures({"alpha_big", "self_big"});
+  ShipTexts(MoreGamesText({{"Self", "self.png", kSelf}, {"Alpha", "alpha.png"}}),
+            HighlyText({{"Alpha", "alpha_big.png"}, {"Self", "self_big.png", kSelf}}));
+  PromotionGameManager& manager = StartManager();
+  EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{"Alpha"}));
+  EXPECT_EQ(Names(manager._highlyPromotionGameList), (Lines{"Alpha"}));
+  EXPECT_EQ(Names(manager.GetHighlyPromotionIconListWithOutSelf()), (Lines{"Alpha"}));
+}
+
+TEST_F(PromotionGameManagerTest, AnInstalledGameStaysStoredButIsNotOffered) {
+  ShipIcons({"a"});
+  ShipPictures({"a", "b", "c"});
+  ShipTexts(MoreGamesText({{"A", "a.png"}}),
+            HighlyText({{"A", "a.png"}, {"B", "b.png"}, {"C", "c.png"}}));
+  StartRun();
+  engine->Get<platform::AndroidBridge>().SetInstalledPackages({"com.studio.B", "com.other.x"});
+  PromotionGameManager& manager = StartManager();
+  EXPECT_EQ(Names(manager._highlyPromotionGameList), (Lines{"A", "B", "C"}));
+  EXPECT_EQ(Names(manager.HighlyPromotionGameInfoList()), (Lines{"A", "C"}));
+}
+
+class IconCycleTest : public PromotionGameManagerTest {
+ protected:
+  // Every value "ON_Promotion_Ads_On" carried.
+  void Listen() {
+    EventDispatcher::GetInstance().GetEventManagerInstance().AddEventListener(
+        EventStringEnum::OnPromotionAdsOn, &IconCycleTest::OnAdsOn, this);
+  }
+  void OnAdsOn(bool on) { raised.push_back(on); }
+  std::vector<bool> raised;
+};
+
+TEST_F(IconCycleTest, ThreeEntriesCycleFromTheFirstAndEachCallRaisesTrue) {
+  ShipIcons({"a", "b", "c", "self"});
+  ShipTexts(
+      MoreGamesText({{"A", "a.png"}, {"Self", "self.png", kSelf}, {"B", "b.png"}, {"C", "c.png"}}),
+      HighlyText({}));
+  PromotionGameManager& manager = StartManager();
+  Listen();
+  EXPECT_EQ(manager.PeekIconAdsMessageItem()->gameName, "A");
+  Lines shown;
+  for (int i = 0; i < 5; ++i) shown.push_back(manager.GetIconAdsMessageItem().value().gameName);
+  EXPECT_EQ(shown, (Lines{"A", "B", "C", "A", "B"}));
+  EXPECT_EQ(raised, std::vector<bool>(5, true));
+  EXPECT_EQ(manager.adsIconIndex, 2);
+  // A look ahead moves nothing on and raises nothing.
+  EXPECT_EQ(manager.PeekIconAdsMessageItem()->gameName, "C");
+  EXPECT_EQ(raised.size(), 5u);
+}
+
+TEST_F(IconCycleTest, AnIndexPastAShorterListStartsOver) {
+  ShipIcons({"a", "b"});
+  ShipTexts(MoreGamesText({{"A", "a.png"}, {"B", "b.png"}}), HighlyText({}));
+  PromotionGameManager& manager = StartManager();
+  for (int index : {2, 7, -3}) {
+    SCOPED_TRACE(index);
+    manager.adsIconIndex = index;
+    EXPECT_EQ(manager.GetIconAdsMessageItem().value().gameName, "A");
+    EXPECT_EQ(manager.adsIconIndex, 1);
+  }
+}
+
+TEST_F(IconCycleTest, WithNoEntryEveryCallRaisesFalse) {
+  ShipIcons({"self"});
+  ShipTexts(MoreGamesText({{"Self", "self.png", kSelf}}), HighlyText({}));
+  PromotionGameManager& manager = StartManager();
+  Listen();
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(manager.GetIconAdsMessageItem().has_value());
+  EXPECT_EQ(raised, (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(manager.PeekIconAdsMessageItem().has_value());
+}
+
+TEST(LocalTextureIndexTest, MatchesTheNameWithoutItsLastFourCharacters) {
+  PromotionTextureList list;
+  for (const char* name : {"icon3", "icon7", "i"}) {
+    auto texture = std::make_shared<PromotionTexture>();
+    texture->name = name;
+    list.push_back(texture);
+  }
+  struct Case {
+    const char* textureName;
+    int index;
+  };
+  const Case cases[] = {
+      {"icon7.png", 1}, {"icon7.jpg", 1}, {"icon3.png", 0},   {"Icon7.png", -1},
+      {"icon7", 2},     {"icon7.pn", -1}, {"xicon7.png", -1}, {".png", -1},
+      {"png", -1},      {"", -1},         {"i.png", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.textureName);
+    EXPECT_EQ(PromotionGameManager::LocalTextureIndex(list, c.textureName), c.index);
+  }
+}
+
+TEST_F(PromotionGameManagerTest, AnIconUrlOfIcon7FindsTheShippedIcon7) {
+  ShipIcons({"icon3", "icon7"});
+  ShipTexts(MoreGamesText({{"Seven", "icon7.png"}}), HighlyText({}));
+  PromotionGameManager& manager = StartManager();
+  ASSERT_EQ(manager.CommonPromotionGameInfoList().size(), 1u);
+  const MoreGameInfo& seven = manager.CommonPromotionGameInfoList().front();
+  ASSERT_TRUE(seven.commonGameIconTexture);
+  EXPECT_EQ(seven.commonGameIconTexture->name, "icon7");
+  EXPECT_EQ(seven.commonGameIconTexture->AsTexture(), (platform::Texture{"icon7", 4, 4}));
+  EXPECT_EQ(seven.commonGameIconTexture->channels, 4);
+}
+
+TEST_F(PromotionGameManagerTest, APictureNotShippedComesFromTheCacheElseTheEntryIsDropped) {
+  ShipIcons({"a"});
+  ShipPictures({"a_big"});
+  WritePng(CachedIcons() / "c.png", 6, 5, 4);
+  WritePng(CachedPictures() / "c_big.png", 16, 8, 4);
+  ShipTexts(MoreGamesText({{"A", "a.png"}, {"C", "c.png"}, {"D", "d.png"}, {"E", "a.png"}}),
+            HighlyText({{"A", "a_big.png"}, {"D", "d_big.png"}, {"C", "c_big.png"}}));
+  PromotionGameManager& manager = StartManager();
+  EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{"A", "C", "E"}));
+  EXPECT_EQ(Names(manager._highlyPromotionGameList), (Lines{"A", "C"}));
+  EXPECT_EQ(CountLogged("Image Not Load"), 2);
+  // A cached picture is read as 24-bit RGB at its own size.
+  const PromotionTexture& cached = *manager.CommonPromotionGameInfoList()[1].commonGameIconTexture;
+  EXPECT_EQ(cached.width, 6);
+  EXPECT_EQ(cached.height, 5);
+  EXPECT_EQ(cached.channels, 3);
+  EXPECT_EQ(cached.pixels.size(), 6u * 5u * 3u);
+}
+
+TEST_F(PromotionGameManagerTest, ApplyJsonDataRewritesTheCacheAsAsciiAndReadsItLater) {
+  ShipTwoGames();
+  PromotionGameManager& manager = StartManager();
+  manager.ApplyJsonData(
+      false, MoreGamesText({{"Caf\xC3\xA9 \xF0\x9F\x8E\xAF", "beta.png", "com.studio.cafe"}}));
+  EXPECT_EQ(ReadFile(CachedMore()), MoreGamesText({{"Caf? ?", "beta.png", "com.studio.cafe"}}));
+  engine->Tick(0.15f);
+  EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{"Alpha", "Beta"}));
+  engine->Tick(0.1f);
+  EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{"Caf? ?"}));
+  EXPECT_EQ(Names(manager._highlyPromotionGameList), (Lines{"Alpha", "Beta"}));
+
+  // A text over the limit is refused before anything is written.
+  const std::string before = ReadFile(CachedHighly());
+  manager.ApplyJsonData(true, std::string(kMaxPromotionTextBytes + 1, ' '));
+  EXPECT_EQ(ReadFile(CachedHighly()), before);
+  EXPECT_TRUE(Logged("Promotion: refused a text of 262145 bytes for HighlyPromotionLocalJson.txt"));
+}
+
+TEST(PromotionAsciiTest, EachCharacterOutsideAsciiBecomesOneQuestionMark) {
+  struct Case {
+    std::string text;
+    std::string ascii;
+  };
+  const Case cases[] = {
+      {"plain {\"a\": 1}\n", "plain {\"a\": 1}\n"},
+      {"caf\xC3\xA9", "caf?"},
+      {"\xE2\x82\xAC 5", "? 5"},
+      {"\xF0\x9F\x8E\xAF!", "?!"},
+      {"\xFF\xFE", "??"},    // bytes that start no character
+      {"\xC3", "?"},         // a sequence cut short
+      {"\xE2\x82x", "??x"},  // a sequence broken by ASCII
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ToAsciiText(c.text), c.ascii);
+  }
+}
+
+// Each case spoils the cached more-games text of a device in its own way.
+TEST_F(PromotionGameManagerTest, ACacheThatCannotBeReadIsMadeAgainOnceFromTheShippedText) {
+  ShipTwoGames();
+  const fs::path outside = data / "elsewhere.txt";
+  struct Case {
+    const char* name;
+    void (*spoil)(const fs::path& cached, const fs::path& outside);
+    const char* why;
+    bool replaced;  // the spoilt entry is a file with the shipped text afterwards
+  };
+  const Case cases[] = {
+      {"larger than a text may be",
+       [](const fs::path& cached, const fs::path&) {
+         WriteFile(cached, std::string(kMaxPromotionTextBytes + 1, ' '));
+       },
+       "is larger than 262144 bytes", true},
+      {"a link out of the folder",
+       [](const fs::path& cached, const fs::path& outside) {
+         WriteFile(outside, MoreGamesText({{"Beta", "beta.png"}}));
+         fs::create_symlink(outside, cached);
+       },
+       "leads outside its folder", true},
+      {"a broken link",
+       [](const fs::path& cached, const fs::path&) { fs::create_symlink("nowhere.txt", cached); },
+       "is not a regular file", true},
+      {"a folder",
+       [](const fs::path& cached, const fs::path&) { fs::create_directories(cached / "inside"); },
+       "is not a regular file", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(CacheFolder());
+    fs::remove_all(outside);
+    fs::create_directories(CacheFolder());
+    c.spoil(CachedMore(), outside);
+    const std::string outsideBefore = fs::exists(outside) ? ReadFile(outside) : "";
+    StartRun();
+    PromotionGameManager& manager = StartManager();
+    EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{"Alpha", "Beta"}));
+    EXPECT_EQ(manager.CommonTextSource(), TextSource::Recreated);
+    EXPECT_EQ(CountLogged("Promotion: Cache/JsonDataHarbor1/CommmonPromotionLocalJson.txt " +
+                          std::string(c.why) + "; it is made again from the shipped text"),
+              1);
+    EXPECT_EQ(fs::is_regular_file(fs::symlink_status(CachedMore())), c.replaced);
+    if (c.replaced) {
+      EXPECT_EQ(ReadFile(CachedMore()), ReadFile(ShippedMore()));
+    } else {
+      EXPECT_TRUE(Logged("CommmonPromotionLocalJson.txt cannot be replaced"));
+    }
+    if (fs::exists(outside)) {
+      EXPECT_EQ(ReadFile(outside), outsideBefore);
+    }
+    // The other list was not touched.
+    EXPECT_EQ(manager.HighlyTextSource(), TextSource::Shipped);
+  }
+}
+
+TEST_F(PromotionGameManagerTest, WithoutADataFolderTheShippedTextsAreReadAndNothingIsWritten) {
+  ShipTwoGames();
+  StartRun(/*withData=*/false);
+  PromotionGameManager& manager = StartManager();
+  EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{"Alpha", "Beta"}));
+  EXPECT_TRUE(manager.targetFilePath.empty());
+  EXPECT_TRUE(manager.CachedTextureFolder(false).empty());
+  EXPECT_TRUE(fs::is_empty(data.path()));
+}
+
+TEST_F(PromotionGameManagerTest, StorePagesOpenOnlyInTheStoresOwnForm) {
+  ShipTwoGames();
+  WriteFile(assets / "product.json",
+            R"({"packageId": "com.studio.self", "storeAddress": "https://store.test/apps"})");
+  PromotionGameManager& manager = StartManager();
+  auto& bridge = engine->Get<platform::AndroidBridge>();
+  EXPECT_EQ(manager.StorePageLink("com.studio.Alpha", "more"),
+            "https://store.test/apps?id=com.studio.Alpha&referrer=utm_source%3Dmore");
+  EXPECT_TRUE(manager.OpenStorePage("com.studio.Alpha", "more"));
+  EXPECT_FALSE(manager.OpenStorePage("javascript:alert(1)", "more"));
+  EXPECT_FALSE(manager.OpenStorePage("com.studio.Alpha", "tag&x=1"));
+  const auto opened = bridge.CallsOf(platform::AndroidBridge::CallKind::OpenURL);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].text,
+            "https://store.test/apps?id=com.studio.Alpha&referrer=utm_source%3Dmore");
+}
+
+// The content the game ships, as start-up checks it and a first run reads it.
+TEST(ShippedPromotionTest, TheShippedContentFollowsEveryRuleAndLoadsWhole) {
+  EXPECT_FALSE(PromotionGameManager::CheckShippedContent(SNIPER_ASSETS_DIR).has_value());
+  const auto product = PromotionSettings::Load(SNIPER_ASSETS_DIR);
+  ASSERT_TRUE(product) << product.error->Message();
+
+  testsupport::TestFolder data("sniper-promotion-data");
+  platform::EngineConfig config;
+  config.assetsFolder = SNIPER_ASSETS_DIR;
+  config.dataFolder = data.path();
+  platform::Engine engine(std::move(config));
+  engine.GetApplication().identifier = product.value->packageId;
+  PromotionGameManager& manager =
+      engine.CreateGameObject("PromotionGameManager").AddComponent<PromotionGameManager>();
+  for (int i = 0; i < 3; ++i) engine.Tick(1.0f / 60.0f);
+  EXPECT_EQ(manager.settings.storeAddress, product.value->storeAddress);
+  EXPECT_GE(manager.CommonPromotionGameInfoList().size(), 5u);
+  EXPECT_GE(manager._highlyPromotionGameList.size(), 3u);
+  for (const MoreGameInfo& info : manager.CommonPromotionGameInfoList()) {
+    EXPECT_NE(info.androidGamePackageId, product.value->packageId);
+    ASSERT_TRUE(info.commonGameIconTexture) << info.gameName;
+  }
+  for (const HighlyPromotionGameInfo& info : manager._highlyPromotionGameList)
+    EXPECT_GT(info.showWeight, 0) << info.gameName;
+  EXPECT_FALSE(engine.GetLog().Contains("Image Not Load"));
+  EXPECT_TRUE(engine.GetLog().TakeNew(platform::LogLevel::Warning).empty());
+}
+
+// Each case breaks one rule of a copy of the shipped promotion content.
+TEST_F(PromotionGameManagerTest, BadShippedContentStopsStartUpNamingTheFileEntryAndRule) {
+  struct Case {
+    const char* name;
+    std::string more;
+    std::string picture;  // bytes of CommonPromotionIcon/a.png
+    std::string message;  // after the assets folder
+  };
+  const std::string good = MoreGamesText({{"A", "a.png"}});
+  const Case cases[] = {
+      {"picture not shipped", MoreGamesText({{"A", "a.png"}, {"B", "b.png"}}), "",
+       "/promotion/CommmonPromotionLocalJson.json: /AdContent/1: field \"IconUrl\" names "
+       "\"b.png\", which is not shipped in CommonPromotionIcon/"},
+      {"outside ASCII", MoreGamesText({{"Caf\xC3\xA9", "a.png", "com.studio.cafe"}}), "",
+       "/promotion/CommmonPromotionLocalJson.json: holds a character outside ASCII"},
+      {"bad package", MoreGamesText({{"A", "a.png", "com..x"}}), "",
+       "/promotion/CommmonPromotionLocalJson.json: /AdContent/0: field \"AndroidPackageName\": "
+       "package identifier has an empty segment; the entry is left out"},
+      {"missing key", R"({"AdContent": [{"IconUrl": "a.png"}]})", "",
+       "/promotion/CommmonPromotionLocalJson.json: /AdContent/0: field \"AndroidPackageName\" "
+       "is required"},
+      {"picture not a PNG", good, "GIF89a",
+       "/promotion/CommonPromotionIcon: a.png: picture is not a PNG file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Promotion());
+    ShipIcons({"a"});
+    ShipPictures({"a"});
+    if (!c.picture.empty()) WriteFile(CommonIcons() / "a.png", c.picture);
+    ShipTexts(c.more, HighlyText({{"A", "a.png"}}));
+    const auto error = PromotionGameManager::CheckShippedContent(assets.path());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message(), assets.path().string() + c.message);
+  }
+  fs::remove_all(Promotion());
+  ShipIcons({"a"});
+  ShipPictures({"a"});
+  ShipTexts(good, HighlyText({{"A", "a.png"}}));
+  EXPECT_FALSE(PromotionGameManager::CheckShippedContent(assets.path()).has_value());
+}
+
+}  // namespace
