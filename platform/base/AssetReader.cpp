@@ -151,7 +151,29 @@ std::string SizeRule(std::uintmax_t size) {
 std::string AssetError::Message() const {
   std::string message = file + ": ";
   if (!entry.empty()) message += entry + ": ";
-  return message + rule;
+  message += rule;
+  // Keys and parser excerpts come from the file: control characters are shown escaped, so the
+  // message stays one line whatever the file holds.
+  std::string line;
+  line.reserve(message.size());
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      line += "\\x";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 0xf];
+    } else {
+      line += c;
+    }
+  }
+  return line;
 }
 
 AssetPlace AssetPlace::Child(std::string_view key) const {

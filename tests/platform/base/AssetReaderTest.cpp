@@ -60,6 +60,21 @@ TEST(AssetReaderTest, BadTextNamesTheFileTheEntryAndTheRule) {
   }
 }
 
+// Keys and excerpts come from the file; whatever they hold, the message stays one line.
+TEST(AssetReaderTest, MessagesStayOneLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"a\\nb\": 1, \"a\\nb\": 2}", "m.json: key \"a\\nb\" appears twice in one object"},
+      {"{\"\\ns\": [{\"k\\t\": {\"x\": 1, \"x\": 2}}]}",
+       "m.json: /\\ns/0/k\\t: key \"x\" appears twice in one object"},
+  };
+  for (const auto& [text, message] : cases) {
+    const AssetResult<json> parsed = ParseJsonAsset(text, "m.json");
+    ASSERT_FALSE(parsed) << text;
+    EXPECT_EQ(parsed.error->Message(), message);
+    EXPECT_EQ(parsed.error->Message().find('\n'), std::string::npos);
+  }
+}
+
 TEST(AssetReaderTest, GoodTextParsesWhole) {
   const AssetResult<json> parsed =
       ParseJsonAsset(R"({"a": {"x": 1}, "b": {"x": [true, null, 2.5, "t", {"x": -3}]}, "deep": )" +
