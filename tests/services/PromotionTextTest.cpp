@@ -174,7 +174,7 @@ std::vector<Case> Cases() {
        false,
        "{\"AdContent\": [], \"x\\n[error] y\": 1, \"x\\n[error] y\": 2}",
        {},
-       {kAt + "key \"x?[error] y\" appears twice in one object"}},
+       {kAt + "key \"x\\n[error] y\" appears twice in one object"}},
       // The form broken: the read stops there, what came before stays.
       {"name of the wrong type",
        false,
