@@ -4,6 +4,9 @@
 #include "core/weapons/WeaponCatalogue.h"
 #include "core/weapons/WeaponManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Shape.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -31,6 +34,9 @@ using platform::Ref;
 constexpr glm::vec2 kButtonSize{200.0f, 60.0f};
 constexpr glm::vec2 kScrollViewSize{400.0f, 200.0f};
 constexpr int kLevelPages = 3;
+constexpr float kEyeHeight = 1.6f;
+constexpr float kArenaHalfSize = 60.0f;
+constexpr float kWallHeight = 4.0f;
 
 GameObject& Widget(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
                    glm::vec2 size) {
@@ -115,6 +121,66 @@ void BuildMainMenu(Engine& engine) {
   settings.SetActive(false);
 }
 
+GameObject& Solid(Engine& engine, std::string name, GameObject& parent, glm::vec3 position,
+                  platform::PrimitiveType type, glm::vec3 size, platform::Color color) {
+  GameObject& object = engine.CreateGameObject(std::move(name), &parent);
+  object.transform.SetLocalPosition(position);
+  object.AddComponent<platform::Shape>(type, size, color);
+  return object;
+}
+
+// Something to see until the levels' own environments exist: a walled yard with crates, a
+// water tower and a few figures standing where enemies would, under a hazy day sky.
+void BuildArena(Engine& engine) {
+  using platform::PrimitiveType;
+  auto& render = engine.Get<platform::RenderSettings>();
+  render.fog = true;
+  render.fogColor = platform::Color::FromBytes(0xB4, 0xC4, 0xCE);
+  render.fogDensity = 0.012f;
+  render.skybox = "Day";
+
+  GameObject& arena = engine.CreateGameObject("Environment");
+  const platform::Color ground = platform::Color::FromBytes(0x6B, 0x7A, 0x4F);
+  const platform::Color wall = platform::Color::FromBytes(0x9A, 0x8F, 0x80);
+  const platform::Color crate = platform::Color::FromBytes(0xA8, 0x74, 0x3C);
+  const platform::Color figure = platform::Color::FromBytes(0xB0, 0x3A, 0x2E);
+  const float side = kArenaHalfSize * 2.0f;
+  Solid(engine, "Ground", arena, {}, PrimitiveType::Plane, {side, 0.0f, side}, ground);
+  const float wallY = kWallHeight * 0.5f;
+  Solid(engine, "WallNorth", arena, {0.0f, wallY, kArenaHalfSize}, PrimitiveType::Box,
+        {side, kWallHeight, 1.0f}, wall);
+  Solid(engine, "WallSouth", arena, {0.0f, wallY, -kArenaHalfSize}, PrimitiveType::Box,
+        {side, kWallHeight, 1.0f}, wall);
+  Solid(engine, "WallEast", arena, {kArenaHalfSize, wallY, 0.0f}, PrimitiveType::Box,
+        {1.0f, kWallHeight, side}, wall);
+  Solid(engine, "WallWest", arena, {-kArenaHalfSize, wallY, 0.0f}, PrimitiveType::Box,
+        {1.0f, kWallHeight, side}, wall);
+
+  struct Placed {
+    glm::vec3 position;
+    glm::vec3 size;
+  };
+  const Placed crates[] = {
+      {{-4.0f, 0.6f, 10.0f}, {1.2f, 1.2f, 1.2f}},  {{-2.7f, 0.5f, 10.4f}, {1.0f, 1.0f, 1.0f}},
+      {{-3.4f, 1.7f, 10.1f}, {1.0f, 1.0f, 1.0f}},  {{6.0f, 0.75f, 18.0f}, {3.0f, 1.5f, 1.5f}},
+      {{-12.0f, 1.0f, 30.0f}, {2.0f, 2.0f, 2.0f}}, {{14.0f, 1.5f, 38.0f}, {6.0f, 3.0f, 3.0f}},
+  };
+  int number = 1;
+  for (const Placed& c : crates)
+    Solid(engine, "Crate" + std::to_string(number++), arena, c.position, PrimitiveType::Box, c.size,
+          crate);
+  Solid(engine, "Tower", arena, {-20.0f, 6.0f, 45.0f}, PrimitiveType::Cylinder, {5.0f, 12.0f, 5.0f},
+        platform::Color::FromBytes(0x7D, 0x84, 0x8C));
+  Solid(engine, "TowerTop", arena, {-20.0f, 13.5f, 45.0f}, PrimitiveType::Sphere,
+        {6.0f, 3.0f, 6.0f}, platform::Color::FromBytes(0x5E, 0x66, 0x6E));
+  const glm::vec3 figures[] = {
+      {-4.0f, 0.9f, 14.0f}, {7.0f, 0.9f, 22.0f}, {-11.0f, 0.9f, 34.0f}, {14.0f, 3.9f, 38.0f}};
+  number = 1;
+  for (glm::vec3 at : figures)
+    Solid(engine, "Figure" + std::to_string(number++), arena, at, PrimitiveType::Capsule,
+          {0.6f, 1.8f, 0.6f}, figure);
+}
+
 void BuildGame(Engine& engine) {
   GameObject& canvas = MakeCanvas(engine);
   GameObject& hud = Widget(engine, "HUD", canvas, {}, {1280.0f, 720.0f});
@@ -144,8 +210,13 @@ void BuildGame(Engine& engine) {
       });
   pausePanel.SetActive(false);
 
-  engine.CreateGameObject("Player");
+  GameObject& player = engine.CreateGameObject("Player");
+  GameObject& eye = engine.CreateGameObject("MainCamera", &player);
+  eye.SetTag(platform::Camera::kMainCameraTag);
+  eye.transform.SetLocalPosition({0.0f, kEyeHeight, 0.0f});
+  eye.AddComponent<platform::Camera>();
   engine.CreateGameObject("Enemies");
+  BuildArena(engine);
 }
 
 }  // namespace

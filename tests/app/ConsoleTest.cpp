@@ -124,7 +124,7 @@ const ScriptCase kScripts[] = {
     {"NegativeTimeScaleIsRefused", "time scale -1\n",
      "error: line 1: time scale: bad VALUE '-1': expected a number of at least 0\n", 1},
     {"SceneLoadReplacesTheScene", "scene load Game\nchildren\nexpect active Canvas/HUD true\n",
-     "Game\n[\"GameServices\",\"Canvas\",\"Player\",\"Enemies\"]\n", 0},
+     "Game\n[\"GameServices\",\"Canvas\",\"Player\",\"Enemies\",\"Environment\"]\n", 0},
     {"PlayerShowsAFreshInstall", "player\n",
      "{\"autoShoot\":false,\"cash\":0,\"currentLevel\":1,\"energy\":0,\"firstWeapon\":1,"
      "\"gold\":0,\"grenades\":0,\"healthKits\":0,\"music\":true,\"secondWeapon\":10,"
