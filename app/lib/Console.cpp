@@ -319,7 +319,13 @@ std::string Console::RunScript(std::string_view script, int* status) {
 }
 
 void Console::AdvanceFrames(std::int64_t n) {
-  for (std::int64_t i = 0; i < n; ++i) engine_.Tick(frameDelta_);
+  for (std::int64_t i = 0; i < n; ++i) {
+    if (frameRunner_) {
+      frameRunner_(frameDelta_);
+    } else {
+      engine_.Tick(frameDelta_);
+    }
+  }
 }
 
 platform::GameObject& Console::ObjectAt(std::string_view path) const {

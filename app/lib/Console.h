@@ -123,6 +123,11 @@ class Console {
   [[nodiscard]] float FrameDelta() const { return frameDelta_; }
   // Runs n frames of FrameDelta real seconds.
   void AdvanceFrames(std::int64_t n);
+  // What one frame of an advance runs, given its real seconds: the engine's Tick unless set.
+  // The window's runner also takes input and draws each frame.
+  void SetFrameRunner(std::function<void(float realDt)> runner) {
+    frameRunner_ = std::move(runner);
+  }
   // The object at path, or ConsoleError naming the path.
   [[nodiscard]] platform::GameObject& ObjectAt(std::string_view path) const;
   // Ends Run after the current line.
@@ -137,6 +142,7 @@ class Console {
   std::size_t longestName_ = 1;  // in words
   std::int64_t line_ = 0;
   bool quit_ = false;
+  std::function<void(float)> frameRunner_;
 };
 
 // Text helpers shared by the command sets, so that answers read the same everywhere.
