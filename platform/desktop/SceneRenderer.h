@@ -22,10 +22,12 @@ namespace platform::desktop {
 // The light every scene is lit by: one sun and an ambient term that blends from the ground's
 // colour (surfaces facing down) to the sky's (facing up).
 struct Lighting {
-  glm::vec3 toSun = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));  // unit, world space
-  glm::vec3 sunColor{0.62f, 0.60f, 0.55f};
-  glm::vec3 skyAmbient{0.50f, 0.53f, 0.58f};
-  glm::vec3 groundAmbient{0.30f, 0.29f, 0.27f};
+  // High and to the right, a little behind a camera looking along +z: tops brightest, faces
+  // toward +x next, those toward the camera after, and faces toward -x in shade.
+  glm::vec3 toSun = glm::normalize(glm::vec3(0.6f, 0.7f, -0.35f));  // unit, world space
+  glm::vec3 sunColor{0.78f, 0.75f, 0.68f};
+  glm::vec3 skyAmbient{0.38f, 0.41f, 0.46f};
+  glm::vec3 groundAmbient{0.22f, 0.21f, 0.20f};
 };
 
 // Draws the world as the main camera sees it: every enabled Shape on an active object, lit by

@@ -18,8 +18,8 @@ using platform::desktop::SkyColor;
 
 constexpr glm::ivec2 kSize{320, 180};
 
-// Pure red, lit: the darkest face (toward the ground, away from the sun) keeps a quarter.
-bool Reddish(const Color& c) { return c.r > 0.2f && c.g < 0.1f && c.b < 0.1f; }
+// Pure red, lit: the darkest face (toward the ground, away from the sun) keeps a fifth.
+bool Reddish(const Color& c) { return c.r > 0.15f && c.g < 0.08f && c.b < 0.08f; }
 
 class SceneRendererTest : public DesktopTest {};
 
