@@ -100,7 +100,13 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
       engine.Tick(step);
       desktop.Draw();
       desktop.Present();
-      if (engine.GetApplication().IsPaused()) std::this_thread::sleep_for(kMinimisedNap);
+      if (engine.GetApplication().IsPaused()) {
+        std::this_thread::sleep_for(kMinimisedNap);
+      } else if (played && !desktop.GetWindow().HasVsync()) {
+        // Without vsync to wait on, play keeps to --fps rather than spin.
+        std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<float>(fixedStep)));
+      }
     }
   }
   if (!options.screenshot.empty() && !WriteScreenshot(desktop, options.screenshot, err))

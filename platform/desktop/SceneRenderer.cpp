@@ -1,5 +1,7 @@
 #include "platform/desktop/SceneRenderer.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -80,30 +82,30 @@ void main() {
 }
 )";
 
-// One triangle over the whole viewport at the far plane, so shapes already drawn hide it.
+// One triangle over the whole viewport at the far plane, so shapes already drawn hide it. The
+// view direction through a pixel is linear across the screen for a camera at the origin, so
+// it is found at the corners and interpolated rather than unprojected per pixel.
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
 void main() {
   vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  vNdc = corner;
+  vec4 farPoint = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+  vDirection = farPoint.xyz / farPoint.w;
   gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
 
 // The gradient of Skies.cpp's SkyColor over the view direction's elevation.
 constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform float uFalloff;
 out vec4 fragColor;
 void main() {
-  vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-  float e = clamp(direction.y, -1.0, 1.0);
+  float e = clamp(normalize(vDirection).y, -1.0, 1.0);
   vec3 colour = e >= 0.0 ? mix(uHorizon, uZenith, sqrt(e))
                          : mix(uHorizon, uGround, min(-e * uFalloff, 1.0));
   fragColor = vec4(colour, 1.0);
@@ -198,7 +200,7 @@ SceneRenderer::SceneRenderer(std::string& error) {
   glBindVertexArray(0);
 }
 
-void SceneRenderer::Gather(Engine& engine) {
+void SceneRenderer::Gather(Engine& engine, glm::vec3 eye) {
   for (Batch& batch : batches_) batch.pending.clear();
   for (const Shape* shape : engine.FindObjectsOfType<Shape>()) {
     if (!shape->enabled() || !Drawable(*shape)) continue;
@@ -222,6 +224,16 @@ void SceneRenderer::Gather(Engine& engine) {
     batches_[static_cast<std::size_t>(shape->primitive)].pending.push_back(instance);
     ++stats_.shapes;
   }
+  // Nearest first, so the depth test turns away what is hidden before it is shaded.
+  for (Batch& batch : batches_) {
+    std::vector<Instance>& list = batch.pending;
+    const auto distance = [eye](const Instance& i) {
+      const glm::vec3 d = glm::vec3(i.model[3]) - eye;
+      return glm::dot(d, d);
+    };
+    std::sort(list.begin(), list.end(),
+              [&](const Instance& a, const Instance& b) { return distance(a) < distance(b); });
+  }
 }
 
 void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
@@ -242,15 +254,16 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  DrawShapes(engine, view, projection);
+  DrawShapes(engine, camera->transform().Position(), view, projection);
   DrawSky(engine, view, projection);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawShapes(Engine& engine, const glm::mat4& view, const glm::mat4& projection) {
-  Gather(engine);
+void SceneRenderer::DrawShapes(Engine& engine, glm::vec3 eye, const glm::mat4& view,
+                               const glm::mat4& projection) {
+  Gather(engine, eye);
   const RenderSettings& render = engine.Get<RenderSettings>();
   glUseProgram(shapeProgram_.get());
   glUniformMatrix4fv(shapeUniforms_.view, 1, GL_FALSE, glm::value_ptr(view));

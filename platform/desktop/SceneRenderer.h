@@ -71,8 +71,9 @@ class SceneRenderer {
     std::vector<Instance> pending;
   };
 
-  void Gather(Engine& engine);
-  void DrawShapes(Engine& engine, const glm::mat4& view, const glm::mat4& projection);
+  void Gather(Engine& engine, glm::vec3 eye);
+  void DrawShapes(Engine& engine, glm::vec3 eye, const glm::mat4& view,
+                  const glm::mat4& projection);
   void DrawSky(Engine& engine, const glm::mat4& view, const glm::mat4& projection);
 
   GlProgram shapeProgram_;
