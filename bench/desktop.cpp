@@ -64,11 +64,14 @@ void BuildBareScene(platform::Engine& engine) {
       platform::Color::FromBytes(0x6B, 0x7A, 0x4F));
   for (int i = 0; i < kBoxes; ++i) {
     platform::GameObject& box = engine.CreateGameObject("Box");
+    // Rows of 20 going away from the camera, of three heights and four sizes.
+    const auto column = static_cast<float>(i % 20 - 10);
+    const auto row = static_cast<float>(i / 20);
     box.transform.SetPosition(
-        {(i % 20 - 10) * 3.0f, 0.5f + (i % 3) * 0.5f, 5.0f + (i / 20) * 4.0f});
-    box.transform.SetEulerAngles({0, i * 17.0f, 0});
+        {column * 3.0f, 0.5f + static_cast<float>(i % 3) * 0.5f, 5.0f + row * 4.0f});
+    box.transform.SetEulerAngles({0, static_cast<float>(i) * 17.0f, 0});
     box.AddComponent<platform::Shape>(platform::PrimitiveType::Box,
-                                      glm::vec3{1.2f, 1 + (i % 4) * 0.5f, 1.2f},
+                                      glm::vec3{1.2f, 1 + static_cast<float>(i % 4) * 0.5f, 1.2f},
                                       platform::Color::FromBytes(0xA8, 0x74, 0x3C));
   }
   platform::GameObject& canvas = engine.CreateGameObject("Canvas");
@@ -79,7 +82,9 @@ void BuildBareScene(platform::Engine& engine) {
     platform::RectTransform& rect = platform::RectTransform::Ensure(widget);
     rect.SetAnchors({0, 0}, {0, 0});
     rect.SetSize(120, 36);
-    rect.SetAnchoredPosition({80.0f + (i % 10) * 125.0f, 60.0f + (i / 10) * 60.0f});
+    // A grid of ten a row, from the lower left.
+    rect.SetAnchoredPosition(
+        {80.0f + static_cast<float>(i % 10) * 125.0f, 60.0f + static_cast<float>(i / 10) * 60.0f});
     if (i < kHudRects) {
       widget.AddComponent<platform::Image>().color = platform::Color{0.1f, 0.1f, 0.1f, 0.5f};
     } else {
@@ -121,7 +126,9 @@ void BM_BareSceneFrame(benchmark::State& state) {
     desktop.Finish();
     desktop.Present();
   };
-  for (int i = 0; i < kWarmUpFrames; ++i) frame();
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    frame();
+  }
   std::vector<double> milliseconds;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
@@ -164,10 +171,16 @@ void MainMenuFirstFrame(benchmark::State& state, bool cold) {
     const Clock::time_point start = Clock::now();
     const int status = std::system(command.c_str());
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
-    if (cold) fs::remove_all(cache);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      ++failures;
+    }
+    if (cold) {
+      fs::remove_all(cache);
+    }
   }
-  if (failures > 0) state.SkipWithError("the executable failed");
+  if (failures > 0) {
+    state.SkipWithError("the executable failed");
+  }
   fs::remove_all(work);
 }
 void BM_MainMenuFirstFrameColdCache(benchmark::State& state) { MainMenuFirstFrame(state, true); }

@@ -195,9 +195,10 @@ void BuildArena(Engine& engine) {
       {{-12.0f, 1.0f, 30.0f}, {2.0f, 2.0f, 2.0f}}, {{14.0f, 1.5f, 38.0f}, {6.0f, 3.0f, 3.0f}},
   };
   int number = 1;
-  for (const Placed& c : crates)
+  for (const Placed& c : crates) {
     Solid(engine, "Crate" + std::to_string(number++), arena, c.position, PrimitiveType::Box, c.size,
           crate);
+  }
   Solid(engine, "Tower", arena, {-20.0f, 6.0f, 45.0f}, PrimitiveType::Cylinder, {5.0f, 12.0f, 5.0f},
         platform::Color::FromBytes(0x7D, 0x84, 0x8C));
   Solid(engine, "TowerTop", arena, {-20.0f, 13.5f, 45.0f}, PrimitiveType::Sphere,
@@ -205,9 +206,10 @@ void BuildArena(Engine& engine) {
   const glm::vec3 figures[] = {
       {-7.0f, 0.9f, 15.0f}, {7.0f, 0.9f, 22.0f}, {-11.0f, 0.9f, 34.0f}, {14.0f, 3.9f, 38.0f}};
   number = 1;
-  for (glm::vec3 at : figures)
+  for (glm::vec3 at : figures) {
     Solid(engine, "Figure" + std::to_string(number++), arena, at, PrimitiveType::Capsule,
           {0.6f, 1.8f, 0.6f}, figure);
+  }
 }
 
 void BuildGame(Engine& engine) {

@@ -69,13 +69,15 @@ class Canvas {
  public:
   Canvas(int width, int height)
       : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height)) {
-    for (Rgba& p : pixels_) p.a = 0.0f;
+    for (Rgba& p : pixels_) {
+      p.a = 0.0f;
+    }
   }
 
   [[nodiscard]] float W() const { return static_cast<float>(width_); }
   [[nodiscard]] float H() const { return static_cast<float>(height_); }
 
-  // Paints colour over the part of the box [x0, x1) x [y0, y1) where inside holds, weighted by
+  // Paints colour over the points of the box [x0, x1) x [y0, y1) where inside holds, weighted by
   // how many subsamples of each pixel it covers.
   void Fill(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
             const std::function<Rgba(float, float)>& colour) {
@@ -86,16 +88,23 @@ class Canvas {
     for (int y = iy0; y < iy1; ++y) {
       for (int x = ix0; x < ix1; ++x) {
         int hits = 0;
-        for (int sy = 0; sy < kSubsamples; ++sy)
-          for (int sx = 0; sx < kSubsamples; ++sx)
+        for (int sy = 0; sy < kSubsamples; ++sy) {
+          for (int sx = 0; sx < kSubsamples; ++sx) {
             if (inside(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSubsamples,
-                       static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSubsamples))
+                       static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSubsamples)) {
               ++hits;
-        if (hits == 0) continue;
+            }
+          }
+        }
+        if (hits == 0) {
+          continue;
+        }
         const float coverage = static_cast<float>(hits) / (kSubsamples * kSubsamples);
         Rgba c = colour(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
         c.a *= coverage;
-        Over(pixels_[static_cast<std::size_t>(y * width_ + x)], c);
+        Over(pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                     static_cast<std::size_t>(x)],
+             c);
       }
     }
   }
@@ -147,8 +156,9 @@ class Canvas {
         c);
   }
   void Polyline(const std::vector<Point>& points, float thickness, Rgba c) {
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
       Line(points[i], points[i + 1], thickness, c);
+    }
   }
   // A polygon filled by the even-odd rule.
   void Polygon(const std::vector<Point>& points, Rgba c) {
@@ -166,7 +176,9 @@ class Canvas {
           for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
             const Point a = points[i];
             const Point b = points[j];
-            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
+              in = !in;
+            }
           }
           return in;
         },
@@ -179,9 +191,13 @@ class Canvas {
         cx - r, cy - r, cx + r, cy + r,
         [=](float x, float y) {
           const float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-          if (d > r * r || d < inner * inner) return false;
+          if (d > r * r || d < inner * inner) {
+            return false;
+          }
           float a = std::atan2(y - cy, x - cx);
-          while (a < from) a += 2 * kPi;
+          while (a < from) {
+            a += 2 * kPi;
+          }
           return a <= to;
         },
         c);
@@ -215,7 +231,9 @@ class Canvas {
   static std::function<bool(float, float)> RoundRectTest(float x0, float y0, float x1, float y1,
                                                          float radius) {
     return [=](float x, float y) {
-      if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+      if (x < x0 || x > x1 || y < y0 || y > y1) {
+        return false;
+      }
       const float cx = std::clamp(x, x0 + radius, x1 - radius);
       const float cy = std::clamp(y, y0 + radius, y1 - radius);
       return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
@@ -261,12 +279,15 @@ void Glyph(Canvas& c, std::string_view glyph, float x, float y, float s, Rgba in
     }
     c.Ring(x + 0.5f * s, y + 0.5f * s, 0.26f * s, 0.11f * s, ink);
   } else if (glyph == "more") {
-    for (float u : {0.28f, 0.5f, 0.72f}) c.Circle(x + u * s, y + 0.5f * s, 0.07f * s, ink);
+    for (float u : {0.28f, 0.5f, 0.72f}) {
+      c.Circle(x + u * s, y + 0.5f * s, 0.07f * s, ink);
+    }
   } else if (glyph == "share") {
     c.Line(P(0.32f, 0.5f), P(0.68f, 0.28f), t * 0.6f, ink);
     c.Line(P(0.32f, 0.5f), P(0.68f, 0.72f), t * 0.6f, ink);
-    for (Point p : {P(0.32f, 0.5f), P(0.68f, 0.28f), P(0.68f, 0.72f)})
+    for (Point p : {P(0.32f, 0.5f), P(0.68f, 0.28f), P(0.68f, 0.72f)}) {
       c.Circle(p.x, p.y, 0.1f * s, ink);
+    }
   } else if (glyph == "star") {
     c.Star(x + 0.5f * s, y + 0.53f * s, 0.34f * s, 0.15f * s, ink);
   } else if (glyph == "video") {
@@ -354,7 +375,9 @@ void BarButton(Canvas& c, Rgba base) {
 }
 
 void Panel(Canvas& c, Rgba top, Rgba bottom, float radius, Rgba border, float borderWidth) {
-  if (borderWidth > 0) c.RoundRect(0, 0, c.W(), c.H(), radius, border);
+  if (borderWidth > 0) {
+    c.RoundRect(0, 0, c.W(), c.H(), radius, border);
+  }
   c.RoundRectGradient(borderWidth, borderWidth, c.W() - borderWidth, c.H() - borderWidth,
                       std::max(radius - borderWidth, 0.0f), top, bottom);
 }
@@ -377,13 +400,17 @@ void Scope(Canvas& c, int variant) {
   c.Line({cx - r, cy}, {cx - gap, cy}, thin, ink);
   c.Line({cx + gap, cy}, {cx + r, cy}, thin, ink);
   c.Line({cx, cy + gap}, {cx, cy + r}, thin, ink);
-  if (variant != 3) c.Line({cx, cy - r}, {cx, cy - gap}, thin, ink);
+  if (variant != 3) {
+    c.Line({cx, cy - r}, {cx, cy - gap}, thin, ink);
+  }
   c.Line({cx - r, cy}, {cx - r * 0.55f, cy}, thin * 3.0f, ink);
   c.Line({cx + r * 0.55f, cy}, {cx + r, cy}, thin * 3.0f, ink);
   c.Line({cx, cy + r * 0.55f}, {cx, cy + r}, thin * 3.0f, ink);
   if (variant == 2) {
     for (int i = -4; i <= 4; ++i) {
-      if (i == 0) continue;
+      if (i == 0) {
+        continue;
+      }
       const float d = static_cast<float>(i) * r * 0.1f;
       c.Circle(cx + d, cy, 3.0f, ink);
       c.Circle(cx, cy + d, 3.0f, ink);
@@ -441,8 +468,9 @@ void Gun(Canvas& c, int number) {
     c.RoundRect(w * 0.42f, mid - h * 0.22f, w * 0.46f, mid - h * 0.13f, 1, body);
   }
   // Fore grip.
-  if (kind == 3 || kind == 4)
+  if (kind == 3 || kind == 4) {
     c.RoundRect(w * 0.62f, mid + h * 0.02f, w * 0.78f, mid + h * 0.14f, h * 0.04f, wood);
+  }
   // A stripe of colour by number, so neighbours tell apart.
   constexpr std::array<Rgba, 5> stripes{kOrange, kBlue, kGreen, kRed, kGold};
   c.RoundRect(w * 0.52f, mid - h * 0.12f, w * 0.58f, mid + h * 0.1f, 1,
@@ -478,7 +506,9 @@ void Paint(Canvas& c, std::string_view name) {
   };
   if (auto it = kBarColours.find(name); it != kBarColours.end()) {
     BarButton(c, it->second);
-    if (name == "button_play") Glyph(c, "play", w * 0.5f - h * 0.5f, 0, h);
+    if (name == "button_play") {
+      Glyph(c, "play", w * 0.5f - h * 0.5f, 0, h);
+    }
     return;
   }
   if (auto it = kRoundButtons.find(name); it != kRoundButtons.end()) {
@@ -528,7 +558,9 @@ void Paint(Canvas& c, std::string_view name) {
     c.RoundRect(w * 0.08f, h * 0.18f, w * 0.92f, h * 0.9f, s * 0.1f, kWhite);
     Glyph(c, "cross", w * 0.5f - s * 0.4f, h * 0.54f - s * 0.4f, s * 0.8f, kRed);
   } else if (name == "icon_lock" || name == "level_page_lock") {
-    if (name == "level_page_lock") c.RoundRect(0, 0, w, h, 24, Hex(0x000000, 0.6f));
+    if (name == "level_page_lock") {
+      c.RoundRect(0, 0, w, h, 24, Hex(0x000000, 0.6f));
+    }
     const float side = std::min(w, h) * (name == "icon_lock" ? 1.0f : 0.4f);
     Glyph(c, "lock", (w - side) * 0.5f, (h - side) * 0.5f, side, Hex(0xCFD8DC));
   } else if (name == "icon_star_empty") {
@@ -624,6 +656,31 @@ void Paint(Canvas& c, std::string_view name) {
   }
 }
 
+// Paints every sprite of the catalogue in assets; the exit status.
+int Generate(const std::filesystem::path& assets) {
+  std::ifstream in(assets / "ui" / "sprites.json");
+  const nlohmann::json catalogue = nlohmann::json::parse(in, nullptr, false);
+  if (catalogue.is_discarded() || !catalogue.contains("sprites")) {
+    std::cerr << "sniper_spritegen: cannot read " << (assets / "ui" / "sprites.json") << "\n";
+    return 2;
+  }
+  int written = 0;
+  for (const auto& [name, entry] : catalogue["sprites"].items()) {
+    Canvas canvas(entry["width"].get<int>(), entry["height"].get<int>());
+    Paint(canvas, name);
+    const std::filesystem::path file =
+        assets /
+        (entry.contains("file") ? entry["file"].get<std::string>() : "ui/" + name + ".png");
+    if (!canvas.Save(file)) {
+      std::cerr << "sniper_spritegen: cannot write " << file << "\n";
+      return 1;
+    }
+    ++written;
+  }
+  std::cout << "sniper_spritegen: wrote " << written << " pictures\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -632,31 +689,10 @@ int main(int argc, char** argv) {
                  "in ui/sprites.json)\n";
     return 2;
   }
-  const std::filesystem::path assets = argv[1];
-  std::ifstream in(assets / "ui" / "sprites.json");
-  const nlohmann::json catalogue = nlohmann::json::parse(in, nullptr, false);
-  if (catalogue.is_discarded() || !catalogue.contains("sprites")) {
-    std::cerr << "sniper_spritegen: cannot read " << (assets / "ui" / "sprites.json") << "\n";
-    return 2;
-  }
   try {
-    int written = 0;
-    for (const auto& [name, entry] : catalogue["sprites"].items()) {
-      Canvas canvas(entry["width"].get<int>(), entry["height"].get<int>());
-      Paint(canvas, name);
-      const std::filesystem::path file =
-          assets /
-          (entry.contains("file") ? entry["file"].get<std::string>() : "ui/" + name + ".png");
-      if (!canvas.Save(file)) {
-        std::cerr << "sniper_spritegen: cannot write " << file << "\n";
-        return 1;
-      }
-      ++written;
-    }
-    std::cout << "sniper_spritegen: wrote " << written << " pictures\n";
+    return Generate(argv[1]);
   } catch (const std::exception& e) {
     std::cerr << "sniper_spritegen: " << e.what() << "\n";
     return 1;
   }
-  return 0;
 }

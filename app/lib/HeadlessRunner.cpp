@@ -38,17 +38,25 @@ constexpr std::int64_t kMaxFrames = 100'000'000;
 // "1280x720": the width and height, each a whole number in range.
 std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text) {
   const std::size_t x = text.find('x');
-  if (x == std::string_view::npos) return std::nullopt;
-  const auto side = [](std::string_view part) -> std::optional<int> {
+  if (x == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const auto side = [](std::string_view digits) -> std::optional<int> {
     int value = 0;
-    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || ec != std::errc() || ptr != part.data() + part.size()) return std::nullopt;
-    if (value < kMinWindowSide || value > kMaxWindowSide) return std::nullopt;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) {
+      return std::nullopt;
+    }
+    if (value < kMinWindowSide || value > kMaxWindowSide) {
+      return std::nullopt;
+    }
     return value;
   };
   const std::optional<int> width = side(text.substr(0, x));
   const std::optional<int> height = side(text.substr(x + 1));
-  if (!width || !height) return std::nullopt;
+  if (!width || !height) {
+    return std::nullopt;
+  }
   return std::pair{*width, *height};
 }
 
@@ -180,7 +188,9 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
     status = 2;
     return std::nullopt;
   }
-  if (framesOption->count() > 0) options.frames = frames;
+  if (framesOption->count() > 0) {
+    options.frames = frames;
+  }
   if (!window.empty()) {
     const std::optional<std::pair<int, int>> size = ParseWindowSize(window);
     options.windowWidth = size->first;
@@ -228,7 +238,9 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
     }
   }
   try {
-    if (!options->headless) return WindowRunner::Run(std::move(*options), in, out, err);
+    if (!options->headless) {
+      return WindowRunner::Run(std::move(*options), in, out, err);
+    }
     HeadlessRunner runner(std::move(*options));
     return runner.Run(in, out, err);
   } catch (const std::exception& e) {

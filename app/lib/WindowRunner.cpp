@@ -26,7 +26,9 @@ bool WriteScreenshot(platform::desktop::Desktop& desktop, const std::string& fil
   // The back buffer is gone once shown, so the current state is drawn again to be read.
   desktop.Draw();
   std::string error;
-  if (platform::desktop::WritePng(desktop.ReadPixels(), file, error)) return true;
+  if (platform::desktop::WritePng(desktop.ReadPixels(), file, error)) {
+    return true;
+  }
   err << "sniper: " << error << "\n";
   return false;
 }
@@ -38,7 +40,9 @@ void RegisterWindowCommands(Console& console, platform::desktop::Desktop& deskto
         desktop.Draw();
         const platform::desktop::PixelImage image = desktop.ReadPixels();
         std::string error;
-        if (!platform::desktop::WritePng(image, args.Text(0), error)) throw ConsoleError(error);
+        if (!platform::desktop::WritePng(image, args.Text(0), error)) {
+          throw ConsoleError(error);
+        }
         return Reply::Line(std::to_string(image.width) + "x" + std::to_string(image.height));
       });
 }
@@ -50,7 +54,9 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
   const bool played = options.script.empty() && !options.frames;
   options.wallClock = played;
   HeadlessRunner core(options);
-  if (core.StartupError()) return core.Run(in, out, err);
+  if (core.StartupError()) {
+    return core.Run(in, out, err);
+  }
   platform::Engine& engine = core.GetEngine();
 
   platform::desktop::DesktopConfig config;
@@ -58,12 +64,15 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
   config.window.fullscreen = options.fullscreen;
   // A script or a frame count may run unseen (SDL_VIDEODRIVER=offscreen); play may not.
   config.window.visible = played;
-  if (!core.DataFolder().empty())
+  if (!core.DataFolder().empty()) {
     config.bindingsFile = core.DataFolder() / platform::desktop::InputBindings::kFileName;
+  }
   config.mouseLookScenes = {kMouseLookScene};
   platform::desktop::Desktop::Opened opened =
       platform::desktop::Desktop::Open(engine, std::move(config));
-  for (const std::string& note : opened.notes) err << "sniper: " << note << "\n";
+  for (const std::string& note : opened.notes) {
+    err << "sniper: " << note << "\n";
+  }
   if (!opened.desktop) {
     err << "sniper: " << opened.error << "\n";
     return kBadStartStatus;
@@ -75,7 +84,9 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
   int status = 0;
   if (!options.script.empty()) {
     console.SetFrameRunner([&](float step) {
-      if (!desktop.PumpEvents()) throw ConsoleError("the window was closed");
+      if (!desktop.PumpEvents()) {
+        throw ConsoleError("the window was closed");
+      }
       engine.Tick(step);
       desktop.Draw();
       desktop.Present();
@@ -89,12 +100,15 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     for (std::int64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
-      if (!desktop.PumpEvents() || engine.GetApplication().IsQuitRequested()) break;
+      if (!desktop.PumpEvents() || engine.GetApplication().IsQuitRequested()) {
+        break;
+      }
       float step = fixedStep;
       if (played) {
         const Clock::time_point now = Clock::now();
-        if (frame > 0)
+        if (frame > 0) {
           step = std::min(std::chrono::duration<float>(now - last).count(), kMaxPlayedStep);
+        }
         last = now;
       }
       engine.Tick(step);
@@ -109,8 +123,9 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
       }
     }
   }
-  if (!options.screenshot.empty() && !WriteScreenshot(desktop, options.screenshot, err))
+  if (!options.screenshot.empty() && !WriteScreenshot(desktop, options.screenshot, err)) {
     status = status == 0 ? 1 : status;
+  }
   return status;
 }
 

@@ -36,14 +36,20 @@ Desktop::~Desktop() {
 Desktop::Opened Desktop::Open(Engine& engine, DesktopConfig config) {
   Opened opened;
   std::unique_ptr<Window> window = Window::Open(config.window, opened.error);
-  if (!window) return opened;
+  if (!window) {
+    return opened;
+  }
   std::unique_ptr<Desktop> desktop(new Desktop(engine, std::move(window)));
 
   desktop->scene_ = std::make_unique<SceneRenderer>(opened.error);
-  if (!opened.error.empty()) return opened;
+  if (!opened.error.empty()) {
+    return opened;
+  }
   Parts& parts = *desktop->parts_;
   parts.layer = std::make_unique<DrawLayer>(config.fontFile, opened.error);
-  if (!opened.error.empty()) return opened;
+  if (!opened.error.empty()) {
+    return opened;
+  }
   parts.sprites = std::make_unique<SpriteTextures>(
       engine.Get<SpriteLibrary>(), engine.GetApplication().assetsPath, engine.GetLog());
   if (std::optional<AssetError> missing = parts.sprites->Check()) {
@@ -53,7 +59,9 @@ Desktop::Opened Desktop::Open(Engine& engine, DesktopConfig config) {
   desktop->ui_ = std::make_unique<UiRenderer>(*parts.layer, *parts.sprites);
 
   LoadedBindings bindings{InputBindings::Defaults(), {}};
-  if (!config.bindingsFile.empty()) bindings = LoadBindings(config.bindingsFile);
+  if (!config.bindingsFile.empty()) {
+    bindings = LoadBindings(config.bindingsFile);
+  }
   if (!bindings.message.empty()) {
     opened.notes.push_back(bindings.message);
     engine.GetLog().Warning("Input: " + bindings.message);
@@ -68,8 +76,9 @@ Desktop::Opened Desktop::Open(Engine& engine, DesktopConfig config) {
       opened.notes.push_back(note);
     }
   }
-  if (!desktop->window_->HasVsync() && config.window.vsync)
+  if (!desktop->window_->HasVsync() && config.window.vsync) {
     opened.notes.push_back("the display does not wait for vsync; frames run unpaced");
+  }
   desktop->UpdateScreen();
   opened.desktop = std::move(desktop);
   return opened;
@@ -99,7 +108,9 @@ bool Desktop::PumpEvents() {
           engine_.GetApplication().SetPaused(true);
           break;
         case SDL_WINDOWEVENT_RESTORED:
-          if (engine_.GetApplication().IsPaused()) engine_.GetApplication().SetPaused(false);
+          if (engine_.GetApplication().IsPaused()) {
+            engine_.GetApplication().SetPaused(false);
+          }
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           input_->ReleaseAll();
@@ -120,7 +131,9 @@ void Desktop::Draw() {
   const glm::ivec2 size = window_->DrawableSize();
   scene_->Draw(engine_, size);
   ui_->Draw(engine_, size);
-  if (sound_) sound_->Update();
+  if (sound_) {
+    sound_->Update();
+  }
 }
 
 void Desktop::Present() { window_->Swap(); }
@@ -139,18 +152,23 @@ PixelImage Desktop::ReadPixels() const {
   glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   image.rgba.resize(bottomUp.size());
   // GL counts rows from the bottom; pictures from the top.
-  for (int y = 0; y < size.y; ++y)
+  for (int y = 0; y < size.y; ++y) {
     std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
                 row,
                 image.rgba.begin() +
                     static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(size.y - 1 - y)));
-  for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  }
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
+    image.rgba[i] = 255;
+  }
   return image;
 }
 
 bool Desktop::PushKey(std::string_view key, bool down) {
   const SDL_Scancode code = SDL_GetScancodeFromName(std::string(key).c_str());
-  if (code == SDL_SCANCODE_UNKNOWN) return false;
+  if (code == SDL_SCANCODE_UNKNOWN) {
+    return false;
+  }
   SDL_Event event{};
   event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   event.key.windowID = window_->Id();
@@ -173,7 +191,9 @@ glm::ivec2 WindowPoint(const Window& window, glm::vec2 pixel) {
 
 bool Desktop::PushMouseButton(glm::vec2 pixel, std::string_view button, bool down) {
   const std::uint8_t number = MouseButtonFromName(button);
-  if (number == 0) return false;
+  if (number == 0) {
+    return false;
+  }
   const glm::ivec2 at = WindowPoint(*window_, pixel);
   SDL_Event event{};
   event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;

@@ -83,7 +83,9 @@ DrawLayer::DrawLayer(const std::filesystem::path& fontFile, std::string& error) 
   io.Fonts->ClearTexData();
 
   program_ = LinkProgram("2D shader", kVertex, kFragment, error);
-  if (!program_) return;
+  if (!program_) {
+    return;
+  }
   projection_ = glGetUniformLocation(program_.get(), "uViewport");
   texture_ = glGetUniformLocation(program_.get(), "uTexture");
   vertexArray_ = MakeVertexArray();
@@ -102,12 +104,17 @@ DrawLayer::DrawLayer(const std::filesystem::path& fontFile, std::string& error) 
 }
 
 DrawLayer::~DrawLayer() {
-  if (context_) ImGui::DestroyContext(context_);
+  if (context_) {
+    ImGui::DestroyContext(context_);
+  }
 }
 
 ImFont* DrawLayer::FontFor(float pixelSize) const {
-  for (std::size_t i = 0; i < kBakedSizes.size(); ++i)
-    if (kBakedSizes[i] >= pixelSize) return fonts_[i];
+  for (std::size_t i = 0; i < kBakedSizes.size(); ++i) {
+    if (kBakedSizes[i] >= pixelSize) {
+      return fonts_[i];
+    }
+  }
   return fonts_.back();
 }
 
@@ -152,7 +159,9 @@ void DrawLayer::Render(const ImDrawData& data) {
                  list.IdxBuffer.Data, GL_STREAM_DRAW);
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
       const ImVec4 clip = cmd.ClipRect;
-      if (clip.z <= clip.x || clip.w <= clip.y || cmd.ElemCount == 0) continue;
+      if (clip.z <= clip.x || clip.w <= clip.y || cmd.ElemCount == 0) {
+        continue;
+      }
       // GL's scissor counts rows from the bottom.
       glScissor(static_cast<GLint>(clip.x),
                 static_cast<GLint>(static_cast<float>(size_.y) - clip.w),

@@ -70,7 +70,9 @@ GlProgram LinkProgram(std::string_view what, std::string_view vertexSource,
   const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, why);
   const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentSource, why) : 0;
   if (!vertex || !fragment) {
-    if (vertex) glDeleteShader(vertex);
+    if (vertex) {
+      glDeleteShader(vertex);
+    }
     error = std::string(what) + ": " + why;
     return {};
   }

@@ -32,7 +32,9 @@ class GlName {
   [[nodiscard]] GLuint get() const { return name_; }
   explicit operator bool() const { return name_ != 0; }
   void Reset() {
-    if (name_ != 0) Delete(std::exchange(name_, 0));
+    if (name_ != 0) {
+      Delete(std::exchange(name_, 0));
+    }
   }
 
  private:

@@ -74,7 +74,9 @@ bool ReadAxes(const json& root, std::map<std::string, AxisBinding>& into, std::s
     }
     AxisBinding binding{value["axis"].get<std::string>(), false};
     for (const auto& [field, fieldValue] : value.items()) {
-      if (field == "axis") continue;
+      if (field == "axis") {
+        continue;
+      }
       if (field != "inverted" || !fieldValue.is_boolean()) {
         error = at + ": only \"axis\" and a true or false \"inverted\" are allowed";
         return false;
@@ -92,7 +94,9 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
   for (int attempt = 0; attempt < kMaxAsideAttempts; ++attempt) {
     std::filesystem::path candidate = file;
     candidate += attempt == 0 ? ".bad" : ".bad-" + std::to_string(attempt);
-    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) {
+      return candidate;
+    }
   }
   return {};
 }
@@ -128,7 +132,9 @@ InputBindings InputBindings::Defaults() {
       {"Escape", "Pause"},
       {"F", "Use"},
   };
-  for (int n = 1; n <= 9; ++n) b.keys[std::to_string(n)] = "Select Weapon " + std::to_string(n);
+  for (int n = 1; n <= 9; ++n) {
+    b.keys[std::to_string(n)] = "Select Weapon " + std::to_string(n);
+  }
   b.keys["0"] = "Select Weapon 0";
   b.mouseButtons = {{"Left", "Fire"}, {"Right", "Zoom"}};
   b.gamepadButtons = {
@@ -153,8 +159,9 @@ InputBindings InputBindings::Defaults() {
 
 json InputBindings::ToJson() const {
   json axes = json::object();
-  for (const auto& [input, binding] : gamepadAxes)
+  for (const auto& [input, binding] : gamepadAxes) {
     axes[input] = {{"axis", binding.axis}, {"inverted", binding.inverted}};
+  }
   // Six places, so 0.1f is written 0.1 rather than the float's exact 0.10000000149011612.
   const double sensitivity = std::round(static_cast<double>(mouseSensitivity) * 1e6) / 1e6;
   return {
@@ -200,8 +207,9 @@ std::optional<InputBindings> InputBindings::FromJson(const json& root, std::stri
                    error) ||
       !ReadButtons(root, "gamepadButtons", KnownGamepadButton, "gamepad button names",
                    b.gamepadButtons, error) ||
-      !ReadAxes(root, b.gamepadAxes, error))
+      !ReadAxes(root, b.gamepadAxes, error)) {
     return std::nullopt;
+  }
   return b;
 }
 
@@ -209,8 +217,9 @@ LoadedBindings LoadBindings(const std::filesystem::path& file) {
   LoadedBindings loaded{InputBindings::Defaults(), {}};
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-    if (!WriteFile(file, loaded.bindings))
+    if (!WriteFile(file, loaded.bindings)) {
       loaded.message = "cannot write the default bindings to " + file.string();
+    }
     return loaded;
   }
   std::string error;
@@ -235,7 +244,9 @@ LoadedBindings LoadBindings(const std::filesystem::path& file) {
     return loaded;
   }
   loaded.message += "; the bad file is kept as " + aside.filename().string();
-  if (!WriteFile(file, loaded.bindings)) loaded.message += "; no fresh file could be written";
+  if (!WriteFile(file, loaded.bindings)) {
+    loaded.message += "; no fresh file could be written";
+  }
   return loaded;
 }
 

@@ -30,8 +30,11 @@ constexpr NamedButton kMouseButtons[] = {{"Left", SDL_BUTTON_LEFT},
 }  // namespace
 
 std::uint8_t MouseButtonFromName(std::string_view name) {
-  for (const NamedButton& b : kMouseButtons)
-    if (b.name == name) return b.button;
+  for (const NamedButton& b : kMouseButtons) {
+    if (b.name == name) {
+      return b.button;
+    }
+  }
   return 0;
 }
 
@@ -43,34 +46,49 @@ InputMapper::InputMapper(Engine& engine, InputBindings bindings,
   // The table is checked when read; names are resolved once here, not per event.
   for (const auto& [key, name] : bindings_.keys) {
     const SDL_Scancode code = SDL_GetScancodeFromName(key.c_str());
-    if (code != SDL_SCANCODE_UNKNOWN) keyNames_[code] = name;
+    if (code != SDL_SCANCODE_UNKNOWN) {
+      keyNames_[code] = name;
+    }
   }
-  for (const auto& [button, name] : bindings_.mouseButtons)
-    if (const std::uint8_t b = MouseButtonFromName(button); b < mouseNames_.size())
+  for (const auto& [button, name] : bindings_.mouseButtons) {
+    if (const std::uint8_t b = MouseButtonFromName(button); b < mouseNames_.size()) {
       mouseNames_[b] = name;
+    }
+  }
   for (const auto& [button, name] : bindings_.gamepadButtons) {
     const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(button.c_str());
-    if (b != SDL_CONTROLLER_BUTTON_INVALID) padButtons_[b] = name;
+    if (b != SDL_CONTROLLER_BUTTON_INVALID) {
+      padButtons_[b] = name;
+    }
   }
   for (const auto& [axis, binding] : bindings_.gamepadAxes) {
     const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(axis.c_str());
-    if (a != SDL_CONTROLLER_AXIS_INVALID) padAxes_[a] = binding;
+    if (a != SDL_CONTROLLER_AXIS_INVALID) {
+      padAxes_[a] = binding;
+    }
   }
 }
 
 InputMapper::~InputMapper() {
-  if (looking_) SDL_SetRelativeMouseMode(SDL_FALSE);
-  for (const auto& [id, pad] : pads_)
+  if (looking_) {
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+  }
+  for (const auto& [id, pad] : pads_) {
     SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+  }
 }
 
 void InputMapper::Feed(const std::string& name, bool down) {
-  if (name.empty()) return;
+  if (name.empty()) {
+    return;
+  }
   // A button bound to several inputs stays down until the last of them lets go.
   int& holds = holds_[name];
   auto& touch = engine_.Get<TouchControls>();
   if (down) {
-    if (holds++ == 0) touch.Press(name);
+    if (holds++ == 0) {
+      touch.Press(name);
+    }
   } else if (holds > 0 && --holds == 0) {
     touch.Release(name);
   }
@@ -79,7 +97,9 @@ void InputMapper::Feed(const std::string& name, bool down) {
 void InputMapper::ReleaseAll() {
   auto& touch = engine_.Get<TouchControls>();
   for (auto& [name, holds] : holds_) {
-    if (holds > 0) touch.Release(name);
+    if (holds > 0) {
+      touch.Release(name);
+    }
     holds = 0;
   }
   mouseHeld_ = 0;
@@ -88,7 +108,9 @@ void InputMapper::ReleaseAll() {
   wheel_ = 0.0f;
   touch.SetAxis(kDpadXAxis, 0.0f);
   touch.SetAxis(kDpadYAxis, 0.0f);
-  for (const auto& [axis, binding] : padAxes_) touch.SetAxis(binding.axis, 0.0f);
+  for (const auto& [axis, binding] : padAxes_) {
+    touch.SetAxis(binding.axis, 0.0f);
+  }
 }
 
 glm::vec2 InputMapper::CanvasPoint(int x, int y, const Window& window) const {
@@ -104,7 +126,9 @@ void InputMapper::PointerEvent(const SDL_Event& event, Window& window) {
     ui.PointerMove(CanvasPoint(event.motion.x, event.motion.y, window));
     return;
   }
-  if (event.button.button != SDL_BUTTON_LEFT) return;
+  if (event.button.button != SDL_BUTTON_LEFT) {
+    return;
+  }
   const glm::vec2 point = CanvasPoint(event.button.x, event.button.y, window);
   if (event.type == SDL_MOUSEBUTTONDOWN) {
     // In a scene the mouse looks in, a click beside every widget takes the mouse back.
@@ -127,15 +151,23 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (event.key.repeat) return;
+      if (event.key.repeat) {
+        return;
+      }
       const bool down = event.type == SDL_KEYDOWN;
       const SDL_Scancode code = event.key.keysym.scancode;
       if (code == SDL_SCANCODE_F11) {
-        if (down) window.SetFullscreen(!window.IsFullscreen());
+        if (down) {
+          window.SetFullscreen(!window.IsFullscreen());
+        }
         return;
       }
-      if (code == SDL_SCANCODE_ESCAPE && down) freed_ = true;
-      if (auto it = keyNames_.find(code); it != keyNames_.end()) Feed(it->second, down);
+      if (code == SDL_SCANCODE_ESCAPE && down) {
+        freed_ = true;
+      }
+      if (auto it = keyNames_.find(code); it != keyNames_.end()) {
+        Feed(it->second, down);
+      }
       return;
     }
     case SDL_MOUSEMOTION:
@@ -152,7 +184,9 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
       const std::uint8_t button = event.button.button;
       const unsigned bit = SDL_BUTTON(button);
       if (looking_ || (!down && (mouseHeld_ & bit))) {
-        if (button < mouseNames_.size()) Feed(mouseNames_[button], down);
+        if (button < mouseNames_.size()) {
+          Feed(mouseNames_[button], down);
+        }
         mouseHeld_ = down ? (mouseHeld_ | bit) : (mouseHeld_ & ~bit);
         return;
       }
@@ -163,8 +197,9 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
       wheel_ += event.wheel.preciseY;
       return;
     case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+      if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
         pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+      }
       return;
     case SDL_CONTROLLERDEVICEREMOVED:
       if (auto it = pads_.find(event.cdevice.which); it != pads_.end()) {
@@ -191,8 +226,9 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
           dpad_.y -= step;
           break;
         default:
-          if (auto it = padButtons_.find(event.cbutton.button); it != padButtons_.end())
+          if (auto it = padButtons_.find(event.cbutton.button); it != padButtons_.end()) {
             Feed(it->second, down);
+          }
           return;
       }
       dpad_ = glm::clamp(dpad_, glm::ivec2(-1), glm::ivec2(1));
@@ -231,18 +267,25 @@ void InputMapper::EndEvents() {
 
   const std::string& scene = engine_.GetScenes().ActiveSceneName();
   const bool paused = engine_.GetTime().timeScale <= 0.0f;
-  if (scene != lastScene_ || (wasPaused_ && !paused)) freed_ = false;
+  if (scene != lastScene_ || (wasPaused_ && !paused)) {
+    freed_ = false;
+  }
   lastScene_ = scene;
   wasPaused_ = paused;
 
   const bool want = WantsMouseLook();
-  if (want == looking_) return;
+  if (want == looking_) {
+    return;
+  }
   looking_ = want;
   SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
   if (!want) {
     // Buttons the mouse held while looking come up with the cursor.
-    for (std::uint8_t b = 1; b < mouseNames_.size(); ++b)
-      if (mouseHeld_ & SDL_BUTTON(b)) Feed(mouseNames_[b], false);
+    for (std::size_t b = 1; b < mouseNames_.size(); ++b) {
+      if (mouseHeld_ & SDL_BUTTON(b)) {
+        Feed(mouseNames_[b], false);
+      }
+    }
     mouseHeld_ = 0;
   }
 }

@@ -14,7 +14,9 @@ constexpr int kRings = 16;     // pole to pole on a sphere (even, so a capsule s
 
 void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
   const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-  for (glm::vec3 p : {a, b, c, d}) mesh.vertices.push_back({p, normal});
+  for (glm::vec3 p : {a, b, c, d}) {
+    mesh.vertices.push_back({p, normal});
+  }
   mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
@@ -65,7 +67,9 @@ Mesh Sphere(float radius, bool capsule) {
     const int copies = capsule && ring == kRings / 2 ? 2 : 1;
     for (int copy = 0; copy < copies; ++copy) {
       float side = 0.0f;
-      if (capsule) side = ring < kRings / 2 || (ring == kRings / 2 && copy == 0) ? 1.0f : -1.0f;
+      if (capsule) {
+        side = ring < kRings / 2 || (ring == kRings / 2 && copy == 0) ? 1.0f : -1.0f;
+      }
       for (int s = 0; s <= kSegments; ++s) {
         const float angle = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
         const glm::vec3 unit = Around(angle, std::sin(polar), std::cos(polar));

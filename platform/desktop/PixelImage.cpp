@@ -7,7 +7,9 @@
 namespace platform::desktop {
 
 Color PixelImage::At(int x, int y) const {
-  if (empty()) return Color::clear;
+  if (empty()) {
+    return Color::clear;
+  }
   x = std::clamp(x, 0, width - 1);
   y = std::clamp(y, 0, height - 1);
   const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +

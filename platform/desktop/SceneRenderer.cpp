@@ -123,13 +123,17 @@ void SetVector(GLint location, glm::vec3 v) { glUniform3f(location, v.x, v.y, v.
 // The size that scales the unit mesh; a plane is flat, so its y stays 1 to keep the normal
 // matrix invertible.
 glm::vec3 MeshScale(const Shape& shape) {
-  if (shape.primitive == PrimitiveType::Plane) return {shape.size.x, 1.0f, shape.size.z};
+  if (shape.primitive == PrimitiveType::Plane) {
+    return {shape.size.x, 1.0f, shape.size.z};
+  }
   return shape.size;
 }
 
 bool Drawable(const Shape& shape) {
   const glm::vec3 s = MeshScale(shape);
-  if (shape.primitive == PrimitiveType::Capsule) return s.x > 0.0f && s.y > 0.0f;
+  if (shape.primitive == PrimitiveType::Capsule) {
+    return s.x > 0.0f && s.y > 0.0f;
+  }
   return s.x > 0.0f && s.y > 0.0f && s.z > 0.0f;
 }
 
@@ -148,9 +152,13 @@ glm::mat4 ProjectionMatrix(const Camera& camera) {
 
 SceneRenderer::SceneRenderer(std::string& error) {
   shapeProgram_ = LinkProgram("shape shader", kShapeVertex, kShapeFragment, error);
-  if (!shapeProgram_) return;
+  if (!shapeProgram_) {
+    return;
+  }
   skyProgram_ = LinkProgram("sky shader", kSkyVertex, kSkyFragment, error);
-  if (!skyProgram_) return;
+  if (!skyProgram_) {
+    return;
+  }
 
   const GLuint shapes = shapeProgram_.get();
   shapeUniforms_ = {
@@ -188,9 +196,10 @@ SceneRenderer::SceneRenderer(std::string& error) {
                  mesh.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, batch.instances.get());
     constexpr int instanceStride = sizeof(Instance);
-    for (GLuint column = 0; column < 4; ++column)
+    for (GLuint column = 0; column < 4; ++column) {
       FloatAttribute(kInstanceFirstAttribute + column, 4, instanceStride,
                      offsetof(Instance, model) + column * sizeof(glm::vec4), 1);
+    }
     FloatAttribute(7, 3, instanceStride, offsetof(Instance, normal0), 1);
     FloatAttribute(8, 3, instanceStride, offsetof(Instance, normal1), 1);
     FloatAttribute(9, 3, instanceStride, offsetof(Instance, normal2), 1);
@@ -201,14 +210,18 @@ SceneRenderer::SceneRenderer(std::string& error) {
 }
 
 void SceneRenderer::Gather(Engine& engine, glm::vec3 eye) {
-  for (Batch& batch : batches_) batch.pending.clear();
+  for (Batch& batch : batches_) {
+    batch.pending.clear();
+  }
   for (const Shape* shape : engine.FindObjectsOfType<Shape>()) {
-    if (!shape->enabled() || !Drawable(*shape)) continue;
+    if (!shape->enabled() || !Drawable(*shape)) {
+      continue;
+    }
     const glm::mat4& world = shape->transform().LocalToWorldMatrix();
     Instance instance;
     instance.stretch = {1.0f, 0.0f};
     if (shape->primitive == PrimitiveType::Capsule) {
-      // The halves of a unit-radius capsule move apart by the straight part; the transform's
+      // The halves of a unit-radius capsule move apart by the straight length; the transform's
       // own scale still applies on top.
       const float radius = shape->size.x * 0.5f;
       instance.model = world;
@@ -244,7 +257,9 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
   glClearColor(kBackgroundColor.r, kBackgroundColor.g, kBackgroundColor.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   Camera* camera = engine.Get<Cameras>().Main();
-  if (!camera) return;
+  if (!camera) {
+    return;
+  }
 
   const glm::mat4 view = ViewMatrix(*camera);
   const glm::mat4 projection = ProjectionMatrix(*camera);
@@ -277,7 +292,9 @@ void SceneRenderer::DrawShapes(Engine& engine, glm::vec3 eye, const glm::mat4& v
   glUniform3f(shapeUniforms_.fogParams, render.fogDensity, render.fogStartDistance,
               render.fogEndDistance);
   for (Batch& batch : batches_) {
-    if (batch.pending.empty()) continue;
+    if (batch.pending.empty()) {
+      continue;
+    }
     glBindVertexArray(batch.vertexArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, batch.instances.get());
     // A new store each frame lets the driver hand out fresh memory rather than wait for the
@@ -292,11 +309,14 @@ void SceneRenderer::DrawShapes(Engine& engine, glm::vec3 eye, const glm::mat4& v
 
 void SceneRenderer::DrawSky(Engine& engine, const glm::mat4& view, const glm::mat4& projection) {
   const std::string& name = engine.Get<RenderSettings>().skybox;
-  if (name.empty()) return;
+  if (name.empty()) {
+    return;
+  }
   const Sky* sky = FindSky(name);
   if (!sky) {
-    if (warnedSkies_.insert(name).second)
+    if (warnedSkies_.insert(name).second) {
       engine.GetLog().Warning("Renderer: no sky named \"" + name + "\"; the background shows");
+    }
     return;
   }
   // Directions only: the camera's position does not move the sky.

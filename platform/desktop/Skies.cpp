@@ -24,15 +24,20 @@ constexpr std::array kSkies{
 std::span<const Sky> Skies() { return kSkies; }
 
 const Sky* FindSky(std::string_view name) {
-  for (const Sky& sky : kSkies)
-    if (sky.name == name) return &sky;
+  for (const Sky& sky : kSkies) {
+    if (sky.name == name) {
+      return &sky;
+    }
+  }
   return nullptr;
 }
 
 float SkyBlend(float elevation) {
   const float e = std::clamp(elevation, -1.0f, 1.0f);
   // A square root keeps the horizon's pale band narrow and most of the dome zenith-coloured.
-  if (e >= 0.0f) return std::sqrt(e);
+  if (e >= 0.0f) {
+    return std::sqrt(e);
+  }
   return -std::min(-e * kSkyGroundFalloff, 1.0f);
 }
 

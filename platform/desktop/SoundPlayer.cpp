@@ -37,16 +37,23 @@ SoundPlayer::SoundPlayer(Engine& engine, std::string& note) : engine_(engine) {
     return;
   }
   Audio& audio = engine_.Get<Audio>();
-  for (const std::string& name : audio.ClipNames())
-    if (const AudioClip* clip = audio.Clip(name)) clips_[name] = SynthesizeClip(name, clip->length);
+  for (const std::string& name : audio.ClipNames()) {
+    if (const AudioClip* clip = audio.Clip(name)) {
+      clips_[name] = SynthesizeClip(name, clip->length);
+    }
+  }
   audio.SetPlayListener([this](const AudioSource& source, const AudioClip& clip, float volume,
                                bool oneShot) { Start(source, clip, volume, oneShot); });
   SDL_PauseAudioDevice(device_, 0);
 }
 
 SoundPlayer::~SoundPlayer() {
-  if (device_ == 0) return;
-  if (Audio* audio = engine_.Find<Audio>()) audio->SetPlayListener(nullptr);
+  if (device_ == 0) {
+    return;
+  }
+  if (Audio* audio = engine_.Find<Audio>()) {
+    audio->SetPlayListener(nullptr);
+  }
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -54,18 +61,22 @@ SoundPlayer::~SoundPlayer() {
 const std::vector<float>& SoundPlayer::Samples(const AudioClip& clip) {
   // A clip added after start-up is made when first played.
   auto it = clips_.find(clip.name);
-  if (it == clips_.end())
+  if (it == clips_.end()) {
     it = clips_.emplace(clip.name, SynthesizeClip(clip.name, clip.length)).first;
+  }
   return it->second;
 }
 
 void SoundPlayer::Start(const AudioSource& source, const AudioClip& clip, float volume,
                         bool oneShot) {
   const std::vector<float>& samples = Samples(clip);
-  if (samples.empty()) return;
+  if (samples.empty()) {
+    return;
+  }
   // Play restarts a source's main clip: the sound it was making stops.
-  if (!oneShot)
+  if (!oneShot) {
     std::erase_if(voices_, [&](const Voice& v) { return !v.oneShot && v.source == &source; });
+  }
   voices_.push_back(Voice{&source, &clip, &samples, 0.0, 0.0, volume, oneShot});
 }
 
@@ -73,11 +84,19 @@ void SoundPlayer::Mix(float* out, std::size_t frames) {
   std::fill(out, out + frames * kChannels, 0.0f);
   std::erase_if(voices_, [&](Voice& v) {
     const AudioSource* source = v.source.Get();
-    if (!source) return true;
-    if (v.oneShot ? !source->isPlaying() : source->playingClip() != v.clip) return true;
-    if (!v.oneShot && source->isPaused()) return false;
+    if (!source) {
+      return true;
+    }
+    if (v.oneShot ? !source->isPlaying() : source->playingClip() != v.clip) {
+      return true;
+    }
+    if (!v.oneShot && source->isPaused()) {
+      return false;
+    }
     const double step = std::abs(source->pitch);
-    if (step <= 0.0) return false;
+    if (step <= 0.0) {
+      return false;
+    }
     const float gain =
         source->mute ? 0.0f : (v.oneShot ? v.scale : std::clamp(source->volume, 0.0f, 1.0f));
     const std::vector<float>& s = *v.samples;
@@ -86,7 +105,9 @@ void SoundPlayer::Mix(float* out, std::size_t frames) {
     const bool endless = !v.oneShot && source->loop;
     const double limit = static_cast<double>(v.clip->length) * kSampleRate;
     for (std::size_t f = 0; f < frames; ++f) {
-      if (!endless && v.played >= limit) return true;
+      if (!endless && v.played >= limit) {
+        return true;
+      }
       const auto i = static_cast<std::size_t>(v.position);
       const auto frac = static_cast<float>(v.position - static_cast<double>(i));
       const float a = s[i % s.size()];
@@ -95,20 +116,28 @@ void SoundPlayer::Mix(float* out, std::size_t frames) {
       out[f * kChannels] += value;
       out[f * kChannels + 1] += value;
       v.position += step;
-      if (v.position >= size) v.position -= size;
+      if (v.position >= size) {
+        v.position -= size;
+      }
       v.played += step;
     }
     return false;
   });
-  for (std::size_t i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  for (std::size_t i = 0; i < frames * kChannels; ++i) {
+    out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  }
 }
 
 void SoundPlayer::Update() {
-  if (device_ == 0) return;
+  if (device_ == 0) {
+    return;
+  }
   const std::size_t frameBytes = sizeof(float) * kChannels;
   const std::size_t queued = SDL_GetQueuedAudioSize(device_) / frameBytes;
   const auto target = static_cast<std::size_t>(kQueueSeconds * kSampleRate);
-  if (queued >= target) return;
+  if (queued >= target) {
+    return;
+  }
   const std::size_t frames = target - queued;
   buffer_.resize(frames * kChannels);
   Mix(buffer_.data(), frames);

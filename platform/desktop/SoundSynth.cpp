@@ -30,8 +30,8 @@ class Noise {
   std::uint64_t state_;
 };
 
-bool Has(std::string_view name, std::string_view part) {
-  return name.find(part) != std::string_view::npos;
+bool Has(std::string_view name, std::string_view word) {
+  return name.find(word) != std::string_view::npos;
 }
 
 float Seconds(std::size_t i) { return static_cast<float>(i) / kSampleRate; }
@@ -48,9 +48,15 @@ void Fade(std::vector<float>& s) {
 
 void Normalize(std::vector<float>& s) {
   float peak = 0.0f;
-  for (float v : s) peak = std::max(peak, std::abs(v));
-  if (peak <= 0.0f) return;
-  for (float& v : s) v *= kSynthPeak / peak;
+  for (float v : s) {
+    peak = std::max(peak, std::abs(v));
+  }
+  if (peak <= 0.0f) {
+    return;
+  }
+  for (float& v : s) {
+    v *= kSynthPeak / peak;
+  }
 }
 
 float Note(int semitonesFromA4) {
@@ -153,7 +159,9 @@ void Music(std::vector<float>& s, bool major) {
 }
 
 void Tone(std::vector<float>& s) {
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = std::sin(kTwoPi * 660.0f * Seconds(i));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    s[i] = std::sin(kTwoPi * 660.0f * Seconds(i));
+  }
 }
 
 }  // namespace
@@ -162,7 +170,9 @@ std::vector<float> SynthesizeClip(std::string_view name, float length) {
   const bool music = Has(name, "music");
   const float seconds = std::max(music ? std::min(length, kMusicPhraseSeconds) : length, 0.0f);
   std::vector<float> s(static_cast<std::size_t>(seconds * kSampleRate), 0.0f);
-  if (s.empty()) return s;
+  if (s.empty()) {
+    return s;
+  }
   Noise noise(name);
   if (music) {
     Music(s, Has(name, "menu"));

@@ -20,7 +20,9 @@ SpriteTextures::SpriteTextures(const SpriteLibrary& library, std::filesystem::pa
     : library_(library), assetsFolder_(std::move(assetsFolder)), log_(log) {}
 
 std::filesystem::path SpriteTextures::PictureFile(std::string_view name, std::string_view file) {
-  if (!file.empty()) return std::filesystem::path(std::string(file));
+  if (!file.empty()) {
+    return std::filesystem::path(std::string(file));
+  }
   return std::filesystem::path("ui") / (std::string(name) + ".png");
 }
 
@@ -30,26 +32,31 @@ std::optional<AssetError> SpriteTextures::Check() const {
     const std::filesystem::path path = assetsFolder_ / PictureFile(name, entry->file);
     const std::string sprite = "the picture of sprite \"" + name + "\"";
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!std::filesystem::is_regular_file(path, ec)) {
       return AssetError{path.string(), {}, sprite + " is missing"};
+    }
     int width = 0;
     int height = 0;
     int channels = 0;
     // Only the header is read here; the pixels wait for the first use.
-    if (!stbi_info(path.c_str(), &width, &height, &channels))
+    if (!stbi_info(path.c_str(), &width, &height, &channels)) {
       return AssetError{path.string(), {}, sprite + " is not a readable picture"};
-    if (width != entry->width || height != entry->height)
+    }
+    if (width != entry->width || height != entry->height) {
       return AssetError{path.string(),
                         {},
                         sprite + " is " + std::to_string(width) + " x " + std::to_string(height) +
                             " pixels; the catalogue says " + std::to_string(entry->width) + " x " +
                             std::to_string(entry->height)};
+    }
   }
   return std::nullopt;
 }
 
 GLuint SpriteTextures::Get(std::string_view name) {
-  if (auto it = loaded_.find(name); it != loaded_.end()) return it->second.get();
+  if (auto it = loaded_.find(name); it != loaded_.end()) {
+    return it->second.get();
+  }
   GlTexture& texture = loaded_[std::string(name)];
   const SpriteLibrary::Entry* entry = library_.Find(name);
   if (!entry) {

@@ -21,10 +21,14 @@ glm::vec2 Exit(glm::vec2 centre, float angle) {
   const glm::vec2 d{std::cos(angle), std::sin(angle)};
   float t = std::numeric_limits<float>::max();
   for (int axis = 0; axis < 2; ++axis) {
-    if (std::abs(d[axis]) < 1e-7f) continue;
+    if (std::abs(d[axis]) < 1e-7f) {
+      continue;
+    }
     const float wall = d[axis] > 0.0f ? 1.0f : 0.0f;
     const float reach = (wall - centre[axis]) / d[axis];
-    if (reach >= 0.0f) t = std::min(t, reach);
+    if (reach >= 0.0f) {
+      t = std::min(t, reach);
+    }
   }
   return glm::clamp(centre + d * t, glm::vec2(0.0f), glm::vec2(1.0f));
 }
@@ -37,16 +41,26 @@ std::vector<glm::vec2> Fan(glm::vec2 centre, float start, float sweep) {
   std::vector<float> bends;
   for (glm::vec2 corner : corners) {
     const glm::vec2 to = corner - centre;
-    if (glm::length(to) < 1e-6f) continue;
+    if (glm::length(to) < 1e-6f) {
+      continue;
+    }
     // The corner's angle measured along the sweep from its start, in [0, 2 pi).
     float along = std::atan2(to.y, to.x) - start;
-    if (sweep < 0.0f) along = -along;
+    if (sweep < 0.0f) {
+      along = -along;
+    }
     along = std::fmod(along, glm::two_pi<float>());
-    if (along < 0.0f) along += glm::two_pi<float>();
-    if (along > 1e-6f && along < std::abs(sweep) - 1e-6f) bends.push_back(along);
+    if (along < 0.0f) {
+      along += glm::two_pi<float>();
+    }
+    if (along > 1e-6f && along < std::abs(sweep) - 1e-6f) {
+      bends.push_back(along);
+    }
   }
   std::sort(bends.begin(), bends.end());
-  for (float along : bends) angles.push_back(start + (sweep < 0.0f ? -along : along));
+  for (float along : bends) {
+    angles.push_back(start + (sweep < 0.0f ? -along : along));
+  }
   angles.push_back(start + sweep);
 
   std::vector<glm::vec2> triangles;
@@ -86,7 +100,9 @@ glm::vec2 CanvasMapping::ToCanvas(glm::vec2 pixel) const {
 std::vector<glm::vec2> FillTriangles(Image::FillMethod method, int origin, bool clockwise,
                                      float amount) {
   amount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
-  if (amount <= 0.0f) return {};
+  if (amount <= 0.0f) {
+    return {};
+  }
   const float turn = clockwise ? -1.0f : 1.0f;
   switch (method) {
     case Image::FillMethod::Horizontal:

@@ -21,7 +21,7 @@ struct CanvasMapping {
   [[nodiscard]] glm::vec2 ToCanvas(glm::vec2 pixel) const;
 };
 
-// The part of a Filled image that shows, as triangles (three corners each) in the unit square
+// What a Filled image shows, as triangles (three corners each) in the unit square
 // of the image (0,0 bottom left, 1,1 top right). amount is clamped to 0..1.
 //   Horizontal  origin 0 grows from the left, 1 from the right.
 //   Vertical    origin 0 from the bottom, 1 from the top.

@@ -59,10 +59,13 @@ ImTextureID TextureId(unsigned name) {
 std::vector<Canvas*> RootCanvases(Engine& engine) {
   std::vector<Canvas*> canvases;
   for (Canvas* canvas : engine.FindObjectsOfType<Canvas>()) {
-    if (!canvas->enabled() || canvas->renderMode != Canvas::RenderMode::ScreenSpaceOverlay)
+    if (!canvas->enabled() || canvas->renderMode != Canvas::RenderMode::ScreenSpaceOverlay) {
       continue;
+    }
     const GameObject* parent = canvas->gameObject().Parent();
-    if (parent && parent->GetComponentInParent<Canvas>()) continue;
+    if (parent && parent->GetComponentInParent<Canvas>()) {
+      continue;
+    }
     canvases.push_back(canvas);
   }
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
@@ -73,7 +76,9 @@ std::vector<Canvas*> RootCanvases(Engine& engine) {
 
 // A rectangle shrunk about its centre to the given width over height.
 Rect FitAspect(const Rect& r, float aspect) {
-  if (aspect <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) return r;
+  if (aspect <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) {
+    return r;
+  }
   glm::vec2 size = r.size();
   if (size.x / size.y > aspect) {
     size.x = size.y * aspect;
@@ -91,41 +96,64 @@ void UiRenderer::Draw(Engine& engine, glm::ivec2 size) {
   map_ = CanvasMapping::Fit(size);
   input_ = engine.Find<UiInput>();
   list_ = &layer_.Begin(size);
-  for (Canvas* canvas : RootCanvases(engine)) DrawObject(canvas->gameObject(), 1.0f);
+  for (Canvas* canvas : RootCanvases(engine)) {
+    DrawObject(canvas->gameObject(), 1.0f);
+  }
   layer_.End();
   list_ = nullptr;
 }
 
 Color UiRenderer::StateTint(const Selectable& selectable) const {
-  if (!selectable.enabled() || !selectable.IsInteractable()) return tints.disabled;
+  if (!selectable.enabled() || !selectable.IsInteractable()) {
+    return tints.disabled;
+  }
   const GameObject* self = &selectable.gameObject();
-  if (input_ && input_->Pressed() == self && input_->Hovered() == self) return tints.pressed;
-  if (input_ && input_->Hovered() == self) return tints.highlighted;
+  if (input_ && input_->Pressed() == self && input_->Hovered() == self) {
+    return tints.pressed;
+  }
+  if (input_ && input_->Hovered() == self) {
+    return tints.highlighted;
+  }
   return tints.normal;
 }
 
 void UiRenderer::DrawObject(GameObject& object, float alpha) {
-  if (!object.ActiveInHierarchy()) return;
-  for (const CanvasGroup* group : object.GetComponents<CanvasGroup>())
-    if (group->enabled()) alpha *= group->alpha;
+  if (!object.ActiveInHierarchy()) {
+    return;
+  }
+  for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
+    if (group->enabled()) {
+      alpha *= group->alpha;
+    }
+  }
   const RectTransform* rect = object.GetComponent<RectTransform>();
   bool clipped = false;
   if (rect && alpha > 0.0f) {
     const Selectable* selectable = object.GetComponent<Selectable>();
     const Color state = selectable ? StateTint(*selectable) : Color::white;
     const Color groupTint{1.0f, 1.0f, 1.0f, alpha};
-    for (const Image* image : object.GetComponents<Image>())
-      if (image->enabled())
+    for (const Image* image : object.GetComponents<Image>()) {
+      if (image->enabled()) {
         DrawImage(*image, *rect, Multiply(Multiply(image->color, state), groupTint));
-    for (const RawImage* image : object.GetComponents<RawImage>())
-      if (image->enabled()) DrawRawImage(*image, *rect, Multiply(image->color, groupTint));
-    if (const Toggle* toggle = object.GetComponent<Toggle>(); toggle && !toggle->graphic)
+      }
+    }
+    for (const RawImage* image : object.GetComponents<RawImage>()) {
+      if (image->enabled()) {
+        DrawRawImage(*image, *rect, Multiply(image->color, groupTint));
+      }
+    }
+    if (const Toggle* toggle = object.GetComponent<Toggle>(); toggle && !toggle->graphic) {
       DrawToggleLook(*toggle, *rect, Multiply(state, groupTint));
+    }
     if (const Slider* slider = object.GetComponent<Slider>();
-        slider && !slider->fillRect && !slider->handleRect)
+        slider && !slider->fillRect && !slider->handleRect) {
       DrawSliderLook(*slider, *rect, Multiply(state, groupTint));
-    for (const Text* text : object.GetComponents<Text>())
-      if (text->enabled()) DrawText(*text, *rect, alpha);
+    }
+    for (const Text* text : object.GetComponents<Text>()) {
+      if (text->enabled()) {
+        DrawText(*text, *rect, alpha);
+      }
+    }
   }
   if (rect) {
     if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
@@ -137,18 +165,24 @@ void UiRenderer::DrawObject(GameObject& object, float alpha) {
       clipped = true;
     }
   }
-  // A snapshot: nothing here changes the tree, but the list is walked while drawing.
-  const std::vector<GameObject*> children = object.Children();
-  for (GameObject* child : children) DrawObject(*child, alpha);
-  if (clipped) list_->PopClipRect();
+  // Drawing changes nothing in the tree, so the children are walked in place.
+  for (GameObject* child : object.Children()) {
+    DrawObject(*child, alpha);
+  }
+  if (clipped) {
+    list_->PopClipRect();
+  }
 }
 
 void UiRenderer::DrawImage(const Image& image, const RectTransform& rect, Color tint) {
-  if (tint.a <= 0.0f) return;
+  if (tint.a <= 0.0f) {
+    return;
+  }
   Rect r = rect.rect();
   const Sprite& sprite = image.sprite;
-  if (image.preserveAspect && sprite.width > 0.0f && sprite.height > 0.0f)
+  if (image.preserveAspect && sprite.width > 0.0f && sprite.height > 0.0f) {
     r = FitAspect(r, sprite.width / sprite.height);
+  }
   const unsigned texture = sprite.empty() ? 0u : sprites_.Get(sprite.name);
 
   std::vector<glm::vec2> unit;
@@ -158,13 +192,17 @@ void UiRenderer::DrawImage(const Image& image, const RectTransform& rect, Color 
   } else {
     unit = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
   }
-  if (unit.empty()) return;
+  if (unit.empty()) {
+    return;
+  }
   ++stats_.images;
 
   const glm::mat4 toCanvas = rect.LocalToCanvasMatrix();
   const ImU32 colour = Pack(tint);
   const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
-  if (texture) list_->PushTextureID(TextureId(texture));
+  if (texture) {
+    list_->PushTextureID(TextureId(texture));
+  }
   const auto count = static_cast<int>(unit.size());
   list_->PrimReserve(count, count);
   const auto base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
@@ -177,11 +215,15 @@ void UiRenderer::DrawImage(const Image& image, const RectTransform& rect, Color 
     list_->PrimWriteVtx(Im(pixel), uv, colour);
     list_->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
   }
-  if (texture) list_->PopTextureID();
+  if (texture) {
+    list_->PopTextureID();
+  }
 }
 
 void UiRenderer::DrawRawImage(const RawImage& image, const RectTransform& rect, Color tint) {
-  if (tint.a <= 0.0f) return;
+  if (tint.a <= 0.0f) {
+    return;
+  }
   const Rect r = rect.rect();
   const glm::mat4 toCanvas = rect.LocalToCanvasMatrix();
   const auto corner = [&](float x, float y) {
@@ -206,7 +248,9 @@ void UiRenderer::DrawRawImage(const RawImage& image, const RectTransform& rect, 
 
 void UiRenderer::DrawText(const Text& text, const RectTransform& rect, float alpha) {
   const Color tint = text.color.WithAlpha(text.color.a * alpha);
-  if (tint.a <= 0.0f || text.text.empty() || text.fontSize <= 0) return;
+  if (tint.a <= 0.0f || text.text.empty() || text.fontSize <= 0) {
+    return;
+  }
   const float size = static_cast<float>(text.fontSize) * map_.scale;
   ImFont* font = layer_.FontFor(size);
   const Rect bounds = rect.CanvasBounds();
@@ -228,11 +272,17 @@ void UiRenderer::DrawText(const Text& text, const RectTransform& rect, float alp
     while (true) {
       const char* wrap =
           extent.x > 0.0f ? font->CalcWordWrapPositionA(scale, lineStart, stop, extent.x) : stop;
-      if (wrap <= lineStart) wrap = std::min(lineStart + 1, stop);
+      if (wrap <= lineStart) {
+        wrap = std::min(lineStart + 1, stop);
+      }
       lines.push_back({lineStart, wrap});
       lineStart = wrap;
-      while (lineStart < stop && *lineStart == ' ') ++lineStart;
-      if (lineStart >= stop) break;
+      while (lineStart < stop && *lineStart == ' ') {
+        ++lineStart;
+      }
+      if (lineStart >= stop) {
+        break;
+      }
     }
     at = stop + 1;
   }
@@ -242,8 +292,12 @@ void UiRenderer::DrawText(const Text& text, const RectTransform& rect, float alp
   const int row = anchor / 3;     // upper, middle, lower
   const float total = size * static_cast<float>(lines.size());
   float y = topLeft.y;
-  if (row == 1) y += (extent.y - total) * 0.5f;
-  if (row == 2) y += extent.y - total;
+  if (row == 1) {
+    y += (extent.y - total) * 0.5f;
+  }
+  if (row == 2) {
+    y += extent.y - total;
+  }
   const ImU32 colour = Pack(tint);
   for (const Line& line : lines) {
     float x = topLeft.x;
@@ -270,7 +324,9 @@ void UiRenderer::DrawToggleLook(const Toggle& toggle, const RectTransform& rect,
   list_->AddRectFilled(Im(a), Im(b),
                        Pack(Multiply(toggle.isOn() ? kAccentColor : kKnobColor, tint)),
                        pixels * kCornerRounding);
-  if (!toggle.isOn()) return;
+  if (!toggle.isOn()) {
+    return;
+  }
   const std::array<ImVec2, 3> check{Im(a + glm::vec2(0.22f, 0.52f) * pixels),
                                     Im(a + glm::vec2(0.42f, 0.72f) * pixels),
                                     Im(a + glm::vec2(0.78f, 0.30f) * pixels)};

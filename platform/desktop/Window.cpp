@@ -34,7 +34,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, kDepthBits);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (config.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
   window->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, config.size.x, config.size.y, flags);
   if (!window->window_) {
@@ -47,13 +49,19 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     return nullptr;
   }
   window->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
-  if (!config.vsync) SDL_GL_SetSwapInterval(0);
+  if (!config.vsync) {
+    SDL_GL_SetSwapInterval(0);
+  }
   return window;
 }
 
 Window::~Window() {
-  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  if (window_) SDL_DestroyWindow(window_);
+  if (context_) {
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  }
+  if (window_) {
+    SDL_DestroyWindow(window_);
+  }
   SDL_QuitSubSystem(kSubsystems);
 }
 

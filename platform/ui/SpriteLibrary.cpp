@@ -132,7 +132,9 @@ const SpriteLibrary::Entry* SpriteLibrary::Find(std::string_view name) const {
 std::vector<std::string> SpriteLibrary::Names() const {
   std::vector<std::string> names;
   names.reserve(entries_.size());
-  for (const auto& [name, entry] : entries_) names.push_back(name);
+  for (const auto& [name, entry] : entries_) {
+    names.push_back(name);
+  }
   return names;
 }
 

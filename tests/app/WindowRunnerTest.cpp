@@ -25,11 +25,14 @@ std::string ReadFile(const fs::path& path) {
 // The width and height a PNG file's header gives, or 0 x 0.
 std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& path) {
   const std::string bytes = ReadFile(path);
-  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) {
+    return {0, 0};
+  }
   const auto word = [&](std::size_t at) {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 4; ++i) {
       value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
     return value;
   };
   return {word(16), word(20)};

@@ -98,7 +98,9 @@ inline ::testing::AssertionResult Near(const platform::Color& got, const platfor
                                        float tolerance = 3.0f / 255.0f) {
   const bool close = std::abs(got.r - want.r) <= tolerance &&
                      std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance;
-  if (close) return ::testing::AssertionSuccess();
+  if (close) {
+    return ::testing::AssertionSuccess();
+  }
   return ::testing::AssertionFailure() << "got " << platform::ToHtmlStringRGBA(got) << ", want "
                                        << platform::ToHtmlStringRGBA(want);
 }

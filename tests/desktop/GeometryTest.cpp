@@ -33,7 +33,9 @@ bool Covers(const std::vector<glm::vec2>& t, glm::vec2 p) {
     const float d1 = side(t[i], t[i + 1]);
     const float d2 = side(t[i + 1], t[i + 2]);
     const float d3 = side(t[i + 2], t[i]);
-    if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return true;
+    if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) {
+      return true;
+    }
   }
   return false;
 }
@@ -121,7 +123,9 @@ TEST(MeshesTest, EveryTriangleFacesOutward) {
         ++degenerate;  // the sphere's poles
         continue;
       }
-      if (glm::dot(cross, a.normal + b.normal + c.normal) <= 0.0f) ++inward;
+      if (glm::dot(cross, a.normal + b.normal + c.normal) <= 0.0f) {
+        ++inward;
+      }
     }
     EXPECT_EQ(inward, 0) << "primitive " << static_cast<int>(type);
     EXPECT_LT(degenerate, static_cast<int>(mesh.indices.size() / 6)) << static_cast<int>(type);

@@ -69,10 +69,11 @@ TEST_F(SceneRendererTest, ManyShapesOfAKindAreOneDraw) {
   ASSERT_TRUE(Open(kSize));
   MakeCamera();
   for (int i = 0; i < 50; ++i) {
-    MakeShape({i % 10 - 5.0f, i / 10 - 2.5f, 20}, PrimitiveType::Box, {0.5f, 0.5f, 0.5f},
-              Color::red);
-    MakeShape({i % 10 - 5.0f, i / 10 - 2.5f, 25}, PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f},
-              Color::blue);
+    // A grid of ten by five.
+    const float x = static_cast<float>(i % 10) - 5.0f;
+    const float y = static_cast<float>(i / 10) - 2.5f;
+    MakeShape({x, y, 20}, PrimitiveType::Box, {0.5f, 0.5f, 0.5f}, Color::red);
+    MakeShape({x, y, 25}, PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, Color::blue);
   }
   Frame();
   EXPECT_EQ(desktop().GetSceneRenderer().LastStats().shapes, 100u);
@@ -171,8 +172,12 @@ TEST_F(SceneRendererTest, ASmallerFieldOfViewNarrowsWhatIsSeen) {
     sideSeen = false;
     for (int x = 0; x < image.width; ++x) {
       const Color c = image.At(x, image.height / 2);
-      if (Reddish(c)) ++width;
-      if (c.b > 0.4f && c.r < 0.15f) sideSeen = true;
+      if (Reddish(c)) {
+        ++width;
+      }
+      if (c.b > 0.4f && c.r < 0.15f) {
+        sideSeen = true;
+      }
     }
   };
   int wide = 0;

@@ -17,7 +17,9 @@ using platform::desktop::SynthesizeClip;
 
 float Peak(const std::vector<float>& samples) {
   float peak = 0.0f;
-  for (float s : samples) peak = std::max(peak, std::abs(s));
+  for (float s : samples) {
+    peak = std::max(peak, std::abs(s));
+  }
   return peak;
 }
 
@@ -51,8 +53,9 @@ class SoundPlayerTest : public DesktopTest {
   }
 
   float Loudness() {
-    std::vector<float> buffer(2 * 2048);
-    desktop().GetSound()->Mix(buffer.data(), 2048);
+    constexpr std::size_t kFrames = 2048;
+    std::vector<float> buffer(2 * kFrames);
+    desktop().GetSound()->Mix(buffer.data(), kFrames);
     return Peak(buffer);
   }
 

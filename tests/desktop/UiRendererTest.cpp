@@ -72,12 +72,14 @@ TEST_F(UiRendererTest, AButtonIsDrawnInsideItsRectAtEveryWindowSize) {
     const glm::vec2 half = kButtonSize * 0.5f;
     const float in = 6.0f;
     const float out = 6.0f;
-    for (glm::vec2 inside : {kButtonCentre, kButtonCentre - half + in, kButtonCentre + half - in})
+    for (glm::vec2 inside : {kButtonCentre, kButtonCentre - half + in, kButtonCentre + half - in}) {
       EXPECT_TRUE(Near(At(inside), kGreen)) << size.x << "x" << size.y;
+    }
     for (glm::vec2 outside : {kButtonCentre - half - out, kButtonCentre + half + out,
-                              kButtonCentre + glm::vec2(half.x + out, 0)})
+                              kButtonCentre + glm::vec2(half.x + out, 0)}) {
       EXPECT_TRUE(Near(At(outside), platform::desktop::kBackgroundColor))
           << size.x << "x" << size.y << " at " << outside.x << "," << outside.y;
+    }
   }
 }
 
@@ -100,7 +102,7 @@ TEST_F(UiRendererTest, StateAndGroupsTintTheImage) {
   EXPECT_TRUE(Near(At(kButtonCentre), blend(kGreen, 0.5f), 4.0f / 255.0f));
 }
 
-// A mask hides the part of a child outside its own rectangle.
+// A mask hides what of a child lies outside the mask's rectangle.
 TEST_F(UiRendererTest, ARectMaskClipsItsChildren) {
   ASSERT_TRUE(Open({640, 360}));
   platform::GameObject& view = Widget("View", *canvas, {800, 300}, {100, 100});
@@ -150,9 +152,13 @@ TEST_F(UiRendererTest, TextIsDrawnWhereItsAlignmentPutsIt) {
     const glm::ivec2 a = PixelOf({x0, kButtonCentre.y + kButtonSize.y * 0.5f});
     const glm::ivec2 b = PixelOf({x1, kButtonCentre.y - kButtonSize.y * 0.5f});
     int count = 0;
-    for (int y = a.y; y < b.y; ++y)
-      for (int x = a.x; x < b.x; ++x)
-        if (picture.At(x, y).r > 0.8f) ++count;
+    for (int y = a.y; y < b.y; ++y) {
+      for (int x = a.x; x < b.x; ++x) {
+        if (picture.At(x, y).r > 0.8f) {
+          ++count;
+        }
+      }
+    }
     return count;
   };
   const float left = kButtonCentre.x - kButtonSize.x * 0.5f;
