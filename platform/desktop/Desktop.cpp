@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/desktop/DrawLayer.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/InputMapper.h"
@@ -216,6 +219,33 @@ void Desktop::PushMouseMotion(glm::vec2 pixel, glm::vec2 moved) {
   event.motion.xrel = static_cast<Sint32>(std::lround(moved.x));
   event.motion.yrel = static_cast<Sint32>(std::lround(moved.y));
   SDL_PushEvent(&event);
+}
+
+bool Desktop::PushGamepadButton(std::string_view button, bool down) {
+  const SDL_GameControllerButton which =
+      SDL_GameControllerGetButtonFromString(std::string(button).c_str());
+  if (which == SDL_CONTROLLER_BUTTON_INVALID) {
+    return false;
+  }
+  SDL_Event event{};
+  event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  event.cbutton.button = static_cast<Uint8>(which);
+  event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  return SDL_PushEvent(&event) == 1;
+}
+
+bool Desktop::PushGamepadAxis(std::string_view axis, float value) {
+  const SDL_GameControllerAxis which =
+      SDL_GameControllerGetAxisFromString(std::string(axis).c_str());
+  if (which == SDL_CONTROLLER_AXIS_INVALID) {
+    return false;
+  }
+  constexpr float kRange = 32767.0f;
+  SDL_Event event{};
+  event.type = SDL_CONTROLLERAXISMOTION;
+  event.caxis.axis = static_cast<Uint8>(which);
+  event.caxis.value = static_cast<Sint16>(std::lround(std::clamp(value, -1.0f, 1.0f) * kRange));
+  return SDL_PushEvent(&event) == 1;
 }
 
 void Desktop::PushMouseWheel(float notches) {

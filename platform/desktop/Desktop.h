@@ -81,6 +81,10 @@ class Desktop {
   bool PushMouseButton(glm::vec2 pixel, std::string_view button, bool down);
   void PushMouseMotion(glm::vec2 pixel, glm::vec2 moved);
   void PushMouseWheel(float notches);
+  // Gamepad input by SDL's game-controller names ("a", "dpleft", "leftx"); an axis from -1 to 1
+  // (triggers 0 to 1). False for a name SDL does not know.
+  bool PushGamepadButton(std::string_view button, bool down);
+  bool PushGamepadAxis(std::string_view axis, float value);
 
  private:
   struct Parts;

@@ -91,6 +91,29 @@ TEST_F(InputTest, AButtonHeldByTwoKeysWaitsForBoth) {
   EXPECT_FALSE(touch().GetButton("Forward"));
 }
 
+// Gamepad buttons press their bound buttons, sticks and triggers move their axes (the sticks'
+// forward reads positive), the d-pad drives the d-pad axes.
+TEST_F(InputTest, AGamepadFeedsItsButtonsAndAxes) {
+  ASSERT_TRUE(Open({320, 180}));
+  ASSERT_TRUE(desktop().PushGamepadButton("a", true));
+  ASSERT_TRUE(desktop().PushGamepadAxis("leftx", 0.5f));
+  ASSERT_TRUE(desktop().PushGamepadAxis("lefty", -1.0f));
+  ASSERT_TRUE(desktop().PushGamepadAxis("righttrigger", 1.0f));
+  ASSERT_TRUE(desktop().PushGamepadButton("dpleft", true));
+  Frame();
+  EXPECT_TRUE(touch().GetButtonDown("Jump"));
+  EXPECT_NEAR(touch().GetAxisRaw("Joystick Move X"), 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(touch().GetAxisRaw("Joystick Move Y"), 1.0f);
+  EXPECT_FLOAT_EQ(touch().GetAxisRaw("Xbox R Trigger"), 1.0f);
+  EXPECT_EQ(touch().GetAxisRaw("Xbox Dpad X"), -1.0f);
+  desktop().PushGamepadButton("dpleft", false);
+  desktop().PushGamepadButton("a", false);
+  Frame();
+  EXPECT_EQ(touch().GetAxisRaw("Xbox Dpad X"), 0.0f);
+  EXPECT_TRUE(touch().GetButtonUp("Jump"));
+  EXPECT_FALSE(desktop().PushGamepadButton("nosuchbutton", true));
+}
+
 TEST_F(InputTest, AClickAtAButtonsPixelRunsItsHandler) {
   ASSERT_TRUE(Open({640, 360}));
   int clicks = 0;
