@@ -38,10 +38,16 @@ debug: build/debug/build.ninja
 asan: build/asan/build.ninja
 	@cmake --build --preset asan -j $(JOBS)
 
-# Builds only the executable it runs.
+# Builds only the executable it runs. With a display it opens the game's window; without one
+# it runs the headless demo instead and says so.
 play: build/release/build.ninja
 	@cmake --build --preset release -j $(JOBS) --target sniper
-	./build/release/sniper --headless --fresh --script examples/new-player.txt
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  ./build/release/sniper; \
+	else \
+	  echo "make play: no display (DISPLAY and WAYLAND_DISPLAY are unset), so the headless demo examples/new-player.txt runs instead of the window"; \
+	  ./build/release/sniper --headless --fresh --script examples/new-player.txt; \
+	fi
 
 test: release
 	ctest --preset release -j $(JOBS)

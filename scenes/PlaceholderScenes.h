@@ -17,7 +17,9 @@ namespace app {
 //               panel, Locked is not interactable; a three-page level scroll view) and a hidden
 //               settings panel (Close, a music toggle, a sensitivity slider).
 //   "Game"      a canvas with a HUD (time text, health bar, Pause) and a hidden pause panel
-//               (Resume, Quit to "MainMenu"), a player and an enemies group.
+//               (Resume, Quit to "MainMenu"), a player with the main camera at eye height,
+//               an enemies group, and "Environment": a walled yard of shapes under fog and
+//               the "Day" sky, for the desktop renderer to draw.
 void RegisterPlaceholderScenes(platform::SceneManager& scenes);
 
 // Loads the menu scene a short game-time delay after it is created.

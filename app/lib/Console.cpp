@@ -365,7 +365,13 @@ std::string Console::RunScript(std::string_view script, int* status) {
 
 void Console::AdvanceFrames(std::int64_t n) {
   if (n > frameLimit_) throw ConsoleError(MoreFrames(frameLimit_));
-  for (std::int64_t i = 0; i < n; ++i) engine_.Tick(frameDelta_);
+  for (std::int64_t i = 0; i < n; ++i) {
+    if (frameRunner_) {
+      frameRunner_(frameDelta_);
+    } else {
+      engine_.Tick(frameDelta_);
+    }
+  }
 }
 
 void Console::SetFrameLimit(std::int64_t frames) {

@@ -147,6 +147,11 @@ class Console {
   // Refuses argument i when the frames it asks for are over FrameLimit(), before any runs.
   // frames may be a computed count (seconds over a step): NaN or infinity is refused too.
   void CheckFrames(double frames, const Args& args, std::size_t i) const;
+  // What one frame of an advance runs, given its real seconds: the engine's Tick unless set.
+  // The window's runner also takes input and draws each frame.
+  void SetFrameRunner(std::function<void(float realDt)> runner) {
+    frameRunner_ = std::move(runner);
+  }
   // The object at path, or ConsoleError naming the path.
   [[nodiscard]] platform::GameObject& ObjectAt(std::string_view path) const;
   // Ends Run after the current line.
@@ -163,6 +168,7 @@ class Console {
   bool quit_ = false;
   int depth_ = 0;  // commands running now, inside one another
   std::int64_t frameLimit_ = kMaxAdvanceFrames;
+  std::function<void(float)> frameRunner_;
 };
 
 // Text helpers shared by the command sets, so that answers read the same everywhere.

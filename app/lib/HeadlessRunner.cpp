@@ -15,6 +15,7 @@
 #include "app/lib/Assets.h"
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
+#include "app/lib/WindowRunner.h"
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 #include "scenes/FiringRange.h"
@@ -37,6 +38,35 @@ constexpr int kBadStartStatus = 2;  // as for a bad command line: the run never 
 constexpr int kSaveUnusableStatus = 1;
 // The run ended with changes that could not be saved (a full disk, a read-only folder).
 constexpr int kUnsavedStatus = 3;
+
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 16384;
+constexpr std::int64_t kMaxFrames = 100'000'000;
+
+// "1280x720": the width and height, each a whole number in range.
+std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const auto side = [](std::string_view digits) -> std::optional<int> {
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) {
+      return std::nullopt;
+    }
+    if (value < kMinWindowSide || value > kMaxWindowSide) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  const std::optional<int> width = side(text.substr(0, x));
+  const std::optional<int> height = side(text.substr(x + 1));
+  if (!width || !height) {
+    return std::nullopt;
+  }
+  return std::pair{*width, *height};
+}
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -74,8 +104,12 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   std::string assetsDir;
   std::string clock;
   std::string echo;
-  CLI::App cli{"Sniper: runs the game; headless, it is driven by console commands.", "sniper"};
-  cli.add_flag("--headless", options.headless, "run without a window at a fixed frame step");
+  std::string window;
+  std::int64_t frames = 0;
+  CLI::App cli{"Sniper: runs the game in a window, or headless, driven by console commands.",
+               "sniper"};
+  CLI::Option* headless =
+      cli.add_flag("--headless", options.headless, "run without a window at a fixed frame step");
   cli.add_option("--fps", options.frameRate, "frames per second of real time")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
@@ -133,19 +167,21 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   cli.add_flag("--fresh", options.fresh,
                "start on an empty store in a temporary folder, removed at the end")
       ->excludes(dataDirOption);
-  cli.add_option("--script", options.script,
-                 "run the console commands in FILE ('-': standard input) and exit; without it, "
-                 "standard input is the interactive console")
-      ->type_name("FILE")
-      ->check(CLI::Validator(
-          [](std::string& path) -> std::string {
-            if (path == "-") return {};
-            std::error_code ec;
-            if (std::filesystem::is_directory(path, ec)) return path + " is a folder, not a script";
-            if (std::ifstream(path)) return {};
-            return "cannot read the script " + path;
-          },
-          "FILE"));
+  CLI::Option* scriptOption =
+      cli.add_option("--script", options.script,
+                     "run the console commands in FILE ('-': standard input) and exit; without it, "
+                     "standard input is the interactive console")
+          ->type_name("FILE")
+          ->check(CLI::Validator(
+              [](std::string& path) -> std::string {
+                if (path == "-") return {};
+                std::error_code ec;
+                if (std::filesystem::is_directory(path, ec))
+                  return path + " is a folder, not a script";
+                if (std::ifstream(path)) return {};
+                return "cannot read the script " + path;
+              },
+              "FILE"));
   cli.add_option("--clock", clock, "local date and time at start (default 2026-01-01 09:00:00)")
       ->type_name("\"yyyy-MM-dd HH:mm:ss\"")
       ->check(CLI::Validator(
@@ -156,6 +192,29 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   cli.add_option("--echo-log", echo, "echo log lines at or above LEVEL to standard error")
       ->check(CLI::IsMember({"debug", "info", "warning", "error"}))
       ->type_name("LEVEL");
+  cli.add_option("--window", window, "the window's size in pixels (default 1280x720)")
+      ->type_name("WxH")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            return ParseWindowSize(text)
+                       ? ""
+                       : "expected WIDTHxHEIGHT, each from " + std::to_string(kMinWindowSide) +
+                             " to " + std::to_string(kMaxWindowSide);
+          },
+          "WxH"))
+      ->excludes(headless);
+  cli.add_flag("--fullscreen", options.fullscreen, "start full screen (F11 toggles)")
+      ->excludes(headless);
+  cli.add_option("--screenshot", options.screenshot,
+                 "write the last frame to FILE (PNG) when the run ends")
+      ->type_name("FILE")
+      ->excludes(headless);
+  CLI::Option* framesOption =
+      cli.add_option("--frames", frames, "end the run after N frames, each 1/fps seconds")
+          ->type_name("N")
+          ->check(CLI::Range(std::int64_t{1}, kMaxFrames))
+          ->excludes(headless)
+          ->excludes(scriptOption);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -166,6 +225,14 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
     err << "sniper: " << FirstLine(e.what()) << " (see --help)\n";
     status = 2;
     return std::nullopt;
+  }
+  if (framesOption->count() > 0) {
+    options.frames = frames;
+  }
+  if (!window.empty()) {
+    const std::optional<std::pair<int, int>> size = ParseWindowSize(window);
+    options.windowWidth = size->first;
+    options.windowHeight = size->second;
   }
   options.dataDir = dataDir;
   options.assetsDir = assetsDir;
@@ -196,10 +263,6 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
   int status = 0;
   std::optional<HeadlessOptions> options = ParseOptions(argc, argv, out, err, status);
   if (!options) return status;
-  if (!options->headless) {
-    err << "sniper: this build has no window yet; run with --headless\n";
-    return 2;
-  }
   if (options->assetsDir.empty()) {
     // Relative to the executable, not the working folder, so it runs from anywhere.
     std::error_code ec;
@@ -213,6 +276,9 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
     }
   }
   try {
+    if (!options->headless) {
+      return WindowRunner::Run(std::move(*options), in, out, err);
+    }
     HeadlessRunner runner(std::move(*options));
     return runner.Run(in, out, err);
   } catch (const SaveUnusable& e) {
@@ -227,7 +293,11 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
 HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(options)) {
   platform::EngineConfig config;
   config.seed = options_.seed;
-  if (options_.clock) config.clock = platform::Clock::Fixed(*options_.clock);
+  if (options_.clock) {
+    config.clock = platform::Clock::Fixed(*options_.clock);
+  } else if (options_.wallClock) {
+    config.clock = platform::Clock::System();
+  }
   config.assetsFolder = options_.assetsDir;
   config.echoLog = options_.echoLevel.has_value();
 

@@ -32,6 +32,14 @@ struct HeadlessOptions {
   std::string script;               // a file of commands, "-" for standard input, empty for none
   std::optional<platform::DateTime> clock;      // the local date and time at start
   std::optional<platform::LogLevel> echoLevel;  // log lines echoed to standard error
+  // Without --clock, the system's local time rather than the fixed start (a person playing).
+  bool wallClock = false;
+  // The window (without --headless).
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  bool fullscreen = false;
+  std::string screenshot;              // a PNG of the last frame, written when the run ends
+  std::optional<std::int64_t> frames;  // the run ends after this many frames
 };
 
 // The save cannot be used: another instance holds it, or something in its way cannot be moved
@@ -42,7 +50,8 @@ class SaveUnusable : public std::runtime_error {
 };
 
 // The game without a window: an engine at a fixed frame step on a seeded generator, the
-// start-up scene loaded, and the automation console reading a script or standard input.
+// start-up scene loaded, and the automation console reading a script or standard input. The
+// window's runner (WindowRunner) builds on the same set-up.
 //
 // Exit statuses: 0 every line ran and every change is saved; 1 a line failed, or the save
 // cannot be used (already running, or in the way and not movable); 2 a bad command line, script
@@ -64,7 +73,8 @@ class HeadlessRunner {
   // The first candidate that is a folder; empty when there is none.
   [[nodiscard]] static std::filesystem::path FindAssetsFolder(
       const std::filesystem::path& executable);
-  // The whole executable: options, set-up, the console run. Returns the exit status; a save
+  // The whole executable: options, set-up, then the headless console run or, without
+  // --headless, the window (WindowRunner). Returns the exit status; a save
   // that cannot be used gives one line on err and status 1.
   static int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                   std::ostream& err);

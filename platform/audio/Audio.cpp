@@ -70,6 +70,9 @@ void Audio::Record(const AudioSource& source, const AudioClip& clip, float volum
   if (played_.size() >= kMaxLogged) played_.pop_front();
   played_.push_back(AudioPlay{GetEngine().GetTime().frameCount, source.gameObject().Path(),
                               clip.name, volume, source.pitch, source.mute, oneShot});
+  if (playListener_) {
+    playListener_(source, clip, volume, oneShot);
+  }
 }
 
 void Audio::Track(AudioSource& source) { playing_.emplace_back(source); }

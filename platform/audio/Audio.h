@@ -66,6 +66,10 @@ class Audio : public System {
 
   // Called by AudioSource for each play.
   void Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot);
+  // Told of every play as it is recorded, after the log (the desktop's mixer); none when empty.
+  using PlayListener = std::function<void(const AudioSource& source, const AudioClip& clip,
+                                          float volume, bool oneShot)>;
+  void SetPlayListener(PlayListener listener) { playListener_ = std::move(listener); }
   // Called by AudioSource when it starts playing, so that it is advanced each frame.
   void Track(AudioSource& source);
 
@@ -86,6 +90,7 @@ class Audio : public System {
   std::map<std::string, AudioClip, std::less<>> clips_;
   std::deque<AudioPlay> played_;
   std::vector<Ref<AudioSource>> playing_;
+  PlayListener playListener_;
 };
 
 }  // namespace platform

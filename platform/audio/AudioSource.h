@@ -25,6 +25,9 @@ class AudioSource : public Component {
   [[nodiscard]] bool isPlaying() const;
   // Seconds into the main clip.
   [[nodiscard]] float time() const { return position_; }
+  // The main clip being played (paused or not), or nullptr once it ended or was stopped.
+  [[nodiscard]] const AudioClip* playingClip() const { return playing_ ? playingClip_ : nullptr; }
+  [[nodiscard]] bool isPaused() const { return paused_; }
 
   // Plays clip from its start, restarting it if it was playing. Without a clip, or while this
   // source is disabled or its object inactive, nothing plays and a warning is logged.

@@ -129,6 +129,15 @@ const SpriteLibrary::Entry* SpriteLibrary::Find(std::string_view name) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> SpriteLibrary::Names() const {
+  std::vector<std::string> names;
+  names.reserve(entries_.size());
+  for (const auto& [name, entry] : entries_) {
+    names.push_back(name);
+  }
+  return names;
+}
+
 void SpriteLibrary::WarnUnknown(std::string_view name) {
   if (warned_.contains(name)) return;
   warned_.emplace(name);

@@ -57,6 +57,8 @@ class SpriteLibrary final : public System {
   [[nodiscard]] bool Has(std::string_view name) const;
   [[nodiscard]] const Entry* Find(std::string_view name) const;
   [[nodiscard]] std::size_t Count() const { return entries_.size(); }
+  // Every name in the catalogue, sorted.
+  [[nodiscard]] std::vector<std::string> Names() const;
   // The picture of that name (size 0 and a warning once when unknown; empty name: none).
   [[nodiscard]] Sprite GetSprite(std::string_view name);
   [[nodiscard]] Texture GetTexture(std::string_view name);

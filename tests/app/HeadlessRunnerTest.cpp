@@ -74,9 +74,18 @@ class SniperProcessTest : public testing::Test {
 TEST_F(SniperProcessTest, HelpListsTheOptions) {
   Outcome o = Sniper("--help");
   EXPECT_EQ(o.status, 0);
-  for (const char* option : {"--headless", "--fps", "--seed", "--data-dir", "--assets-dir",
-                             "--fresh", "--script", "--clock", "--echo-log"})
+  for (const char* option :
+       {"--headless", "--fps", "--seed", "--data-dir", "--assets-dir", "--fresh", "--script",
+        "--clock", "--echo-log", "--window", "--fullscreen", "--screenshot", "--frames"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
+}
+
+// Played in a window nobody can see, the game could never be closed: it refuses to start.
+TEST_F(SniperProcessTest, PlayWithoutADisplayIsRefused) {
+  Outcome o = Sniper("--fresh", "", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  EXPECT_NE(o.err.find("sniper: no display"), std::string::npos) << o.err;
 }
 
 TEST_F(SniperProcessTest, BadOptionsGiveOneLineAndStatusTwo) {
@@ -97,7 +106,12 @@ TEST_F(SniperProcessTest, BadOptionsGiveOneLineAndStatusTwo) {
       "--headless --echo-log loud",
       "--headless --script /no/such/script.txt",
       "--headless --assets-dir /no/such/assets",
-      "",  // no window in this build
+      "--window 10x10",
+      "--window wide",
+      "--headless --fullscreen",
+      "--headless --frames 5",
+      "--frames 0",
+      "--frames 5 --script -",
   };
   for (const char* args : cases) {
     Outcome o = Sniper(args);

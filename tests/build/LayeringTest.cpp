@@ -67,8 +67,11 @@ std::vector<std::string> Violations(const fs::path& root, const LayerTable& laye
   };
   for (const auto& [folder, allowed] : layers) {
     for (const fs::path& file : sources(root / folder)) check(file, allowed);
-    // The tests of a folder mirror it: tests/app holds the tests of app/lib.
-    const std::string testFolder = folder == "app/lib" ? "app" : folder;
+    // The tests of a folder mirror it: tests/app holds the tests of app/lib, tests/desktop
+    // those of platform/desktop.
+    const std::string testFolder = folder == "app/lib"            ? "app"
+                                   : folder == "platform/desktop" ? "desktop"
+                                                                  : folder;
     for (const fs::path& file : sources(root / "tests" / testFolder)) check(file, allowed);
   }
   return found;

@@ -1,0 +1,199 @@
+// The desktop window's cost under SDL's offscreen driver (Mesa's llvmpipe unless a GPU is
+// there): a frame of a plain scene with its HUD, and the whole process up to the main menu's
+// first frame with a cold and a warm shader cache.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/UiRenderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Shape.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBoxes = 300;
+constexpr int kHudRects = 60;
+constexpr int kHudTexts = 40;
+constexpr int kWarmUpFrames = 30;
+
+// An empty folder of its own under the temporary folder.
+fs::path NewFolder(const char* prefix) {
+  std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+}
+
+void UseOffscreenDrivers(const fs::path& shaderCache) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
+}
+
+// 300 boxes in a field under fog and the day sky, and a HUD of 60 rectangles and 40 texts.
+void BuildBareScene(platform::Engine& engine) {
+  auto& render = engine.Get<platform::RenderSettings>();
+  render.fog = true;
+  render.fogColor = platform::Color::FromBytes(0xB4, 0xC4, 0xCE);
+  render.fogDensity = 0.012f;
+  render.skybox = "Day";
+  platform::GameObject& eye = engine.CreateGameObject("Camera");
+  eye.SetTag(platform::Camera::kMainCameraTag);
+  eye.transform.SetPosition({0, 1.6f, -5});
+  eye.AddComponent<platform::Camera>();
+  engine.CreateGameObject("Ground").AddComponent<platform::Shape>(
+      platform::PrimitiveType::Plane, glm::vec3{400, 0, 400},
+      platform::Color::FromBytes(0x6B, 0x7A, 0x4F));
+  for (int i = 0; i < kBoxes; ++i) {
+    platform::GameObject& box = engine.CreateGameObject("Box");
+    // Rows of 20 going away from the camera, of three heights and four sizes.
+    const auto column = static_cast<float>(i % 20 - 10);
+    const auto row = static_cast<float>(i / 20);
+    box.transform.SetPosition(
+        {column * 3.0f, 0.5f + static_cast<float>(i % 3) * 0.5f, 5.0f + row * 4.0f});
+    box.transform.SetEulerAngles({0, static_cast<float>(i) * 17.0f, 0});
+    box.AddComponent<platform::Shape>(platform::PrimitiveType::Box,
+                                      glm::vec3{1.2f, 1 + static_cast<float>(i % 4) * 0.5f, 1.2f},
+                                      platform::Color::FromBytes(0xA8, 0x74, 0x3C));
+  }
+  platform::GameObject& canvas = engine.CreateGameObject("Canvas");
+  platform::RectTransform::Ensure(canvas);
+  canvas.AddComponent<platform::Canvas>();
+  for (int i = 0; i < kHudRects + kHudTexts; ++i) {
+    platform::GameObject& widget = engine.CreateGameObject("Widget", &canvas);
+    platform::RectTransform& rect = platform::RectTransform::Ensure(widget);
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetSize(120, 36);
+    // A grid of ten a row, from the lower left.
+    rect.SetAnchoredPosition(
+        {80.0f + static_cast<float>(i % 10) * 125.0f, 60.0f + static_cast<float>(i / 10) * 60.0f});
+    if (i < kHudRects) {
+      widget.AddComponent<platform::Image>().color = platform::Color{0.1f, 0.1f, 0.1f, 0.5f};
+    } else {
+      platform::Text& text =
+          widget.AddComponent<platform::Text>("Score " + std::to_string(i * 137));
+      text.fontSize = 20;
+      text.alignment = platform::TextAnchor::MiddleCenter;
+    }
+  }
+}
+
+// One frame of the bare scene at 1280 x 720, up to glFinish; the median and 90th percentile of
+// the timed frames are the counters.
+void BM_BareSceneFrame(benchmark::State& state) {
+  const fs::path cache = NewFolder("sniper-bench-cache");
+  UseOffscreenDrivers(cache);
+  platform::EngineConfig config;
+  config.assetsFolder = SNIPER_ASSETS_DIR;
+  platform::Engine engine(std::move(config));
+  engine.GetLog().SetEchoOff();
+  if (engine.Get<platform::SpriteLibrary>().Load(SNIPER_ASSETS_DIR)) {
+    state.SkipWithError("cannot read the sprite catalogue");
+    return;
+  }
+  BuildBareScene(engine);
+  platform::desktop::DesktopConfig desktopConfig;
+  desktopConfig.window.vsync = false;
+  desktopConfig.sound = false;
+  auto opened = platform::desktop::Desktop::Open(engine, std::move(desktopConfig));
+  if (!opened.desktop) {
+    state.SkipWithError(opened.error.c_str());
+    return;
+  }
+  platform::desktop::Desktop& desktop = *opened.desktop;
+  const auto frame = [&] {
+    desktop.PumpEvents();
+    engine.Tick(1.0f / 60.0f);
+    desktop.Draw();
+    desktop.Finish();
+    desktop.Present();
+  };
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    frame();
+  }
+  std::vector<double> milliseconds;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    frame();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    milliseconds.push_back(seconds * 1000.0);
+  }
+  std::sort(milliseconds.begin(), milliseconds.end());
+  state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+  state.counters["p90_ms"] = milliseconds[milliseconds.size() * 9 / 10];
+  state.counters["shapes"] = static_cast<double>(desktop.GetSceneRenderer().LastStats().shapes);
+  state.counters["draws"] = desktop.GetSceneRenderer().LastStats().drawCalls;
+  state.counters["texts"] = desktop.GetUiRenderer().LastStats().texts;
+  // Outside the timed frames: a picture of what was measured, for a look.
+  desktop.Draw();
+  std::string error;
+  platform::desktop::WritePng(desktop.ReadPixels(),
+                              fs::temp_directory_path() / "sniper-bench-scene.png", error);
+  fs::remove_all(cache);
+}
+BENCHMARK(BM_BareSceneFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The executable from its start to its first frame of the main menu, and out: the start-up
+// scene's 0.2 s of game time in fixed frames, the menu's first frame, then quit. The cold run
+// starts every time on an empty shader cache; the warm one keeps its cache.
+void MainMenuFirstFrame(benchmark::State& state, bool cold) {
+  const fs::path work = NewFolder("sniper-bench-menu");
+  const fs::path script = work / "menu.txt";
+  std::ofstream(script) << "advance seconds 0.2\nadvance frames 1\nexpect scene MainMenu\nquit\n";
+  const fs::path warmCache = work / "cache";
+  int failures = 0;
+  for (auto _ : state) {
+    const fs::path cache = cold ? NewFolder("sniper-bench-cold") : warmCache;
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
+        "SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DIR='" +
+        cache.string() + "' '" SNIPER_BINARY "' --fresh --script '" + script.string() +
+        "' >/dev/null";
+    const Clock::time_point start = Clock::now();
+    const int status = std::system(command.c_str());
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      ++failures;
+    }
+    if (cold) {
+      fs::remove_all(cache);
+    }
+  }
+  if (failures > 0) {
+    state.SkipWithError("the executable failed");
+  }
+  fs::remove_all(work);
+}
+void BM_MainMenuFirstFrameColdCache(benchmark::State& state) { MainMenuFirstFrame(state, true); }
+void BM_MainMenuFirstFrameWarmCache(benchmark::State& state) { MainMenuFirstFrame(state, false); }
+BENCHMARK(BM_MainMenuFirstFrameColdCache)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainMenuFirstFrameWarmCache)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

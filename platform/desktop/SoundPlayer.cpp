@@ -1,0 +1,147 @@
+#include "platform/desktop/SoundPlayer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/desktop/SoundSynth.h"
+#include "platform/engine/Engine.h"
+
+namespace platform::desktop {
+
+namespace {
+
+constexpr int kChannels = 2;
+constexpr Uint16 kDeviceFrames = 1024;
+
+}  // namespace
+
+SoundPlayer::SoundPlayer(Engine& engine, std::string& note) : engine_(engine) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    note = std::string("no sound: ") + SDL_GetError();
+    return;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kChannels;
+  want.samples = kDeviceFrames;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    note = std::string("no sound: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Audio& audio = engine_.Get<Audio>();
+  for (const std::string& name : audio.ClipNames()) {
+    if (const AudioClip* clip = audio.Clip(name)) {
+      clips_[name] = SynthesizeClip(name, clip->length);
+    }
+  }
+  audio.SetPlayListener([this](const AudioSource& source, const AudioClip& clip, float volume,
+                               bool oneShot) { Start(source, clip, volume, oneShot); });
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SoundPlayer::~SoundPlayer() {
+  if (device_ == 0) {
+    return;
+  }
+  if (Audio* audio = engine_.Find<Audio>()) {
+    audio->SetPlayListener(nullptr);
+  }
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+const std::vector<float>& SoundPlayer::Samples(const AudioClip& clip) {
+  // A clip added after start-up is made when first played.
+  auto it = clips_.find(clip.name);
+  if (it == clips_.end()) {
+    it = clips_.emplace(clip.name, SynthesizeClip(clip.name, clip.length)).first;
+  }
+  return it->second;
+}
+
+void SoundPlayer::Start(const AudioSource& source, const AudioClip& clip, float volume,
+                        bool oneShot) {
+  const std::vector<float>& samples = Samples(clip);
+  if (samples.empty()) {
+    return;
+  }
+  // Play restarts a source's main clip: the sound it was making stops.
+  if (!oneShot) {
+    std::erase_if(voices_, [&](const Voice& v) { return !v.oneShot && v.source == &source; });
+  }
+  voices_.push_back(Voice{&source, &clip, &samples, 0.0, 0.0, volume, oneShot});
+}
+
+void SoundPlayer::Mix(float* out, std::size_t frames) {
+  std::fill(out, out + frames * kChannels, 0.0f);
+  std::erase_if(voices_, [&](Voice& v) {
+    const AudioSource* source = v.source.Get();
+    if (!source) {
+      return true;
+    }
+    if (v.oneShot ? !source->isPlaying() : source->playingClip() != v.clip) {
+      return true;
+    }
+    if (!v.oneShot && source->isPaused()) {
+      return false;
+    }
+    const double step = std::abs(source->pitch);
+    if (step <= 0.0) {
+      return false;
+    }
+    const float gain =
+        source->mute ? 0.0f : (v.oneShot ? v.scale : std::clamp(source->volume, 0.0f, 1.0f));
+    const std::vector<float>& s = *v.samples;
+    const double size = static_cast<double>(s.size());
+    // A looping main clip goes round for ever; otherwise the clip's length ends it.
+    const bool endless = !v.oneShot && source->loop;
+    const double limit = static_cast<double>(v.clip->length) * kSampleRate;
+    for (std::size_t f = 0; f < frames; ++f) {
+      if (!endless && v.played >= limit) {
+        return true;
+      }
+      const auto i = static_cast<std::size_t>(v.position);
+      const auto frac = static_cast<float>(v.position - static_cast<double>(i));
+      const float a = s[i % s.size()];
+      const float b = s[(i + 1) % s.size()];
+      const float value = (a + (b - a) * frac) * gain;
+      out[f * kChannels] += value;
+      out[f * kChannels + 1] += value;
+      v.position += step;
+      if (v.position >= size) {
+        v.position -= size;
+      }
+      v.played += step;
+    }
+    return false;
+  });
+  for (std::size_t i = 0; i < frames * kChannels; ++i) {
+    out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  }
+}
+
+void SoundPlayer::Update() {
+  if (device_ == 0) {
+    return;
+  }
+  const std::size_t frameBytes = sizeof(float) * kChannels;
+  const std::size_t queued = SDL_GetQueuedAudioSize(device_) / frameBytes;
+  const auto target = static_cast<std::size_t>(kQueueSeconds * kSampleRate);
+  if (queued >= target) {
+    return;
+  }
+  const std::size_t frames = target - queued;
+  buffer_.resize(frames * kChannels);
+  Mix(buffer_.data(), frames);
+  SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(frames * frameBytes));
+}
+
+}  // namespace platform::desktop

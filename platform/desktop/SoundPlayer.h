@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+
+namespace platform {
+struct AudioClip;
+class AudioSource;
+class Engine;
+}  // namespace platform
+
+namespace platform::desktop {
+
+// Plays what the engine's AudioSources play through SDL's audio, from clips synthesised at
+// start-up (SoundSynth) for every clip in the Audio system's table. It listens to the Audio
+// system's plays: a source's main clip sounds while the source plays it (held while paused,
+// repeated while it loops), a one-shot for its clip's length. Each source's mute, volume and
+// pitch are read as the sound is mixed, so muting a playing source silences it at once.
+//
+// Mixing runs on the game's thread: each Update tops the device's queue up to about
+// kQueueSeconds ahead, so no state is shared with SDL's audio thread.
+class SoundPlayer {
+ public:
+  static constexpr float kQueueSeconds = 0.06f;
+
+  // Opens the default device; without one (or with SDL_AUDIODRIVER=dummy) the game runs
+  // silent and note says why.
+  SoundPlayer(Engine& engine, std::string& note);
+  SoundPlayer(const SoundPlayer&) = delete;
+  SoundPlayer& operator=(const SoundPlayer&) = delete;
+  ~SoundPlayer();
+
+  // Mixes the sounds of the time since the last call into the device's queue.
+  void Update();
+
+  [[nodiscard]] bool HasDevice() const { return device_ != 0; }
+  // The sounds being mixed now.
+  [[nodiscard]] std::size_t VoiceCount() const { return voices_.size(); }
+  // Mixes frames stereo frames into out (interleaved left, right), advancing every sound;
+  // Update calls it, tests call it to hear a frame.
+  void Mix(float* out, std::size_t frames);
+
+ private:
+  struct Voice {
+    Ref<const AudioSource> source;
+    const AudioClip* clip = nullptr;
+    const std::vector<float>* samples = nullptr;
+    double position = 0.0;  // in samples, into the clip's samples
+    double played = 0.0;    // samples played, for a one-shot's end
+    float scale = 1.0f;     // a one-shot's volume scale
+    bool oneShot = false;
+  };
+  void Start(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot);
+  [[nodiscard]] const std::vector<float>& Samples(const AudioClip& clip);
+
+  Engine& engine_;
+  std::uint32_t device_ = 0;
+  std::map<std::string, std::vector<float>, std::less<>> clips_;
+  std::vector<Voice> voices_;
+  std::vector<float> buffer_;
+};
+
+}  // namespace platform::desktop

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace platform::desktop {
+
+// Mono samples, -1 to 1, at kSampleRate. No sound files ship: every clip of the clip table is
+// made at start-up from its name and length, so each kind of event sounds like its kind.
+inline constexpr int kSampleRate = 44100;
+// Music repeats a phrase of at most this many seconds for as long as the clip lasts.
+inline constexpr float kMusicPhraseSeconds = 8.0f;
+// Nothing made here is louder than this, so a few sounds at once rarely clip.
+inline constexpr float kSynthPeak = 0.5f;
+
+// The sound of a clip by what its name says: "music" (a chord phrase, major for "menu", minor
+// otherwise), "gunshot" (a noise burst; "sniper" longer, "pistol" shorter), "explosion",
+// "reload" (three mechanical clicks), "click" and "tick" (a short blip), "bonus" and "prize"
+// (a rising arpeggio), "head_shot" (a bell), "bullet_time" (a falling sweep), anything else a
+// soft tone. Lasts length seconds (a music phrase at most kMusicPhraseSeconds, meant to be
+// repeated). The same name and length always give the same samples.
+[[nodiscard]] std::vector<float> SynthesizeClip(std::string_view name, float length);
+
+}  // namespace platform::desktop

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "platform/base/Color.h"
+#include "platform/desktop/UiGeometry.h"
+
+struct ImDrawList;
+
+namespace platform {
+class Engine;
+class GameObject;
+class Image;
+class RawImage;
+class RectTransform;
+class Selectable;
+class Slider;
+class Text;
+class Toggle;
+class UiInput;
+}  // namespace platform
+
+namespace platform::desktop {
+
+class DrawLayer;
+class SpriteTextures;
+
+// How a selectable's own image is tinted by its state, as an engine's default colour block.
+struct SelectableTints {
+  Color normal = Color::white;
+  Color highlighted = Color::FromBytes(0xF5, 0xF5, 0xF5);
+  Color pressed = Color::FromBytes(0xC8, 0xC8, 0xC8);
+  Color disabled = Color::FromBytes(0xC8, 0xC8, 0xC8, 0x80);
+};
+
+// Draws the user-interface model over the world: every enabled screen-space canvas in
+// ascending sortingOrder (ties in scene order), each object's graphics before its children's,
+// CanvasGroup alphas multiplied down the tree, RectMask clipping its subtree. The canvas is
+// fitted to the window by CanvasMapping.
+//
+// Images draw their sprite (or a flat rectangle without one) tinted by their colour, filled as
+// FillTriangles says when Filled, fitted to the sprite's shape with preserveAspect; Sliced and
+// Tiled images draw as Simple (sprites carry no borders). A Button, Toggle or Slider tints the
+// image on its own object by its state (SelectableTints). A toggle without a check-mark graphic
+// and a slider without fill and handle rectangles get a drawn look of their own, so every
+// widget shows. Texts are DejaVu Sans at fontSize canvas units, wrapped to their rectangle and
+// aligned in it.
+class UiRenderer {
+ public:
+  UiRenderer(DrawLayer& layer, SpriteTextures& sprites) : layer_(layer), sprites_(sprites) {}
+
+  // Draws over the viewport of size pixels (blending onto what is there).
+  void Draw(Engine& engine, glm::ivec2 size);
+
+  SelectableTints tints;
+
+  // What the last Draw drew.
+  struct Stats {
+    int images = 0;  // images, raw images and the drawn looks of toggles and sliders
+    int texts = 0;
+  };
+  [[nodiscard]] const Stats& LastStats() const { return stats_; }
+
+ private:
+  void DrawObject(GameObject& object, float alpha);
+  void DrawImage(const Image& image, const RectTransform& rect, Color tint);
+  void DrawRawImage(const RawImage& image, const RectTransform& rect, Color tint);
+  void DrawText(const Text& text, const RectTransform& rect, float alpha);
+  void DrawToggleLook(const Toggle& toggle, const RectTransform& rect, Color tint);
+  void DrawSliderLook(const Slider& slider, const RectTransform& rect, Color tint);
+  [[nodiscard]] Color StateTint(const Selectable& selectable) const;
+
+  DrawLayer& layer_;
+  SpriteTextures& sprites_;
+  ImDrawList* list_ = nullptr;
+  const UiInput* input_ = nullptr;
+  CanvasMapping map_;
+  Stats stats_;
+};
+
+}  // namespace platform::desktop

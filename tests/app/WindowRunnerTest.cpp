@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/TestFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The width and height a PNG file's header gives, or 0 x 0.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& path) {
+  const std::string bytes = ReadFile(path);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) {
+    return {0, 0};
+  }
+  const auto word = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+  };
+  return {word(16), word(20)};
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// The executable in its window, under SDL's offscreen driver (EGL on Mesa, no display) with a
+// silent sound device and a shader cache of its own. Mesa leaves memory the leak checker
+// cannot name (see tests/CMakeLists.txt), so a sanitized build checks no leaks here.
+class WindowRunnerTest : public ::testing::Test {
+ protected:
+  Outcome Sniper(const std::string& args, const std::string& script = "") {
+    std::ofstream(folder / "script.txt") << script;
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "LSAN_OPTIONS=detect_leaks=0 "
+        "MESA_SHADER_CACHE_DIR='" +
+        (folder / "cache").string() + "' '" SNIPER_BINARY "' " + args +
+        (script.empty() ? "" : " --script '" + (folder / "script.txt").string() + "'") +
+        " </dev/null >'" + (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() +
+        "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(folder / "out.txt"),
+            ReadFile(folder / "err.txt")};
+  }
+  std::string File(const std::string& name) const { return (folder / name).string(); }
+
+  testsupport::TestFolder temp{"sniper-window"};
+  const fs::path& folder = temp.path();
+};
+
+TEST_F(WindowRunnerTest, TheSameSceneAndSeedGiveTheSameScreenshotTwice) {
+  const std::string script =
+      "scene load Game\nadvance frames 10\nscreenshot " + File("a.png") + "\n";
+  for (const char* name : {"first.png", "second.png"}) {
+    const Outcome o = Sniper("--fresh --seed 7 --screenshot " + File(name), script);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Game\nframe 10\n1280x720\n");
+  }
+  EXPECT_EQ(PngSize(File("first.png")), std::make_pair(1280u, 720u));
+  EXPECT_EQ(ReadFile(File("first.png")), ReadFile(File("second.png")));
+  // The command's picture and the one written at the end show the same frame.
+  EXPECT_EQ(ReadFile(File("a.png")), ReadFile(File("first.png")));
+}
+
+TEST_F(WindowRunnerTest, FramesEndTheRunAndTheScreenshotHasTheWindowsSize) {
+  const Outcome o = Sniper("--fresh --frames 3 --window 320x200 --screenshot " + File("f.png"));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(PngSize(File("f.png")), std::make_pair(320u, 200u));
+}
+
+// A sprite without its picture stops the window's start, naming the file, as a bad asset does.
+TEST_F(WindowRunnerTest, AMissingSpritePictureStopsTheStartNamingTheFile) {
+  const fs::path assets = folder / "assets";
+  fs::copy(SNIPER_ASSETS_DIR, assets, fs::copy_options::recursive);
+  fs::remove(assets / "ui" / "icon_gold.png");
+  const Outcome o = Sniper("--fresh --frames 1 --assets-dir '" + assets.string() + "'");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "sniper: " + (assets / "ui" / "icon_gold.png").string() +
+                       ": the picture of sprite \"icon_gold\" is missing\n");
+}
+
+// A bad bindings file is reported once and the run goes on with the defaults.
+TEST_F(WindowRunnerTest, ABadBindingsFileIsReportedAndPlayGoesOn) {
+  fs::create_directories(folder / "save");
+  std::ofstream(folder / "save" / "bindings.json") << "{ broken";
+  const Outcome o = Sniper("--data-dir '" + (folder / "save").string() + "' --frames 2");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("bindings.json: is not valid JSON; playing with the default bindings"),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(ReadFile(folder / "save" / "bindings.json.bad"), "{ broken");
+}
+
+TEST_F(WindowRunnerTest, AScreenshotThatCannotBeWrittenFailsItsLine) {
+  const Outcome o = Sniper("--fresh", "screenshot /no/such/folder/x.png\necho never\n");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "error: line 1: screenshot: cannot write /no/such/folder/x.png\n");
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "DesktopFixture.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/desktop/SoundPlayer.h"
+#include "platform/desktop/SoundSynth.h"
+
+namespace {
+
+using desktoptest::DesktopTest;
+using platform::desktop::SynthesizeClip;
+
+float Peak(const std::vector<float>& samples) {
+  float peak = 0.0f;
+  for (float s : samples) {
+    peak = std::max(peak, std::abs(s));
+  }
+  return peak;
+}
+
+TEST(SoundSynthTest, EveryShippedClipIsMadeToItsLength) {
+  const std::pair<const char*, float> clips[] = {
+      {"button_click", 0.12f},     {"gunshot_sniper", 1.1f}, {"reload", 1.8f},
+      {"grenade_explosion", 2.3f}, {"wheel_prize", 1.9f},    {"mystery", 0.5f}};
+  for (auto [name, length] : clips) {
+    const std::vector<float> samples = SynthesizeClip(name, length);
+    EXPECT_EQ(samples.size(), static_cast<std::size_t>(length * platform::desktop::kSampleRate))
+        << name;
+    EXPECT_GT(Peak(samples), 0.1f) << name << " is silent";
+    EXPECT_LE(Peak(samples), platform::desktop::kSynthPeak + 1e-6f) << name;
+    EXPECT_EQ(samples, SynthesizeClip(name, length)) << name << " differs between runs";
+  }
+  // Music is a phrase to repeat, not a whole track.
+  EXPECT_EQ(SynthesizeClip("menu_music", 96.0f).size(),
+            static_cast<std::size_t>(platform::desktop::kMusicPhraseSeconds *
+                                     platform::desktop::kSampleRate));
+  EXPECT_NE(SynthesizeClip("gunshot_rifle", 0.5f), SynthesizeClip("gunshot_pistol", 0.5f));
+}
+
+// What a source plays is heard; muted or stopped, it is not.
+class SoundPlayerTest : public DesktopTest {
+ protected:
+  SoundPlayerTest() {
+    auto& audio = engine().Get<platform::Audio>();
+    EXPECT_FALSE(
+        audio.LoadClipsFromText(R"({"gunshot_rifle": 0.65, "mission_music": 142})", "test"));
+    source = &engine().CreateGameObject("Speaker").AddComponent<platform::AudioSource>();
+  }
+
+  float Loudness() {
+    constexpr std::size_t kFrames = 2048;
+    std::vector<float> buffer(2 * kFrames);
+    desktop().GetSound()->Mix(buffer.data(), kFrames);
+    return Peak(buffer);
+  }
+
+  platform::AudioSource* source = nullptr;
+};
+
+TEST_F(SoundPlayerTest, SourcesAreHeardUnlessMutedOrStopped) {
+  ASSERT_TRUE(Open({160, 90}, true));
+  ASSERT_NE(desktop().GetSound(), nullptr) << "the dummy audio driver opens";
+  auto& audio = engine().Get<platform::Audio>();
+
+  source->PlayOneShot(audio.Clip("gunshot_rifle"), 0.5f);
+  EXPECT_EQ(desktop().GetSound()->VoiceCount(), 1u);
+  EXPECT_GT(Loudness(), 0.01f);
+
+  source->mute = true;
+  EXPECT_EQ(Loudness(), 0.0f) << "muting silences a playing sound at once";
+  source->mute = false;
+
+  source->clip = audio.Clip("mission_music");
+  source->loop = true;
+  source->volume = 0.0f;
+  source->Play();
+  EXPECT_EQ(desktop().GetSound()->VoiceCount(), 2u);
+  source->Stop();
+  EXPECT_EQ(Loudness(), 0.0f);
+  EXPECT_EQ(desktop().GetSound()->VoiceCount(), 0u) << "stopping a source ends its sounds";
+
+  source->volume = 1.0f;
+  source->Play();
+  const float full = Loudness();
+  source->volume = 0.25f;
+  const float quarter = Loudness();
+  EXPECT_GT(full, 0.01f);
+  EXPECT_LT(quarter, full * 0.5f) << "volume scales a playing clip";
+}
+
+}  // namespace
