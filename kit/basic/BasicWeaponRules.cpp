@@ -4,6 +4,7 @@
 
 #include "core/ArchiveData.h"
 #include "core/weapons/WeaponItem.h"
+#include "kit/Game.h"
 
 namespace kit::basic {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 namespace kit::basic {
 
@@ -28,9 +27,6 @@ inline constexpr int kFirstShortBuy = 12;
 inline constexpr int kLastShortBuy = 18;
 inline constexpr int kShortBuyBullets = 20;
 inline constexpr int kBuyBullets = 50;
-
-// The store key the game's auto-shooter raises to 1 in a frame the weapon should fire.
-inline constexpr std::string_view kAutoShootKey = "OnAutoShoot";
 
 // A head-shot kill counts only from closer than this.
 inline constexpr float kHeadShotRange = 15.0f;
@@ -66,7 +62,7 @@ struct UpgradedNumbers {
 // that and answers the bullets bought; 0 (nothing spent) otherwise.
 int BuyAmmunition(int weaponNumber);
 // Whether the weapon in hand fires this frame as if the fire control were held: the auto-shoot
-// setting is on and the stored signal is 1.
+// setting is on and the stored signal (kit::kAutoShootKey) is 1.
 [[nodiscard]] bool AutoShootSignal();
 // Saves one grenade fewer than the save holds.
 void SpendSavedGrenade();

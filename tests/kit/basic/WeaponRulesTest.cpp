@@ -253,29 +253,29 @@ TEST_F(WeaponRulesTest, TheAutoShootSignalFiresAsIfFireWereHeldForThatFrame) {
   const BasicWeapon& sniper = InHand(kSniper);
   const int loaded = sniper.bulletsInMagazine;
   // The signal without the setting, and the setting without the signal, fire nothing.
-  Save().SetLocalArchiveData(kAutoShootKey, 1);
+  Save().SetLocalArchiveData(kit::kAutoShootKey, 1);
   Frame(2);
   Save().SetAutoShootIsOn(true);
-  Save().SetLocalArchiveData(kAutoShootKey, 0);
+  Save().SetLocalArchiveData(kit::kAutoShootKey, 0);
   Frame(2);
   EXPECT_EQ(sniper.bulletsInMagazine, loaded);
 
   // A semi weapon takes a signal as one pull.
-  Save().SetLocalArchiveData(kAutoShootKey, 1);
+  Save().SetLocalArchiveData(kit::kAutoShootKey, 1);
   Frame();
   EXPECT_EQ(sniper.bulletsInMagazine, loaded - 1);
   EXPECT_FALSE(input->fireHold) << "raised for that frame only";
-  Save().SetLocalArchiveData(kAutoShootKey, 0);
+  Save().SetLocalArchiveData(kit::kAutoShootKey, 0);
   Wait(sniper.fireInterval);
-  Save().SetLocalArchiveData(kAutoShootKey, 1);
+  Save().SetLocalArchiveData(kit::kAutoShootKey, 1);
   Frame();
   EXPECT_EQ(sniper.bulletsInMagazine, loaded - 2);
 
   // An automatic weapon fires while the signal stays up.
-  Save().SetLocalArchiveData(kAutoShootKey, 0);
+  Save().SetLocalArchiveData(kit::kAutoShootKey, 0);
   BasicWeapon& rifle = InHand(kRifle);
   const std::size_t before = ShotsFired();
-  Save().SetLocalArchiveData(kAutoShootKey, 1);
+  Save().SetLocalArchiveData(kit::kAutoShootKey, 1);
   Wait(rifle.fireInterval * 3.0f);
   EXPECT_GE(ShotsFired(), before + 3);
 }
