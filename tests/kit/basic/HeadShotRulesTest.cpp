@@ -145,4 +145,17 @@ TEST_F(HeadShotRule, AZoneCountsItsHeadShotOnce) {
   EXPECT_EQ(shooter->slowMotions.size(), 1u);
 }
 
+// The bullet camera kills by a ragdoll death: the game hears of it as of any kill, once.
+TEST_F(EnemyRange, ARagdollDeathKillsALivingEnemyOnce) {
+  BasicEnemyAI& enemy = Enemy({0.0f, 0.0f, 0.0f});
+  Run(kFrame);
+  Health(enemy).RagdollDeath(nullptr, {0.0f, 0.0f, 30.0f});
+  EXPECT_FALSE(Health(enemy).IsAlive());
+  EXPECT_TRUE(Health(enemy).IsDead());
+  Health(enemy).RagdollDeath(nullptr, {0.0f, 0.0f, 30.0f});
+  EXPECT_EQ(calls, (std::vector<std::string>{"ShowKillerInfoNormal Rebel Normal"}));
+  Run(3.0f);
+  EXPECT_EQ(Count("OnEnemyDeath"), 1);
+}
+
 }  // namespace
