@@ -1,6 +1,7 @@
 #include "scenes/MissionScene.h"
 
 #include "scenes/KitPlayer.h"
+#include "scenes/MissionCombat.h"
 #include "scenes/MissionHud.h"
 
 #include <string>
@@ -215,6 +216,7 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
   BuildTemplates(engine, content, manager, std::move(areas));
   BuildMissionHud(engine, manager);
   BuildKillNotices(engine, manager);
+  BuildMissionCombat(engine, content, manager);
   controller.SetActive(true);
 }
 
