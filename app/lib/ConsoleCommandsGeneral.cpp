@@ -76,6 +76,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterKitCommands(console);
   RegisterMissionCommands(console);
   RegisterAdCommands(console);
+  RegisterCombatCommands(console);
 }
 
 }  // namespace app
