@@ -1,10 +1,16 @@
 #include "scenes/MissionCombat.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "core/ArchiveData.h"
 #include "core/Layers.h"
+#include "kit/EnemyAI.h"
+#include "kit/EnemyHealth.h"
+#include "kit/Input.h"
 #include "kit/KitWorld.h"
 #include "kit/LookController.h"
 #include "kit/Player.h"
@@ -12,6 +18,7 @@
 #include "kit/basic/ProjectileExplosive.h"
 #include "kit/basic/WeaponData.h"
 #include "mission/AutoshooterJS.h"
+#include "mission/Bullet.h"
 #include "mission/EnemyBloodTips.h"
 #include "mission/EnemyIndicator.h"
 #include "mission/GameManager.h"
@@ -19,9 +26,13 @@
 #include "mission/M79BulletObject.h"
 #include "mission/TargetFrame.h"
 #include "mission/UICrossHair.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -31,6 +42,13 @@ using platform::Engine;
 using platform::GameObject;
 
 constexpr int kFrameRate = 60;
+// The levels whose last kill goes out as the bullet camera, the height it aims at on the
+// enemy, and how far ahead of the enemy it sets off (1 m of flight per second of real time).
+constexpr int kBulletCameraLevels[] = {10, 20};
+constexpr float kBulletAimHeight = 1.3f;
+constexpr float kBulletRun = 3.0f;
+constexpr const char* kBulletFireClip = "gunshot_sniper";
+constexpr const char* kBulletHitClip = "head_shot";
 // The auto-shoot target: the upper body, from the chest to the head, so aiming at either
 // fires.
 constexpr float kTargetHeight = 1.45f;
@@ -157,6 +175,87 @@ void DressEnemies(GameManager& manager) {
   }
 }
 
+// Scene glue of the levels with a bullet camera: once only one enemy is left (the mission's
+// bullet time), the player's shot at it with the enemy under the crosshair sends the scene's
+// Bullet off at its chest.
+class LastKillCamera : public platform::Component {
+ public:
+  platform::Ref<GameObject> bullet;
+  platform::Ref<platform::Transform> target;
+  platform::Ref<UICrossHair> crosshair;
+  platform::Ref<kit::Player> player;
+
+  void Update() override {
+    if (sent_ || !bullet || !target) return;
+    const GameManager* mission = GameManager::Instance.Get();
+    if (!mission || !mission->activateBulletTime || mission->CurState() != GameStatu::INGAME)
+      return;
+    const kit::Input* input = player ? player->gameObject().GetComponent<kit::Input>() : nullptr;
+    const UICrossHair* cross = crosshair.Get();
+    const platform::Camera* camera = platform::Camera::main();
+    if (!input || !input->firePress || !cross || !camera) return;
+    kit::EnemyAI* last = nullptr;
+    for (kit::EnemyAI* enemy : GetEngine().Get<kit::KitWorld>().Enemies()) {
+      const auto* health = enemy->gameObject().GetComponent<kit::EnemyHealth>();
+      if (!health || !health->IsAlive()) continue;
+      if (last) return;
+      last = enemy;
+    }
+    const platform::Transform* aimed = cross->m_CurrentTrackedEnemy.Get();
+    if (!last || !aimed || !IsUnder(aimed->gameObject(), last->gameObject())) return;
+    sent_ = true;
+    target->gameObject().SetParent(&last->gameObject(), false);
+    target->SetLocalPosition({0.0f, kBulletAimHeight, 0.0f});
+    const glm::vec3 eye = camera->transform().Position();
+    const glm::vec3 to = target->Position() - eye;
+    const float run = std::min(glm::length(to), kBulletRun);
+    bullet->transform.SetPosition(target->Position() - glm::normalize(to) * run);
+    bullet->SetActive(true);
+  }
+
+ private:
+  static bool IsUnder(const GameObject& object, const GameObject& root) {
+    for (const GameObject* o = &object; o; o = o->Parent())
+      if (o == &root) return true;
+    return false;
+  }
+
+  bool sent_ = false;
+};
+
+void BuildBulletCamera(Engine& engine, GameManager& manager) {
+  const int level = ArchiveData::GetInstance().GetCurrentLevel();
+  if (std::find(std::begin(kBulletCameraLevels), std::end(kBulletCameraLevels), level) ==
+      std::end(kBulletCameraLevels))
+    return;
+  GameObject& object = engine.CreateGameObject("BulletCamera");
+  object.SetActive(false);
+  object.SetLayer(kLayerNeverBlocks);
+  object.AddComponent<platform::Rigidbody>().useGravity = false;
+  object.AddComponent<platform::BoxCollider>().SetSize({0.05f, 0.05f, 0.3f});
+  object.AddComponent<platform::AudioSource>().playOnAwake = false;
+  Bullet& bullet = object.AddComponent<Bullet>();
+  bullet.bulletBody = &engine.CreateGameObject("Body", &object);
+  GameObject& cam = engine.CreateGameObject("BulletCam", &object);
+  cam.transform.SetLocalPosition({0.15f, 0.05f, -0.6f});
+  cam.AddComponent<platform::Camera>();
+  cam.SetActive(false);
+  bullet.bulletCam = &cam;
+  GameObject& target = engine.CreateGameObject("BulletTarget");
+  bullet.hitTransfrom = &target.transform;
+  platform::Audio& audio = engine.Get<platform::Audio>();
+  bullet.fire = audio.Clip(kBulletFireClip);
+  bullet.hit = audio.Clip(kBulletHitClip);
+
+  LastKillCamera& glue = manager.gameObject().AddComponent<LastKillCamera>();
+  glue.bullet = &object;
+  glue.target = &target.transform;
+  glue.player = manager.player;
+  if (GameObject* play = manager.gamePlayPanel.Get())
+    if (GameObject* crosshair = play->FindChild("Crosshair"))
+      glue.crosshair = crosshair->GetComponent<UICrossHair>();
+}
+
 }  // namespace
 
 void BuildMissionCombat(Engine& engine, const GameContent& content, GameManager& manager) {
@@ -164,4 +263,5 @@ void BuildMissionCombat(Engine& engine, const GameContent& content, GameManager&
   BuildIndicators(engine, manager);
   BuildGrenadeRounds(engine, content);
   DressEnemies(manager);
+  BuildBulletCamera(engine, manager);
 }

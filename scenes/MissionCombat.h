@@ -18,6 +18,10 @@ class Engine;
 //   GameManager                              TargetFrame at 60
 //   Canvas/HUD/GamePlayPanel/EnemyIndicator  EnemyIndicator with its hidden ArrowTemplate
 //   Pool slot kGrenadeRoundSlot              M79BulletObject rounds for the grenade weapon
+//   BulletCamera (levels 10 and 20)         an inactive Bullet with its BulletCam; once one
+//                                            enemy is left, the player's shot at it with the
+//                                            enemy under the crosshair sends it off at that
+//                                            enemy's chest ("BulletTarget")
 // and, on every enemy the templates make, an "AutoShootTarget" (a trigger on layer 25 around its
 // upper body) and a "BloodTips" health bar above its head.
 void BuildMissionCombat(platform::Engine& engine, const GameContent& content, GameManager& manager);

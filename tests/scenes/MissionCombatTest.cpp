@@ -168,4 +168,35 @@ TEST_F(MissionCombatTest, WithAutoShootOnTheWeaponFiresAtAnEnemyInTheLineOfFire)
             enemy.gameObject().GetComponent<kit::EnemyHealth>()->initialHitPoints);
 }
 
+TEST_F(MissionCombatTest, TheLastKillOfLevelTenGoesOutAsTheBulletCamera) {
+  GameManager& mission = Start(10);
+  platform::GameObject* bullet = engine->Find("BulletCamera");
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_FALSE(bullet->ActiveSelf());
+  Run(2.2f);
+  std::vector<kit::EnemyAI*> enemies = engine->Get<kit::KitWorld>().Enemies();
+  ASSERT_GE(enemies.size(), 2u);
+  kit::EnemyAI& last = *enemies.back();
+  for (kit::EnemyAI* enemy : enemies) {
+    if (enemy == &last) continue;
+    kit::DamageInfo kill;
+    kill.amount = 100000.0f;
+    enemy->gameObject().GetComponent<kit::EnemyHealth>()->ApplyDamage(kill);
+  }
+  mission.activateBulletTime = true;
+  player->transform().SetPosition(last.transform().Position() - glm::vec3(0.0f, 0.0f, 8.0f));
+  Face(last.transform().Position() + glm::vec3(0.0f, 1.45f, 0.0f));
+  platform::TouchControls& touch = engine->Get<platform::TouchControls>();
+  touch.Press("Fire");
+  engine->Tick(kFrame);
+  touch.Release("Fire");
+  ASSERT_TRUE(bullet->ActiveSelf());
+  engine->Tick(kFrame);
+  EXPECT_FLOAT_EQ(engine->GetTime().timeScale, 0.001f);
+  // A few seconds of real time to fly, 100 more of slow motion after the kill.
+  for (int i = 0; i < 60 * 200 && engine->GetTime().timeScale < 1.0f; ++i) engine->Tick(kFrame);
+  EXPECT_FLOAT_EQ(engine->GetTime().timeScale, 1.0f);
+  EXPECT_FALSE(last.gameObject().GetComponent<kit::EnemyHealth>()->IsAlive());
+}
+
 }  // namespace
