@@ -11,7 +11,7 @@ class Image;
 class Transform;
 }  // namespace platform
 
-// One damage-direction arrow of EnemyIndicator: its first child is the part that turns, and
+// One damage-direction arrow of EnemyIndicator: its first child is the pointer that turns, and
 // its descendant "Image_Indicator" the damage image. Shown for an enemy, the image stays fully
 // visible for _damageShowTime seconds of game time, then fades out over _damageDofadeTime and
 // the arrow is free again. Build the children before adding this component: it takes them
@@ -34,7 +34,7 @@ class Indicators : public platform::Component {
 
   // Points at target afresh: any fade stops, the image is fully visible, the timer restarts.
   void ShowIndicator(platform::Ref<platform::Transform> target);
-  // Turns the arrow part to angle radians about the screen's z axis.
+  // Turns the pointer to angle radians about the screen's z axis.
   void SetIndicatorRotation(float angle);
   // Starts (true) or stops the display timer that ends in HideDamageIndicatorImg(false).
   void StartTimeTimer(bool isStart);

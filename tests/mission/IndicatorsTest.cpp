@@ -152,7 +152,7 @@ class IndicatorTest : public ::testing::Test {
     return manager->targetsDict.Find(enemy);
   }
   static float Alpha(const Indicators& arrow) { return arrow._damageImg->color.a; }
-  // The arrow part's turn about z, in degrees from -180 to 180.
+  // The pointer's turn about z, in degrees from -180 to 180.
   static float Turn(const Indicators& arrow) {
     const glm::vec3 right = arrow._indicator->Rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
     return glm::degrees(std::atan2(right.y, right.x));
