@@ -18,8 +18,12 @@ class LeanCollider : public Damageable {};
 class FallingObject : public Damageable {};
 // An object that breaks when its hit points run out.
 class BreakableObject : public Damageable {};
-// A barrel or tank that explodes when its hit points run out.
-class ExplosiveObject : public Damageable {};
+// A barrel or tank that explodes when its hit points run out. A round that carries one sets it
+// off by dealing more than hitPoints.
+class ExplosiveObject : public Damageable {
+ public:
+  float hitPoints = 30.0f;
+};
 // Explodes on any damage.
 class Mine : public Damageable {};
 

@@ -24,7 +24,7 @@ class EnemyHealth : public platform::Component {
     hitPoints += amount;
     initialHitPoints = hitPoints;
   }
-  // The body goes limp and falls, hitBody pushed by force.
+  // The enemy dies, if it lives, and its body goes limp and falls, hitBody pushed by force.
   virtual void RagdollDeath(platform::Rigidbody* hitBody, glm::vec3 force) = 0;
 
   [[nodiscard]] bool IsAlive() const { return hitPoints > 0.0f; }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/UiEvent.h"
 
 namespace platform {
 class Transform;
@@ -26,6 +27,15 @@ class Player : public platform::Component {
   platform::Ref<WeaponSet> weaponSet;
   platform::Ref<Mover> mover;
   platform::Ref<Effects> effects;
+
+  // Moments the game binds its heads-up reactions to (the crosshair grows while running and
+  // hides while zoomed or climbing). The kit invokes each once as the state starts or stops.
+  platform::UiEvent<> onStartRun;
+  platform::UiEvent<> onStopRun;
+  platform::UiEvent<> onStartZoom;
+  platform::UiEvent<> onStopZoom;
+  platform::UiEvent<> onStartClimb;
+  platform::UiEvent<> onStopClimb;
 
   // Lowers hit points by amount (attacker may be empty); the kit handles the death.
   virtual void ApplyDamage(float amount, platform::Transform* attacker, bool melee) = 0;

@@ -8,6 +8,7 @@
 #include "kit/basic/BasicPlayer.h"
 #include "kit/basic/BasicPool.h"
 #include "kit/basic/BasicWeaponSet.h"
+#include "kit/basic/Projectile.h"
 #include "mission/InputControl.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -21,6 +22,25 @@ using platform::GameObject;
 constexpr float kPlayerHeight = 1.8f;
 constexpr float kPlayerRadius = 0.35f;
 constexpr float kEyeHeight = 1.6f;
+
+// The kit pool, with a slot of the kit's own rounds for every weapon whose data names one; a
+// scene may give a slot another kind of round.
+void BuildPool(Engine& engine, const GameContent& content) {
+  auto& pool =
+      engine.CreateGameObject("Pool").AddComponent<kit::basic::BasicPool>(content.player.pool);
+  if (!content.weapons) return;
+  for (const kit::basic::WeaponData& weapon : content.weapons->weapons) {
+    if (!weapon.projectile || !weapon.projectile->poolSlot) continue;
+    pool.SetSlot(static_cast<std::size_t>(*weapon.projectile->poolSlot),
+                 [](Engine& e) -> GameObject& {
+                   GameObject& round = e.CreateGameObject("Projectile");
+                   // Its own rounds never stop the player's shots.
+                   round.SetLayer(kLayerNeverBlocks);
+                   round.AddComponent<kit::basic::Projectile>();
+                   return round;
+                 });
+  }
+}
 
 }  // namespace
 
@@ -63,6 +83,6 @@ kit::basic::BasicPlayer& BuildKitPlayer(Engine& engine, const GameContent& conte
   kitPlayer.weaponSet = &weapons;
   kitPlayer.mover = &mover;
   kitPlayer.effects = &effects;
-  engine.CreateGameObject("Pool").AddComponent<kit::basic::BasicPool>(content.player.pool);
+  BuildPool(engine, content);
   return kitPlayer;
 }

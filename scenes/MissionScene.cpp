@@ -1,6 +1,7 @@
 #include "scenes/MissionScene.h"
 
 #include "scenes/KitPlayer.h"
+#include "scenes/MissionCombat.h"
 #include "scenes/MissionHud.h"
 
 #include <string>
@@ -216,6 +217,7 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
   BuildMissionHud(engine, manager);
   BuildKillNotices(engine, manager);
   if (manager.gamePlayPanel) content.touch.Build(engine, *manager.gamePlayPanel);
+  BuildMissionCombat(engine, content, manager);
   controller.SetActive(true);
 }
 

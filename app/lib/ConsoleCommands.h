@@ -21,6 +21,7 @@ void RegisterMissionCommands(Console& console);  // mission
 void RegisterAdCommands(Console& console);       // ads journal, requests, callbacks, state, call
 // promotion more, highly, icon, cache, reload, apply, link, packages, remote
 void RegisterPromotionCommands(Console& console);
+void RegisterCombatCommands(Console& console);   // crosshair, autoshoot, indicators
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

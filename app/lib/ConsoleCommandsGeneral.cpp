@@ -77,6 +77,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterMissionCommands(console);
   RegisterAdCommands(console);
   RegisterPromotionCommands(console);
+  RegisterCombatCommands(console);
 }
 
 }  // namespace app

@@ -66,23 +66,35 @@ void BasicEnemyHealth::ApplyDamage(const DamageInfo& hit) {
 }
 
 void BasicEnemyHealth::Die(const DamageInfo& hit) {
-  dead_ = true;
-  if (auto* ai = gameObject().GetComponent<BasicEnemyAI>()) ai->Die();
-  KitWorld& world = GetEngine().Get<KitWorld>();
-  // Registered now if its brain had not started yet, so that its removal reaches the game.
-  if (auto* ai = gameObject().GetComponent<EnemyAI>()) world.AddEnemy(*ai);
-  world.GetGame().ShowKillerInfoNormal(nameLabel, KillKindOf(hit));
-
+  Perish(KillKindOf(hit));
   glm::vec3 along = hit.attackDirection;
   if (along == glm::vec3(0.0f) && hit.attackerPosition != glm::vec3(0.0f))
     along = transform().Position() - hit.attackerPosition;
   const glm::vec3 force =
       glm::length(along) > 0.0f ? glm::normalize(along) * hit.bodyForce : glm::vec3(0.0f);
-  RagdollDeath(hit.hitBody.Get(), force);
+  Fall(hit.hitBody.Get(), force);
+}
+
+void BasicEnemyHealth::Perish(KillKind kind) {
+  dead_ = true;
+  if (auto* ai = gameObject().GetComponent<BasicEnemyAI>()) ai->Die();
+  KitWorld& world = GetEngine().Get<KitWorld>();
+  // Registered now if its brain had not started yet, so that its removal reaches the game.
+  if (auto* ai = gameObject().GetComponent<EnemyAI>()) world.AddEnemy(*ai);
+  world.GetGame().ShowKillerInfoNormal(nameLabel, kind);
   DelayTimeCallBack(removalDelay, [this] { Remove(); });
 }
 
 void BasicEnemyHealth::RagdollDeath(platform::Rigidbody* hitBody, glm::vec3 force) {
+  // Told to fall while alive, the enemy dies as any kill does.
+  if (!dead_) {
+    hitPoints = std::min(hitPoints, 0.0f);
+    Perish(KillKind::Normal);
+  }
+  Fall(hitBody, force);
+}
+
+void BasicEnemyHealth::Fall(platform::Rigidbody* hitBody, glm::vec3 force) {
   platform::Rigidbody* body = gameObject().GetComponent<platform::Rigidbody>();
   if (!body) body = &gameObject().AddComponent<platform::Rigidbody>();
   body->isKinematic = false;

@@ -36,7 +36,8 @@ class BasicEnemyHealth : public EnemyHealth {
 
   void ApplyDamage(const DamageInfo& hit) override;
   // Makes the enemy's body (its Rigidbody, added when it has none) dynamic and pushes it by
-  // force at hitBody, or at its upper body when hitBody is the body itself or none.
+  // force at hitBody, or at its upper body when hitBody is the body itself or none. A living
+  // enemy dies first, as a kill of no particular kind (hit points 0, kill notice, removal).
   void RagdollDeath(platform::Rigidbody* hitBody, glm::vec3 force) override;
 
   [[nodiscard]] bool IsDead() const { return dead_; }
@@ -50,6 +51,9 @@ class BasicEnemyHealth : public EnemyHealth {
 
  private:
   void Die(const DamageInfo& hit);
+  // Dead from now on: the AI stops, the game hears of the kill, the removal is scheduled.
+  void Perish(KillKind kind);
+  void Fall(platform::Rigidbody* hitBody, glm::vec3 force);
   void Remove();
 
   bool dead_ = false;

@@ -9,7 +9,6 @@ namespace kit::basic {
 // chain of barrels out in time, one going off after another.
 class BasicExplosiveObject : public ExplosiveObject {
  public:
-  float hitPoints = 30.0f;
   float fuseTime = 0.15f;
   float blastRadius = 6.0f;
   float blastDamage = 250.0f;

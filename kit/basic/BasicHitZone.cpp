@@ -1,8 +1,12 @@
 #include "kit/basic/BasicHitZone.h"
 
+#include <glm/geometric.hpp>
+
 #include "kit/EnemyAI.h"
 #include "kit/EnemyHealth.h"
 #include "kit/KitWorld.h"
+#include "kit/Player.h"
+#include "kit/basic/BasicWeaponRules.h"
 #include "kit/basic/EnemyData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -32,7 +36,9 @@ platform::Rigidbody* BasicHitZone::Body() const {
   return gameObject().GetComponentInParent<platform::Rigidbody>();
 }
 
-bool BasicHitZone::CountsAsHeadShot(const DamageInfo& /*hit*/) const { return true; }
+bool BasicHitZone::CountsAsHeadShot(const DamageInfo& hit) const {
+  return glm::distance(hit.attackerPosition, transform().Position()) < kHeadShotRange;
+}
 
 void BasicHitZone::ApplyDamage(const DamageInfo& hit) {
   if (!enemy) enemy = gameObject().GetComponentInParent<EnemyAI>();
@@ -48,8 +54,13 @@ void BasicHitZone::ApplyDamage(const DamageInfo& hit) {
   const bool killed = wasAlive && health && !health->IsAlive();
   if (!killed || !IsHead() || headShotCounted_ || !hit.byPlayer || hit.explosion) return;
   if (!CountsAsHeadShot(hit)) return;
+  KitWorld& world = GetEngine().Get<KitWorld>();
+  Game& game = world.GetGame();
+  if (game.activateBulletTime()) slowMotionChance = 1.0f;
+  if (GetEngine().GetRandom().value() <= slowMotionChance)
+    if (Player* player = world.FindPlayer()) player->StartSlowMotion(slowMotionTime);
   headShotCounted_ = true;
-  GetEngine().Get<KitWorld>().GetGame().OnHeadShotKill();
+  game.OnHeadShotKill();
 }
 
 }  // namespace kit::basic

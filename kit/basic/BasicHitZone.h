@@ -17,14 +17,22 @@ enum class ZoneKind { Head, Chest, Limb };
 // enemy's root object). A hit's amount is scaled by the zone's multiplier and passed, with
 // the zone's own body and body force, to the enemy's health.
 //
-// A zone with a head-shot sound is a head. A player's hit on a head that kills the enemy, and
-// is not an explosion, is a head-shot kill: the zone tells the game (OnHeadShotKill) once in
-// its life, when CountsAsHeadShot agrees.
+// A zone with a head-shot sound is a head. A player's hit on a head that kills the enemy, is not
+// an explosion and comes from closer than kHeadShotRange (CountsAsHeadShot) is a head-shot
+// kill, counted once in the zone's life: while the game asks for bullet time the zone's
+// slow-motion chance becomes 1; a draw from 0 to 1 at most that chance starts the player's
+// slow motion for slowMotionTime; then the game counts it (OnHeadShotKill).
 class BasicHitZone : public HitZone {
  public:
+  static constexpr float kDefaultSlowMotionChance = 0.3f;
+  static constexpr float kDefaultSlowMotionTime = 1.5f;
+
   ZoneKind zone = ZoneKind::Chest;
   float multiplier = 1.0f;
   float bodyForce = 0.0f;  // the push of a killing hit through this zone
+  // Of a head-shot kill starting the player's slow motion, and for how long (real seconds).
+  float slowMotionChance = kDefaultSlowMotionChance;
+  float slowMotionTime = kDefaultSlowMotionTime;
   const platform::AudioClip* headShotSound = nullptr;
   // The rigid body this zone moves with; empty: the one its collider is attached to.
   platform::Ref<platform::Rigidbody> body;
@@ -39,8 +47,8 @@ class BasicHitZone : public HitZone {
   void ApplyDamage(const DamageInfo& hit) override;
 
  protected:
-  // Whether a killing hit on this head by the player, not an explosion, counts as a head shot.
-  // Every such hit does here; further rules (how far away, slow motion) belong in an override.
+  // Whether a killing hit on this head by the player, not an explosion, counts as a head shot:
+  // here when it came from closer than kHeadShotRange.
   [[nodiscard]] virtual bool CountsAsHeadShot(const DamageInfo& hit) const;
 
  private:

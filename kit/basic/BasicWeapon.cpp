@@ -11,8 +11,10 @@
 #include "kit/EnemyHealth.h"
 #include "kit/HitZone.h"
 #include "kit/Input.h"
+#include "kit/KitWorld.h"
 #include "kit/Mover.h"
 #include "kit/Player.h"
+#include "kit/basic/BasicWeaponRules.h"
 #include "kit/basic/BasicWeaponSet.h"
 #include "kit/basic/Hits.h"
 #include "kit/basic/Projectile.h"
@@ -39,13 +41,34 @@ void BasicWeapon::Setup(const WeaponData& data) {
   bulletsInMagazine = data.magazine;
   reserveBullets = data.reserve;
   nextFireTime_ = 0.0;
+  lastShotTime_.reset();
   reloading_ = false;
   zoomStep_ = 0;
 }
 
+void BasicWeapon::ApplyUpgrades() {
+  const UpgradedNumbers numbers =
+      Upgrade(data_.damage, data_.fireInterval, data_.spread.base, ReadUpgrades(weaponNumber));
+  damage = numbers.damage;
+  fireInterval = numbers.fireInterval;
+  spread = numbers.spread;
+  if (numbers.magazine) TakeCapacity(*numbers.magazine);
+}
+
+void BasicWeapon::TakeCapacity(int capacity) {
+  magazineSize = reloadAmount = capacity;
+  bulletsInMagazine = capacity;
+}
+
 void BasicWeapon::Awake() { set_ = gameObject().GetComponentInParent<BasicWeaponSet>(); }
 
+void BasicWeapon::Start() {
+  // The shop may have changed the capacity since the set made this weapon.
+  if (const std::optional<int> capacity = ReadCapacity(weaponNumber)) TakeCapacity(*capacity);
+}
+
 void BasicWeapon::OnDisable() {
+  ReleaseAutoShoot();
   reloading_ = false;
   if (IsZoomed()) ZoomOut();
 }
@@ -53,18 +76,43 @@ void BasicWeapon::OnDisable() {
 void BasicWeapon::Update() {
   const double now = GetEngine().GetTime().time;
   AdvanceReload(now);
-  if (const BasicWeaponSet* set = Set()) {
-    if (const Input* controls = set->ActiveInput()) {
-      if (controls->fireModePress) ToggleFireMode();
-      if (controls->zoomPress) StepZoom();
-      if (controls->reloadPress) StartReload();
-      const bool wantsFire = fireMode == FireMode::Auto ? controls->fireHold || controls->firePress
-                                                        : controls->firePress;
-      if (wantsFire) Fire();
-    }
+  if (const BasicWeaponSet* set = Set(); set && set->ActiveInput()) {
+    Input& controls = *set->GetInput();
+    const bool autoPull = TakeAutoShoot(controls);
+    if (controls.fireModePress) ToggleFireMode();
+    if (controls.zoomPress) StepZoom();
+    if (controls.reloadPress) ReloadPressed(controls, now);
+    const bool wantsFire = fireMode == FireMode::Auto ? controls.fireHold || controls.firePress
+                                                      : controls.firePress || autoPull;
+    if (wantsFire) Fire();
   }
   if (magazineSize > 0 && bulletsInMagazine <= 0 && !reloading_ && now >= nextFireTime_)
     StartReload();
+}
+
+void BasicWeapon::LateUpdate() { ReleaseAutoShoot(); }
+
+bool BasicWeapon::TakeAutoShoot(Input& controls) {
+  if (!AutoShootSignal()) return false;
+  const bool held = controls.fireHold;
+  if (!autoShootInput_) heldBeforeAutoShoot_ = held;
+  autoShootInput_ = controls;
+  controls.fireHold = true;
+  // Held by the player already, the signal adds no pull of its own.
+  return !held;
+}
+
+void BasicWeapon::ReleaseAutoShoot() {
+  if (Input* controls = autoShootInput_.Get()) controls->fireHold = heldBeforeAutoShoot_;
+  autoShootInput_ = nullptr;
+}
+
+void BasicWeapon::ReloadPressed(const Input& controls, double now) {
+  if (reloading_ || magazineSize <= 0 || bulletsInMagazine >= magazineSize || controls.fireHold)
+    return;
+  if (lastShotTime_ && !(now - *lastShotTime_ > fireInterval)) return;
+  if (reserveBullets <= 0) reserveBullets += BuyAmmunition(weaponNumber);
+  StartReload();
 }
 
 void BasicWeapon::AdvanceReload(double now) {
@@ -111,6 +159,7 @@ bool BasicWeapon::Fire() {
     --reserveBullets;
   }
   nextFireTime_ = now + fireInterval;
+  lastShotTime_ = now;
 
   const platform::Camera* camera = set->GetCamera();
   const platform::Transform& view = camera ? camera->transform() : set->transform();
@@ -128,6 +177,10 @@ bool BasicWeapon::Fire() {
   const float yaw = data_.recoil.yaw;
   set->AddRecoil(data_.recoil.pitch, yaw > 0.0f ? engine.GetRandom().Range(-yaw, yaw) : 0.0f);
   Play(data_.fireSound, fireClip_, fireClipLooked_);
+  if (data_.name == kGrenadeName) {
+    SpendSavedGrenade();
+    engine.Get<KitWorld>().GetGame().UpdateText();
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -10,6 +11,9 @@
 
 namespace platform {
 struct AudioClip;
+}
+namespace kit {
+class Input;
 }
 
 namespace kit::basic {
@@ -28,6 +32,14 @@ class BasicWeaponSet;
 // fire interval has passed. A reload that loads fewer rounds than the magazine holds goes on
 // step by step, and a shot with rounds loaded breaks it off. Putting the weapon away cancels
 // a reload and zooms out.
+//
+// The game's rules (BasicWeaponRules.h): the set applies the shop's upgrades when it makes the
+// weapon (ApplyUpgrades), and the stored capacity is taken again when the weapon starts. While
+// the auto-shoot signal is up the weapon treats fire as held for that frame (a semi weapon
+// takes each signal as one pull). The reload control reloads only when not reloading, the
+// magazine is not full, more than the fire interval has passed since the last shot and fire
+// is not held; an empty weapon then first buys bullets with the saved cash. Each throw of the
+// weapon named kGrenadeName saves one grenade fewer and has the game redraw its texts.
 class BasicWeapon : public kit::Weapon {
  public:
   // Where a player's tracer starts to show, ahead of the camera.
@@ -46,6 +58,9 @@ class BasicWeapon : public kit::Weapon {
 
   // Takes data as this weapon's: the numbers above, a full magazine and the data's reserve.
   void Setup(const WeaponData& data);
+  // The upgrades saved for weaponNumber on top of the authored numbers; a stored capacity
+  // becomes the magazine size and reload amount, and fills the magazine.
+  void ApplyUpgrades();
   [[nodiscard]] const WeaponData& Data() const { return data_; }
 
   // One shot now, if the fire interval has passed and a round is loaded. An empty magazine
@@ -69,12 +84,20 @@ class BasicWeapon : public kit::Weapon {
   [[nodiscard]] bool IsProjectileWeapon() const { return data_.projectile.has_value(); }
 
   void Awake() override;
+  void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDisable() override;
 
  private:
   [[nodiscard]] BasicWeaponSet* Set() const { return set_.Get(); }
   void AdvanceReload(double now);
+  void ReloadPressed(const Input& controls, double now);
+  // Raises fire for this frame while the auto-shoot signal is up; whether it did.
+  bool TakeAutoShoot(Input& controls);
+  // Gives the controls back the fire hold they had before TakeAutoShoot.
+  void ReleaseAutoShoot();
+  void TakeCapacity(int capacity);
   void ShootRay(glm::vec3 origin, glm::vec3 direction);
   void Launch(glm::vec3 origin, glm::vec3 direction, glm::vec3 up);
   [[nodiscard]] glm::vec3 Stray(glm::vec3 forward, glm::vec3 right, glm::vec3 up, float cone);
@@ -83,6 +106,9 @@ class BasicWeapon : public kit::Weapon {
   WeaponData data_;
   platform::Ref<BasicWeaponSet> set_;
   double nextFireTime_ = 0.0;
+  std::optional<double> lastShotTime_;
+  platform::Ref<Input> autoShootInput_;  // the controls whose fire this frame's signal raised
+  bool heldBeforeAutoShoot_ = false;
   double reloadDoneTime_ = 0.0;
   bool reloading_ = false;
   int zoomStep_ = 0;

@@ -154,6 +154,7 @@ void BasicWeaponSet::MakeWeapons() {
     object.SetActive(false);
     BasicWeapon& weapon = object.AddComponent<BasicWeapon>();
     weapon.Setup(data);
+    weapon.ApplyUpgrades();
     weapons_[static_cast<std::size_t>(data.id)] = weapon;
   }
 }
@@ -164,8 +165,12 @@ void BasicWeaponSet::TakePlayerWeapons() {
     for (std::size_t number = 0; number < slots.size(); ++number) {
       if (!slots[number].hasEntry) continue;
       available_[number] = slots[number].available;
-      if (BasicWeapon* weapon = weapons_[number].Get())
-        weapon->reserveBullets = slots[number].ammunition;
+      BasicWeapon* weapon = weapons_[number].Get();
+      if (!weapon) continue;
+      weapon->reserveBullets = slots[number].ammunition;
+      if (weapon->gameObject().Name() == kGrenadeName)
+        weapon->reserveBullets = weapon->maximumReserve =
+            ArchiveData::GetInstance().GetGrenadeNum();
     }
     return;
   }
@@ -294,15 +299,19 @@ void BasicWeaponSet::SwitchWeapon() {
   const ArchiveData& archive = ArchiveData::GetInstance();
   const int first = archive.GetFirstWeaponIndex();
   const int target = currentWeaponNumber == first ? archive.GetSecondWeaponIndex() : first;
-  SelectWeapon(target);
+  const Player* player = player_.Get();
+  if (!player || (!player->IsDead() && !player->restarting)) SelectWeapon(target);
   GetEngine().Get<KitWorld>().GetGame().OnClickSwitchWeaponInGame();
 }
 
 void BasicWeaponSet::Update() {
   AdvanceSwitch();
+  // The game hears of every press while time runs, even one the player cannot act on.
+  if (const Input* controls = input.Get();
+      controls && controls->switchWeaponPress && GetEngine().GetTime().timeScale > 0.0f)
+    SwitchWeapon();
   const Input* controls = ActiveInput();
   if (!controls) return;
-  if (controls->switchWeaponPress) SwitchWeapon();
   if (controls->holsterPress) ToggleHolster();
   if (controls->selectNextPress || controls->mouseWheel > 0.0f) {
     SelectNext();
@@ -315,14 +324,28 @@ void BasicWeaponSet::Update() {
 }
 
 void BasicWeaponSet::LateUpdate() {
+  const BasicWeapon* weapon = CurrentBasicWeapon();
+  const bool zoomed = weapon && weapon->IsZoomed();
+  if (Player* player = player_.Get()) {
+    const Mover* mover = player->mover.Get();
+    Announce(zoomed, zoomed_, player->onStartZoom, player->onStopZoom);
+    Announce(mover && mover->running, running_, player->onStartRun, player->onStopRun);
+    Announce(mover && mover->climbing, climbing_, player->onStartClimb, player->onStopClimb);
+  }
   if (currentWeaponNumber < kFirstScopedWeapon) return;
   Game& game = GetEngine().Get<KitWorld>().GetGame();
-  const BasicWeapon* weapon = CurrentBasicWeapon();
-  if (weapon && weapon->IsZoomed()) {
+  if (zoomed) {
     game.EnableScopeImage();
   } else {
     game.DiableScopeImage();
   }
+}
+
+void BasicWeaponSet::Announce(bool now, bool& was, const platform::UiEvent<>& start,
+                              const platform::UiEvent<>& stop) {
+  if (now == was) return;
+  was = now;
+  (now ? start : stop).Invoke();
 }
 
 }  // namespace kit::basic

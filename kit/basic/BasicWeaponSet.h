@@ -6,6 +6,7 @@
 #include "kit/WeaponSet.h"
 #include "kit/basic/WeaponData.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/UiEvent.h"
 
 namespace platform {
 class AudioSource;
@@ -39,7 +40,14 @@ class BasicWeapon;
 // lower time, then raises the new one over its raise time; meanwhile CurrentWeapon() is
 // nullptr and currentWeaponNumber already names the new one (0 while holstered). After every
 // update, while currentWeaponNumber is 10 or more, it calls the game's EnableScopeImage when
-// the weapon in hand is zoomed in and DiableScopeImage otherwise.
+// the weapon in hand is zoomed in and DiableScopeImage otherwise; and it invokes the player's
+// zoom, run and climb events as the weapon in hand zooms in or out and the mover's running
+// and climbing change.
+//
+// It makes each weapon with the shop's upgrades (BasicWeapon::ApplyUpgrades). With the
+// catalogue, the weapon named kGrenadeName holds the saved grenade count as its reserve and
+// its maximum. The switch-weapon control is heard whenever game time runs: the game is told
+// even while the player is dead or restarting, when the set does not switch.
 class BasicWeaponSet : public kit::WeaponSet {
  public:
   // Out of zoom, when no camera tells: the engine camera's own default.
@@ -81,8 +89,9 @@ class BasicWeaponSet : public kit::WeaponSet {
   // Puts the weapon away, or takes the last one out again.
   void ToggleHolster();
   // The switch-weapon control: the target is the saved second weapon when the current weapon
-  // number is the saved first, else the saved first; the set switches to it if available.
-  // Then the game's OnClickSwitchWeaponInGame, whether or not it switched.
+  // number is the saved first, else the saved first; the set switches to it if available and
+  // the player is neither dead nor restarting. Then the game's OnClickSwitchWeaponInGame,
+  // whether or not it switched.
   void SwitchWeapon();
 
   // What the weapons reach through their set.
@@ -117,6 +126,9 @@ class BasicWeaponSet : public kit::WeaponSet {
   [[nodiscard]] int SelectionBase() const;
   [[nodiscard]] AimReceiver* Aim() const;
   [[nodiscard]] double Now() const;
+  // Invokes start or stop when now differs from was, which takes now.
+  static void Announce(bool now, bool& was, const platform::UiEvent<>& start,
+                       const platform::UiEvent<>& stop);
 
   std::vector<platform::Ref<BasicWeapon>> weapons_;  // by slot number; index 0 unused
   std::vector<bool> available_;
@@ -129,6 +141,9 @@ class BasicWeaponSet : public kit::WeaponSet {
   int target_ = 0;      // what a switch brings out; 0 puts the weapon away
   int lastWeapon_ = 0;  // what taking the weapon out again brings
   bool holstered_ = false;
+  bool zoomed_ = false;
+  bool running_ = false;
+  bool climbing_ = false;
 };
 
 }  // namespace kit::basic

@@ -136,7 +136,7 @@ void Projectile::Finish() {
   GetEngine().Destroy(gameObject());
 }
 
-Projectile& LaunchProjectile(platform::Engine& engine, const ProjectileShot& shot) {
+Projectile* LaunchProjectile(platform::Engine& engine, const ProjectileShot& shot) {
   platform::Ref<Pool> pool = engine.Get<KitWorld>().pool;
   platform::GameObject* object = nullptr;
   if (pool && shot.flight.poolSlot)
@@ -148,9 +148,17 @@ Projectile& LaunchProjectile(platform::Engine& engine, const ProjectileShot& sho
     object->SetLayer(kLayerNeverBlocks);
   }
   auto* projectile = object->GetComponent<Projectile>();
+  if (!projectile && pool) {
+    if (auto* body = object->GetComponent<platform::Rigidbody>()) {
+      object->transform.SetPosition(shot.position);
+      object->transform.LookAt(shot.position + shot.velocity);
+      body->velocity = shot.velocity;
+      return nullptr;
+    }
+  }
   if (!projectile) projectile = &object->AddComponent<Projectile>();
   projectile->Launch(shot, pool);
-  return *projectile;
+  return projectile;
 }
 
 }  // namespace kit::basic

@@ -82,7 +82,11 @@ class Projectile : public platform::Component {
 };
 
 // Takes a round from the kit pool's slot flight.poolSlot when the scene has a pool that gives
-// one, else makes a new object, and launches shot with it.
-Projectile& LaunchProjectile(platform::Engine& engine, const ProjectileShot& shot);
+// one, else makes a new object, and launches shot with it. A pooled round that carries no
+// Projectile but a rigid body is the scene's own kind (the game's grenade-launcher round): the
+// kit only gives it its flight, placed at the shot's start, turned along it and its body set
+// moving at the shot's velocity; what it does on contact is its own. Returns the Projectile
+// launched, nullptr for such a round.
+Projectile* LaunchProjectile(platform::Engine& engine, const ProjectileShot& shot);
 
 }  // namespace kit::basic

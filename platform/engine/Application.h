@@ -21,6 +21,11 @@ class Application {
   std::filesystem::path persistentDataPath;
   // The folder of the shipped, read-only content.
   std::filesystem::path assetsPath;
+  // Frames per second the window backend aims for (-1: as fast as it can), and how many
+  // display refreshes each frame waits for (0: vertical sync off). Headless runs step at
+  // their own fixed rate and leave both alone.
+  int targetFrameRate = -1;
+  int vSyncCount = 1;
 
   void Quit();
   [[nodiscard]] bool IsQuitRequested() const { return quitRequested_; }

@@ -1,0 +1,67 @@
+#include "mission/Bullet.h"
+
+#include "core/Layers.h"
+#include "kit/EnemyHealth.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+
+void Bullet::Awake() { _audioSource = gameObject().GetComponent<platform::AudioSource>(); }
+
+void Bullet::SetWeaponCamera(bool enabled) {
+  if (platform::GameObject* weaponCam = GetEngine().FindWithTag(platform::Camera::kWeaponCamTag))
+    if (auto* camera = weaponCam->GetComponent<platform::Camera>()) camera->SetEnabled(enabled);
+}
+
+void Bullet::FaceTarget() {
+  if (const platform::Transform* target = hitTransfrom.Get())
+    transform().LookAt(target->Position());
+}
+
+void Bullet::Start() {
+  SetWeaponCamera(false);
+  if (platform::GameObject* camera = bulletCam.Get()) camera->SetActive(true);
+  if (platform::AudioSource* source = _audioSource.Get(); source && fire) source->PlayOneShot(fire);
+  DelayTimeCallBack(kLifetime, [this] { _Destroy(); });
+  FaceTarget();
+  GetEngine().SetTimeScale(kTimeScale);
+}
+
+void Bullet::Update() {
+  const platform::GameObject* body = bulletBody.Get();
+  if (!body || !body->ActiveInHierarchy()) return;
+  transform().Translate(transform().Forward() * GetEngine().GetTime().deltaTime * speed);
+  FaceTarget();
+}
+
+void Bullet::OnCollisionEnter(const platform::Collision& collision) { Touch(collision); }
+
+void Bullet::OnCollisionStay(const platform::Collision& collision) { Touch(collision); }
+
+void Bullet::Touch(const platform::Collision& collision) {
+  platform::GameObject* touched = collision.gameObject();
+  if (!once || !touched || touched->Layer() != kLayerEnemy) return;
+  once = false;
+  if (auto* body = gameObject().GetComponent<platform::Rigidbody>()) body->isKinematic = true;
+  if (auto* box = gameObject().GetComponent<platform::BoxCollider>()) box->SetEnabled(false);
+  if (platform::GameObject* visible = bulletBody.Get()) visible->SetActive(false);
+  if (platform::AudioSource* source = _audioSource.Get(); source && hit) source->PlayOneShot(hit);
+  if (auto* health = touched->GetComponentInParent<kit::EnemyHealth>())
+    health->RagdollDeath(touched->GetComponent<platform::Rigidbody>(),
+                         transform().Forward() * kRagdollForce);
+  StartRoutine(WaitSequence());
+}
+
+void Bullet::_Destroy() { StartRoutine(WaitSequence()); }
+
+platform::Routine Bullet::WaitSequence() {
+  co_await platform::WaitForSeconds(kSlowAfterKill);
+  GetEngine().SetTimeScale(1.0f);
+  co_await platform::WaitForSeconds(kCameraBackAfter);
+  SetWeaponCamera(true);
+  GetEngine().Destroy(gameObject());
+}

@@ -1,0 +1,202 @@
+#include "scenes/MissionCombat.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ArchiveData.h"
+#include "kit/EnemyAI.h"
+#include "kit/EnemyHealth.h"
+#include "kit/KitWorld.h"
+#include "kit/LookController.h"
+#include "kit/Player.h"
+#include "kit/basic/BasicLookController.h"
+#include "kit/basic/BasicPool.h"
+#include "kit/basic/BasicWeapon.h"
+#include "kit/basic/BasicWeaponSet.h"
+#include "kit/basic/ProjectileExplosive.h"
+#include "mission/AutoshooterJS.h"
+#include "mission/EnemyBloodTips.h"
+#include "mission/EnemyIndicator.h"
+#include "mission/GameManager.h"
+#include "mission/M79BulletObject.h"
+#include "mission/UICrossHair.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/TouchControls.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "scenes/MissionScene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+const std::shared_ptr<const GameContent>& Content() {
+  static const std::shared_ptr<const GameContent> content = [] {
+    auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
+    if (!loaded) ADD_FAILURE() << loaded.error->Message();
+    return loaded ? *loaded.value : nullptr;
+  }();
+  return content;
+}
+
+// A mission of level 1 in the real scene.
+class MissionCombatTest : public ::testing::Test {
+ protected:
+  MissionCombatTest() {
+    platform::EngineConfig config;
+    config.assetsFolder = SNIPER_ASSETS_DIR;
+    engine = std::make_unique<platform::Engine>(std::move(config));
+    (void)engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR);
+  }
+
+  GameManager& Start(int level = 1) {
+    ArchiveData::GetInstance().SetCurrentLevel(level);
+    RegisterMissionScene(engine->GetScenes(), Content());
+    EXPECT_TRUE(engine->GetScenes().LoadSceneNow("Game"));
+    engine->Tick(kFrame);
+    player = engine->Get<kit::KitWorld>().FindPlayer();
+    EXPECT_NE(player, nullptr);
+    weapons = dynamic_cast<kit::basic::BasicWeaponSet*>(player->weaponSet.Get());
+    // Out of the fight: these tests are about what the player does.
+    player->restarting = false;
+    return *GameManager::Instance;
+  }
+  void Run(float seconds) {
+    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) engine->Tick(kFrame);
+  }
+  // The camera turned to face point.
+  void Face(glm::vec3 point) {
+    platform::Camera* camera = platform::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    auto* look = player->gameObject().GetComponentInChildren<kit::LookController>();
+    ASSERT_NE(look, nullptr);
+    const glm::vec3 to = point - camera->transform().Position();
+    look->yawAngle = glm::degrees(std::atan2(to.x, to.z));
+    if (auto* basic = dynamic_cast<kit::basic::BasicLookController*>(look))
+      basic->pitchAngle = glm::degrees(std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)));
+    engine->Tick(kFrame);
+  }
+
+  std::unique_ptr<platform::Engine> engine;
+  kit::Player* player = nullptr;
+  kit::basic::BasicWeaponSet* weapons = nullptr;
+};
+
+TEST_F(MissionCombatTest, TheSceneCarriesTheAimAidsIndicatorsAndDressedEnemies) {
+  Start();
+  platform::GameObject* crosshair = engine->Find("Canvas/HUD/GamePlayPanel/Crosshair");
+  ASSERT_NE(crosshair, nullptr);
+  UICrossHair* cross = crosshair->GetComponent<UICrossHair>();
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(cross->player.Get(), player);
+  EXPECT_NE(player->gameObject().GetComponent<AutoshooterJS>(), nullptr);
+  EXPECT_EQ(
+      EnemyIndicator::instance.Get(),
+      engine->Find("Canvas/HUD/GamePlayPanel/EnemyIndicator")->GetComponent<EnemyIndicator>());
+
+  // The kit's zoom reaches the crosshair through the player's events.
+  player->onStartZoom.Invoke();
+  EXPECT_FLOAT_EQ(cross->m_CrosshairColor().a, 0.0f);
+  player->onStopZoom.Invoke();
+  EXPECT_FLOAT_EQ(cross->m_CrosshairColor().a, 1.0f);
+
+  Run(2.2f);
+  const std::vector<kit::EnemyAI*> enemies = engine->Get<kit::KitWorld>().Enemies();
+  ASSERT_FALSE(enemies.empty());
+  for (kit::EnemyAI* enemy : enemies) {
+    EXPECT_NE(enemy->gameObject().FindChild("AutoShootTarget"), nullptr);
+    platform::GameObject* tips = enemy->gameObject().FindChild("BloodTips");
+    ASSERT_NE(tips, nullptr);
+    EXPECT_NE(tips->GetComponent<EnemyBloodTips>(), nullptr);
+    // The spawn bonus raised both hit points and their start: a full bar.
+    EXPECT_TRUE(tips->FindChild("Bar")->ActiveSelf());
+    EXPECT_FLOAT_EQ(tips->FindChild("Bar/Fill")->GetComponent<platform::Image>()->fillAmount(),
+                    1.0f);
+  }
+}
+
+TEST_F(MissionCombatTest, TheGrenadeWeaponFiresLauncherRoundsFromThePool) {
+  ArchiveData::GetInstance().SetGrenadeNum(3);
+  GameManager& mission = Start();
+  auto* pool = dynamic_cast<kit::basic::BasicPool*>(engine->Get<kit::KitWorld>().pool.Get());
+  ASSERT_NE(pool, nullptr);
+  ASSERT_TRUE(weapons->SelectWeapon(kit::basic::kGrenadeSlot));
+  Run(1.0f);
+  ASSERT_NE(weapons->CurrentBasicWeapon(), nullptr);
+  // Down at the ground a few metres ahead.
+  Face(player->transform().Position() + player->transform().Forward() * 6.0f);
+  platform::TouchControls& touch = engine->Get<platform::TouchControls>();
+  touch.Press("Fire");
+  engine->Tick(kFrame);
+  touch.Release("Fire");
+  engine->Tick(kFrame);
+  ASSERT_EQ(pool->CountInUse(kGrenadeRoundSlot), 1u);
+  EXPECT_EQ(ArchiveData::GetInstance().GetGrenadeNum(), 2);
+  EXPECT_EQ(mission.grenadeAmountText->text, "2");
+
+  M79BulletObject* round = nullptr;
+  for (platform::GameObject* child : pool->gameObject().Children())
+    if (auto* m79 = child->GetComponent<M79BulletObject>(); m79 && child->ActiveSelf()) round = m79;
+  ASSERT_NE(round, nullptr);
+  for (int i = 0; i < 180 && !round->hit; ++i) engine->Tick(kFrame);
+  ASSERT_TRUE(round->hit);
+  EXPECT_EQ(round->gameObject().GetComponent<kit::basic::ProjectileExplosive>()->Detonations(), 1);
+  Run(round->waitDuration + 0.2f);
+  EXPECT_EQ(pool->CountInUse(kGrenadeRoundSlot), 0u);
+}
+
+TEST_F(MissionCombatTest, WithAutoShootOnTheWeaponFiresAtAnEnemyInTheLineOfFire) {
+  ArchiveData::GetInstance().SetAutoShootIsOn(true);
+  Start();
+  Run(2.2f);
+  const std::vector<kit::EnemyAI*> enemies = engine->Get<kit::KitWorld>().Enemies();
+  ASSERT_FALSE(enemies.empty());
+  kit::EnemyAI& enemy = *enemies.front();
+  // Close by, in the open, facing its chest.
+  player->transform().SetPosition(enemy.transform().Position() - glm::vec3(0.0f, 0.0f, 6.0f));
+  kit::Weapon* weapon = weapons->CurrentWeapon();
+  ASSERT_NE(weapon, nullptr);
+  const int before = weapon->bulletsInMagazine;
+  for (int i = 0; i < 30; ++i) Face(enemy.transform().Position() + glm::vec3(0.0f, 1.45f, 0.0f));
+  EXPECT_LT(weapon->bulletsInMagazine, before);
+  EXPECT_LT(enemy.gameObject().GetComponent<kit::EnemyHealth>()->hitPoints,
+            enemy.gameObject().GetComponent<kit::EnemyHealth>()->initialHitPoints);
+}
+
+TEST_F(MissionCombatTest, TheLastKillOfLevelTenGoesOutAsTheBulletCamera) {
+  GameManager& mission = Start(10);
+  platform::GameObject* bullet = engine->Find("BulletCamera");
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_FALSE(bullet->ActiveSelf());
+  Run(2.2f);
+  std::vector<kit::EnemyAI*> enemies = engine->Get<kit::KitWorld>().Enemies();
+  ASSERT_GE(enemies.size(), 2u);
+  kit::EnemyAI& last = *enemies.back();
+  for (kit::EnemyAI* enemy : enemies) {
+    if (enemy == &last) continue;
+    kit::DamageInfo kill;
+    kill.amount = 100000.0f;
+    enemy->gameObject().GetComponent<kit::EnemyHealth>()->ApplyDamage(kill);
+  }
+  mission.activateBulletTime = true;
+  player->transform().SetPosition(last.transform().Position() - glm::vec3(0.0f, 0.0f, 8.0f));
+  Face(last.transform().Position() + glm::vec3(0.0f, 1.45f, 0.0f));
+  platform::TouchControls& touch = engine->Get<platform::TouchControls>();
+  touch.Press("Fire");
+  engine->Tick(kFrame);
+  touch.Release("Fire");
+  ASSERT_TRUE(bullet->ActiveSelf());
+  engine->Tick(kFrame);
+  EXPECT_FLOAT_EQ(engine->GetTime().timeScale, 0.001f);
+  // A few seconds of real time to fly, 100 more of slow motion after the kill.
+  for (int i = 0; i < 60 * 200 && engine->GetTime().timeScale < 1.0f; ++i) engine->Tick(kFrame);
+  EXPECT_FLOAT_EQ(engine->GetTime().timeScale, 1.0f);
+  EXPECT_FALSE(last.gameObject().GetComponent<kit::EnemyHealth>()->IsAlive());
+}
+
+}  // namespace
