@@ -10,7 +10,9 @@
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Shape.h"
 #include "scenes/KitPlayer.h"
+#include "scenes/Looks.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ GameObject& Block(Engine& engine, GameObject& parent, std::string name, glm::vec
   o.SetLayer(kLayerScenery);
   o.transform.SetPosition(at);
   o.AddComponent<platform::BoxCollider>().SetSize(size);
+  o.AddComponent<platform::Shape>(platform::PrimitiveType::Box, size,
+                                  platform::Color{0.55f, 0.53f, 0.48f, 1.0f});
   return o;
 }
 
@@ -93,8 +97,9 @@ void BuildFiringRange(Engine& engine, const GameContent& content) {
     build.headShotSound = audio.Clip("head_shot");
     build.shotSound = audio.Clip("gunshot_enemy");
     build.parent = &enemies;
-    GameObject& enemy = kit::basic::BuildBasicEnemy(
-        engine, kinds[static_cast<std::size_t>(i) % kinds.size()], build);
+    const kit::basic::EnemyKind& kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
+    GameObject& enemy = kit::basic::BuildBasicEnemy(engine, kind, build);
+    DressEnemy(engine, enemy, kind);
     enemy.SetName("Enemy" + std::to_string(i));
   }
 }

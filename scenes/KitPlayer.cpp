@@ -1,5 +1,7 @@
 #include "scenes/KitPlayer.h"
 
+#include "scenes/Looks.h"
+
 #include "core/Layers.h"
 #include "kit/CameraRig.h"
 #include "kit/Mover.h"
@@ -65,6 +67,7 @@ kit::basic::BasicPlayer& BuildKitPlayer(Engine& engine, const GameContent& conte
   cameraObject.SetTag(platform::Camera::kMainCameraTag);
   cameraObject.transform.SetLocalPosition({0.0f, kEyeHeight, 0.0f});
   platform::Camera& camera = cameraObject.AddComponent<platform::Camera>();
+  DressPlayerWeapon(engine, cameraObject);
   cameraObject.AddComponent<kit::CameraRig>().playerObject = &player;
   mover.leanObject = &cameraObject.transform;
 

@@ -1,6 +1,8 @@
 #include "scenes/MissionScene.h"
 
+#include "platform/render/Shape.h"
 #include "scenes/KitPlayer.h"
+#include "scenes/Looks.h"
 #include "scenes/MissionCombat.h"
 #include "scenes/MissionHud.h"
 
@@ -29,6 +31,7 @@
 #include "mission/KillInfoTips.h"
 #include "mission/MissionKitGame.h"
 #include "mission/NPCAttack.h"
+#include "mission/TouchControl.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -49,7 +52,7 @@ using Kind = MissionContent::ObjectKind;
 
 constexpr float kGroundThickness = 1.0f;
 constexpr int kKillNotices = 3;
-const char* const kSkies[] = {"sky_dusk", "sky_overcast", "sky_clear"};
+const char* const kSkies[] = {"Dusk", "Overcast", "Day"};  // the renderer's sky names
 constexpr const char* kHeadShotClip = "head_shot";
 constexpr const char* kEnemyShotClip = "gunshot_enemy";
 
@@ -81,6 +84,7 @@ void Scenery(Engine& engine, GameObject& parent, const MissionContent::SceneryOb
   o.transform.SetRotation(glm::angleAxis(glm::radians(object.yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
   platform::BoxCollider& box = o.AddComponent<platform::BoxCollider>();
   box.SetSize(object.size);
+  DressScenery(o, object.kind, object.size, object.colour);
   if (object.kind == Kind::Barrel) o.AddComponent<kit::basic::BasicExplosiveObject>();
   if (object.kind == Kind::Mine) o.AddComponent<kit::basic::BasicMine>();
 }
@@ -94,6 +98,9 @@ void BuildEnvironments(Engine& engine, const MissionContent& mission, GameManage
     ground.transform.SetPosition(env.groundCentre - glm::vec3(0.0f, kGroundThickness / 2.0f, 0.0f));
     ground.AddComponent<platform::BoxCollider>().SetSize(
         {env.groundWidth, kGroundThickness, env.groundDepth});
+    ground.AddComponent<platform::Shape>(
+        platform::PrimitiveType::Box, glm::vec3(env.groundWidth, kGroundThickness, env.groundDepth),
+        env.groundColour);
     for (std::size_t i = 0; i < env.objects.size(); ++i)
       Scenery(engine, group, env.objects[i], static_cast<int>(i));
     group.SetActive(false);
@@ -170,6 +177,7 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
           build.headShotSound = headShot;
           build.shotSound = shot;
           GameObject& enemy = kit::basic::BuildBasicEnemy(e, *kind, build);
+          DressEnemy(e, enemy, *kind);
           NPCAttack& attack = enemy.AddComponent<NPCAttack>();
           attack.fireRate = t.fireRate;
           attack.burstShots = t.burstShots;
@@ -217,6 +225,9 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
   BuildMissionHud(engine, manager);
   BuildKillNotices(engine, manager);
   if (manager.gamePlayPanel) content.touch.Build(engine, *manager.gamePlayPanel);
+  // The heads-up fire pictures are the fire controls.
+  for (const auto* fire : {&manager.fireButton, &manager.fireButton1})
+    if (*fire) (*fire)->AddComponent<TouchButton>().buttonName = "Fire";
   BuildMissionCombat(engine, content, manager);
   controller.SetActive(true);
 }

@@ -7,8 +7,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace {
+
+// Buttons drawn with this plain picture carry their name as a label.
+constexpr const char* kLabelledSprite = "button_grey";
+constexpr int kLabelFontSize = 14;
+constexpr float kVisibleStickRadius = 150.0f;
+constexpr const char* kStickSprite = "page_dot";
 
 using platform::AssetPlace;
 using platform::AssetResult;
@@ -148,14 +155,26 @@ void TouchLayout::Build(platform::Engine& engine, platform::GameObject& parent) 
     rect.SetAnchoredPosition(*b.position);
     o.AddComponent<platform::Image>().SetSprite(b.sprite);
     o.AddComponent<TouchButton>().buttonName = b.name;
+    if (b.sprite == kLabelledSprite) {
+      // A plain button says what it does.
+      platform::GameObject& label = engine.CreateGameObject("Label", &o);
+      platform::RectTransform::Ensure(label).SetSize(b.size);
+      platform::Text& text = label.AddComponent<platform::Text>(b.name);
+      text.fontSize = kLabelFontSize;
+      text.alignment = platform::TextAnchor::MiddleCenter;
+      text.color = platform::Color{0.1f, 0.1f, 0.12f, 1.0f};
+    }
   }
   for (const Stick& s : sticks) {
     platform::GameObject& o = engine.CreateGameObject(s.name, &root);
     platform::RectTransform& rect = platform::RectTransform::Ensure(o);
     rect.SetSize({2.0f * s.radius, 2.0f * s.radius});
     rect.SetAnchoredPosition(s.position);
+    // The stick's ring shows; a pad as large as a look area is an invisible touch surface.
     platform::Image& pad = o.AddComponent<platform::Image>();
-    pad.color = platform::Color{1.0f, 1.0f, 1.0f, 0.15f};
+    const bool visible = s.radius <= kVisibleStickRadius;
+    if (visible) pad.SetSprite(kStickSprite);
+    pad.color = platform::Color{1.0f, 1.0f, 1.0f, visible ? 0.2f : 0.0f};
     TouchStick& stick = o.AddComponent<TouchStick>();
     stick.axisX = s.axisX;
     stick.axisY = s.axisY;

@@ -69,15 +69,15 @@ TEST(TouchLayoutTest, OnScreenControlsFeedTheTouchLayer) {
   platform::GameObject& hud = engine.CreateGameObject("HUD");
   Shipped().Build(engine, hud);
   platform::TouchControls& touch = engine.Get<platform::TouchControls>();
-  platform::GameObject* fire = engine.Find("HUD/TouchControls/Fire");
-  ASSERT_NE(fire, nullptr);
+  platform::GameObject* jump = engine.Find("HUD/TouchControls/Jump");
+  ASSERT_NE(jump, nullptr);
   platform::PointerEventData data;
-  fire->GetComponent<TouchButton>()->OnPointerDown(data);
+  jump->GetComponent<TouchButton>()->OnPointerDown(data);
   engine.Tick(1.0f / 60.0f);
-  EXPECT_TRUE(touch.GetButtonDown("Fire"));
-  fire->SetActive(false);  // hidden while held: it lets go
+  EXPECT_TRUE(touch.GetButtonDown("Jump"));
+  jump->SetActive(false);  // hidden while held: it lets go
   engine.Tick(1.0f / 60.0f);
-  EXPECT_FALSE(touch.GetButton("Fire"));
+  EXPECT_FALSE(touch.GetButton("Jump"));
 
   platform::GameObject* stick = engine.Find("HUD/TouchControls/MoveStick");
   ASSERT_NE(stick, nullptr);
