@@ -290,7 +290,7 @@ TEST_F(FiringRangeTest, ThePlayerWalksUpToTheWallAndSlidesAlongIt) {
   EXPECT_LE(furthest, kStop + 0.001f);
   EXPECT_NEAR(at.y, 0.0f, 0.01f);
   EXPECT_TRUE(mover->IsGrounded());
-  input->moveX = 1.0f;  // diagonally into the wall: only the part along it is left
+  input->moveX = 1.0f;  // diagonally into the wall: only the motion along it is left
   Run(1.0f);
   EXPECT_GT(player->transform().Position().x, at.x + 2.0f);
   EXPECT_LE(player->transform().Position().z, kStop + 0.001f);

@@ -327,7 +327,7 @@ TEST_F(MoverFixture, SlidesAlongAWallItWalksIntoAtAnAngle) {
   Run(3.0f);
   EXPECT_LE(Feet().z, 3.0f - kRadius + kRest);
   EXPECT_GT(Feet().z, 3.0f - kRadius - 0.05f);
-  // Against the wall only the part along it is left: about walkSpeed times cos 45 degrees.
+  // Against the wall only the motion along it is left: about walkSpeed times cos 45 degrees.
   const float from = Feet().x;
   Run(1.0f);
   EXPECT_NEAR(Feet().x - from, TestValues().walkSpeed * 0.7071f, 0.1f);
