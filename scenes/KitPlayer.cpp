@@ -4,9 +4,9 @@
 
 #include "core/Layers.h"
 #include "kit/CameraRig.h"
-#include "kit/Mover.h"
 #include "kit/basic/BasicEffects.h"
 #include "kit/basic/BasicLookController.h"
+#include "kit/basic/BasicMover.h"
 #include "kit/basic/BasicPlayer.h"
 #include "kit/basic/BasicPool.h"
 #include "kit/basic/BasicWeaponSet.h"
@@ -60,7 +60,7 @@ kit::basic::BasicPlayer& BuildKitPlayer(Engine& engine, const GameContent& conte
   body.SetRadius(kPlayerRadius);
   body.SetHeight(kPlayerHeight);
   body.SetCenter({0.0f, kPlayerHeight / 2.0f, 0.0f});
-  kit::Mover& mover = player.AddComponent<kit::Mover>();
+  kit::Mover& mover = player.AddComponent<kit::basic::BasicMover>(content.player.mover);
   mover.bodyCapsule = &body;
 
   GameObject& cameraObject = engine.CreateGameObject("MainCamera", &player);

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/lib/Console.h"
@@ -15,12 +18,14 @@
 #include "kit/basic/BasicEnemyAI.h"
 #include "kit/basic/BasicEnemyHealth.h"
 #include "kit/basic/BasicLookController.h"
+#include "kit/basic/BasicMover.h"
 #include "kit/basic/BasicPlayer.h"
 #include "kit/basic/BasicWeapon.h"
 #include "kit/basic/BasicWeaponSet.h"
 #include "mission/InputControl.h"
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
 #include "platform/input/TouchControls.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -45,6 +50,11 @@ constexpr platform::EnumName<kit::basic::EffectKind> kEffects[] = {
 };
 constexpr float kSeenHeights[] = {1.2f, 1.7f};
 constexpr int kMaxFireFrames = 600;  // a shot that has not gone off after this is refused
+// The touch controls' move stick, as the game's input mapping reads it.
+constexpr const char* kMoveStickX = "Joystick Move X";
+constexpr const char* kMoveStickY = "Joystick Move Y";
+// Game time sums float steps; a walk this close to its end is done.
+constexpr double kWalkTolerance = 1e-6;
 
 nlohmann::json Vec(glm::vec3 v) {
   return {nlohmann::json::parse(FloatJson(v.x)), nlohmann::json::parse(FloatJson(v.y)),
@@ -99,6 +109,8 @@ nlohmann::json PlayerState(Console& console, kit::Player& player) {
   if (player.mover) {
     state["crouched"] = player.mover->crouched;
     state["prone"] = player.mover->prone;
+    if (auto* mover = dynamic_cast<const kit::basic::BasicMover*>(player.mover.Get()))
+      state["grounded"] = mover->IsGrounded();
   }
   if (player.weaponSet) {
     state["weapon"] = player.weaponSet->currentWeaponNumber;
@@ -186,6 +198,70 @@ Reply Move(Console& console, const Args& args) {
   kit::Player& player = ThePlayer(console);
   player.transform().SetPosition({args.FiniteFloat(0), args.FiniteFloat(1), args.FiniteFloat(2)});
   return Reply::Line(PlayerState(console, player).dump());
+}
+
+// Holds the player's movement for a while: the touch controls' move stick when the game's
+// mapping feeds the kit, else the kit's input itself. Let go when done, even on an error.
+class HeldStick {
+ public:
+  HeldStick(Console& console, kit::Player& player, glm::vec2 move)
+      : touch_(console.GetEngine().Get<platform::TouchControls>()),
+        input_(player.gameObject().GetComponent<kit::Input>()),
+        mapped_(dynamic_cast<InputControl*>(input_.Get()) != nullptr) {
+    Set(move);
+  }
+  HeldStick(const HeldStick&) = delete;
+  HeldStick& operator=(const HeldStick&) = delete;
+  ~HeldStick() { Set(glm::vec2(0.0f)); }
+
+ private:
+  void Set(glm::vec2 move) {
+    if (mapped_) {
+      touch_.SetAxis(kMoveStickX, move.x);
+      touch_.SetAxis(kMoveStickY, move.y);
+    } else if (input_) {
+      input_->moveX = move.x;
+      input_->moveY = move.y;
+    }
+  }
+
+  platform::TouchControls& touch_;
+  platform::Ref<kit::Input> input_;  // the walk may end the player's scene
+  bool mapped_;
+};
+
+float StickAxis(const Args& args, std::size_t i) {
+  const float value = args.FiniteFloat(i);
+  if (value < -1.0f || value > 1.0f) throw args.Refuse(i, "expected -1 to 1");
+  return value;
+}
+
+// Walks: holds the move stick at X (right) and Y (forward) for SECONDS of game time, as
+// 'advance seconds' runs frames (refused over the frame limit, and at time scale 0).
+Reply Walk(Console& console, const Args& args) {
+  kit::Player& player = ThePlayer(console);
+  const glm::vec2 move{StickAxis(args, 0), StickAxis(args, 1)};
+  const double seconds = args.Double(2);
+  if (!(seconds >= 0.0) || !std::isfinite(seconds))
+    throw args.Refuse(2, "expected a number of at least 0");
+  const platform::Time& time = console.GetEngine().GetTime();
+  if (seconds > kWalkTolerance) {
+    if (time.timeScale <= 0.0f) throw ConsoleError("game time is stopped (time scale 0)");
+    const float step = std::min(console.FrameDelta(), time.maximumDeltaTime) * time.timeScale;
+    console.CheckFrames(std::ceil(seconds / step - kWalkTolerance), args, 2);
+    const HeldStick held(console, player, move);
+    const double end = time.time + seconds;
+    for (std::int64_t frames = 0; time.time < end - kWalkTolerance; ++frames) {
+      if (time.timeScale <= 0.0f) throw ConsoleError("game time stopped during the walk");
+      if (frames == console.FrameLimit())
+        throw args.Refuse(2, "more than " + std::to_string(console.FrameLimit()) + " frames");
+      const double before = time.time;
+      console.AdvanceFrames(1);
+      if (!(time.time > before)) throw ConsoleError("game time no longer moves");
+    }
+  }
+  // Found again: the frames may have changed the scene.
+  return Reply::Line(PlayerState(console, ThePlayer(console)).dump());
 }
 
 // The live enemies in registry order: kind, position, distance, hit points, state, whether it
@@ -284,6 +360,10 @@ void RegisterKitCommands(Console& console) {
   console.Register("kit fire", "[N]",
                    "presses Fire until N shots (default 1) went off; answers the player", Fire);
   console.Register("kit move", "X Y Z", "puts the player at a point", Move);
+  console.Register("kit walk", "X Y SECONDS",
+                   "holds the move stick at X (right) and Y (forward), each -1 to 1, for SECONDS "
+                   "of game time; answers the player",
+                   Walk);
   console.Register("kit enemies", "",
                    "the live enemies: name, position, distance, hit points, state, sight", Enemies);
   console.Register("kit damage enemy", "N [AMOUNT]",

@@ -125,7 +125,8 @@ AssetResult<PlayerData> LoadPlayerData(const std::filesystem::path& file) {
 
 AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view file) {
   const AssetPlace root = AssetPlace::Document(std::string(file));
-  if (auto wrong = platform::CheckFields(document, {"player", "look", "effects", "pool"}, root))
+  if (auto wrong =
+          platform::CheckFields(document, {"player", "look", "effects", "pool", "mover"}, root))
     return std::move(*wrong);
   PlayerData data;
 
@@ -176,6 +177,57 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
   SectionReader pool(document, "pool", {"maximumPerSlot"}, root);
   pool.Whole("maximumPerSlot", 1, 1024, data.pool.maximumPerSlot);
   if (pool.Error()) return std::move(*pool.Error());
+
+  SectionReader mover(document, "mover",
+                      {"walkSpeed",          "sprintSpeed",        "crouchSpeed",     "proneSpeed",
+                       "groundAcceleration", "airAcceleration",    "gravity",         "jumpHeight",
+                       "maximumFallSpeed",   "standingHeight",     "crouchingHeight", "proneHeight",
+                       "standingEyeHeight",  "crouchingEyeHeight", "proneEyeHeight",  "eyeSpeed",
+                       "stepHeight",         "slopeLimit",         "leanDistance",    "leanAngle",
+                       "leanSeconds",        "leanColliderRadius"},
+                      root);
+  MoverValues& m = data.mover;
+  constexpr Bound kTopSpeed{50.0};
+  mover.Number("walkSpeed", kAboveZero, kTopSpeed, m.walkSpeed);
+  mover.Number("sprintSpeed", kAboveZero, kTopSpeed, m.sprintSpeed);
+  mover.Number("crouchSpeed", kAboveZero, kTopSpeed, m.crouchSpeed);
+  mover.Number("proneSpeed", kAboveZero, kTopSpeed, m.proneSpeed);
+  mover.Number("groundAcceleration", kAboveZero, {1000.0}, m.groundAcceleration);
+  mover.Number("airAcceleration", kZero, {1000.0}, m.airAcceleration);
+  mover.Number("gravity", kAboveZero, {100.0}, m.gravity);
+  mover.Number("jumpHeight", kZero, {5.0}, m.jumpHeight);
+  mover.Number("maximumFallSpeed", kAboveZero, {200.0}, m.maximumFallSpeed);
+  mover.Number("standingHeight", kAboveZero, {4.0}, m.standingHeight);
+  mover.Number("crouchingHeight", kAboveZero, {4.0}, m.crouchingHeight);
+  mover.Number("proneHeight", kAboveZero, {4.0}, m.proneHeight);
+  mover.Number("standingEyeHeight", kAboveZero, {4.0}, m.standingEyeHeight);
+  mover.Number("crouchingEyeHeight", kAboveZero, {4.0}, m.crouchingEyeHeight);
+  mover.Number("proneEyeHeight", kAboveZero, {4.0}, m.proneEyeHeight);
+  mover.Number("eyeSpeed", kAboveZero, {100.0}, m.eyeSpeed);
+  mover.Number("stepHeight", kZero, {1.0}, m.stepHeight);
+  // At 90 a wall would count as ground.
+  mover.Number("slopeLimit", kZero, {89.0}, m.slopeLimit);
+  mover.Number("leanDistance", kZero, {1.0}, m.leanDistance);
+  mover.Number("leanAngle", kZero, {45.0}, m.leanAngle);
+  mover.Number("leanSeconds", kAboveZero, {2.0}, m.leanSeconds);
+  mover.Number("leanColliderRadius", kAboveZero, {1.0}, m.leanColliderRadius);
+  if (mover.Error()) return std::move(*mover.Error());
+  // Each lower stance is no taller than the one above it, and the eye stays inside the body.
+  const AssetPlace moverPlace = root.Child("mover");
+  const auto noMoreThan = [&](std::string_view field, float value, std::string_view limit,
+                              float bound) -> std::optional<AssetError> {
+    if (value <= bound) return std::nullopt;
+    return moverPlace.Error("field \"" + std::string(field) + "\" must be at most \"" +
+                            std::string(limit) + "\"");
+  };
+  for (const auto& wrong :
+       {noMoreThan("crouchingHeight", m.crouchingHeight, "standingHeight", m.standingHeight),
+        noMoreThan("proneHeight", m.proneHeight, "crouchingHeight", m.crouchingHeight),
+        noMoreThan("standingEyeHeight", m.standingEyeHeight, "standingHeight", m.standingHeight),
+        noMoreThan("crouchingEyeHeight", m.crouchingEyeHeight, "crouchingHeight",
+                   m.crouchingHeight),
+        noMoreThan("proneEyeHeight", m.proneEyeHeight, "proneHeight", m.proneHeight)})
+    if (wrong) return *wrong;
 
   return data;
 }

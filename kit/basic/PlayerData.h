@@ -48,12 +48,41 @@ struct PoolValues {
   std::size_t maximumPerSlot = 32;  // objects one slot may make in all
 };
 
+// How the player's body moves: speeds in metres per game second, heights in metres above the
+// feet, angles in degrees. The body capsule's radius is the scene's; its height follows the
+// stance.
+struct MoverValues {
+  float walkSpeed = 4.0f;
+  float sprintSpeed = 6.5f;  // walking forward while standing
+  float crouchSpeed = 2.0f;
+  float proneSpeed = 0.8f;
+  float groundAcceleration = 40.0f;  // metres per second squared towards the speed asked for
+  float airAcceleration = 6.0f;
+  float gravity = 18.0f;
+  float jumpHeight = 1.0f;
+  float maximumFallSpeed = 40.0f;
+  float standingHeight = 1.8f;
+  float crouchingHeight = 1.2f;
+  float proneHeight = 0.7f;
+  float standingEyeHeight = 1.6f;
+  float crouchingEyeHeight = 1.0f;
+  float proneEyeHeight = 0.4f;
+  float eyeSpeed = 4.0f;    // metres per second the eye moves between stances
+  float stepHeight = 0.4f;  // the highest ledge walked up without a jump
+  float slopeLimit = 45.0f;
+  float leanDistance = 0.4f;  // sideways, at full lean
+  float leanAngle = 12.0f;    // roll at full lean
+  float leanSeconds = 0.2f;   // from upright to full lean
+  float leanColliderRadius = 0.2f;
+};
+
 // assets/kit/player.json: one section per component.
 struct PlayerData {
   PlayerValues player;
   LookValues look;
   EffectsValues effects;
   PoolValues pool;
+  MoverValues mover;
 };
 
 // Where the file lives below the assets folder.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "kit/basic/BasicEnemyHealth.h"
 #include "kit/basic/BasicExplosiveObject.h"
 #include "kit/basic/BasicLookController.h"
+#include "kit/basic/BasicMover.h"
 #include "kit/basic/BasicPlayer.h"
 #include "kit/basic/BasicPool.h"
 #include "kit/basic/BasicWeapon.h"
@@ -24,6 +26,7 @@
 #include "kit/basic/Poolable.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "scenes/support/ShippedContent.h"
@@ -261,6 +264,45 @@ TEST_F(FiringRangeTest, ThePlayersDamageAndDeathReachTheGame) {
   player->ApplyDamage(10.0f, nullptr, false);  // already dead: nothing
   const std::vector<std::string> expected = {"health 70", "health 0", "fail"};
   EXPECT_EQ(journal.calls, expected);
+}
+
+TEST_F(FiringRangeTest, ThePlayerWalksUpToTheWallAndSlidesAlongIt) {
+  for (int i = 0; i < FiringRange::kEnemies; ++i)
+    Enemy(i).GetComponent<kit::basic::BasicEnemyAI>()->SetEnabled(false);
+  auto* mover = dynamic_cast<kit::basic::BasicMover*>(player->mover.Get());
+  ASSERT_NE(mover, nullptr);
+  // The wall's near face is at z 19.75; the body is 0.35 round.
+  constexpr float kStop = 19.75f - 0.35f;
+  input->moveY = 1.0f;
+  float furthest = 0.0f;
+  for (int i = 0; i < 480; ++i) {
+    engine->Tick(kFrame);
+    furthest = std::max(furthest, player->transform().Position().z);
+  }
+  const glm::vec3 at = player->transform().Position();
+  EXPECT_NEAR(at.z, kStop, 0.01f);
+  EXPECT_LE(furthest, kStop + 0.001f);
+  EXPECT_NEAR(at.y, 0.0f, 0.01f);
+  EXPECT_TRUE(mover->IsGrounded());
+  input->moveX = 1.0f;  // diagonally into the wall: only the motion along it is left
+  Run(1.0f);
+  EXPECT_GT(player->transform().Position().x, at.x + 2.0f);
+  EXPECT_LE(player->transform().Position().z, kStop + 0.001f);
+}
+
+TEST_F(FiringRangeTest, CrouchingLowersTheViewAndSteadiesTheAim) {
+  kit::basic::BasicWeapon* weapon = weapons->CurrentBasicWeapon();
+  ASSERT_NE(weapon, nullptr);
+  const float standingEye = platform::Camera::main()->transform().Position().y;
+  const float standingSpread = weapon->CurrentSpread();
+  input->crouchHold = true;
+  Run(1.0f);
+  ASSERT_TRUE(player->mover->crouched);
+  EXPECT_NEAR(platform::Camera::main()->transform().Position().y,
+              Content()->player.mover.crouchingEyeHeight, 0.01f);
+  EXPECT_LT(platform::Camera::main()->transform().Position().y, standingEye);
+  EXPECT_LT(weapon->CurrentSpread(), standingSpread);
+  EXPECT_FLOAT_EQ(player->mover->bodyCapsule->height(), Content()->player.mover.crouchingHeight);
 }
 
 TEST(FiringRangeWaitTest, EnemiesWaitWhileTheGameHoldsThem) {

@@ -1,0 +1,123 @@
+// Our kit at work in the firing range (200 colliders): one whole frame with the six enemies
+// thinking (sight and hearing included) and the player walking in circles, and one hitscan shot.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "kit/Input.h"
+#include "kit/KitWorld.h"
+#include "kit/basic/BasicLookController.h"
+#include "kit/basic/BasicMover.h"
+#include "kit/basic/BasicPlayer.h"
+#include "kit/basic/BasicWeapon.h"
+#include "kit/basic/BasicWeaponSet.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
+#include "scenes/FiringRange.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Degrees the player turns each frame while walking: a circle of about 1.3 m every 2 seconds.
+constexpr float kTurnPerFrame = 3.0f;
+constexpr int kSettleFrames = 120;
+
+std::shared_ptr<const GameContent> Content() {
+  static const std::shared_ptr<const GameContent> content = [] {
+    auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
+    return loaded ? *loaded.value : nullptr;
+  }();
+  return content;
+}
+
+struct Range {
+  std::unique_ptr<platform::Engine> engine;
+  kit::basic::BasicPlayer* player = nullptr;
+  kit::Input* input = nullptr;
+  kit::basic::BasicLookController* look = nullptr;
+  kit::basic::BasicWeaponSet* weapons = nullptr;
+};
+
+Range MakeRange() {
+  Range range;
+  platform::EngineConfig config;
+  config.assetsFolder = SNIPER_ASSETS_DIR;
+  range.engine = std::make_unique<platform::Engine>(std::move(config));
+  (void)range.engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR);
+  BuildFiringRange(*range.engine, *Content());
+  kit::Player* player = range.engine->Get<kit::KitWorld>().FindPlayer();
+  range.player = dynamic_cast<kit::basic::BasicPlayer*>(player);
+  if (!range.player) return range;
+  platform::GameObject& object = range.player->gameObject();
+  range.input = object.GetComponent<kit::Input>();
+  range.look = object.GetComponent<kit::basic::BasicLookController>();
+  range.weapons = object.GetComponent<kit::basic::BasicWeaponSet>();
+  return range;
+}
+
+// One frame of the range: six enemies seeing, hearing and acting, the player walking forward
+// while turning, and everything else the kit runs. The player never dies, so frames stay alike.
+void BM_RangeFrame(benchmark::State& state) {
+  if (!Content()) {
+    state.SkipWithError("the shipped content does not load");
+    return;
+  }
+  Range range = MakeRange();
+  if (!range.player || !range.input || !range.look) {
+    state.SkipWithError("the range has no kit player");
+    return;
+  }
+  range.input->moveY = 1.0f;
+  for (int i = 0; i < kSettleFrames; ++i) {
+    range.look->yawAngle += kTurnPerFrame;
+    range.engine->Tick(kFrame);
+  }
+  for (auto _ : state) {
+    range.player->hitPoints = range.player->maximumHitPoints;
+    range.look->yawAngle += kTurnPerFrame;
+    range.engine->Tick(kFrame);
+  }
+  const auto* mover = dynamic_cast<const kit::basic::BasicMover*>(range.player->mover.Get());
+  state.counters["enemies"] =
+      static_cast<double>(range.engine->Get<kit::KitWorld>().Enemies().size());
+  state.counters["colliders"] =
+      static_cast<double>(range.engine->Get<platform::Physics>().ColliderCount());
+  state.counters["grounded"] = mover && mover->IsGrounded() ? 1.0 : 0.0;
+}
+BENCHMARK(BM_RangeFrame)->Unit(benchmark::kMicrosecond);
+
+// One hitscan shot down the range: the fire interval zeroed and the magazine refilled each
+// time, so every call fires.
+void BM_HitscanShot(benchmark::State& state) {
+  if (!Content()) {
+    state.SkipWithError("the shipped content does not load");
+    return;
+  }
+  Range range = MakeRange();
+  if (!range.weapons || !range.look) {
+    state.SkipWithError("the range has no weapon set");
+    return;
+  }
+  range.engine->Tick(kFrame);
+  kit::basic::BasicWeapon* weapon = range.weapons->CurrentBasicWeapon();
+  if (!weapon || weapon->IsProjectileWeapon()) {
+    state.SkipWithError("no hitscan weapon in hand");
+    return;
+  }
+  weapon->fireInterval = 0.0f;
+  std::int64_t fired = 0;
+  for (auto _ : state) {
+    weapon->bulletsInMagazine = weapon->magazineSize;
+    fired += weapon->Fire() ? 1 : 0;
+  }
+  state.counters["fired"] =
+      benchmark::Counter(static_cast<double>(fired), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HitscanShot)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
