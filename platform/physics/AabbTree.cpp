@@ -187,9 +187,21 @@ std::uint32_t AabbTree::Balance(std::uint32_t node) {
   if (IsLeaf(node) || height_[node] < 2) return node;
   const Node& n = nodes_[node];
   const int lean = height_[n.child2] - height_[n.child1];
-  if (lean > 1) return Rotate(node, true);
-  if (lean < -1) return Rotate(node, false);
-  return node;
+  if (lean >= -1 && lean <= 1) return node;
+  // A rotation that would grow the boxes is not made: balancing by height alone can pair a huge
+  // box (the ground) with small ones, raise the area cost past the rebuild limit and bring on a
+  // full rebuild every few moves. kMaxHeight still bounds the height.
+  const bool second = lean > 1;
+  const std::uint32_t up = second ? n.child2 : n.child1;
+  const std::uint32_t stays = second ? n.child1 : n.child2;
+  const Node& u = nodes_[up];
+  const bool firstTaller = height_[u.child1] > height_[u.child2];
+  const std::uint32_t keep = firstTaller ? u.child1 : u.child2;
+  const std::uint32_t give = firstTaller ? u.child2 : u.child1;
+  const Box lowered = Union(nodes_[stays].box, nodes_[give].box);
+  const double after = Area(lowered) + Area(Union(lowered, nodes_[keep].box));
+  if (after > Area(n.box) + Area(u.box)) return node;
+  return Rotate(node, second);
 }
 
 // The rising child takes node's place and keeps its taller child; node keeps its other child

@@ -967,10 +967,21 @@ void Physics::FindContacts(std::vector<Pair>& touching, std::vector<Pair>& insid
     owner[i] = body && body->physics_ == this ? body : nullptr;
   }
   auto moving = [](const Rigidbody* body) { return body && !body->isKinematic; };
+  // A pair counts only when one side moves or is a trigger, so a collider of a kinematic body
+  // (an enemy's capsule and hit zones) need only be tried against those.
+  std::vector<std::size_t> active;
+  for (std::size_t j = 0; j < count; ++j)
+    if (live[j] && (trigger[j] || moving(owner[j]))) active.push_back(j);
+  std::vector<std::size_t> all;
   for (std::size_t i = 0; i < count; ++i) {
     Rigidbody* a = owner[i];
     if (!a) continue;
-    for (std::size_t j = 0; j < count; ++j) {
+    const bool wide = trigger[i] || moving(a);
+    if (wide && all.size() != count) {
+      all.resize(count);
+      for (std::size_t j = 0; j < count; ++j) all[j] = j;
+    }
+    for (const std::size_t j : wide ? all : active) {
       Rigidbody* b = owner[j];
       if (j == i || b == a || !live[j]) continue;
       if (b && j < i) continue;  // met already from j's side
