@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -22,6 +23,12 @@ class Application {
   // The folder of the shipped, read-only content.
   std::filesystem::path assetsPath;
 
+  // The text last copied by the game. A backend with a system clipboard sets clipboardSink,
+  // which then receives each copy as well; headless runs only keep it.
+  void SetClipboardText(std::string text);
+  [[nodiscard]] const std::string& ClipboardText() const { return clipboard_; }
+  std::function<void(const std::string&)> clipboardSink;
+
   void Quit();
   [[nodiscard]] bool IsQuitRequested() const { return quitRequested_; }
   // Tells every active component the application was paused (true) or resumed (false).
@@ -30,6 +37,7 @@ class Application {
 
  private:
   Engine& engine_;
+  std::string clipboard_;
   bool quitRequested_ = false;
   bool paused_ = false;
 };
