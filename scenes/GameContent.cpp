@@ -30,5 +30,8 @@ platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
   auto weapons = kit::basic::LoadWeaponData(assetsFolder / kit::basic::kWeaponDataFile);
   if (!weapons) return *weapons.error;
   content->weapons = std::make_shared<const kit::basic::WeaponTable>(std::move(*weapons.value));
+  auto product = ProductSettings::Load(assetsFolder / ProductSettings::kFile);
+  if (!product) return *product.error;
+  content->product = std::move(*product.value);
   return std::shared_ptr<const GameContent>(std::move(content));
 }

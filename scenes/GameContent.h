@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "frontend/ProductSettings.h"
 #include "kit/basic/EnemyData.h"
 #include "kit/basic/PlayerData.h"
 #include "kit/basic/WeaponData.h"
@@ -18,6 +19,7 @@ struct GameContent {
   kit::basic::EnemyData enemies;
   EnemyTemplates templates;  // every kind they name is one of enemies' kinds
   std::shared_ptr<const kit::basic::WeaponTable> weapons;
+  ProductSettings product;  // the store and the package identifier
 
   // Reads and checks every file; the first broken rule stops it.
   [[nodiscard]] static platform::AssetResult<std::shared_ptr<const GameContent>> Load(

@@ -152,6 +152,8 @@ void BuildGame(Engine& engine) {
 
 }  // namespace
 
+void BuildPlaceholderMainMenu(Engine& engine) { BuildMainMenu(engine); }
+
 void RegisterPlaceholderScenes(platform::SceneManager& scenes) {
   if (!scenes.HasScene("Start")) scenes.RegisterScene("Start", BuildStart);
   if (!scenes.HasScene("MainMenu")) scenes.RegisterScene("MainMenu", BuildMainMenu);

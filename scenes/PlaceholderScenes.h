@@ -4,8 +4,9 @@
 #include "platform/engine/Routine.h"
 
 namespace platform {
+class Engine;
 class SceneManager;
-}
+}  // namespace platform
 
 namespace app {
 
@@ -19,6 +20,10 @@ namespace app {
 //   "Game"      a canvas with a HUD (time text, health bar, Pause) and a hidden pause panel
 //               (Resume, Quit to "MainMenu"), a player and an enemies group.
 void RegisterPlaceholderScenes(platform::SceneManager& scenes);
+
+// The placeholder "MainMenu" alone: a small sample of every widget kind, which the console's
+// tests drive under a name of their own once the real menu has taken "MainMenu".
+void BuildPlaceholderMainMenu(platform::Engine& engine);
 
 // Loads the menu scene a short game-time delay after it is created.
 class StartupLoader : public platform::Component {
