@@ -298,9 +298,9 @@ void BuildMainMenuPanel(Engine& engine, MainMenuManager& m, GameObject& canvas,
                         SocialNetworks& share) {
   GameObject& panel = Widget(engine, "MainMenuPanel", canvas, {}, kFullScreen);
   m.mainMenuPanel = &panel;
-  Label(engine, "Title", panel, {kMenuColumn, 250.0f}, {900.0f, 170.0f}, "SNIPER", 150,
+  Label(engine, "Title", panel, {kMenuColumn, 250.0f}, {820.0f, 170.0f}, "SNIPER", 150,
         Align::MiddleCenter, kTitleColor);
-  Label(engine, "Tagline", panel, {kMenuColumn, 150.0f}, {900.0f, 60.0f}, "ONE SHOT. ONE KILL.",
+  Label(engine, "Tagline", panel, {kMenuColumn, 150.0f}, {820.0f, 60.0f}, "ONE SHOT. ONE KILL.",
         kLabelFont, Align::MiddleCenter, kMutedColor);
   ButtonAt(engine, "PlayButton", panel, {kMenuColumn, 0.0f}, {480.0f, 165.0f}, "button_play",
            "PLAY", Handler(m, &MainMenuManager::_PlayButton), false, 72);
@@ -434,8 +434,9 @@ void BuildQuit(Engine& engine, MainMenuManager& m, GameObject& canvas) {
            Handler(m, &MainMenuManager::_YesButton));
   ButtonAt(engine, "NoButton", panel, {200.0f, -140.0f}, {300.0f, 110.0f}, "button_green", "NO",
            Handler(m, &MainMenuManager::_BackToMainMenu));
-  panel.AddComponent<leftPanelShow>();
+  // Hidden first: the banners are for while the panel is shown.
   panel.SetActive(false);
+  panel.AddComponent<leftPanelShow>();
 }
 
 // A starter weapon's tile: its icon, name and kind, from the catalogue.
