@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "core/ArchiveData.h"
 #include "core/MusicController.h"
 #include "core/weapons/WeaponCatalogue.h"
 #include "core/weapons/WeaponManager.h"
@@ -80,6 +81,7 @@ constexpr glm::vec2 kGunIcon{307.0f, 75.0f};
 constexpr float kMenuColumn =
     -520.0f;  // the menu's buttons keep to the left; the soldier stands right
 
+constexpr const char* kMenuMusicClip = "menu_music";
 constexpr int kTitleFont = 64;
 constexpr int kLabelFont = 38;
 constexpr int kSmallFont = 28;
@@ -720,10 +722,13 @@ void BuildStartScene(Engine& engine) {
 void BuildMenuScene(Engine& engine, const GameContent& content) {
   MakeProcessObjects(engine);
   GameObject& music = engine.CreateGameObject(std::string(MainMenuManager::kBackgroundMusicName));
+  music.SetActive(false);
   platform::AudioSource& source = music.AddComponent<platform::AudioSource>();
   source.loop = true;
-  source.clip = engine.Get<platform::Audio>().Clip("menu_music");
-  if (source.clip) source.Play();
+  source.clip = engine.Get<platform::Audio>().Clip(kMenuMusicClip);
+  // Silent from its first note when the player turned the music off.
+  source.mute = !ArchiveData::GetInstance().GetMusicIsOn();
+  music.SetActive(true);
 
   // Wired while inactive: its creation and first-frame steps read every reference.
   GameObject& controller =

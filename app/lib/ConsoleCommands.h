@@ -19,6 +19,7 @@ void RegisterPlayerCommands(Console& console);   // player, weapons, weapon
 void RegisterKitCommands(Console& console);      // kit
 void RegisterMissionCommands(Console& console);  // mission
 void RegisterAdCommands(Console& console);       // ads journal, requests, callbacks, state, call
+void RegisterMenuCommands(Console& console);     // menu, reward, tips, recorded sounds, application
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

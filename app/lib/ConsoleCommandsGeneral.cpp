@@ -76,6 +76,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterKitCommands(console);
   RegisterMissionCommands(console);
   RegisterAdCommands(console);
+  RegisterMenuCommands(console);
 }
 
 }  // namespace app
