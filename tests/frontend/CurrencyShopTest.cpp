@@ -47,14 +47,18 @@ class CurrencyShopTest : public ::testing::Test {
 TEST_F(CurrencyShopTest, EachGoldOfferSpendsItsPriceAndCreditsThroughTheDialog) {
   struct Case {
     const char* name;
-    void (MainMenuManager::*buy)();
+    void (*buy)(MainMenuManager&);
     MainMenuManager::Offer offer;
   };
   const Case cases[] = {
-      {"_CashBundle01", &MainMenuManager::_CashBundle01, MainMenuManager::kCashBundle01},
-      {"_CashBundle02", &MainMenuManager::_CashBundle02, MainMenuManager::kCashBundle02},
-      {"_CashBundle03", &MainMenuManager::_CashBundle03, MainMenuManager::kCashBundle03},
-      {"_BuyEnergyButton", &MainMenuManager::_BuyEnergyButton, MainMenuManager::kEnergyBundle},
+      {"_CashBundle01", [](MainMenuManager& m) { m._CashBundle01(); },
+       MainMenuManager::kCashBundle01},
+      {"_CashBundle02", [](MainMenuManager& m) { m._CashBundle02(); },
+       MainMenuManager::kCashBundle02},
+      {"_CashBundle03", [](MainMenuManager& m) { m._CashBundle03(); },
+       MainMenuManager::kCashBundle03},
+      {"_BuyEnergyButton", [](MainMenuManager& m) { m._BuyEnergyButton(); },
+       MainMenuManager::kEnergyBundle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,7 +68,7 @@ TEST_F(CurrencyShopTest, EachGoldOfferSpendsItsPriceAndCreditsThroughTheDialog) 
 
     // One short: nothing spent, the gold shop opens instead.
     Archive().SetPlayerGold(c.offer.price - 1);
-    (menu.*c.buy)();
+    c.buy(menu);
     EXPECT_EQ(Archive().GetPlayerGold(), c.offer.price - 1);
     EXPECT_TRUE(menu.goldShopPanel->ActiveSelf());
     EXPECT_FALSE(menu.receiveRewardPlane->ActiveSelf());
@@ -72,7 +76,7 @@ TEST_F(CurrencyShopTest, EachGoldOfferSpendsItsPriceAndCreditsThroughTheDialog) 
 
     // Exactly the price: all of it spent, the reward credited once, by the dialog.
     Archive().SetPlayerGold(c.offer.price);
-    (menu.*c.buy)();
+    c.buy(menu);
     EXPECT_EQ(Archive().GetPlayerGold(), 0);
     const int got = c.offer.kind == SignInGiftType::Cash ? Archive().GetPlayerMoney()
                                                          : Archive().GetEngeryNum();

@@ -166,7 +166,7 @@ TEST_F(MainMenuManagerTest, TheCharacterComesBackWheneverTheControllerIsEnabled)
 TEST_F(MainMenuManagerTest, EachNavigationHandlerShowsItsPanelWithItsValueAndCount) {
   struct Case {
     const char* name;
-    void (MainMenuManager::*handler)();
+    void (*handler)(MainMenuManager&);
     platform::Ref<platform::GameObject> MainMenuManager::*panel;
     int gotoPanel;  // -1: unchanged
     int returns;
@@ -174,19 +174,21 @@ TEST_F(MainMenuManagerTest, EachNavigationHandlerShowsItsPanelWithItsValueAndCou
   };
   using M = MainMenuManager;
   const Case cases[] = {
-      {"_PlayButton", &M::_PlayButton, &M::levelSelectionPanel, -1, 0, true},
-      {"_SettingButton", &M::_SettingButton, &M::settingPanel, -1, 0, true},
-      {"_QuitButton", &M::_QuitButton, &M::quitPanel, -1, 0, true},
-      {"_WeaponShopButton", &M::_WeaponShopButton, &M::weaponShopPanel,
+      {"_PlayButton", [](M& m) { m._PlayButton(); }, &M::levelSelectionPanel, -1, 0, true},
+      {"_SettingButton", [](M& m) { m._SettingButton(); }, &M::settingPanel, -1, 0, true},
+      {"_QuitButton", [](M& m) { m._QuitButton(); }, &M::quitPanel, -1, 0, true},
+      {"_WeaponShopButton", [](M& m) { m._WeaponShopButton(); }, &M::weaponShopPanel,
        static_cast<int>(Panel::WeaponShop), 0, true},
-      {"_DailyBonusButton", &M::_DailyBonusButton, &M::dailyRewardPanel,
+      {"_DailyBonusButton", [](M& m) { m._DailyBonusButton(); }, &M::dailyRewardPanel,
        static_cast<int>(Panel::DailyRewared), 0, true},
-      {"_SpinWheelButton", &M::_SpinWheelButton, &M::spinWheelPanel,
+      {"_SpinWheelButton", [](M& m) { m._SpinWheelButton(); }, &M::spinWheelPanel,
        static_cast<int>(Panel::SpinWheel), 0, true},
-      {"_BackFromSettingPanel", &M::_BackFromSettingPanel, &M::mainMenuPanel, -1, 1, false},
-      {"_BackFromLevelPanel", &M::_BackFromLevelPanel, &M::mainMenuPanel, -1, 1, false},
-      {"_BackToMainMenu", &M::_BackToMainMenu, &M::mainMenuPanel, -1, 1, true},
-      {"_MoreButton", &M::_MoreButton, &M::MoreGamePanel, -1, 0, false},
+      {"_BackFromSettingPanel", [](M& m) { m._BackFromSettingPanel(); }, &M::mainMenuPanel, -1, 1,
+       false},
+      {"_BackFromLevelPanel", [](M& m) { m._BackFromLevelPanel(); }, &M::mainMenuPanel, -1, 1,
+       false},
+      {"_BackToMainMenu", [](M& m) { m._BackToMainMenu(); }, &M::mainMenuPanel, -1, 1, true},
+      {"_MoreButton", [](M& m) { m._MoreButton(); }, &M::MoreGamePanel, -1, 0, false},
   };
   world.StartReturningPlayer();
   constexpr int kUntouched = 3;  // LevelSelected: written by nobody here
@@ -196,7 +198,7 @@ TEST_F(MainMenuManagerTest, EachNavigationHandlerShowsItsPanelWithItsValueAndCou
     menu.ShowPanel(menu.settingPanel);
     const int returns = menu.playtimes;
     const int clicks = world.Clicks(false);
-    (menu.*c.handler)();
+    c.handler(menu);
     EXPECT_TRUE((menu.*c.panel)->ActiveSelf());
     EXPECT_EQ(Archive().GetGotoPanel(), c.gotoPanel < 0 ? kUntouched : c.gotoPanel);
     EXPECT_EQ(menu.playtimes - returns, c.returns);
