@@ -74,7 +74,7 @@ constexpr glm::vec2 kDialog{1140.0f, 780.0f};  // the dialog frame at 1.5 times 
 constexpr glm::vec2 kDialogCorner{500.0f, 320.0f};
 constexpr glm::vec2 kCloseButton{110.0f, 110.0f};
 constexpr glm::vec2 kWideButton{360.0f, 120.0f};
-constexpr glm::vec2 kMenuButton{280.0f, 115.0f};
+constexpr glm::vec2 kMenuButton{270.0f, 115.0f};
 constexpr glm::vec2 kRoundButton{132.0f, 132.0f};
 constexpr glm::vec2 kOfferTile{250.0f, 340.0f};
 constexpr glm::vec2 kGunIcon{307.0f, 75.0f};
@@ -219,7 +219,7 @@ void BuildCharacter(Engine& engine, MainMenuManager& menu) {
   using platform::PrimitiveType;
   GameObject& camera = engine.CreateGameObject("MenuCamera");
   camera.SetTag(platform::Camera::kMainCameraTag);
-  camera.transform.SetPosition({0.0f, 1.2f, -6.0f});
+  camera.transform.SetPosition({0.0f, 1.0f, -4.5f});
   camera.AddComponent<platform::Camera>().fieldOfView = 50.0f;
 
   const Color sand{0.76f, 0.68f, 0.5f, 1.0f};
@@ -307,11 +307,11 @@ void BuildMainMenuPanel(Engine& engine, MainMenuManager& m, GameObject& canvas,
   ButtonAt(engine, "PlayButton", panel, {kMenuColumn, 0.0f}, {480.0f, 165.0f}, "button_play",
            "PLAY", Handler(m, &MainMenuManager::_PlayButton), false, 72);
   const float row = -190.0f;
-  ButtonAt(engine, "WeaponShopButton", panel, {kMenuColumn - 300.0f, row}, kMenuButton,
+  ButtonAt(engine, "WeaponShopButton", panel, {kMenuColumn - 290.0f, row}, kMenuButton,
            "button_orange", "WEAPONS", Handler(m, &MainMenuManager::_WeaponShopButton));
   ButtonAt(engine, "SpinWheelButton", panel, {kMenuColumn, row}, kMenuButton, "button_blue",
            "LUCKY DRAW", Handler(m, &MainMenuManager::_SpinWheelButton));
-  ButtonAt(engine, "DailyBonusButton", panel, {kMenuColumn + 300.0f, row}, kMenuButton,
+  ButtonAt(engine, "DailyBonusButton", panel, {kMenuColumn + 290.0f, row}, kMenuButton,
            "button_green", "DAILY BONUS", Handler(m, &MainMenuManager::_DailyBonusButton));
 
   struct Round {

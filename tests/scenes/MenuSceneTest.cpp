@@ -16,6 +16,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
 #include "platform/standins/AndroidBridge.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -352,6 +353,33 @@ TEST_F(MenuSceneTest, TheStartUpSceneShowsItsSplashWithBothBannersAndLoadsTheMen
       1u);
   EXPECT_LT(SecondAdNetworkManager::instance->_bannerLastFailed, 0.0f)
       << "the splash asked for a banner only once the network was up";
+}
+
+// The soldier stands in the right half of the screen, whole, beside the menu's buttons on the
+// left, and is shown only over the main menu.
+TEST_F(MenuSceneTest, TheSoldierStandsWholeInTheRightHalfOfTheScreen) {
+  MainMenuManager& m = OpenMenu();
+  const platform::Camera* camera = platform::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const float width = static_cast<float>(camera->PixelWidth());
+  const float height = static_cast<float>(camera->PixelHeight());
+  for (const char* part : {"Character/Head", "Character/Helmet", "Character/LegLeft",
+                           "Character/LegRight", "Character/Rifle"}) {
+    SCOPED_TRACE(part);
+    const glm::vec3 at = camera->WorldToScreenPoint(At(part).transform.Position());
+    EXPECT_GT(at.z, 0.0f);
+    EXPECT_GT(at.x, width * 0.55f);
+    EXPECT_LT(at.x, width * 0.95f);
+    EXPECT_GT(at.y, height * 0.15f);
+    EXPECT_LT(at.y, height * 0.85f);
+  }
+  for (const char* button :
+       {"Canvas/MainMenuPanel/PlayButton", "Canvas/MainMenuPanel/DailyBonusButton"})
+    EXPECT_LT(At(button).GetComponent<platform::RectTransform>()->CanvasBounds().xMax(),
+              platform::Canvas::kWidth * 0.5f)
+        << button;
+  Click("Canvas/Header/SettingButton");
+  EXPECT_FALSE(m.character->ActiveSelf());
 }
 
 // What a person sees: every shown widget of the menu lies on the canvas, every picture is one
