@@ -21,7 +21,7 @@ struct WeaponItem;
 // gold, energy) current; owns the background music and the settings toggles; grants the
 // first-run starter pack; opens the daily sign-in panel when a new day is due; asks for an
 // interstitial on every fifth return to the main menu and when the player quits; and hosts the
-// currency shops. The other front-end parts reach it through Instance.
+// currency shops. The rest of the front end reaches it through Instance.
 //
 // Every handler plays the click sound itself where it has one, so the scene binds them without
 // the binding's click. The goto-panel value ("GotoPanel", a GameConfig::PanelName) records where

@@ -162,7 +162,7 @@ GameObject& Dialog(Engine& engine, std::string name, GameObject& canvas, std::st
   return panel;
 }
 
-// A full-screen panel of another part's, with its title and a close control.
+// A full-screen panel whose own controls are still to come: its title and a close control.
 GameObject& StandIn(Engine& engine, std::string name, GameObject& canvas, std::string title,
                     const std::string& closeName, std::function<void()> close, bool click) {
   GameObject& panel = Widget(engine, std::move(name), canvas, {}, kFullScreen);
@@ -237,7 +237,7 @@ void BuildCharacter(Engine& engine, MainMenuManager& menu) {
   GameObject& soldier = engine.CreateGameObject("Character");
   soldier.transform.SetPosition({1.9f, 0.0f, 0.0f});
   soldier.transform.SetLocalEulerAngles({0.0f, 200.0f, 0.0f});  // turned to the menu
-  struct Part {
+  struct Piece {
     const char* name;
     PrimitiveType type;
     glm::vec3 position;
@@ -245,7 +245,7 @@ void BuildCharacter(Engine& engine, MainMenuManager& menu) {
     glm::vec3 euler;
     Color color;
   };
-  const Part parts[] = {
+  const Piece pieces[] = {
       {"LegLeft",
        PrimitiveType::Capsule,
        {-0.14f, 0.46f, 0.0f},
@@ -287,11 +287,11 @@ void BuildCharacter(Engine& engine, MainMenuManager& menu) {
        {0.0f, 0.0f, -62.0f},
        steel},
   };
-  for (const Part& p : parts) {
-    GameObject& part = engine.CreateGameObject(p.name, &soldier);
-    part.transform.SetLocalPosition(p.position);
-    part.transform.SetLocalEulerAngles(p.euler);
-    part.AddComponent<platform::Shape>(p.type, p.size, p.color);
+  for (const Piece& p : pieces) {
+    GameObject& piece = engine.CreateGameObject(p.name, &soldier);
+    piece.transform.SetLocalPosition(p.position);
+    piece.transform.SetLocalEulerAngles(p.euler);
+    piece.AddComponent<platform::Shape>(p.type, p.size, p.color);
   }
   menu.character = &soldier;
 }

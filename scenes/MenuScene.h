@@ -40,7 +40,7 @@ class SceneManager;
 //   Canvas/QuitPanel        YesButton, NoButton (back to the main menu); a banner panel
 //   Canvas/WeaponShopPanel, WeaponUpgradePanel (each with WeaponList), DailyRewardPanel,
 //          SpinWheelPanel, LevelSelectionPanel (StartButton shows the loading panel,
-//          BackButton), MoreGamePanel: stand-ins with a CloseButton until their own parts
+//          BackButton), MoreGamePanel: stand-ins with a CloseButton until their own controllers
 //   Canvas/CashShopPanel    CashBundle01..03, FreeCashButton, BackButton
 //   Canvas/GoldShopPanel    FreeGoldButton, BackButton
 //   Canvas/EnergyShopPanel  BuyEnergyButton, FreeEnergyButton, BackButton
@@ -76,7 +76,7 @@ class ShowOnFirstFrame : public platform::Component {
   void Start() override;
 };
 
-// Stands in for the controller of a panel built by another part of the front end (level
+// Stands in for the controller of a panel whose own is still to be written (level
 // selection and briefing, daily sign-in, weapon shop and upgrade, lucky draw, more games) so
 // that the menu's navigation works before it. Like a real controller it stops reacting while
 // disabled, as a currency shop does to the panel beneath: its panel's controls are then not

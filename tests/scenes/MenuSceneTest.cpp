@@ -363,10 +363,10 @@ TEST_F(MenuSceneTest, TheSoldierStandsWholeInTheRightHalfOfTheScreen) {
   ASSERT_NE(camera, nullptr);
   const float width = static_cast<float>(camera->PixelWidth());
   const float height = static_cast<float>(camera->PixelHeight());
-  for (const char* part : {"Character/Head", "Character/Helmet", "Character/LegLeft",
-                           "Character/LegRight", "Character/Rifle"}) {
-    SCOPED_TRACE(part);
-    const glm::vec3 at = camera->WorldToScreenPoint(At(part).transform.Position());
+  for (const char* piece : {"Character/Head", "Character/Helmet", "Character/LegLeft",
+                            "Character/LegRight", "Character/Rifle"}) {
+    SCOPED_TRACE(piece);
+    const glm::vec3 at = camera->WorldToScreenPoint(At(piece).transform.Position());
     EXPECT_GT(at.z, 0.0f);
     EXPECT_GT(at.x, width * 0.55f);
     EXPECT_LT(at.x, width * 0.95f);
