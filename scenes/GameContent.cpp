@@ -33,5 +33,8 @@ platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
   auto touch = TouchLayout::Load(assetsFolder / TouchLayout::kFile);
   if (!touch) return *touch.error;
   content->touch = std::move(*touch.value);
+  auto product = ProductSettings::Load(assetsFolder / ProductSettings::kFile);
+  if (!product) return *product.error;
+  content->product = std::move(*product.value);
   return std::shared_ptr<const GameContent>(std::move(content));
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "frontend/ProductSettings.h"
 #include "kit/basic/EnemyData.h"
 #include "kit/basic/PlayerData.h"
 #include "kit/basic/WeaponData.h"
@@ -20,6 +21,7 @@ struct GameContent {
   EnemyTemplates templates;  // every kind they name is one of enemies' kinds
   std::shared_ptr<const kit::basic::WeaponTable> weapons;
   TouchLayout touch;
+  ProductSettings product;  // the store and the package identifier
 
   // Reads and checks every file; the first broken rule stops it.
   [[nodiscard]] static platform::AssetResult<std::shared_ptr<const GameContent>> Load(

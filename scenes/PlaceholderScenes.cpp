@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/AdServices.h"
+#include "scenes/ProcessObjects.h"
 #include "services/PromotionGameManager.h"
 #include "services/RemoteConfigManager.h"
 
@@ -82,24 +83,6 @@ GameObject& MakeCanvas(Engine& engine) {
   platform::RectTransform::Ensure(canvas);
   canvas.AddComponent<platform::Canvas>();
   return canvas;
-}
-
-// The objects that live for the whole run: the weapon catalogue, the sound-effects player,
-// the ad controllers, the promotion lists and the remote-configuration start-up. Made once, by
-// the first start-up scene. Start-up has checked the catalogue already (a bad one stops it
-// before any scene), so a failure here can only be logged.
-void MakeProcessObjects(Engine& engine) {
-  if (WeaponManager::Instance) return;
-  GameObject& services = engine.CreateGameObject("GameServices");
-  engine.DontDestroyOnLoad(services);
-  WeaponManager& catalogue = services.AddComponent<WeaponManager>();
-  if (auto error =
-          catalogue.LoadCatalogue(engine.GetApplication().assetsPath / WeaponCatalogue::kFile))
-    engine.GetLog().Error(error->Message());
-  services.AddComponent<MusicController>();
-  MakeAdServices(services);
-  services.AddComponent<PromotionGameManager>();
-  services.AddComponent<RemoteConfigManager>();
 }
 
 void BuildStart(Engine& engine) {
@@ -261,6 +244,8 @@ void BuildGame(Engine& engine) {
 }
 
 }  // namespace
+
+void BuildPlaceholderMainMenu(Engine& engine) { BuildMainMenu(engine); }
 
 void RegisterPlaceholderScenes(platform::SceneManager& scenes) {
   if (!scenes.HasScene("Start")) scenes.RegisterScene("Start", BuildStart);

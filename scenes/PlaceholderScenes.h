@@ -4,8 +4,9 @@
 #include "platform/engine/Routine.h"
 
 namespace platform {
+class Engine;
 class SceneManager;
-}
+}  // namespace platform
 
 namespace app {
 
@@ -21,6 +22,10 @@ namespace app {
 //               an enemies group, and "Environment": a walled yard of shapes under fog and
 //               the "Day" sky, for the desktop renderer to draw.
 void RegisterPlaceholderScenes(platform::SceneManager& scenes);
+
+// The placeholder "MainMenu" alone: a small sample of every widget kind, which the console's
+// tests drive under a name of their own once the real menu has taken "MainMenu".
+void BuildPlaceholderMainMenu(platform::Engine& engine);
 
 // Loads the menu scene a short game-time delay after it is created.
 class StartupLoader : public platform::Component {

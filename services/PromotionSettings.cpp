@@ -14,7 +14,7 @@ constexpr std::string_view kStoreKey = "storeAddress";
 platform::AssetResult<PromotionSettings> FromJson(const nlohmann::json& document,
                                                   std::string_view file) {
   const platform::AssetPlace at = platform::AssetPlace::Document(std::string(file));
-  if (auto wrong = platform::CheckFields(document, {kPackageKey, kStoreKey}, at))
+  if (auto wrong = platform::CheckFields(document, {kPackageKey, kStoreKey, "storeBaseAddress"}, at))
     return std::move(*wrong);
   auto package = platform::RequireField(document, kPackageKey, JsonType::Text, at);
   if (!package) return std::move(*package.error);

@@ -580,6 +580,10 @@ void Paint(Canvas& c, std::string_view name) {
   } else if (name == "icon_auto_shoot") {
     c.Circle(s * 0.5f, s * 0.5f, s * 0.46f, Hex(0xD32F2F));
     Glyph(c, "auto", 0, 0, s);
+  } else if (name == "icon_auto_shoot_off") {
+    c.Circle(s * 0.5f, s * 0.5f, s * 0.46f, Hex(0x616161));
+    Glyph(c, "auto", 0, 0, s);
+    c.Line({s * 0.16f, s * 0.84f}, {s * 0.84f, s * 0.16f}, s * 0.1f, kRed);
   } else if (name == "icon_ads_badge") {
     c.Circle(s * 0.5f, s * 0.5f, s * 0.46f, kOrange);
     Glyph(c, "video", s * 0.1f, s * 0.1f, s * 0.8f);

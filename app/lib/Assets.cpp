@@ -30,6 +30,8 @@ std::optional<platform::AssetError> LoadAssets(platform::Engine& engine,
   auto loaded = GameContent::Load(folder);
   if (!loaded) return loaded.error;
   content = std::move(*loaded.value);
+  // The package identifier is a product setting; the application reports the one shipped.
+  engine.GetApplication().identifier = content->product.packageId;
   return std::nullopt;
 }
 

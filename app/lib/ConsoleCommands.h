@@ -22,6 +22,7 @@ void RegisterAdCommands(Console& console);       // ads journal, requests, callb
 // promotion more, highly, icon, cache, reload, apply, link, packages, remote
 void RegisterPromotionCommands(Console& console);
 void RegisterCombatCommands(Console& console);   // crosshair, autoshoot, indicators
+void RegisterMenuCommands(Console& console);     // menu, reward, tips, recorded sounds, application
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

@@ -78,6 +78,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterAdCommands(console);
   RegisterPromotionCommands(console);
   RegisterCombatCommands(console);
+  RegisterMenuCommands(console);
 }
 
 }  // namespace app

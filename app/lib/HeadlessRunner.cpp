@@ -19,6 +19,7 @@
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 #include "scenes/FiringRange.h"
+#include "scenes/MenuScene.h"
 #include "scenes/MissionScene.h"
 #include "scenes/PlaceholderScenes.h"
 
@@ -350,6 +351,7 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   RegisterBuiltInCommands(*console_);
   if (startupError_) return;
   RegisterMissionScene(engine_->GetScenes(), content);
+  RegisterMenuScenes(engine_->GetScenes(), content);
   RegisterFiringRange(engine_->GetScenes(), std::move(content));
   RegisterPlaceholderScenes(engine_->GetScenes());
   engine_->GetScenes().LoadSceneNow(kStartScene);

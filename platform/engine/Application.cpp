@@ -1,10 +1,16 @@
 #include "platform/engine/Application.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 
 namespace platform {
+
+void Application::SetClipboardText(std::string text) {
+  clipboard_ = std::move(text);
+  if (clipboardSink) clipboardSink(clipboard_);
+}
 
 void Application::Quit() {
   if (quitRequested_) return;

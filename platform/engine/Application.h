@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -15,7 +16,7 @@ class Application {
   explicit Application(Engine& engine) : engine_(engine) {}
 
   std::string productName = "Sniper";
-  std::string identifier = "com.sniper.game";
+  std::string identifier = "com.tallowfen.quietridge";  // start-up sets it from assets/product.json
   std::string version = "0.1.0";
   // The per-user folder for saves and caches (the settings store's folder).
   std::filesystem::path persistentDataPath;
@@ -27,6 +28,12 @@ class Application {
   int targetFrameRate = -1;
   int vSyncCount = 1;
 
+  // The text last copied by the game. A backend with a system clipboard sets clipboardSink,
+  // which then receives each copy as well; headless runs only keep it.
+  void SetClipboardText(std::string text);
+  [[nodiscard]] const std::string& ClipboardText() const { return clipboard_; }
+  std::function<void(const std::string&)> clipboardSink;
+
   void Quit();
   [[nodiscard]] bool IsQuitRequested() const { return quitRequested_; }
   // Tells every active component the application was paused (true) or resumed (false).
@@ -35,6 +42,7 @@ class Application {
 
  private:
   Engine& engine_;
+  std::string clipboard_;
   bool quitRequested_ = false;
   bool paused_ = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/standins/FirstAdNetworkSdk.h"
 #include "platform/standins/RemoteConfig.h"
 #include "platform/standins/SecondAdNetworkSdk.h"
+#include "scenes/PlaceholderScenes.h"
 
 namespace app {
 namespace {
@@ -33,6 +34,9 @@ HeadlessOptions FreshRun() {
 
 ScriptRun RunScript(const std::string& script) {
   HeadlessRunner runner(FreshRun());
+  // A sample of every widget kind, under a name of its own: the game's scenes change as the
+  // game grows, these scripts are about the console.
+  runner.GetEngine().GetScenes().RegisterScene("Widgets", BuildPlaceholderMainMenu);
   // What start-up logged (how the store opened) is not what these scripts are about.
   (void)runner.GetEngine().GetLog().TakeNew();
   ScriptRun run;
@@ -155,12 +159,13 @@ const ScriptCase kScripts[] = {
      "error: line 3: weapon: no weapon with id 26\n",
      1},
     {"UnknownSceneListsTheKnownOnes", "scene load Nowhere\n",
-     "error: line 1: scene load: no scene 'Nowhere' (scenes: FiringRange, Game, MainMenu, Start)\n",
+     "error: line 1: scene load: no scene 'Nowhere' (scenes: FiringRange, Game, MainMenu, Start, "
+     "Widgets)\n",
      1},
     {"ObjectTreeAndActivity",
-     "scene load MainMenu\nchildren Canvas\nactive Canvas/SettingsPanel\n"
+     "scene load Widgets\nchildren Canvas\nactive Canvas/SettingsPanel\n"
      "active Canvas/SettingsPanel/CloseButton\nexists Canvas/Nope\n",
-     "MainMenu\n[\"MainPanel\",\"SettingsPanel\"]\nfalse\nfalse\nfalse\n", 0},
+     "Widgets\n[\"MainPanel\",\"SettingsPanel\"]\nfalse\nfalse\nfalse\n", 0},
     {"BadPathIsAnError", "active Canvas/Nope\n",
      "error: line 1: active: no object at 'Canvas/Nope'\n", 1},
     {"StoreRoundTrip",
@@ -206,36 +211,35 @@ const ScriptCase kScripts[] = {
     {"LogLevelFilterLeavesOutLowerLines", "advance seconds 0.25\nlog warning\n", "frame 15\n[]\n",
      0},
     {"ClickRefusesWhatAPointerCouldNotClick",
-     "scene load MainMenu\nclick Canvas/MainPanel/LockedButton\n",
-     "MainMenu\nerror: line 2: click: 'Canvas/MainPanel/LockedButton' not interactable\n", 1},
-    {"ClickRefusesAnInactiveButton",
-     "scene load MainMenu\nclick Canvas/SettingsPanel/CloseButton\n",
-     "MainMenu\nerror: line 2: click: 'Canvas/SettingsPanel/CloseButton' inactive\n", 1},
-    {"ClickRefusesAnObjectWithoutAButton", "scene load MainMenu\nclick Canvas/MainPanel/Title\n",
-     "MainMenu\nerror: line 2: click: 'Canvas/MainPanel/Title' no button\n", 1},
+     "scene load Widgets\nclick Canvas/MainPanel/LockedButton\n",
+     "Widgets\nerror: line 2: click: 'Canvas/MainPanel/LockedButton' not interactable\n", 1},
+    {"ClickRefusesAnInactiveButton", "scene load Widgets\nclick Canvas/SettingsPanel/CloseButton\n",
+     "Widgets\nerror: line 2: click: 'Canvas/SettingsPanel/CloseButton' inactive\n", 1},
+    {"ClickRefusesAnObjectWithoutAButton", "scene load Widgets\nclick Canvas/MainPanel/Title\n",
+     "Widgets\nerror: line 2: click: 'Canvas/MainPanel/Title' no button\n", 1},
     {"ClickRunsTheButtonsHandler",
-     "scene load MainMenu\nclick Canvas/MainPanel/SettingsButton\nactive Canvas/SettingsPanel\n"
+     "scene load Widgets\nclick Canvas/MainPanel/SettingsButton\nactive Canvas/SettingsPanel\n"
      "click Canvas/MainPanel/PlayButton\nscene\nadvance frames 1\nscene\n",
-     "MainMenu\nok\ntrue\nok\nMainMenu\nframe 1\nGame\n", 0},
+     "Widgets\nok\ntrue\nok\nWidgets\nframe 1\nGame\n", 0},
     {"WidgetReadsAndToggleAndSlider",
-     "scene load MainMenu\ntext Canvas/MainPanel/Title\nimage Canvas/MainPanel/PlayButton\n"
+     "scene load Widgets\ntext Canvas/MainPanel/Title\nimage Canvas/MainPanel/PlayButton\n"
      "click Canvas/MainPanel/SettingsButton\ntoggle Canvas/SettingsPanel/MusicToggle\n"
      "click Canvas/SettingsPanel/MusicToggle\ntoggle Canvas/SettingsPanel/MusicToggle\n"
      "slider Canvas/SettingsPanel/SensitivitySlider\n"
      "slider set Canvas/SettingsPanel/SensitivitySlider 3\n",
-     "MainMenu\nSNIPER\n{\"color\":\"#FFFFFFFF\",\"fill\":1.0,\"sprite\":\"\"}\nok\ntrue\nok\n"
+     "Widgets\nSNIPER\n{\"color\":\"#FFFFFFFF\",\"fill\":1.0,\"sprite\":\"\"}\nok\ntrue\nok\n"
      "false\n0.5\n1\n",
      0},
     {"SliderSetIsRefusedWhileHidden",
-     "scene load MainMenu\nslider set Canvas/SettingsPanel/SensitivitySlider 0.9\n"
+     "scene load Widgets\nslider set Canvas/SettingsPanel/SensitivitySlider 0.9\n"
      "slider Canvas/SettingsPanel/SensitivitySlider\n",
-     "MainMenu\nerror: line 2: slider set: 'Canvas/SettingsPanel/SensitivitySlider' inactive\n", 1},
-    {"WidgetQueriesNameAMissingWidget", "scene load MainMenu\ntext Canvas/MainPanel/PlayButton\n",
-     "MainMenu\nerror: line 2: text: no text on 'Canvas/MainPanel/PlayButton'\n", 1},
+     "Widgets\nerror: line 2: slider set: 'Canvas/SettingsPanel/SensitivitySlider' inactive\n", 1},
+    {"WidgetQueriesNameAMissingWidget", "scene load Widgets\ntext Canvas/MainPanel/PlayButton\n",
+     "Widgets\nerror: line 2: text: no text on 'Canvas/MainPanel/PlayButton'\n", 1},
     {"DragMovesAScrollView",
-     "scene load MainMenu\ndrag Canvas/MainPanel/LevelScroll -200 0\n"
+     "scene load Widgets\ndrag Canvas/MainPanel/LevelScroll -200 0\n"
      "drag Canvas/MainPanel/Title 10 0\n",
-     "MainMenu\nok\nerror: line 3: drag: 'Canvas/MainPanel/Title' not draggable\n", 1},
+     "Widgets\nok\nerror: line 3: drag: 'Canvas/MainPanel/Title' not draggable\n", 1},
     {"PauseButtonStopsGameTime",
      "scene load Game\nclick Canvas/HUD/GamePlayPanel/PauseButton\ntime scale\n"
      "image fill Canvas/HUD/GamePlayPanel/HealthBar\nimage color "
@@ -348,15 +352,14 @@ const ScriptCase kScripts[] = {
      "error: line 1: touch axis: bad VALUE 'NaN': expected a finite number\n", 1},
     {"OutOfRangeTouchAxisIsRefused", "touch axis Horizontal 1e39\n",
      "error: line 1: touch axis: bad VALUE '1e39': expected a finite number\n", 1},
-    {"NaNDragIsRefused", "scene load MainMenu\ndrag Canvas/MainPanel/LevelScroll NaN 0\n",
-     "MainMenu\nerror: line 2: drag: bad DX 'NaN': expected a finite number\n", 1},
-    {"InfiniteDragIsRefused",
-     "scene load MainMenu\ndrag Canvas/MainPanel/LevelScroll 0 -Infinity\n",
-     "MainMenu\nerror: line 2: drag: bad DY '-Infinity': expected a finite number\n", 1},
+    {"NaNDragIsRefused", "scene load Widgets\ndrag Canvas/MainPanel/LevelScroll NaN 0\n",
+     "Widgets\nerror: line 2: drag: bad DX 'NaN': expected a finite number\n", 1},
+    {"InfiniteDragIsRefused", "scene load Widgets\ndrag Canvas/MainPanel/LevelScroll 0 -Infinity\n",
+     "Widgets\nerror: line 2: drag: bad DY '-Infinity': expected a finite number\n", 1},
     {"NaNSliderValueIsRefused",
-     "scene load MainMenu\nclick Canvas/MainPanel/SettingsButton\n"
+     "scene load Widgets\nclick Canvas/MainPanel/SettingsButton\n"
      "slider set Canvas/SettingsPanel/SensitivitySlider NaN\n",
-     "MainMenu\nok\nerror: line 3: slider set: bad VALUE 'NaN': expected a finite number\n", 1},
+     "Widgets\nok\nerror: line 3: slider set: bad VALUE 'NaN': expected a finite number\n", 1},
     {"NaNAdLoadTimeIsRefused", "ads loadtime first NaN\n",
      "error: line 1: ads loadtime: bad SECONDS 'NaN': expected a number of at least 0\n", 1},
     {"NaNAdFillIsRefused", "ads fill first NaN\n",

@@ -1,0 +1,426 @@
+#include "scenes/MenuScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ArchiveData.h"
+#include "frontend/MainMenuManager.h"
+#include "frontend/ReceiveRewardPlane.h"
+#include "frontend/SocialNetworks.h"
+#include "frontend/Tips.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/standins/AndroidBridge.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiInput.h"
+#include "services/FirstAdNetworkController.h"
+#include "services/SecondAdNetworkManager.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+const std::shared_ptr<const GameContent>& Content() {
+  static const std::shared_ptr<const GameContent> content = [] {
+    auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
+    if (!loaded) ADD_FAILURE() << loaded.error->Message();
+    return loaded ? *loaded.value : nullptr;
+  }();
+  return content;
+}
+
+// The two scenes as the runner registers them, over the shipped sprites and clips, with an
+// empty mission scene to load into.
+class MenuSceneTest : public ::testing::Test {
+ public:
+  MenuSceneTest() {
+    platform::EngineConfig config;
+    config.assetsFolder = SNIPER_ASSETS_DIR;
+    engine = std::make_unique<platform::Engine>(std::move(config));
+    EXPECT_FALSE(engine->Get<platform::SpriteLibrary>().Load(SNIPER_ASSETS_DIR));
+    EXPECT_FALSE(engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR));
+    RegisterMenuScenes(engine->GetScenes(), Content());
+    engine->GetScenes().RegisterScene("Game", [](platform::Engine&) {});
+  }
+
+  // The menu as a returning player sees it after its first frame.
+  MainMenuManager& OpenMenu(bool firstVisit = false) {
+    if (!firstVisit) engine->GetStore().SetInt(MainMenuManager::kFirstTimeKey, 1);
+    EXPECT_TRUE(engine->GetScenes().LoadSceneNow("MainMenu"));
+    engine->Tick(kFrame);
+    EXPECT_TRUE(MainMenuManager::Instance);
+    return *MainMenuManager::Instance;
+  }
+
+  void Run(double seconds) {
+    const int frames = static_cast<int>(std::lround(seconds / kFrame));
+    for (int i = 0; i < frames; ++i) engine->Tick(kFrame);
+  }
+
+  platform::GameObject& At(const std::string& path) {
+    platform::GameObject* object = engine->Find(path);
+    if (!object) ADD_FAILURE() << "no object at " << path;
+    return object ? *object : engine->CreateGameObject("missing");
+  }
+  platform::UiInputResult Click(const std::string& path) {
+    return engine->Get<platform::UiInput>().Click(At(path));
+  }
+  bool Active(const std::string& path) { return At(path).ActiveInHierarchy(); }
+  ArchiveData& Archive() { return ArchiveData::GetInstance(); }
+
+  std::unique_ptr<platform::Engine> engine;
+};
+
+TEST_F(MenuSceneTest, EveryReferenceTheControllerAndDialogNameIsSet) {
+  MainMenuManager& m = OpenMenu();
+  for (const platform::Ref<platform::GameObject>* panel : m.PanelSet())
+    EXPECT_TRUE(*panel) << "a panel of the set";
+  for (const auto* object :
+       {&m.mainMenuPanel, &m.weaponShopPanelWeaponList, &m.weaponUpgradePanelWeaponList,
+        &m.character, &m.MoreGamePanel, &m.musicOFFButton, &m.soundOFFButton})
+    EXPECT_TRUE(*object);
+  for (const auto* text : {&m.cashText, &m.goldText, &m.energyText, &m.setting_verison})
+    EXPECT_TRUE(*text);
+  for (const auto* controller : {&m.weaponShopController, &m.weaponUpgradeController,
+                                 &m.spinWheelController, &m.briefingController})
+    EXPECT_TRUE(*controller);
+  ASSERT_TRUE(m.backgroundMusic);
+  EXPECT_TRUE(m.backgroundMusic->isPlaying());
+  EXPECT_EQ(m.storeDetailsAddress, "https://apps.example.com/store/apps/details");
+  EXPECT_EQ(m.gameObject().Name(), MainMenuManager::kManagerObjectName);
+
+  const ReceiveRewardPlane& d = *ReceiveRewardPlane::Instance;
+  EXPECT_EQ(d.gameObject().Path(), "Canvas/ReceiveRewardPlane");
+  for (bool set : {static_cast<bool>(d.character), static_cast<bool>(d._doAnimationTrans),
+                   static_cast<bool>(d._recieveNumTxt), static_cast<bool>(d._recieveNameTxt),
+                   static_cast<bool>(d._recieveCashImg), static_cast<bool>(d._recieveGunImg),
+                   static_cast<bool>(d._recieveGoldImg), static_cast<bool>(d._recieveEngryImg),
+                   static_cast<bool>(d._recieveGrenadeImg), static_cast<bool>(d._recieveHealthImg),
+                   static_cast<bool>(d.weaponShop)})
+    EXPECT_TRUE(set);
+  ASSERT_TRUE(Tips::instance);
+  EXPECT_FALSE(Tips::instance->IsShowing());
+}
+
+TEST_F(MenuSceneTest, AReturningPlayerSeesTheMainMenuTheHeaderAndTheSoldier) {
+  Archive().SetPlayerMoney(1500);
+  MainMenuManager& m = OpenMenu();
+  EXPECT_TRUE(Active("Canvas/MainMenuPanel"));
+  EXPECT_TRUE(Active("Canvas/Header"));
+  EXPECT_TRUE(m.character->ActiveSelf());
+  EXPECT_EQ(At("Canvas/Header/CashText").GetComponent<platform::Text>()->text, "1500");
+  for (const char* hidden :
+       {"Canvas/FirstTimePanel", "Canvas/SettingPanel", "Canvas/QuitPanel", "Canvas/CashShopPanel",
+        "Canvas/GoldShopPanel", "Canvas/EnergyShopPanel", "Canvas/ReceiveRewardPlane",
+        "Canvas/SharePanel", "Canvas/LoadingPanel", "Canvas/MoreGamePanel",
+        "Canvas/LevelSelectionPanel", "Canvas/Tips/BG"})
+    EXPECT_FALSE(Active(hidden)) << hidden;
+}
+
+TEST_F(MenuSceneTest, TheFirstVisitOffersTheStarterPackOfTheScene) {
+  OpenMenu(true);
+  EXPECT_TRUE(Active("Canvas/FirstTimePanel"));
+  EXPECT_EQ(At("Canvas/FirstTimePanel/FirstWeapon/Name").GetComponent<platform::Text>()->text,
+            "Falcon AR");
+  EXPECT_EQ(At("Canvas/FirstTimePanel/SecondWeapon/Name").GetComponent<platform::Text>()->text,
+            "Hunter SR");
+  EXPECT_EQ(Click("Canvas/FirstTimePanel/CollectButton"), platform::UiInputResult::Done);
+  EXPECT_EQ(Archive().GetFirstWeaponIndex(), kStarterAssaultId);
+  EXPECT_EQ(Archive().GetSecondWeaponIndex(), kStarterSniperId);
+  EXPECT_EQ(Archive().GetEngeryNum(), 20);
+  EXPECT_EQ(engine->GetStore().GetString("weapon").substr(0, 11), "11000000001");
+  EXPECT_FALSE(Active("Canvas/FirstTimePanel"));
+  EXPECT_EQ(At("Canvas/Header/EnergyText").GetComponent<platform::Text>()->text, "20");
+}
+
+TEST_F(MenuSceneTest, EachButtonRunsItsHandler) {
+  MainMenuManager& m = OpenMenu();
+  struct Case {
+    const char* path;
+    std::function<bool(MenuSceneTest&, MainMenuManager&)> done;
+  };
+  const Case cases[] = {
+      {"Canvas/MainMenuPanel/PlayButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return t.Active("Canvas/LevelSelectionPanel"); }},
+      {"Canvas/LevelSelectionPanel/BackButton",
+       [](MenuSceneTest&, MainMenuManager& m) { return m.playtimes == 1; }},
+      {"Canvas/Header/SettingButton",
+       [](MenuSceneTest& t, MainMenuManager&) {
+         return t.At("Canvas/SettingPanel/VersionText").GetComponent<platform::Text>()->text ==
+                "v 0.1.0";
+       }},
+      {"Canvas/SettingPanel/MusicButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return !t.Archive().GetMusicIsOn(); }},
+      {"Canvas/SettingPanel/SoundButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return !t.Archive().GetSoundIsOn(); }},
+      {"Canvas/SettingPanel/AutoShootButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return t.Archive().GetAutoShootIsOn(); }},
+      {"Canvas/SettingPanel/BackButton",
+       [](MenuSceneTest&, MainMenuManager& m) { return m.playtimes == 2; }},
+      {"Canvas/MainMenuPanel/WeaponShopButton",
+       [](MenuSceneTest& t, MainMenuManager&) {
+         return t.Active("Canvas/WeaponShopPanel") && t.Archive().GetGotoPanel() == 2;
+       }},
+      {"Canvas/WeaponShopPanel/CloseButton",
+       [](MenuSceneTest&, MainMenuManager& m) { return m.playtimes == 3; }},
+      {"Canvas/MainMenuPanel/SpinWheelButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return t.Archive().GetGotoPanel() == 1; }},
+      {"Canvas/SpinWheelPanel/CloseButton",
+       [](MenuSceneTest&, MainMenuManager& m) { return m.playtimes == 4; }},
+      {"Canvas/MainMenuPanel/DailyBonusButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return t.Archive().GetGotoPanel() == 6; }},
+      {"Canvas/DailyRewardPanel/CloseButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return t.Active("Canvas/MainMenuPanel"); }},
+      {"Canvas/MainMenuPanel/MoreButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return t.Active("Canvas/MoreGamePanel"); }},
+      {"Canvas/MoreGamePanel/CloseButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return !t.Active("Canvas/MoreGamePanel"); }},
+      {"Canvas/Header/CashShopButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return t.Active("Canvas/CashShopPanel"); }},
+      {"Canvas/CashShopPanel/BackButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return !t.Active("Canvas/CashShopPanel"); }},
+      {"Canvas/Header/GoldShopButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return t.Active("Canvas/GoldShopPanel"); }},
+      {"Canvas/GoldShopPanel/BackButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return !t.Active("Canvas/GoldShopPanel"); }},
+      {"Canvas/Header/EnergyShopButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return t.Active("Canvas/EnergyShopPanel"); }},
+      {"Canvas/EnergyShopPanel/BuyEnergyButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return t.Active("Canvas/GoldShopPanel"); }},
+      {"Canvas/GoldShopPanel/FreeGoldButton",
+       [](MenuSceneTest& t, MainMenuManager&) {
+         return FirstAdNetworkController::instance->Journal().Count(AdJournal::Kind::Request,
+                                                                    "ShowRewardBasedVideo") == 1 &&
+                t.Archive().GetGotoPanel() == 0;
+       }},
+      {"Canvas/GoldShopPanel/BackButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return !t.Active("Canvas/GoldShopPanel"); }},
+      {"Canvas/MainMenuPanel/RateButton",
+       [](MenuSceneTest& t, MainMenuManager&) {
+         return t.engine->Get<platform::AndroidBridge>()
+                    .CallsOf(platform::AndroidBridge::CallKind::OpenURL)
+                    .size() == 1;
+       }},
+      {"Canvas/MainMenuPanel/QuitButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return t.Active("Canvas/QuitPanel"); }},
+      {"Canvas/QuitPanel/NoButton",
+       [](MenuSceneTest& t, MainMenuManager&) { return !t.Active("Canvas/QuitPanel"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Click(c.path), platform::UiInputResult::Done);
+    EXPECT_TRUE(c.done(*this, m));
+  }
+}
+
+TEST_F(MenuSceneTest, TheOfferTilesSpendTheirPrices) {
+  OpenMenu();
+  struct Case {
+    const char* path;
+    int price;
+    int cash;
+    int energy;
+  };
+  const Case cases[] = {
+      {"Canvas/CashShopPanel/CashBundle01", 100, 10000, 0},
+      {"Canvas/CashShopPanel/CashBundle02", 200, 20000, 0},
+      {"Canvas/CashShopPanel/CashBundle03", 500, 50000, 0},
+      {"Canvas/EnergyShopPanel/BuyEnergyButton", 30, 0, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Archive().SetPlayerGold(c.price);
+    Archive().SetPlayerMoney(0);
+    Archive().SetEngeryNum(0);
+    At(c.path).Parent()->SetActive(true);
+    EXPECT_EQ(Click(c.path), platform::UiInputResult::Done);
+    EXPECT_EQ(Archive().GetPlayerGold(), 0);
+    EXPECT_EQ(Archive().GetPlayerMoney(), c.cash);
+    EXPECT_EQ(Archive().GetEngeryNum(), c.energy);
+    EXPECT_TRUE(Active("Canvas/ReceiveRewardPlane"));
+    EXPECT_EQ(Click("Canvas/ReceiveRewardPlane/Card/CloseButton"), platform::UiInputResult::Done);
+    EXPECT_FALSE(Active("Canvas/ReceiveRewardPlane"));
+  }
+}
+
+TEST_F(MenuSceneTest, APanelBeneathAShopTakesNoInputUntilTheShopCloses) {
+  OpenMenu();
+  Click("Canvas/MainMenuPanel/WeaponShopButton");
+  Click("Canvas/Header/GoldShopButton");
+  EXPECT_FALSE(Active("Canvas/WeaponShopPanel/WeaponList"));
+  EXPECT_EQ(Click("Canvas/WeaponShopPanel/CloseButton"), platform::UiInputResult::NotInteractable);
+  Click("Canvas/GoldShopPanel/BackButton");
+  EXPECT_TRUE(Active("Canvas/WeaponShopPanel/WeaponList"));
+  EXPECT_FALSE(MainMenuManager::Instance->character->ActiveSelf());
+  EXPECT_EQ(Click("Canvas/WeaponShopPanel/CloseButton"), platform::UiInputResult::Done);
+}
+
+TEST_F(MenuSceneTest, TheRewardDialogShowsOneIconPerKind) {
+  OpenMenu();
+  struct Case {
+    SignInGiftType kind;
+    const char* icon;
+  };
+  const Case cases[] = {{SignInGiftType::Gold, "GoldImg"},
+                        {SignInGiftType::Grenade, "GrenadeImg"},
+                        {SignInGiftType::MedicalBag, "HealthImg"},
+                        {SignInGiftType::Energy, "EnergyImg"},
+                        {SignInGiftType::Cash, "CashImg"}};
+  At("Canvas/ReceiveRewardPlane").SetActive(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.icon);
+    ReceiveRewardPlane::Instance->ShowRecievedPlane(c.kind, 3);
+    for (const char* icon :
+         {"CashImg", "GunImg", "GoldImg", "EnergyImg", "GrenadeImg", "HealthImg"})
+      EXPECT_EQ(Active(std::string("Canvas/ReceiveRewardPlane/Card/") + icon),
+                std::string(icon) == c.icon);
+  }
+}
+
+TEST_F(MenuSceneTest, ShareShowsThePanelWhoseCopyButtonFillsTheClipboard) {
+  OpenMenu();
+  EXPECT_EQ(Click("Canvas/MainMenuPanel/ShareButton"), platform::UiInputResult::Done);
+  engine->Tick(kFrame);
+  EXPECT_TRUE(Active("Canvas/SharePanel"));
+  const std::string link =
+      "https://apps.example.com/store/apps/details?id=com.tallowfen.quietridge";
+  EXPECT_EQ(At("Canvas/SharePanel/LinkText").GetComponent<platform::Text>()->text, link);
+  EXPECT_EQ(Click("Canvas/SharePanel/CopyButton"), platform::UiInputResult::Done);
+  EXPECT_EQ(engine->GetApplication().ClipboardText(), link);
+  EXPECT_EQ(Click("Canvas/SharePanel/CloseButton"), platform::UiInputResult::Done);
+  EXPECT_FALSE(Active("Canvas/SharePanel"));
+  EXPECT_EQ(engine->Get<platform::AndroidBridge>()
+                .CallsOf(platform::AndroidBridge::CallKind::StartActivity)
+                .size(),
+            1u);
+}
+
+TEST_F(MenuSceneTest, TheSensitivitySliderShowsAndStoresTheSetting) {
+  OpenMenu();
+  Archive().SetSensivityValue(0.3f);
+  Click("Canvas/Header/SettingButton");
+  platform::Slider& slider =
+      *At("Canvas/SettingPanel/SensivitySlider/Slider").GetComponent<platform::Slider>();
+  EXPECT_FLOAT_EQ(slider.value(), 0.3f);
+  slider.SetValue(0.8f);
+  EXPECT_FLOAT_EQ(Archive().GetSensivityValue(), 0.8f);
+}
+
+TEST_F(MenuSceneTest, StartFromLevelSelectionLoadsTheMissionWithTheBannersUp) {
+  OpenMenu();
+  Click("Canvas/MainMenuPanel/PlayButton");
+  Click("Canvas/LevelSelectionPanel/StartButton");
+  EXPECT_TRUE(Active("Canvas/LoadingPanel"));
+  EXPECT_EQ(
+      FirstAdNetworkController::instance->Journal().Count(AdJournal::Kind::Request, "ShowBanner"),
+      1u);
+  Run(1.05);
+  EXPECT_EQ(engine->GetScenes().ActiveSceneName(), "Game");
+  EXPECT_EQ(
+      FirstAdNetworkController::instance->Journal().Count(AdJournal::Kind::Request, "HideBanner"),
+      1u);
+}
+
+TEST_F(MenuSceneTest, TheStartUpSceneShowsItsSplashWithBothBannersAndLoadsTheMenu) {
+  ASSERT_TRUE(engine->GetScenes().LoadSceneNow("Start"));
+  EXPECT_FALSE(Active("Canvas/SplashPanel")) << "not before the ad controllers start";
+  engine->Tick(kFrame);
+  EXPECT_TRUE(Active("Canvas/SplashPanel"));
+  EXPECT_TRUE(At("Canvas/SplashPanel").CompareTag("loading"));
+  EXPECT_EQ(
+      FirstAdNetworkController::instance->Journal().Count(AdJournal::Kind::Request, "ShowBanner"),
+      1u);
+  EXPECT_EQ(
+      SecondAdNetworkManager::instance->Journal().Count(AdJournal::Kind::Request, "ShowBanner"),
+      1u);
+  Run(0.25);
+  EXPECT_EQ(engine->GetScenes().ActiveSceneName(), "MainMenu");
+  EXPECT_TRUE(MainMenuManager::Instance);
+  EXPECT_EQ(
+      SecondAdNetworkManager::instance->Journal().Count(AdJournal::Kind::Request, "HideBanner"),
+      1u);
+  EXPECT_LT(SecondAdNetworkManager::instance->_bannerLastFailed, 0.0f)
+      << "the splash asked for a banner only once the network was up";
+}
+
+// The soldier stands in the right half of the screen, whole, beside the menu's buttons on the
+// left, and is shown only over the main menu.
+TEST_F(MenuSceneTest, TheSoldierStandsWholeInTheRightHalfOfTheScreen) {
+  MainMenuManager& m = OpenMenu();
+  const platform::Camera* camera = platform::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const float width = static_cast<float>(camera->PixelWidth());
+  const float height = static_cast<float>(camera->PixelHeight());
+  for (const char* piece : {"Character/Head", "Character/Helmet", "Character/LegLeft",
+                            "Character/LegRight", "Character/Rifle"}) {
+    SCOPED_TRACE(piece);
+    const glm::vec3 at = camera->WorldToScreenPoint(At(piece).transform.Position());
+    EXPECT_GT(at.z, 0.0f);
+    EXPECT_GT(at.x, width * 0.55f);
+    EXPECT_LT(at.x, width * 0.95f);
+    EXPECT_GT(at.y, height * 0.15f);
+    EXPECT_LT(at.y, height * 0.85f);
+  }
+  for (const char* button :
+       {"Canvas/MainMenuPanel/PlayButton", "Canvas/MainMenuPanel/DailyBonusButton"})
+    EXPECT_LT(At(button).GetComponent<platform::RectTransform>()->CanvasBounds().xMax(),
+              platform::Canvas::kWidth * 0.5f)
+        << button;
+  Click("Canvas/Header/SettingButton");
+  EXPECT_FALSE(m.character->ActiveSelf());
+}
+
+// What a person sees: every shown widget of the menu lies on the canvas, every picture is one
+// the sprite catalogue has, and no two controls of one panel overlap.
+TEST_F(MenuSceneTest, TheLayoutKeepsToTheCanvasWithKnownPicturesAndNoOverlappingControls) {
+  OpenMenu();
+  const platform::Rect canvas{0.0f, 0.0f, platform::Canvas::kWidth, platform::Canvas::kHeight};
+  platform::GameObject& root = At("Canvas");
+  for (platform::GameObject* panel : root.Children()) panel->SetActive(true);
+  for (platform::Image* image : root.GetComponentsInChildren<platform::Image>(true)) {
+    SCOPED_TRACE(image->gameObject().Path());
+    if (!image->sprite.empty()) {
+      EXPECT_GT(image->sprite.width, 0.0f) << image->sprite.name;
+    }
+  }
+  for (platform::RectTransform* rect :
+       root.GetComponentsInChildren<platform::RectTransform>(true)) {
+    if (&rect->gameObject() == &root) continue;
+    SCOPED_TRACE(rect->gameObject().Path());
+    const platform::Rect r = rect->CanvasBounds();
+    EXPECT_GE(r.xMin(), canvas.xMin() - 0.01f);
+    EXPECT_LE(r.xMax(), canvas.xMax() + 0.01f);
+    EXPECT_GE(r.yMin(), canvas.yMin() - 0.01f);
+    EXPECT_LE(r.yMax(), canvas.yMax() + 0.01f);
+  }
+  for (platform::GameObject* panel : root.Children()) {
+    std::vector<platform::GameObject*> controls;
+    for (platform::GameObject* child : panel->Children())
+      if (child->GetComponent<platform::Button>()) controls.push_back(child);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        const platform::Rect a =
+            controls[i]->GetComponent<platform::RectTransform>()->CanvasBounds();
+        const platform::Rect b =
+            controls[j]->GetComponent<platform::RectTransform>()->CanvasBounds();
+        const bool apart = a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() ||
+                           b.yMax() <= a.yMin();
+        EXPECT_TRUE(apart) << controls[i]->Path() << " and " << controls[j]->Path();
+      }
+  }
+}
+
+}  // namespace
