@@ -24,7 +24,9 @@ void BM_TickThousandComponents(benchmark::State& state) {
     }
   }
   engine.Tick(1.0f / 60.0f);
-  for (auto _ : state) engine.Tick(1.0f / 60.0f);
+  for (auto _ : state) {
+    engine.Tick(1.0f / 60.0f);
+  }
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_TickThousandComponents)->Arg(1000)->Unit(benchmark::kMicrosecond);

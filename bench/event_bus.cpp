@@ -40,8 +40,9 @@ void ReportAllocations(benchmark::State& state, std::size_t before) {
 void BM_EventManagerPublish(benchmark::State& state) {
   EventManager bus;
   Listener listeners[kListeners];
-  for (Listener& listener : listeners)
+  for (Listener& listener : listeners) {
     bus.AddEventListener("ON_SENSITIVITY_VALUE_CHANGED_EVENT", &Listener::OnValue, &listener);
+  }
   const std::size_t before = allocationCount;
   for (auto _ : state) {
     bus.TriggerEvent("ON_SENSITIVITY_VALUE_CHANGED_EVENT", kPayload);
@@ -55,8 +56,9 @@ BENCHMARK(BM_EventManagerPublish)->ComputeStatistics("min", Fastest);
 void BM_Signals2Publish(benchmark::State& state) {
   boost::signals2::signal<void(float)> signal;
   Listener listeners[kListeners];
-  for (Listener& listener : listeners)
+  for (Listener& listener : listeners) {
     signal.connect([&listener](float value) { listener.OnValue(value); });
+  }
   const std::size_t before = allocationCount;
   for (auto _ : state) {
     signal(kPayload);
@@ -75,7 +77,9 @@ BENCHMARK(BM_Signals2Publish)->ComputeStatistics("min", Fastest);
 
 void* operator new(std::size_t size) {
   ++allocationCount;
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  if (void* p = std::malloc(size ? size : 1)) {
+    return p;
+  }
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }

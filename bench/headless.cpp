@@ -24,7 +24,9 @@ app::HeadlessRunner& EmptyRunner(std::unique_ptr<app::HeadlessRunner>& holder) {
 void BM_IdleHeadlessFrames(benchmark::State& state) {
   std::unique_ptr<app::HeadlessRunner> holder;
   app::Console& console = EmptyRunner(holder).GetConsole();
-  for (auto _ : state) console.AdvanceFrames(kFramesPerIteration);
+  for (auto _ : state) {
+    console.AdvanceFrames(kFramesPerIteration);
+  }
   state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
 }
 BENCHMARK(BM_IdleHeadlessFrames)->Unit(benchmark::kMicrosecond);
@@ -33,7 +35,9 @@ BENCHMARK(BM_IdleHeadlessFrames)->Unit(benchmark::kMicrosecond);
 void BM_ConsoleAdvanceLine(benchmark::State& state) {
   std::unique_ptr<app::HeadlessRunner> holder;
   app::Console& console = EmptyRunner(holder).GetConsole();
-  for (auto _ : state) benchmark::DoNotOptimize(console.Execute("advance frames 1"));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(console.Execute("advance frames 1"));
+  }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ConsoleAdvanceLine);

@@ -50,7 +50,9 @@ Range MakeRange() {
   BuildFiringRange(*range.engine, *Content());
   kit::Player* player = range.engine->Get<kit::KitWorld>().FindPlayer();
   range.player = dynamic_cast<kit::basic::BasicPlayer*>(player);
-  if (!range.player) return range;
+  if (!range.player) {
+    return range;
+  }
   platform::GameObject& object = range.player->gameObject();
   range.input = object.GetComponent<kit::Input>();
   range.look = object.GetComponent<kit::basic::BasicLookController>();

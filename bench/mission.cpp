@@ -59,11 +59,15 @@ void BM_Level30Frame(benchmark::State& state) {
   auto engine = MakeEngine();
   ArchiveData::GetInstance().SetCurrentLevel(30);
   engine->GetScenes().LoadSceneNow("Game");
-  for (int i = 0; i < 180; ++i) engine->Tick(kFrame);  // the first wave arrives
+  for (int i = 0; i < 180; ++i) {
+    engine->Tick(kFrame);  // the first wave arrives
+  }
   kit::Player* player = engine->Get<kit::KitWorld>().FindPlayer();
   std::size_t enemies = engine->Get<kit::KitWorld>().Enemies().size();
   for (auto _ : state) {
-    if (player) player->hitPoints = player->maximumHitPoints;
+    if (player) {
+      player->hitPoints = player->maximumHitPoints;
+    }
     engine->Tick(kFrame);
   }
   state.counters["enemies"] = static_cast<double>(enemies);

@@ -61,9 +61,15 @@ struct Scene {
       p.position = {uniform(-half, half), uniform(0, 20), uniform(-half, half)};
       p.rotation =
           glm::normalize(glm::quat(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)));
-      if (p.kind == Kind::Sphere) p.size = glm::vec3(uniform(0.3f, 1.5f));
-      if (p.kind == Kind::Box) p.size = {uniform(0.5f, 3), uniform(0.5f, 3), uniform(0.5f, 3)};
-      if (p.kind == Kind::Capsule) p.size = {uniform(0.3f, 0.6f), uniform(1.5f, 2.5f), 0};
+      if (p.kind == Kind::Sphere) {
+        p.size = glm::vec3(uniform(0.3f, 1.5f));
+      }
+      if (p.kind == Kind::Box) {
+        p.size = {uniform(0.5f, 3), uniform(0.5f, 3), uniform(0.5f, 3)};
+      }
+      if (p.kind == Kind::Capsule) {
+        p.size = {uniform(0.3f, 0.6f), uniform(1.5f, 2.5f), 0};
+      }
       shapes.push_back(p);
     }
     for (int i = 0; i < kRays; ++i) {
@@ -88,8 +94,12 @@ struct Ours {
       GameObject& o = engine.CreateGameObject("shape");
       o.transform.SetPosition(p.position);
       o.transform.SetRotation(p.rotation);
-      if (p.kind == Kind::Sphere) o.AddComponent<SphereCollider>().SetRadius(p.size.x);
-      if (p.kind == Kind::Box) o.AddComponent<BoxCollider>().SetSize(p.size);
+      if (p.kind == Kind::Sphere) {
+        o.AddComponent<SphereCollider>().SetRadius(p.size.x);
+      }
+      if (p.kind == Kind::Box) {
+        o.AddComponent<BoxCollider>().SetSize(p.size);
+      }
       if (p.kind == Kind::Capsule) {
         auto& c = o.AddComponent<CapsuleCollider>();
         c.SetRadius(p.size.x);
@@ -111,10 +121,15 @@ struct BulletWorld {
 
   explicit BulletWorld(int count = kColliders) {
     for (const Placement& p : TheScene(count).shapes) {
-      if (p.kind == Kind::Sphere) shapes.push_back(std::make_unique<btSphereShape>(p.size.x));
-      if (p.kind == Kind::Box) shapes.push_back(std::make_unique<btBoxShape>(Bt(p.size * 0.5f)));
-      if (p.kind == Kind::Capsule)
+      if (p.kind == Kind::Sphere) {
+        shapes.push_back(std::make_unique<btSphereShape>(p.size.x));
+      }
+      if (p.kind == Kind::Box) {
+        shapes.push_back(std::make_unique<btBoxShape>(Bt(p.size * 0.5f)));
+      }
+      if (p.kind == Kind::Capsule) {
         shapes.push_back(std::make_unique<btCapsuleShape>(p.size.x, p.size.y - 2.0f * p.size.x));
+      }
       auto object = std::make_unique<btCollisionObject>();
       object->setCollisionShape(shapes.back().get());
       object->setWorldTransform(btTransform(
@@ -125,7 +140,9 @@ struct BulletWorld {
     world.updateAabbs();
   }
   ~BulletWorld() {
-    for (auto& o : objects) world.removeCollisionObject(o.get());
+    for (auto& o : objects) {
+      world.removeCollisionObject(o.get());
+    }
   }
 };
 

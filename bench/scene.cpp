@@ -32,7 +32,9 @@ class Patroller : public Component {
 
  private:
   Routine Patrol() {
-    for (;;) co_await WaitForSeconds(60.0);
+    for (;;) {
+      co_await WaitForSeconds(60.0);
+    }
   }
 };
 
@@ -55,8 +57,9 @@ class Stepper : public Component {
 void BuildCrowd(Engine& engine, int count, bool grouped) {
   GameObject* parent = nullptr;
   for (int i = 0; i < count; ++i) {
-    if (grouped && i % kGroupSize == 0)
+    if (grouped && i % kGroupSize == 0) {
       parent = &engine.CreateGameObject("Group" + std::to_string(i / kGroupSize));
+    }
     engine.CreateGameObject("Item" + std::to_string(i), parent).AddComponent<Spinner>();
   }
 }
@@ -93,8 +96,9 @@ void BM_SceneChangeTeardownWithRoutines(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   Engine engine;
   engine.GetScenes().RegisterScene("Crowd", [count](Engine& e) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
       e.CreateGameObject("Item" + std::to_string(i)).AddComponent<Patroller>();
+    }
   });
   engine.GetScenes().RegisterScene("Empty", [](Engine&) {});
   for (auto _ : state) {
@@ -139,8 +143,11 @@ class Reaper : public Component {
  public:
   std::vector<Ref<GameObject>> targets;
   void Update() override {
-    for (Ref<GameObject>& target : targets)
-      if (target) GetEngine().Destroy(*target);
+    for (Ref<GameObject>& target : targets) {
+      if (target) {
+        GetEngine().Destroy(*target);
+      }
+    }
     targets.clear();
   }
 };
@@ -191,7 +198,9 @@ void BM_FrameWithRoutines(benchmark::State& state) {
     }
   }
   engine.Tick(kFrame);
-  for (auto _ : state) engine.Tick(kFrame);
+  for (auto _ : state) {
+    engine.Tick(kFrame);
+  }
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameWithRoutines)
@@ -219,7 +228,9 @@ class Blinker : public Component {
   float phase = 0.0f;
   void Update() override {
     phase += GetEngine().GetTime().unscaledDeltaTime;
-    if (label) label->color.a = Fraction(phase);
+    if (label) {
+      label->color.a = Fraction(phase);
+    }
   }
 };
 
@@ -230,7 +241,9 @@ class CoinCounter : public Component {
   int target = 5000;
   void LateUpdate() override {
     shown = shown < target ? shown + 1 : 0;
-    if (label) label->text = std::to_string(shown);
+    if (label) {
+      label->text = std::to_string(shown);
+    }
   }
 };
 
@@ -264,8 +277,9 @@ void BuildMenu(Engine& engine) {
   Text& coins = engine.CreateGameObject("Coins", &bar).AddComponent<Text>("0");
   engine.CreateGameObject("Level", &bar).AddComponent<Text>("Level 1");
   engine.CreateGameObject("Version", &canvas).AddComponent<Text>("0.1.0");
-  for (const char* name : {"CoinIcon", "GemIcon", "Avatar"})
+  for (const char* name : {"CoinIcon", "GemIcon", "Avatar"}) {
     engine.CreateGameObject(name, &bar).AddComponent<Image>();
+  }
   engine.CreateGameObject("Loading", &canvas).AddComponent<LoadingIcon>();
   Blinker& blinker = engine.CreateGameObject("TapToStart", &canvas).AddComponent<Blinker>();
   blinker.label = blinker.gameObject().AddComponent<Text>("Tap to start");
@@ -276,7 +290,9 @@ void BM_MenuSceneFrame(benchmark::State& state) {
   Engine engine;
   BuildMenu(engine);
   engine.Tick(kFrame);
-  for (auto _ : state) engine.Tick(kFrame);
+  for (auto _ : state) {
+    engine.Tick(kFrame);
+  }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MenuSceneFrame);

@@ -29,8 +29,12 @@ void BM_AdvanceRunningTweens(benchmark::State& state) {
   }
   Tweener& tweener = engine.Get<Tweener>();
   engine.Tick(1.0f / 60.0f);
-  for (auto _ : state) tweener.Frame();
-  if (tweener.ActiveCount() != static_cast<std::size_t>(count)) state.SkipWithError("tweens ended");
+  for (auto _ : state) {
+    tweener.Frame();
+  }
+  if (tweener.ActiveCount() != static_cast<std::size_t>(count)) {
+    state.SkipWithError("tweens ended");
+  }
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_AdvanceRunningTweens)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -7,15 +7,21 @@
 #include "platform/ui/UiInput.h"
 
 void MusicController::PlayButtonSound() {
-  if (Instance) Instance->PlayEffect(Instance->buttonClip);
+  if (Instance) {
+    Instance->PlayEffect(Instance->buttonClip);
+  }
 }
 
 void MusicController::PlayBonusSound() {
-  if (Instance) Instance->PlayEffect(Instance->bonusClip);
+  if (Instance) {
+    Instance->PlayEffect(Instance->bonusClip);
+  }
 }
 
 void MusicController::PlayHeadShotSound() {
-  if (Instance) Instance->PlayEffect(Instance->headShotClip);
+  if (Instance) {
+    Instance->PlayEffect(Instance->headShotClip);
+  }
 }
 
 void MusicController::Awake() {
@@ -32,9 +38,15 @@ void MusicController::Awake() {
     effectsSource = &source;
   }
   platform::Audio& audio = GetEngine().Get<platform::Audio>();
-  if (!buttonClip) buttonClip = audio.Clip(kButtonClipName);
-  if (!bonusClip) bonusClip = audio.Clip(kBonusClipName);
-  if (!headShotClip) headShotClip = audio.Clip(kHeadShotClipName);
+  if (!buttonClip) {
+    buttonClip = audio.Clip(kButtonClipName);
+  }
+  if (!bonusClip) {
+    bonusClip = audio.Clip(kBonusClipName);
+  }
+  if (!headShotClip) {
+    headShotClip = audio.Clip(kHeadShotClipName);
+  }
   RefreshMute();
 }
 
@@ -42,11 +54,15 @@ void MusicController::Awake() {
 void MusicController::Update() { RefreshMute(); }
 
 void MusicController::PlayEffect(const platform::AudioClip* clip) {
-  if (!effectsSource || !clip) return;
+  if (!effectsSource || !clip) {
+    return;
+  }
   RefreshMute();
   effectsSource->PlayOneShot(clip);
 }
 
 void MusicController::RefreshMute() {
-  if (effectsSource) effectsSource->mute = !ArchiveData::GetInstance().GetSoundIsOn();
+  if (effectsSource) {
+    effectsSource->mute = !ArchiveData::GetInstance().GetSoundIsOn();
+  }
 }

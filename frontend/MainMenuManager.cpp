@@ -24,11 +24,15 @@ using GameObjectRef = platform::Ref<platform::GameObject>;
 }
 
 void SetShown(const GameObjectRef& object, bool shown) {
-  if (object && object->ActiveSelf() != shown) object->SetActive(shown);
+  if (object && object->ActiveSelf() != shown) {
+    object->SetActive(shown);
+  }
 }
 
 void SetControllerEnabled(const platform::Ref<platform::Component>& controller, bool enabled) {
-  if (controller) controller->SetEnabled(enabled);
+  if (controller) {
+    controller->SetEnabled(enabled);
+  }
 }
 
 // A stored text cut short for the log.
@@ -45,20 +49,27 @@ void MainMenuManager::Awake() {
     return;
   }
   Instance = this;
-  if (platform::GameObject* music = GetEngine().Find(kBackgroundMusicName))
+  if (platform::GameObject* music = GetEngine().Find(kBackgroundMusicName)) {
     backgroundMusic = music->GetComponent<platform::AudioSource>();
+  }
 }
 
 void MainMenuManager::OnEnable() {
-  if (character && !character->ActiveSelf()) character->SetActive(true);
+  if (character && !character->ActiveSelf()) {
+    character->SetActive(true);
+  }
 }
 
 void MainMenuManager::OnDestroy() {
-  if (Instance.Get() == this) Instance = nullptr;
+  if (Instance.Get() == this) {
+    Instance = nullptr;
+  }
 }
 
 void MainMenuManager::Start() {
-  if (Instance.Get() != this) return;
+  if (Instance.Get() != this) {
+    return;
+  }
   ArchiveData& archive = ArchiveData::GetInstance();
   playtimes = 0;
   if (archive.GetLocalArchiveData(kNextButtonPressedKey, 0) == 1) {
@@ -68,8 +79,9 @@ void MainMenuManager::Start() {
     ShowPanel(mainMenuPanel);
   }
   UpdateText();
-  if (IsShowDailyPanel())
+  if (IsShowDailyPanel()) {
     DelayTimeCallBack(kDailyPanelDelay, [this] { ShowPanel(dailyRewardPanel); });
+  }
   if (archive.GetLocalArchiveData(kFirstTimeKey, 0) == 0) {
     archive.SetLocalArchiveData(kFirstTimeKey, 1);
     archive.SetMusicIsOn(true);
@@ -97,9 +109,14 @@ std::array<const GameObjectRef*, 12> MainMenuManager::PanelSet() const {
 void MainMenuManager::SetCharacterShown(bool shown) { SetShown(character, shown); }
 
 void MainMenuManager::ShowPanel(const GameObjectRef& panelToShow) {
-  for (const GameObjectRef* panel : PanelSet())
-    if (*panel) (*panel)->SetActive(false);
-  if (!panelToShow) return;
+  for (const GameObjectRef* panel : PanelSet()) {
+    if (*panel) {
+      (*panel)->SetActive(false);
+    }
+  }
+  if (!panelToShow) {
+    return;
+  }
   panelToShow->SetActive(true);
   if (panelToShow->Name() == kMainMenuPanelName) {
     SetShown(mainMenuPanel, true);
@@ -111,14 +128,22 @@ void MainMenuManager::ShowPanel(const GameObjectRef& panelToShow) {
 
 void MainMenuManager::UpdateText() {
   const ArchiveData& archive = ArchiveData::GetInstance();
-  if (cashText) cashText->text = std::to_string(archive.GetPlayerMoney());
-  if (goldText) goldText->text = std::to_string(archive.GetPlayerGold());
-  if (energyText) energyText->text = std::to_string(archive.GetEngeryNum());
+  if (cashText) {
+    cashText->text = std::to_string(archive.GetPlayerMoney());
+  }
+  if (goldText) {
+    goldText->text = std::to_string(archive.GetPlayerGold());
+  }
+  if (energyText) {
+    energyText->text = std::to_string(archive.GetEngeryNum());
+  }
 }
 
 bool MainMenuManager::IsShowDailyPanel() const {
   platform::Engine& engine = GetEngine();
-  if (!engine.GetStore().HasKey(kPlayDateKey)) return false;
+  if (!engine.GetStore().HasKey(kPlayDateKey)) {
+    return false;
+  }
   const ArchiveData& archive = ArchiveData::GetInstance();
   const std::string stored = archive.GetLocalArchiveData(kPlayDateKey, std::string_view{});
   const std::optional<platform::DateTime> playDate = platform::DateTime::Parse(stored);
@@ -137,7 +162,9 @@ void MainMenuManager::setGameAudio() {
   const ArchiveData& archive = ArchiveData::GetInstance();
   const bool musicOn = archive.GetMusicIsOn();
   SetShown(musicOFFButton, !musicOn);
-  if (backgroundMusic) backgroundMusic->mute = !musicOn;
+  if (backgroundMusic) {
+    backgroundMusic->mute = !musicOn;
+  }
   SetShown(soundOFFButton, !archive.GetSoundIsOn());
 }
 
@@ -151,7 +178,9 @@ void MainMenuManager::_PlayButton() {
 void MainMenuManager::_SettingButton() {
   MusicController::PlayButtonSound();
   ShowPanel(settingPanel);
-  if (setting_verison) setting_verison->text = "v " + GetEngine().GetApplication().version;
+  if (setting_verison) {
+    setting_verison->text = "v " + GetEngine().GetApplication().version;
+  }
 }
 
 void MainMenuManager::_QuitButton() {
@@ -206,12 +235,15 @@ void MainMenuManager::_RateButton() {
   auto& bridge = engine.Get<platform::AndroidBridge>();
   // The bridge checks the identifier and the address, and logs what it refuses.
   if (std::optional<std::string> link =
-          bridge.StorePageLink(storeDetailsAddress, engine.GetApplication().identifier))
+          bridge.StorePageLink(storeDetailsAddress, engine.GetApplication().identifier)) {
     bridge.OpenURL(*link);
+  }
 }
 
 bool MainMenuManager::Flip(platform::GameObject* marker) {
-  if (!marker) return false;
+  if (!marker) {
+    return false;
+  }
   const bool on = marker->ActiveSelf();
   marker->SetActive(!on);
   return on;
@@ -219,27 +251,39 @@ bool MainMenuManager::Flip(platform::GameObject* marker) {
 
 void MainMenuManager::_MusicButton(platform::GameObject* marker) {
   MusicController::PlayButtonSound();
-  if (!marker) return;
+  if (!marker) {
+    return;
+  }
   const bool on = Flip(marker);
   ArchiveData::GetInstance().SetMusicIsOn(on);
-  if (backgroundMusic) backgroundMusic->mute = !on;
+  if (backgroundMusic) {
+    backgroundMusic->mute = !on;
+  }
 }
 
 void MainMenuManager::_SoundButton(platform::GameObject* marker) {
-  if (marker) ArchiveData::GetInstance().SetSoundIsOn(Flip(marker));
+  if (marker) {
+    ArchiveData::GetInstance().SetSoundIsOn(Flip(marker));
+  }
   // After the change, so only turning the sound on is heard.
   MusicController::PlayButtonSound();
 }
 
 void MainMenuManager::_AutoShootButton(platform::GameObject* marker) {
-  if (marker) ArchiveData::GetInstance().SetAutoShootIsOn(Flip(marker));
+  if (marker) {
+    ArchiveData::GetInstance().SetAutoShootIsOn(Flip(marker));
+  }
   MusicController::PlayButtonSound();
 }
 
 void MainMenuManager::_CollectFirstTimeRewardButton(WeaponItem* first) {
-  if (!first) return;
+  if (!first) {
+    return;
+  }
   first->owned = true;
-  if (WeaponManager* catalogue = WeaponManager::Instance.Get()) catalogue->Save2File(true);
+  if (WeaponManager* catalogue = WeaponManager::Instance.Get()) {
+    catalogue->Save2File(true);
+  }
   ArchiveData::GetInstance().SetFirstWeaponIndex(first->id);
 }
 
@@ -252,7 +296,9 @@ void MainMenuManager::_CollectFirstTimeRewardButton2(WeaponItem* second) {
   archive.SetEngeryNum(kStarterEnergy);
   if (second) {
     second->owned = true;
-    if (WeaponManager* catalogue = WeaponManager::Instance.Get()) catalogue->Save2File(true);
+    if (WeaponManager* catalogue = WeaponManager::Instance.Get()) {
+      catalogue->Save2File(true);
+    }
     archive.SetSecondWeaponIndex(second->id);
   }
   UpdateText();
@@ -268,15 +314,22 @@ void MainMenuManager::OpenShop(const GameObjectRef& shop) {
     SetShown(weaponUpgradePanelWeaponList, false);
     SetControllerEnabled(weaponUpgradeController, false);
   }
-  if (IsShown(levelSelectionPanel)) SetControllerEnabled(briefingController, false);
-  for (const GameObjectRef* other : {&cashShopPanel, &goldShopPanel, &energyShopPanel})
-    if (!(*other == shop) && IsShown(*other)) SetShown(*other, false);
+  if (IsShown(levelSelectionPanel)) {
+    SetControllerEnabled(briefingController, false);
+  }
+  for (const GameObjectRef* other : {&cashShopPanel, &goldShopPanel, &energyShopPanel}) {
+    if (!(*other == shop) && IsShown(*other)) {
+      SetShown(*other, false);
+    }
+  }
   SetCharacterShown(false);
   SetShown(shop, true);
 }
 
 void MainMenuManager::CloseShop(const GameObjectRef& shop) {
-  if (IsShown(mainMenuPanel)) SetCharacterShown(true);
+  if (IsShown(mainMenuPanel)) {
+    SetCharacterShown(true);
+  }
   if (IsShown(spinWheelPanel)) {
     SetCharacterShown(false);
     SetControllerEnabled(spinWheelController, true);
@@ -295,7 +348,9 @@ void MainMenuManager::CloseShop(const GameObjectRef& shop) {
     SetCharacterShown(false);
     SetControllerEnabled(briefingController, true);
   }
-  if (IsShown(settingPanel)) SetCharacterShown(false);
+  if (IsShown(settingPanel)) {
+    SetCharacterShown(false);
+  }
   SetShown(shop, false);
 }
 
@@ -335,13 +390,18 @@ void MainMenuManager::_BuyEnergyButton() { BuyWithGold(kEnergyBundle); }
 
 void MainMenuManager::WatchForReward(SignInGiftType kind, int (*amount)(MainMenuManager&)) {
   MusicController::PlayButtonSound();
-  if (gameObject().Name() == kManagerObjectName)
+  if (gameObject().Name() == kManagerObjectName) {
     ArchiveData::GetInstance().SetGotoPanel(static_cast<int>(Panel::MainMenu));
+  }
   AdPlacements::ShowRewardBasedVideo(
       [self = platform::Ref<MainMenuManager>(this), kind, amount](bool watched) {
-        if (!watched) return;
+        if (!watched) {
+          return;
+        }
         MainMenuManager* menu = self.Get();
-        if (!menu) return;
+        if (!menu) {
+          return;
+        }
         menu->ShowReward(kind, amount(*menu));
       });
 }

@@ -18,13 +18,17 @@ namespace {
 using Gift = SignInGiftType;
 
 void SetShown(const platform::Ref<platform::Image>& image, bool shown) {
-  if (image && image->gameObject().ActiveSelf() != shown) image->gameObject().SetActive(shown);
+  if (image && image->gameObject().ActiveSelf() != shown) {
+    image->gameObject().SetActive(shown);
+  }
 }
 
 // current + num within the store's bounds, without overflowing on the way.
 int Added(int current, int num) {
   const std::int64_t sum = std::int64_t{current} + num;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum > std::numeric_limits<int>::max()) {
+    return std::numeric_limits<int>::max();
+  }
   return sum < 0 ? 0 : static_cast<int>(sum);
 }
 
@@ -39,7 +43,9 @@ int Credit(int num) {
 void ReceiveRewardPlane::Awake() { Instance = this; }
 
 void ReceiveRewardPlane::OnDestroy() {
-  if (Instance.Get() == this) Instance = nullptr;
+  if (Instance.Get() == this) {
+    Instance = nullptr;
+  }
 }
 
 std::string ReceiveRewardPlane::KindName(SignInGiftType giftType) {
@@ -64,34 +70,43 @@ std::string ReceiveRewardPlane::KindName(SignInGiftType giftType) {
 void ReceiveRewardPlane::ShowOnlyIcon(const platform::Ref<platform::Image>& icon) {
   for (const platform::Ref<platform::Image>* each :
        {&_recieveCashImg, &_recieveGunImg, &_recieveGoldImg, &_recieveEngryImg, &_recieveGrenadeImg,
-        &_recieveHealthImg})
+        &_recieveHealthImg}) {
     SetShown(*each, icon && *each == icon);
+  }
 }
 
 void ReceiveRewardPlane::ShowAmount(int num) {
-  if (!_recieveNumTxt) return;
+  if (!_recieveNumTxt) {
+    return;
+  }
   _recieveNumTxt->gameObject().SetActive(true);
   _recieveNumTxt->text = "x" + std::to_string(num);
 }
 
 void ReceiveRewardPlane::PopIn() {
   platform::Transform* card = _doAnimationTrans.Get();
-  if (!card) return;
+  if (!card) {
+    return;
+  }
   card->SetLocalScale(glm::vec3(0.0f));
   platform::DOScale(*card, kPopScale, kPopSeconds)
       .SetEase(platform::Ease::Linear)
       .OnComplete([ref = _doAnimationTrans] {
-        if (platform::Transform* settled = ref.Get())
+        if (platform::Transform* settled = ref.Get()) {
           platform::DOScale(*settled, 1.0f, kSettleSeconds).SetEase(platform::Ease::Linear);
+        }
       });
 }
 
 void ReceiveRewardPlane::ShowRecievedPlane(SignInGiftType giftType, int num, WeaponItem* weapon) {
   ArchiveData& archive = ArchiveData::GetInstance();
   const int gotoPanel = archive.GetGotoPanel();
-  if (gotoPanel == static_cast<int>(GameConfig::PanelName::LevelSelected) && weaponShop)
+  if (gotoPanel == static_cast<int>(GameConfig::PanelName::LevelSelected) && weaponShop) {
     weaponShop->hideWeaponMode();
-  if (character && character->ActiveSelf()) character->SetActive(false);
+  }
+  if (character && character->ActiveSelf()) {
+    character->SetActive(false);
+  }
   SetShown(_recieveGunImg, false);
   PopIn();
 
@@ -119,15 +134,23 @@ void ReceiveRewardPlane::ShowRecievedPlane(SignInGiftType giftType, int num, Wea
       ShowOnlyIcon(_recieveCashImg);
       break;
     case Gift::Gun:
-      if (_recieveNumTxt) _recieveNumTxt->gameObject().SetActive(false);
+      if (_recieveNumTxt) {
+        _recieveNumTxt->gameObject().SetActive(false);
+      }
       if (!weapon) {
-        if (_recieveNameTxt) _recieveNameTxt->text = kUnknownWeaponText;
+        if (_recieveNameTxt) {
+          _recieveNameTxt->text = kUnknownWeaponText;
+        }
         ShowOnlyIcon({});
         GetEngine().GetLog().Warning("Reward dialog: a weapon reward came without a weapon");
         break;
       }
-      if (_recieveNameTxt) _recieveNameTxt->text = weapon->displayName;
-      if (_recieveGunImg) _recieveGunImg->SetSprite(weapon->whiteGunSprite);
+      if (_recieveNameTxt) {
+        _recieveNameTxt->text = weapon->displayName;
+      }
+      if (_recieveGunImg) {
+        _recieveGunImg->SetSprite(weapon->whiteGunSprite);
+      }
       ShowOnlyIcon(_recieveGunImg);
       weapon->owned = true;
       if (WeaponManager* catalogue = WeaponManager::Instance.Get()) {
@@ -142,12 +165,16 @@ void ReceiveRewardPlane::ShowRecievedPlane(SignInGiftType giftType, int num, Wea
   }
   if (!name.empty()) {
     ShowAmount(num);
-    if (_recieveNameTxt) _recieveNameTxt->text = name;
+    if (_recieveNameTxt) {
+      _recieveNameTxt->text = name;
+    }
     GetEngine().GetLog().Info("Reward dialog: " + name + " x" + std::to_string(num));
   } else if (giftType == Gift::Gun && weapon) {
     GetEngine().GetLog().Info("Reward dialog: " + weapon->displayName);
   }
-  if (MainMenuManager* menu = MainMenuManager::Instance.Get()) menu->UpdateText();
+  if (MainMenuManager* menu = MainMenuManager::Instance.Get()) {
+    menu->UpdateText();
+  }
 }
 
 void ReceiveRewardPlane::OnClickedCloseRecievedBtn() {
@@ -155,9 +182,12 @@ void ReceiveRewardPlane::OnClickedCloseRecievedBtn() {
   const int gotoPanel = ArchiveData::GetInstance().GetGotoPanel();
   if (gotoPanel == static_cast<int>(Panel::DailyRewared) ||
       gotoPanel == static_cast<int>(Panel::MainMenu)) {
-    if (MainMenuManager* menu = MainMenuManager::Instance.Get()) menu->_BackToMainMenu();
+    if (MainMenuManager* menu = MainMenuManager::Instance.Get()) {
+      menu->_BackToMainMenu();
+    }
   }
-  if (gotoPanel == static_cast<int>(Panel::LevelSelected) && weaponShop)
+  if (gotoPanel == static_cast<int>(Panel::LevelSelected) && weaponShop) {
     weaponShop->showWeaponMode();
+  }
   gameObject().SetActive(false);
 }

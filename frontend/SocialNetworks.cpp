@@ -17,8 +17,9 @@ void SocialNetworks::Start() {
 
 void SocialNetworks::ShareURL() {
   if (GetEngine().Get<platform::AndroidBridge>().InternetReachability() ==
-      platform::NetworkReachability::NotReachable)
+      platform::NetworkReachability::NotReachable) {
     return;
+  }
   StartRoutine(ShareAndroidText());
 }
 
@@ -32,13 +33,21 @@ platform::Routine SocialNetworks::ShareAndroidText() {
   intent.PutExtra(Intent::EXTRA_TEXT, gameURL);
   GetEngine().Get<platform::AndroidBridge>().StartActivity(
       Intent::CreateChooser(intent, kChooserTitle));
-  if (shareNameText) shareNameText->text = gameName;
-  if (shareLinkText) shareLinkText->text = gameURL;
-  if (sharePanel) sharePanel->SetActive(true);
+  if (shareNameText) {
+    shareNameText->text = gameName;
+  }
+  if (shareLinkText) {
+    shareLinkText->text = gameURL;
+  }
+  if (sharePanel) {
+    sharePanel->SetActive(true);
+  }
 }
 
 void SocialNetworks::CopyLink() { GetEngine().GetApplication().SetClipboardText(gameURL); }
 
 void SocialNetworks::CloseSharePanel() {
-  if (sharePanel) sharePanel->SetActive(false);
+  if (sharePanel) {
+    sharePanel->SetActive(false);
+  }
 }

@@ -33,9 +33,13 @@ void AutoshooterJS::FindEnemy() {
 
 bool AutoshooterJS::TrackedEnemyLives() const {
   const platform::Transform* enemy = m_CurrentTrackedEnemy.Get();
-  if (!enemy) return false;
+  if (!enemy) {
+    return false;
+  }
   const platform::GameObject* root = &enemy->gameObject();
-  while (root->Parent()) root = root->Parent();
+  while (root->Parent()) {
+    root = root->Parent();
+  }
   const kit::EnemyHealth* health = root->GetComponent<kit::EnemyHealth>();
   return health && health->hitPoints > 0.0f;
 }
@@ -43,11 +47,15 @@ bool AutoshooterJS::TrackedEnemyLives() const {
 void AutoshooterJS::Update() {
   const kit::Player* player = Player.Get();
   // A dead player keeps what was tracked: nothing fires from then on anyway.
-  if (!player || player->hitPoints >= 1.0f) FindEnemy();
+  if (!player || player->hitPoints >= 1.0f) {
+    FindEnemy();
+  }
   ArchiveData& archive = ArchiveData::GetInstance();
   const bool autoShoot = archive.GetAutoShootIsOn();
   if (TrackedEnemyLives()) {
-    if (!autoShoot) return;
+    if (!autoShoot) {
+      return;
+    }
     const float now = static_cast<float>(GetEngine().GetTime().time);
     if (now > currentTime + kMinimumInterval) {
       archive.SetLocalArchiveData(kit::kAutoShootKey, 1);

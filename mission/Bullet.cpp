@@ -13,19 +13,27 @@
 void Bullet::Awake() { _audioSource = gameObject().GetComponent<platform::AudioSource>(); }
 
 void Bullet::SetWeaponCamera(bool enabled) {
-  if (platform::GameObject* weaponCam = GetEngine().FindWithTag(platform::Camera::kWeaponCamTag))
-    if (auto* camera = weaponCam->GetComponent<platform::Camera>()) camera->SetEnabled(enabled);
+  if (platform::GameObject* weaponCam = GetEngine().FindWithTag(platform::Camera::kWeaponCamTag)) {
+    if (auto* camera = weaponCam->GetComponent<platform::Camera>()) {
+      camera->SetEnabled(enabled);
+    }
+  }
 }
 
 void Bullet::FaceTarget() {
-  if (const platform::Transform* target = hitTransfrom.Get())
+  if (const platform::Transform* target = hitTransfrom.Get()) {
     transform().LookAt(target->Position());
+  }
 }
 
 void Bullet::Start() {
   SetWeaponCamera(false);
-  if (platform::GameObject* camera = bulletCam.Get()) camera->SetActive(true);
-  if (platform::AudioSource* source = _audioSource.Get(); source && fire) source->PlayOneShot(fire);
+  if (platform::GameObject* camera = bulletCam.Get()) {
+    camera->SetActive(true);
+  }
+  if (platform::AudioSource* source = _audioSource.Get(); source && fire) {
+    source->PlayOneShot(fire);
+  }
   DelayTimeCallBack(kLifetime, [this] { _Destroy(); });
   FaceTarget();
   GetEngine().SetTimeScale(kTimeScale);
@@ -33,7 +41,9 @@ void Bullet::Start() {
 
 void Bullet::Update() {
   const platform::GameObject* body = bulletBody.Get();
-  if (!body || !body->ActiveInHierarchy()) return;
+  if (!body || !body->ActiveInHierarchy()) {
+    return;
+  }
   transform().Translate(transform().Forward() * GetEngine().GetTime().deltaTime * speed);
   FaceTarget();
 }
@@ -44,15 +54,26 @@ void Bullet::OnCollisionStay(const platform::Collision& collision) { Touch(colli
 
 void Bullet::Touch(const platform::Collision& collision) {
   platform::GameObject* touched = collision.gameObject();
-  if (!once || !touched || touched->Layer() != kLayerEnemy) return;
+  if (!once || !touched || touched->Layer() != kLayerEnemy) {
+    return;
+  }
   once = false;
-  if (auto* body = gameObject().GetComponent<platform::Rigidbody>()) body->isKinematic = true;
-  if (auto* box = gameObject().GetComponent<platform::BoxCollider>()) box->SetEnabled(false);
-  if (platform::GameObject* visible = bulletBody.Get()) visible->SetActive(false);
-  if (platform::AudioSource* source = _audioSource.Get(); source && hit) source->PlayOneShot(hit);
-  if (auto* health = touched->GetComponentInParent<kit::EnemyHealth>())
+  if (auto* body = gameObject().GetComponent<platform::Rigidbody>()) {
+    body->isKinematic = true;
+  }
+  if (auto* box = gameObject().GetComponent<platform::BoxCollider>()) {
+    box->SetEnabled(false);
+  }
+  if (platform::GameObject* visible = bulletBody.Get()) {
+    visible->SetActive(false);
+  }
+  if (platform::AudioSource* source = _audioSource.Get(); source && hit) {
+    source->PlayOneShot(hit);
+  }
+  if (auto* health = touched->GetComponentInParent<kit::EnemyHealth>()) {
     health->RagdollDeath(touched->GetComponent<platform::Rigidbody>(),
                          transform().Forward() * kRagdollForce);
+  }
   StartRoutine(WaitSequence());
 }
 

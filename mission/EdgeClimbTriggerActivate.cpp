@@ -3,5 +3,7 @@
 #include "platform/physics/BoxCollider.h"
 
 void EdgeClimbTriggerActivate::OnTriggerEnter(platform::Collider&) {
-  if (triggerToActivate) triggerToActivate->SetEnabled(true);
+  if (triggerToActivate) {
+    triggerToActivate->SetEnabled(true);
+  }
 }

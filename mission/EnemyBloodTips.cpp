@@ -8,21 +8,31 @@
 
 void EnemyBloodTips::Awake() {
   const std::vector<kit::Player*> players = GetEngine().FindObjectsOfType<kit::Player>();
-  if (players.size() == 1) _tartgetPlayer = &players.front()->transform();
-  if (const platform::GameObject* bar = gameObject().Child(0))
+  if (players.size() == 1) {
+    _tartgetPlayer = &players.front()->transform();
+  }
+  if (const platform::GameObject* bar = gameObject().Child(0)) {
     _bloodImg = bar->GetComponentInChildren<platform::Image>(true);
+  }
   const platform::GameObject* root = &gameObject();
-  while (root->Parent()) root = root->Parent();
+  while (root->Parent()) {
+    root = root->Parent();
+  }
   _targetAIPlayer = root->GetComponent<kit::EnemyHealth>();
 }
 
 void EnemyBloodTips::Update() {
-  if (const platform::Transform* player = _tartgetPlayer.Get())
+  if (const platform::Transform* player = _tartgetPlayer.Get()) {
     transform().LookAt(player->Position());
+  }
   platform::Image* bar = _bloodImg.Get();
-  if (!bar) return;
+  if (!bar) {
+    return;
+  }
   platform::GameObject* shown = bar->gameObject().Parent();
-  if (!shown) return;
+  if (!shown) {
+    return;
+  }
   const kit::EnemyHealth* health = _targetAIPlayer.Get();
   if (health && health->hitPoints > 0.0f) {
     shown->SetActive(true);
@@ -33,7 +43,9 @@ void EnemyBloodTips::Update() {
 }
 
 void EnemyBloodTips::LateUpdate() {
-  if (!_tartgetPlayer) return;
+  if (!_tartgetPlayer) {
+    return;
+  }
   const glm::vec3 angles = transform().LocalEulerAngles();
   transform().SetLocalEulerAngles({0.0f, angles.y, angles.z});
 }

@@ -12,8 +12,11 @@
 #include "platform/render/Screen.h"
 
 std::optional<std::size_t> IndicatorTargets::IndexOf(const platform::Transform& target) const {
-  for (std::size_t i = 0; i < slots_.size(); ++i)
-    if (slots_[i] && slots_[i]->target.Get() == &target) return i;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i] && slots_[i]->target.Get() == &target) {
+      return i;
+    }
+  }
   return std::nullopt;
 }
 
@@ -39,7 +42,9 @@ void IndicatorTargets::Add(platform::Transform& target, Indicators& arrow) {
 
 bool IndicatorTargets::Remove(const platform::Transform& target) {
   const std::optional<std::size_t> index = IndexOf(target);
-  if (!index) return false;
+  if (!index) {
+    return false;
+  }
   slots_[*index].reset();
   free_.push_back(*index);
   --count_;
@@ -49,13 +54,18 @@ bool IndicatorTargets::Remove(const platform::Transform& target) {
 std::vector<IndicatorTargets::Entry> IndicatorTargets::Entries() const {
   std::vector<Entry> entries;
   entries.reserve(count_);
-  for (const std::optional<Entry>& slot : slots_)
-    if (slot) entries.push_back(*slot);
+  for (const std::optional<Entry>& slot : slots_) {
+    if (slot) {
+      entries.push_back(*slot);
+    }
+  }
   return entries;
 }
 
 void EnemyIndicator::Awake() {
-  if (!instance) instance = this;
+  if (!instance) {
+    instance = this;
+  }
   mainCamera = platform::Camera::main();
   const platform::Screen& screen = GetEngine().Get<platform::Screen>();
   screenCentre = {static_cast<float>(screen.Width()) / 2.0f,
@@ -64,7 +74,9 @@ void EnemyIndicator::Awake() {
 }
 
 void EnemyIndicator::OnDestroy() {
-  if (instance.Get() == this) instance = nullptr;
+  if (instance.Get() == this) {
+    instance = nullptr;
+  }
 }
 
 void EnemyIndicator::OnEnable() {
@@ -80,17 +92,24 @@ void EnemyIndicator::OnDisable() {
 void EnemyIndicator::HandleTargetStateChanged(platform::Ref<platform::Transform> target,
                                               bool isAdd) {
   platform::Transform* enemy = target.Get();
-  if (!enemy) return;
+  if (!enemy) {
+    return;
+  }
   if (!isAdd) {
-    if (Indicators* arrow = targetsDict.Find(*enemy); arrow && !arrow->isDoFade)
+    if (Indicators* arrow = targetsDict.Find(*enemy); arrow && !arrow->isDoFade) {
       arrow->HideDamageIndicatorImg(true);
+    }
     return;
   }
   Indicators* arrow = targetsDict.Find(*enemy);
   if (!arrow) {
-    if (targetsDict.Contains(*enemy)) return;  // its arrow was destroyed
+    if (targetsDict.Contains(*enemy)) {
+      return;  // its arrow was destroyed
+    }
     arrow = GetIndicator();
-    if (!arrow) return;
+    if (!arrow) {
+      return;
+    }
     targetsDict.Add(*enemy, *arrow);
   }
   arrow->gameObject().SetActive(true);
@@ -99,8 +118,11 @@ void EnemyIndicator::HandleTargetStateChanged(platform::Ref<platform::Transform>
 }
 
 Indicators* EnemyIndicator::GetIndicator() {
-  for (const platform::Ref<Indicators>& arrow : indicatorsList)
-    if (arrow && !arrow->isUed) return arrow.Get();
+  for (const platform::Ref<Indicators>& arrow : indicatorsList) {
+    if (arrow && !arrow->isUed) {
+      return arrow.Get();
+    }
+  }
   if (!makeIndicator) {
     GetEngine().GetLog().Warning("EnemyIndicator: no arrow template to copy");
     return nullptr;
@@ -120,18 +142,26 @@ Indicators* EnemyIndicator::GetIndicator() {
 void EnemyIndicator::RemoveTargetFromDict(const platform::Ref<platform::Transform>& target,
                                           Indicators* ind) {
   const platform::Transform* enemy = target.Get();
-  if (!enemy || !targetsDict.Remove(*enemy)) return;
-  if (ind) ind->gameObject().SetActive(false);
+  if (!enemy || !targetsDict.Remove(*enemy)) {
+    return;
+  }
+  if (ind) {
+    ind->gameObject().SetActive(false);
+  }
 }
 
 void EnemyIndicator::LateUpdate() {
   const platform::Camera* camera = mainCamera.Get();
-  if (targetsDict.empty() || !camera) return;
+  if (targetsDict.empty() || !camera) {
+    return;
+  }
   const platform::Transform& view = camera->transform();
   for (const IndicatorTargets::Entry& entry : targetsDict.Entries()) {
     const platform::Transform* enemy = entry.target.Get();
     Indicators* arrow = entry.arrow.Get();
-    if (!enemy || !arrow) continue;
+    if (!enemy || !arrow) {
+      continue;
+    }
     const glm::vec3 d = enemy->Position() - view.Position();
     const bool ahead = glm::length(d) > 0.0f && glm::dot(view.Forward(), glm::normalize(d)) > 0.0f;
     const glm::vec3 offset = ahead ? offsetEnemyPositon : -offsetEnemyPositon;

@@ -123,11 +123,15 @@ std::size_t LayoutIndex(int level) {
 bool InLevelRange(int level) { return level >= 1 && level <= GameManager::kLevelCount; }
 
 void SetText(const platform::Ref<platform::Text>& text, std::string value) {
-  if (text) text->text = std::move(value);
+  if (text) {
+    text->text = std::move(value);
+  }
 }
 
 void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
+  if (object) {
+    object->SetActive(active);
+  }
 }
 
 }  // namespace
@@ -147,13 +151,17 @@ void GameManager::Awake() {
   }
   Instance = this;
   _isAutoAttack = ArchiveData::GetInstance().GetAutoShootIsOn();
-  if (autoshoot_Img) autoshoot_Img->gameObject().SetActive(_isAutoAttack);
+  if (autoshoot_Img) {
+    autoshoot_Img->gameObject().SetActive(_isAutoAttack);
+  }
   SetActive(fireButton, !_isAutoAttack);
   SetActive(fireButton1, !_isAutoAttack);
 }
 
 void GameManager::OnEnable() {
-  if (Instance.Get() != this) return;
+  if (Instance.Get() != this) {
+    return;
+  }
   TriggerNeedEvents();
   EventDispatcher::GetInstance().GetEventManagerInstance().AddEventListener(
       EventStringEnum::OnClickSwitchWeaponInGame, &GameManager::switchWeapon, this);
@@ -170,11 +178,15 @@ void GameManager::TriggerNeedEvents() {
 }
 
 void GameManager::OnDestroy() {
-  if (Instance.Get() == this) Instance = nullptr;
+  if (Instance.Get() == this) {
+    Instance = nullptr;
+  }
 }
 
 void GameManager::Start() {
-  if (Instance.Get() != this) return;
+  if (Instance.Get() != this) {
+    return;
+  }
   initweaponIMG = true;
   newColor = platform::Color{0.0f, 0.0f, 0.0f, 0.0f};
   SetGameStatu(GameStatu::INIT);
@@ -192,14 +204,17 @@ void GameManager::Start() {
   DelayTimeCallBack(kFirstWaveDelay, [this] { SpawnEnemy(); });
   switchWeapon();
   // Drawn once: every scope overlay of the mission shows this reticle.
-  if (!scopeSprites.empty())
+  if (!scopeSprites.empty()) {
     scopeSelected = GetEngine().GetRandom().Range(0, static_cast<int>(scopeSprites.size()));
+  }
 }
 
 void GameManager::InitEnemyParameters() {
   const int l = level;
   enemyHealth += l <= 5 ? 10.0f * static_cast<float>(l) : 25.0f * static_cast<float>(l);
-  if (l >= 19) enemyHealth += 100.0f;
+  if (l >= 19) {
+    enemyHealth += 100.0f;
+  }
   enemydamage = (l <= 5 ? 0.02f : 0.15f) * static_cast<float>(l);
   if (l <= 4) {
     totalEnemies = l + 4;
@@ -217,7 +232,9 @@ void GameManager::InitEnemyParameters() {
 
 void GameManager::PrepareSpawnPoints() {
   const std::size_t group = static_cast<std::size_t>(level - 1);
-  if (level < 1 || group >= enemySpawners.size() || !enemySpawners[group]) return;
+  if (level < 1 || group >= enemySpawners.size() || !enemySpawners[group]) {
+    return;
+  }
   platform::GameObject& spawner = *enemySpawners[group];
   spawner.SetActive(true);
   for (platform::GameObject* child : spawner.Children()) {
@@ -244,19 +261,27 @@ void GameManager::InitLevel() {
     const LevelLayout& layout = LayoutOf(level);
     platform::RenderSettings& render = GetEngine().Get<platform::RenderSettings>();
     render.fog = layout.fog;
-    if (layout.fogColor && platform::TryParseHtmlString(layout.fogColor, newColor))
+    if (layout.fogColor && platform::TryParseHtmlString(layout.fogColor, newColor)) {
       render.fogColor = newColor;
-    if (layout.fogDensity >= 0.0f) render.fogDensity = layout.fogDensity;
+    }
+    if (layout.fogDensity >= 0.0f) {
+      render.fogDensity = layout.fogDensity;
+    }
     const std::size_t sky = static_cast<std::size_t>(layout.sky);
-    if (sky < skyboxMaterials.size()) render.skybox = skyboxMaterials[sky];
+    if (sky < skyboxMaterials.size()) {
+      render.skybox = skyboxMaterials[sky];
+    }
     current_Scene = layout.environment;
   }
-  for (std::size_t i = 0; i < environments.size(); ++i)
+  for (std::size_t i = 0; i < environments.size(); ++i) {
     SetActive(environments[i], static_cast<int>(i) == current_Scene);
+  }
 }
 
 void GameManager::Update() {
-  if (curStatu != GameStatu::INGAME) return;
+  if (curStatu != GameStatu::INGAME) {
+    return;
+  }
   CheckGameStatu();
   if (remainingTime > 0.0f && !isLevelFail && !isLevelComplete && !isLevelPause) {
     remainingTime -= GetEngine().GetTime().deltaTime;
@@ -272,9 +297,13 @@ void GameManager::CheckGameStatu() {
     SetGameStatu(GameStatu::SUCCESS);
     ShowLevelComplete();
   }
-  if (!bulletNumText) return;
+  if (!bulletNumText) {
+    return;
+  }
   kit::Weapon* weapon = nullptr;
-  if (player && player->weaponSet) weapon = player->weaponSet->CurrentWeapon();
+  if (player && player->weaponSet) {
+    weapon = player->weaponSet->CurrentWeapon();
+  }
   if (!player || !player->showAmmo || !weapon) {
     bulletNumText->text = "0/0";
   } else {
@@ -285,9 +314,12 @@ void GameManager::CheckGameStatu() {
 
 void GameManager::ShowPanel(platform::GameObject* panel) {
   for (const auto* each :
-       {&uiCanvas, &pausePanel, &levelCompletePanel, &levelFailPanel, &loadingPanel})
+       {&uiCanvas, &pausePanel, &levelCompletePanel, &levelFailPanel, &loadingPanel}) {
     SetActive(*each, false);
-  if (panel) panel->SetActive(true);
+  }
+  if (panel) {
+    panel->SetActive(true);
+  }
 }
 
 void GameManager::UpdateText() {
@@ -298,19 +330,25 @@ void GameManager::UpdateText() {
 }
 
 int GameManager::GetPlayerHealth() const {
-  if (!player || curStatu == GameStatu::FAILD) return 0;
+  if (!player || curStatu == GameStatu::FAILD) {
+    return 0;
+  }
   return std::max(static_cast<int>(player->hitPoints), 0);
 }
 
 void GameManager::UpdatePlayerHealth(float hitPoints) {
-  if (healthFillImage) healthFillImage->SetFillAmount(hitPoints / kFullHealth);
+  if (healthFillImage) {
+    healthFillImage->SetFillAmount(hitPoints / kFullHealth);
+  }
 }
 
 std::string GameManager::SecondToMinute(int seconds) {
   const int minutes = seconds / 60;
   const int rest = seconds % 60;
   std::string text = (seconds < 600 ? "0" : "") + std::to_string(minutes) + ":";
-  if (rest <= 9) text += "0";
+  if (rest <= 9) {
+    text += "0";
+  }
   return text + std::to_string(rest);
 }
 
@@ -330,10 +368,14 @@ void GameManager::SpawnEnemy() {
         break;
       }
       ++failed;
-      if (failed % points == 0) ++limit;
+      if (failed % points == 0) {
+        ++limit;
+      }
       index = (index + 1) % points;
     }
-    if (!found) continue;
+    if (!found) {
+      continue;
+    }
     const platform::Ref<platform::Transform>& point =
         enemiesSpwanPosition[static_cast<std::size_t>(index)];
     if (!enemiesObjects.empty() && point) {
@@ -350,23 +392,33 @@ void GameManager::SpawnEnemy() {
 }
 
 void GameManager::ApplyEnemyBonus(platform::GameObject& enemy) const {
-  if (auto* health = enemy.GetComponentInChildren<kit::EnemyHealth>(true))
+  if (auto* health = enemy.GetComponentInChildren<kit::EnemyHealth>(true)) {
     health->AddHealth(enemyHealth);
-  if (auto* attack = enemy.GetComponentInChildren<NPCAttack>(true))
+  }
+  if (auto* attack = enemy.GetComponentInChildren<NPCAttack>(true)) {
     attack->UpdateAddDamage(enemydamage);
+  }
 }
 
 void GameManager::OnEnemyDeath() {
   ++enemyKilled;
   --livePeople;
-  if (livePeople < eachPerEnemy && alreadySpawnEnemyCount < totalEnemies) SpawnEnemy();
-  if (totalEnemies - enemyKilled == 1) activateBulletTime = true;
+  if (livePeople < eachPerEnemy && alreadySpawnEnemyCount < totalEnemies) {
+    SpawnEnemy();
+  }
+  if (totalEnemies - enemyKilled == 1) {
+    activateBulletTime = true;
+  }
   UpdateText();
 }
 
 void GameManager::ShowKillerInfoNormal(std::string_view name, KillType killType) {
-  while (!killInfoList.empty() && !killInfoList.front()) killInfoList.erase(killInfoList.begin());
-  if (killInfoList.empty()) return;
+  while (!killInfoList.empty() && !killInfoList.front()) {
+    killInfoList.erase(killInfoList.begin());
+  }
+  if (killInfoList.empty()) {
+    return;
+  }
   platform::Ref<KillInfoTips> tip = killInfoList.front();
   killInfoList.erase(killInfoList.begin());
   tip->InitInfoNormalMode(name, killType);
@@ -377,16 +429,23 @@ void GameManager::AddKillTips(KillInfoTips& tip) { killInfoList.emplace_back(&ti
 void GameManager::ShowHeadShotText() { SetActive(headShotText, true); }
 
 void GameManager::EvaluateStars() {
-  if (!InLevelRange(level)) return;
+  if (!InLevelRange(level)) {
+    return;
+  }
   const LevelMission& mission = MissionOf(level);
   const int stored = ArchiveData::GetInstance().GetLevleStarsNum(level);
   const bool timeMet = totalTime - remainingTime <= _targetTime;
   const float hitPoints = player ? player->hitPoints : 0.0f;
   std::vector<bool> conditions;
-  if (mission.timeGoal) conditions.push_back(timeMet);
-  if (mission.healthGoal > 0)
+  if (mission.timeGoal) {
+    conditions.push_back(timeMet);
+  }
+  if (mission.healthGoal > 0) {
     conditions.push_back(hitPoints >= static_cast<float>(mission.healthGoal));
-  if (mission.headShotGoal > 0) conditions.push_back(headShots >= mission.headShotGoal);
+  }
+  if (mission.headShotGoal > 0) {
+    conditions.push_back(headShots >= mission.headShotGoal);
+  }
   const auto met = std::count(conditions.begin(), conditions.end(), true);
   if (met == static_cast<long>(conditions.size())) {
     SetThreeStars();
@@ -424,15 +483,25 @@ void GameManager::SetThreeStars() {
 }
 
 void GameManager::EnableScopeImage() {
-  if (scopeImage) scopeImage->gameObject().SetActive(true);
-  for (const auto& object : scopes) SetActive(object, false);
+  if (scopeImage) {
+    scopeImage->gameObject().SetActive(true);
+  }
+  for (const auto& object : scopes) {
+    SetActive(object, false);
+  }
   const auto selected = static_cast<std::size_t>(scopeSelected);
-  if (scopeSprite && selected < scopeSprites.size()) scopeSprite->SetSprite(scopeSprites[selected]);
+  if (scopeSprite && selected < scopeSprites.size()) {
+    scopeSprite->SetSprite(scopeSprites[selected]);
+  }
 }
 
 void GameManager::DiableScopeImage() {
-  if (scopeImage) scopeImage->gameObject().SetActive(false);
-  for (const auto& object : scopes) SetActive(object, true);
+  if (scopeImage) {
+    scopeImage->gameObject().SetActive(false);
+  }
+  for (const auto& object : scopes) {
+    SetActive(object, true);
+  }
 }
 
 void GameManager::switchWeapon() {
@@ -446,13 +515,16 @@ void GameManager::switchWeapon() {
   initweaponIMG = false;
   const WeaponManager* catalogue = WeaponManager::Instance.Get();
   if (!weaponImg || !catalogue || number < 1 ||
-      static_cast<std::size_t>(number) > catalogue->weapons.size())
+      static_cast<std::size_t>(number) > catalogue->weapons.size()) {
     return;
+  }
   weaponImg->SetSprite(catalogue->weapons[static_cast<std::size_t>(number - 1)].whiteGunSprite);
 }
 
 void GameManager::ShowLevelComplete() {
-  if (isLevelComplete) return;
+  if (isLevelComplete) {
+    return;
+  }
   resultSequence_ = StartRoutine(LevelCompleteSequence());
 }
 
@@ -460,8 +532,9 @@ void GameManager::ShowLevelComplete() {
 // pause panel's quit) keeps the rewards.
 platform::Routine GameManager::LevelCompleteSequence() {
   isLevelComplete = true;
-  if (doubleRewardBtn && !doubleRewardBtn->gameObject().ActiveSelf())
+  if (doubleRewardBtn && !doubleRewardBtn->gameObject().ActiveSelf()) {
     doubleRewardBtn->gameObject().SetActive(true);
+  }
   EvaluateStars();
   levelreward = LevelReward(level);
   SetText(killText, std::to_string(enemyKilled));
@@ -472,7 +545,9 @@ platform::Routine GameManager::LevelCompleteSequence() {
   ArchiveData& archive = ArchiveData::GetInstance();
   archive.UseMoney(-reward);
   archive.SetEngeryNum(archive.GetEngeryNum() + kEnergyReward);
-  if (level >= archive.GetUnlockLevel()) archive.SetUnlockLevel(level + 1);
+  if (level >= archive.GetUnlockLevel()) {
+    archive.SetUnlockLevel(level + 1);
+  }
   co_await platform::WaitForSeconds(kCompletePanelDelay);
   ShowPanel(levelCompletePanel.Get());
   AdPlacements::ShowInterstitial();
@@ -481,7 +556,9 @@ platform::Routine GameManager::LevelCompleteSequence() {
 
 // Also the kit's path on the player's death, which does not test for a win itself.
 void GameManager::ShowLevelFail() {
-  if (isLevelFail || isLevelComplete) return;
+  if (isLevelFail || isLevelComplete) {
+    return;
+  }
   SetGameStatu(GameStatu::FAILD);
   isLevelFail = true;
   resultSequence_ = StartRoutine(LevelFailSequence());
@@ -496,14 +573,19 @@ platform::Routine GameManager::LevelFailSequence() {
 
 void GameManager::OnDoubleClick() {
   AdPlacements::ShowRewardBasedVideo([self = platform::Ref<GameManager>(this)](bool complete) {
-    if (self) self->OnVedioComplete(complete);
+    if (self) {
+      self->OnVedioComplete(complete);
+    }
   });
 }
 
 void GameManager::OnVedioComplete(bool complete) {
-  if (!complete) return;
-  if (doubleRewardBtn && doubleRewardBtn->gameObject().ActiveSelf())
+  if (!complete) {
+    return;
+  }
+  if (doubleRewardBtn && doubleRewardBtn->gameObject().ActiveSelf()) {
     doubleRewardBtn->gameObject().SetActive(false);
+  }
   ArchiveData::GetInstance().UseMoney(-reward);
   reward *= 2;
   SetText(cashRewardText, std::to_string(reward));
@@ -532,10 +614,16 @@ platform::Routine GameManager::LoadingSequence(std::string sceneName) {
   platform::Engine& engine = GetEngine();
   time = static_cast<float>(engine.GetTime().realtimeSinceStartup);
   std::shared_ptr<platform::AsyncOperation> load = engine.GetScenes().LoadSceneAsync(sceneName);
-  if (load) load->allowSceneActivation = false;
+  if (load) {
+    load->allowSceneActivation = false;
+  }
   ShowPanel(loadingPanel.Get());
-  if (!load) co_return;
-  while (load->progress < kSceneLoadedProgress) co_await platform::EndOfFrame{};
+  if (!load) {
+    co_return;
+  }
+  while (load->progress < kSceneLoadedProgress) {
+    co_await platform::EndOfFrame{};
+  }
   const float elapsed = static_cast<float>(engine.GetTime().realtimeSinceStartup) - time;
   if (elapsed < kMinimumLoadingSeconds) {
     co_await platform::WaitForSeconds(kMinimumLoadingSeconds - elapsed + kLoadingTail);
@@ -546,7 +634,9 @@ platform::Routine GameManager::LoadingSequence(std::string sceneName) {
 }
 
 void GameManager::InitLoadingText() {
-  if (!loadingPanelText) return;
+  if (!loadingPanelText) {
+    return;
+  }
   loadingPanelText->text.clear();
   const int draw =
       GetEngine().GetRandom().Range(kFirstTip, kFirstTip + static_cast<int>(kLoadingTips.size()));
@@ -586,7 +676,9 @@ void GameManager::_HealthKitButton() {
   MusicController::PlayButtonSound();
   ArchiveData& archive = ArchiveData::GetInstance();
   const int kits = archive.GetHealthNum();
-  if (kits <= 0) return;
+  if (kits <= 0) {
+    return;
+  }
   archive.SetHealthNum(kits - 1);
   if (player) {
     player->hitPoints = player->maximumHitPoints;
@@ -599,7 +691,9 @@ void GameManager::_CloseButton() { MusicController::PlayButtonSound(); }
 
 void GameManager::OnClikAutoAttackBtn() {
   _isAutoAttack = !_isAutoAttack;
-  if (autoshoot_Img) autoshoot_Img->gameObject().SetActive(_isAutoAttack);
+  if (autoshoot_Img) {
+    autoshoot_Img->gameObject().SetActive(_isAutoAttack);
+  }
   ArchiveData::GetInstance().SetAutoShootIsOn(_isAutoAttack);
   SetActive(fireButton, !_isAutoAttack);
   SetActive(fireButton1, !_isAutoAttack);

@@ -6,7 +6,9 @@
 namespace {
 
 void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
+  if (object) {
+    object->SetActive(active);
+  }
 }
 
 constexpr int kIntroLevel = 1;
@@ -32,7 +34,9 @@ void GamePlayController::_SkipButton() {
 }
 
 void CutSceneManager::FixedUpdate() {
-  if (++time != kSteps) return;
+  if (++time != kSteps) {
+    return;
+  }
   SetActive(crossHair, true);
   SetActive(gamePlay, true);
   SetActive(cutScene, false);

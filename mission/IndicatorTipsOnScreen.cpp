@@ -11,7 +11,9 @@ void IndicatorTipsOnScreen::Awake() {
 
 void IndicatorTipsOnScreen::SetScreenPosition(glm::vec3 position, int distance) {
   platform::Text* label = distanceTips.Get();
-  if (!label) return;
+  if (!label) {
+    return;
+  }
   transform().SetPosition(position);
   label->text = std::to_string(distance < 2 ? 1 : distance);
 }

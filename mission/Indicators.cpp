@@ -8,10 +8,15 @@
 #include "platform/ui/Image.h"
 
 void Indicators::Awake() {
-  if (platform::GameObject* first = gameObject().Child(0)) _indicator = &first->transform;
-  if (platform::GameObject* image = GameUtility::FindDeepChild(gameObject(), kDamageImageName))
+  if (platform::GameObject* first = gameObject().Child(0)) {
+    _indicator = &first->transform;
+  }
+  if (platform::GameObject* image = GameUtility::FindDeepChild(gameObject(), kDamageImageName)) {
     _damageImg = image->GetComponent<platform::Image>();
-  if (platform::Image* image = _damageImg.Get()) initDamageImgColor = image->color;
+  }
+  if (platform::Image* image = _damageImg.Get()) {
+    initDamageImgColor = image->color;
+  }
 }
 
 void Indicators::ShowIndicator(platform::Ref<platform::Transform> target) {
@@ -19,14 +24,17 @@ void Indicators::ShowIndicator(platform::Ref<platform::Transform> target) {
   _target = std::move(target);
   isDoFade = false;
   isUed = true;
-  if (platform::Image* image = _damageImg.Get()) image->color = initDamageImgColor;
+  if (platform::Image* image = _damageImg.Get()) {
+    image->color = initDamageImgColor;
+  }
   StartTimeTimer(true);
 }
 
 void Indicators::SetIndicatorRotation(float angle) {
-  if (platform::Transform* arrow = _indicator.Get())
+  if (platform::Transform* arrow = _indicator.Get()) {
     arrow->SetRotation(
         glm::angleAxis(glm::radians(angle * kDegreesPerRadian), glm::vec3(0.0f, 0.0f, 1.0f)));
+  }
 }
 
 void Indicators::StartTimeTimer(bool isStart) {
@@ -45,7 +53,9 @@ void Indicators::HideDamageIndicatorImg(bool destroy) {
   isDoFade = true;
   StartTimeTimer(false);
   const auto faded = [self = platform::Ref<Indicators>(this), destroy] {
-    if (Indicators* arrow = self.Get()) arrow->Faded(destroy);
+    if (Indicators* arrow = self.Get()) {
+      arrow->Faded(destroy);
+    }
   };
   platform::Image* image = _damageImg.Get();
   if (!image) {
@@ -62,6 +72,8 @@ void Indicators::Faded(bool destroy) {
   isUed = false;
   isDoFade = false;
   EnemyIndicator* manager = EnemyIndicator::instance.Get();
-  if (destroy && manager && _target) manager->RemoveTargetFromDict(_target, this);
+  if (destroy && manager && _target) {
+    manager->RemoveTargetFromDict(_target, this);
+  }
   gameObject().SetActive(false);
 }

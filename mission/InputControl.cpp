@@ -69,7 +69,9 @@ float InputControl::AccelerateInput(float input) const {
 
 glm::vec2 InputControl::DeadZone(glm::vec2 stick) const {
   const float length = glm::length(stick);
-  if (length < deadzone || length == 0.0f) return glm::vec2(0.0f);
+  if (length < deadzone || length == 0.0f) {
+    return glm::vec2(0.0f);
+  }
   return stick / length * ((length - deadzone) / (1.0f - deadzone));
 }
 

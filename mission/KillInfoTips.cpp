@@ -29,13 +29,16 @@ void KillInfoTips::InitInfoNormalMode(std::string_view name, KillType killType) 
     dieName->color = redColor;
     dieName->text = std::string(name);
   }
-  if (killTypeImg)
+  if (killTypeImg) {
     killTypeImg->SetSprite(typeImgList[static_cast<std::size_t>(GotTypeNum(killType))]);
+  }
   gameObject().SetActive(true);
   DelayTimeCallBack(kShowSeconds, [this] { CloseTip(); });
 }
 
 void KillInfoTips::CloseTip() {
   gameObject().SetActive(false);
-  if (GameManager::Instance) GameManager::Instance->AddKillTips(*this);
+  if (GameManager::Instance) {
+    GameManager::Instance->AddKillTips(*this);
+  }
 }

@@ -24,10 +24,18 @@ namespace {
 
 // The first plain damage receiver of the kinds scenery can carry.
 kit::Damageable* SceneryReceiver(const platform::GameObject& object) {
-  if (auto* falling = object.GetComponent<kit::FallingObject>()) return falling;
-  if (auto* breakable = object.GetComponent<kit::BreakableObject>()) return breakable;
-  if (auto* explosive = object.GetComponent<kit::ExplosiveObject>()) return explosive;
-  if (auto* mine = object.GetComponent<kit::Mine>()) return mine;
+  if (auto* falling = object.GetComponent<kit::FallingObject>()) {
+    return falling;
+  }
+  if (auto* breakable = object.GetComponent<kit::BreakableObject>()) {
+    return breakable;
+  }
+  if (auto* explosive = object.GetComponent<kit::ExplosiveObject>()) {
+    return explosive;
+  }
+  if (auto* mine = object.GetComponent<kit::Mine>()) {
+    return mine;
+  }
   return nullptr;
 }
 
@@ -47,8 +55,11 @@ void M79BulletObject::OnEnable() {
 }
 
 void M79BulletObject::ParkUnderPool() {
-  if (kit::Pool* pool = GetEngine().Get<kit::KitWorld>().pool.Get())
-    if (gameObject().Parent() != &pool->gameObject()) gameObject().SetParent(&pool->gameObject());
+  if (kit::Pool* pool = GetEngine().Get<kit::KitWorld>().pool.Get()) {
+    if (gameObject().Parent() != &pool->gameObject()) {
+      gameObject().SetParent(&pool->gameObject());
+    }
+  }
 }
 
 void M79BulletObject::Update() {
@@ -56,33 +67,46 @@ void M79BulletObject::Update() {
   if (hit) {
     if (now > hitTime + waitDuration) {
       ParkUnderPool();
-      if (kit::Pool* pool = GetEngine().Get<kit::KitWorld>().pool.Get())
+      if (kit::Pool* pool = GetEngine().Get<kit::KitWorld>().pool.Get()) {
         pool->Recycle(static_cast<std::size_t>(objectPoolIndex), gameObject());
+      }
     }
     return;
   }
   arrowRayHit = GetEngine().Get<platform::Physics>().Raycast(
       transform().Position(), transform().Forward(), hitCheckDist + 3.0f * hitCheckDist, rayMask,
       platform::QueryTriggerInteraction::Ignore);
-  if (arrowRayHit) HitTarget();
-  if (const platform::Rigidbody* body = myRigidbody.Get(); body && body->speed() > kTurnSpeed)
+  if (arrowRayHit) {
+    HitTarget();
+  }
+  if (const platform::Rigidbody* body = myRigidbody.Get(); body && body->speed() > kTurnSpeed) {
     transform().LookAt(transform().Position() + body->velocity);
+  }
 }
 
 void M79BulletObject::UpdateHitTime() {
-  if (kit::Player* player = FPSPlayerComponent.Get()) player->UpdateHitTime();
+  if (kit::Player* player = FPSPlayerComponent.Get()) {
+    player->UpdateHitTime();
+  }
 }
 
 void M79BulletObject::HitTarget() {
-  if (hit || !arrowRayHit) return;
+  if (hit || !arrowRayHit) {
+    return;
+  }
   platform::Collider* struck = arrowRayHit->collider.Get();
-  if (!struck) return;
+  if (!struck) {
+    return;
+  }
   const kit::Player* player = FPSPlayerComponent.Get();
   const kit::Mover* mover = player ? player->mover.Get() : nullptr;
-  if (mover && mover->bodyCapsule.Get() == struck) return;
-  if (const auto* other = struck->gameObject().GetComponent<M79BulletObject>();
-      other && other != this)
+  if (mover && mover->bodyCapsule.Get() == struck) {
     return;
+  }
+  if (const auto* other = struck->gameObject().GetComponent<M79BulletObject>();
+      other && other != this) {
+    return;
+  }
   hitCol = struck;
   const glm::vec3 point = arrowRayHit->point;
   const glm::vec3 normal = arrowRayHit->normal;
@@ -108,11 +132,14 @@ void M79BulletObject::HitTarget() {
     default:
       break;
   }
-  if (kit::ExplosiveObject* explosive = ExplosiveObjectComponent.Get())
+  if (kit::ExplosiveObject* explosive = ExplosiveObjectComponent.Get()) {
     explosive->ApplyDamage(explosive->hitPoints + 1.0f);
-  if (kit::Player* shooter = FPSPlayerComponent.Get())
-    if (kit::Effects* effects = shooter->effects.Get())
+  }
+  if (kit::Player* shooter = FPSPlayerComponent.Get()) {
+    if (kit::Effects* effects = shooter->effects.Get()) {
       effects->Impact(hitCol.Get(), point, false, true, normal);
+    }
+  }
   hitTime = static_cast<float>(GetEngine().GetTime().time);
   hit = true;
 }
@@ -121,8 +148,9 @@ void M79BulletObject::HitEnemy(platform::GameObject& struck, glm::vec3 point) {
   kit::DamageInfo info;
   info.amount = damage;
   info.attackDirection = transform().Forward();
-  if (const platform::Camera* camera = platform::Camera::main())
+  if (const platform::Camera* camera = platform::Camera::main()) {
     info.attackerPosition = camera->transform().Position();
+  }
   info.attacker = &transform();
   info.byPlayer = true;
   const platform::Ref<platform::GameObject> object = &struck;
@@ -132,7 +160,9 @@ void M79BulletObject::HitEnemy(platform::GameObject& struck, glm::vec3 point) {
     health->ApplyDamage(info);
     UpdateHitTime();
   }
-  if (!object) return;
+  if (!object) {
+    return;
+  }
   if (const platform::Ref<kit::HitZone> zone = object->GetComponent<kit::HitZone>()) {
     const platform::Ref<kit::EnemyAI> zoneAI =
         zone->enemy ? zone->enemy
@@ -142,9 +172,12 @@ void M79BulletObject::HitEnemy(platform::GameObject& struck, glm::vec3 point) {
       UpdateHitTime();
     }
   }
-  if (!object) return;
+  if (!object) {
+    return;
+  }
   const glm::vec3 origin = object->transform.Position();
   const glm::vec3 towardsOrigin = origin - point;
-  if (glm::length(towardsOrigin) > 0.0f)
+  if (glm::length(towardsOrigin) > 0.0f) {
     transform().SetPosition(origin - glm::normalize(towardsOrigin) * kEnemyHitInset);
+  }
 }

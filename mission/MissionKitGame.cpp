@@ -26,27 +26,39 @@ GameManager* Mission() { return GameManager::Instance.Get(); }
 }  // namespace
 
 void MissionKitGame::UpdatePlayerHealth(float hitPoints) {
-  if (GameManager* m = Mission()) m->UpdatePlayerHealth(hitPoints);
+  if (GameManager* m = Mission()) {
+    m->UpdatePlayerHealth(hitPoints);
+  }
 }
 
 void MissionKitGame::ShowLevelFail() {
-  if (GameManager* m = Mission()) m->ShowLevelFail();
+  if (GameManager* m = Mission()) {
+    m->ShowLevelFail();
+  }
 }
 
 void MissionKitGame::EnableScopeImage() {
-  if (GameManager* m = Mission()) m->EnableScopeImage();
+  if (GameManager* m = Mission()) {
+    m->EnableScopeImage();
+  }
 }
 
 void MissionKitGame::DiableScopeImage() {
-  if (GameManager* m = Mission()) m->DiableScopeImage();
+  if (GameManager* m = Mission()) {
+    m->DiableScopeImage();
+  }
 }
 
 void MissionKitGame::ShowKillerInfoNormal(std::string_view nameLabel, kit::KillKind kind) {
-  if (GameManager* m = Mission()) m->ShowKillerInfoNormal(nameLabel, KillTypeOf(kind));
+  if (GameManager* m = Mission()) {
+    m->ShowKillerInfoNormal(nameLabel, KillTypeOf(kind));
+  }
 }
 
 void MissionKitGame::OnEnemyDeath() {
-  if (GameManager* m = Mission()) m->OnEnemyDeath();
+  if (GameManager* m = Mission()) {
+    m->OnEnemyDeath();
+  }
 }
 
 void MissionKitGame::OnHeadShotKill() {
@@ -64,13 +76,17 @@ bool MissionKitGame::HoldEnemies() const {
 
 bool MissionKitGame::EnemyFire(kit::EnemyAI& enemy) {
   NPCAttack* attack = enemy.gameObject().GetComponent<NPCAttack>();
-  if (!attack) return false;
+  if (!attack) {
+    return false;
+  }
   attack->Fire();
   return true;
 }
 
 void MissionKitGame::UpdateText() {
-  if (GameManager* m = Mission()) m->UpdateText();
+  if (GameManager* m = Mission()) {
+    m->UpdateText();
+  }
 }
 
 void MissionKitGame::OnClickSwitchWeaponInGame() {

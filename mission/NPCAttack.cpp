@@ -36,29 +36,45 @@ float NPCAttack::Now() const { return static_cast<float>(GetEngine().GetTime().t
 
 void NPCAttack::OnEnable() {
   myTransform = &transform();
-  if (muzzleFlash) muzzleFlashTransform = &muzzleFlash->transform;
+  if (muzzleFlash) {
+    muzzleFlashTransform = &muzzleFlash->transform;
+  }
   AIComponent = gameObject().GetComponent<kit::EnemyAI>();
-  if (AIComponent && AIComponent->playerObject)
-    if (auto* player = AIComponent->playerObject->GetComponent<kit::Player>())
+  if (AIComponent && AIComponent->playerObject) {
+    if (auto* player = AIComponent->playerObject->GetComponent<kit::Player>()) {
       WeaponEffectsComponent = player->effects;
-  if (platform::Camera* camera = platform::Camera::main())
-    if (auto* rig = camera->gameObject().GetComponent<kit::CameraRig>())
+    }
+  }
+  if (platform::Camera* camera = platform::Camera::main()) {
+    if (auto* rig = camera->gameObject().GetComponent<kit::CameraRig>()) {
       playerObj = rig->playerObject;
-  if (playerObj) FPSWalker = playerObj->GetComponent<kit::Mover>();
+    }
+  }
+  if (playerObj) {
+    FPSWalker = playerObj->GetComponent<kit::Mover>();
+  }
   aSource = gameObject().GetComponent<platform::AudioSource>();
   shootStartTime = -2.0f * fireRate;
 }
 
 bool NPCAttack::TargetIsValid() const {
-  if (!AIComponent || !AIComponent->target) return false;
+  if (!AIComponent || !AIComponent->target) {
+    return false;
+  }
   const platform::Transform* target = AIComponent->target.Get();
-  if (target == AIComponent->playerTransform.Get()) return true;
-  if (FPSWalker && target == FPSWalker->leanObject.Get()) return true;
+  if (target == AIComponent->playerTransform.Get()) {
+    return true;
+  }
+  if (FPSWalker && target == FPSWalker->leanObject.Get()) {
+    return true;
+  }
   return AIComponent->HasEnabledEnemyTarget();
 }
 
 void NPCAttack::Update() {
-  if (Now() > shootStartTime + fireRate) shooting = false;
+  if (Now() > shootStartTime + fireRate) {
+    shooting = false;
+  }
   if (!doneShooting && shotsFired < burstShots + randShotsAmt && TargetIsValid()) {
     Fire();
     if (!randBurstState) {
@@ -78,7 +94,9 @@ void NPCAttack::Fire() {
     return;
   }
   if (shooting) {
-    if (shootStartTime + fireRate < Now()) shooting = false;
+    if (shootStartTime + fireRate < Now()) {
+      shooting = false;
+    }
     return;
   }
   FireOneShot();
@@ -88,15 +106,22 @@ void NPCAttack::Fire() {
 }
 
 bool NPCAttack::IsOwn(const platform::Transform& hit) const {
-  if (!myTransform) return false;
+  if (!myTransform) {
+    return false;
+  }
   const platform::GameObject& own = myTransform->gameObject();
-  for (const platform::GameObject* o = &hit.gameObject(); o; o = o->Parent())
-    if (o == &own) return true;
+  for (const platform::GameObject* o = &hit.gameObject(); o; o = o->Parent()) {
+    if (o == &own) {
+      return true;
+    }
+  }
   return false;
 }
 
 void NPCAttack::FireOneShot() {
-  if (!AIComponent) return;
+  if (!AIComponent) {
+    return;
+  }
   kit::EnemyAI& ai = *AIComponent;
   platform::Random& random = GetEngine().GetRandom();
   const glm::vec3 position = transform().Position();
@@ -109,35 +134,44 @@ void NPCAttack::FireOneShot() {
     const float z = random.Range(-inaccuracy, inaccuracy);
     targetPos = seen + glm::vec3(x, y, z);
     const bool low = FPSWalker && (FPSWalker->crouched || FPSWalker->prone);
-    if (!ai.enemyTarget && !low && ai.playerObject)
+    if (!ai.enemyTarget && !low && ai.playerObject) {
       targetPos += ai.playerObject->transform.Up() * ai.targetEyeHeight;
+    }
   }
 
   rayOrigin = position + glm::vec3(0.0f, ai.eyeHeight, 0.0f);
   const float length = glm::distance(rayOrigin, targetPos);
   targetDir = length > 0.0f ? (targetPos - rayOrigin) / length : glm::vec3(0.0f);
-  if (muzzleFlashTransform && WeaponEffectsComponent)
+  if (muzzleFlashTransform && WeaponEffectsComponent) {
     WeaponEffectsComponent->Tracer(targetDir, muzzleFlashTransform->Position(), kTracerDistance,
                                    0.0f, false);
+  }
 
   hitObject = false;
   hits =
       GetEngine().Get<platform::Physics>().RaycastAll(rayOrigin, targetDir, length, ai.searchMask);
   for (platform::RaycastHit& hit : hits) {
     platform::Transform* struck = hit.transform();
-    if (!struck || IsOwn(*struck)) continue;
+    if (!struck || IsOwn(*struck)) {
+      continue;
+    }
     hitObject = true;
-    if (platform::Rigidbody* body = hit.rigidbody())
+    if (platform::Rigidbody* body = hit.rigidbody()) {
       body->AddForceAtPosition(
           targetDir * force / (GetEngine().GetTime().fixedDeltaTime * kPushScale), hit.point);
-    if (platform::Collider* collider = hit.collider.Get()) Damage(*collider, hit);
+    }
+    if (platform::Collider* collider = hit.collider.Get()) {
+      Damage(*collider, hit);
+    }
     break;
   }
 
   if (aSource) {
     aSource->clip = firesnd;
     aSource->pitch = random.Range(fireFxRandPitch, 1.0f);
-    if (aSource->volume > 0.0f) aSource->PlayOneShot(firesnd, kShotVolume / aSource->volume);
+    if (aSource->volume > 0.0f) {
+      aSource->PlayOneShot(firesnd, kShotVolume / aSource->volume);
+    }
   }
   ++shotsFired;
   mFlashState = true;
@@ -147,15 +181,20 @@ void NPCAttack::FireOneShot() {
 void NPCAttack::Damage(platform::Collider& collider, platform::RaycastHit& hit) {
   platform::GameObject& object = collider.gameObject();
   const int layer = object.Layer();
-  if (layer != kLayerPlayerAlt && layer != kLayerPlayer && WeaponEffectsComponent)
+  if (layer != kLayerPlayerAlt && layer != kLayerPlayer && WeaponEffectsComponent) {
     WeaponEffectsComponent->Impact(&collider, hit.point, true, isMeleeAttack, hit.normal);
+  }
   damageAmt = GetEngine().GetRandom().Range(damage, 2.0f * damage);
 
   // Held as handles: a receiver's damage may destroy the object.
   const platform::Ref<platform::GameObject> target = &object;
   if (layer == kLayerScenery) {
-    if (auto* falling = object.GetComponent<kit::FallingObject>()) falling->ApplyDamage(damageAmt);
-    if (!target) return;
+    if (auto* falling = object.GetComponent<kit::FallingObject>()) {
+      falling->ApplyDamage(damageAmt);
+    }
+    if (!target) {
+      return;
+    }
     if (auto* breakable = object.GetComponent<kit::BreakableObject>()) {
       breakable->ApplyDamage(damageAmt);
     } else if (auto* explosive = object.GetComponent<kit::ExplosiveObject>()) {
@@ -164,26 +203,38 @@ void NPCAttack::Damage(platform::Collider& collider, platform::RaycastHit& hit) 
       mine->ApplyDamage(damageAmt);
     }
   } else if (layer == kLayerPlayer || layer == kLayerPlayerAlt) {
-    if (auto* player = object.GetComponent<kit::Player>())
+    if (auto* player = object.GetComponent<kit::Player>()) {
       player->ApplyDamage(damageAmt, myTransform.Get(), isMeleeAttack);
-    if (target)
-      if (auto* lean = object.GetComponent<kit::LeanCollider>()) lean->ApplyDamage(damageAmt);
-    if (layer == kLayerPlayer && gameObject().CompareTag(kEnemyTag))
+    }
+    if (target) {
+      if (auto* lean = object.GetComponent<kit::LeanCollider>()) {
+        lean->ApplyDamage(damageAmt);
+      }
+    }
+    if (layer == kLayerPlayer && gameObject().CompareTag(kEnemyTag)) {
       EventDispatcher::GetInstance().GetEventManagerInstance().TriggerEvent(
           EventStringEnum::OnDamageEffect, platform::Ref<platform::Transform>(&transform()), true);
+    }
   } else if (layer == kLayerEnemy) {
     kit::DamageInfo info;
     info.amount = damageAmt;
     info.attackerPosition = transform().Position();
     info.attacker = myTransform;
-    if (auto* health = object.GetComponent<kit::EnemyHealth>()) health->ApplyDamage(info);
-    if (target)
-      if (auto* zone = object.GetComponent<kit::HitZone>()) zone->ApplyDamage(info);
+    if (auto* health = object.GetComponent<kit::EnemyHealth>()) {
+      health->ApplyDamage(info);
+    }
+    if (target) {
+      if (auto* zone = object.GetComponent<kit::HitZone>()) {
+        zone->ApplyDamage(info);
+      }
+    }
   }
 }
 
 void NPCAttack::LateUpdate() {
-  if (!muzzleFlash) return;
+  if (!muzzleFlash) {
+    return;
+  }
   if (Now() - shootStartTime < fireRate * kFlashWindow) {
     if (mFlashState) {
       muzzleFlash->SetActive(true);

@@ -22,7 +22,9 @@ bool ScreenIndicatorCore::IsTargetVisible(glm::vec3 p) {
 void ScreenIndicatorCore::GetArrowIndicatorPositionAndAngle(glm::vec3& p, float& angle, glm::vec3 c,
                                                             glm::vec3 b) {
   p -= c;
-  if (p.z < 0.0f) p = -p;
+  if (p.z < 0.0f) {
+    p = -p;
+  }
   angle = std::atan2(p.y, p.x);
   const float m = std::tan(angle);
   p = p.x > 0.0f ? glm::vec3(b.x, b.x * m, 0.0f) : glm::vec3(-b.x, -b.x * m, 0.0f);

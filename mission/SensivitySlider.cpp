@@ -10,16 +10,19 @@
 #include "platform/ui/Slider.h"
 
 void SensivitySlider::Awake() {
-  if (platform::GameObject* found = GameUtility::FindDeepChild(gameObject(), "Slider"))
+  if (platform::GameObject* found = GameUtility::FindDeepChild(gameObject(), "Slider")) {
     _sliderSensivity = found->GetComponent<platform::Slider>();
-  if (_sliderSensivity)
+  }
+  if (_sliderSensivity) {
     _sliderSensivity->onValueChanged.AddListener(
         [this](float value) { OnSliderValueChanged(value); });
+  }
 }
 
 void SensivitySlider::OnEnable() {
-  if (_sliderSensivity)
+  if (_sliderSensivity) {
     _sliderSensivity->SetValueWithoutNotify(ArchiveData::GetInstance().GetSensivityValue());
+  }
 }
 
 void SensivitySlider::OnSliderValueChanged(float value) {

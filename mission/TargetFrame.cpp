@@ -6,5 +6,7 @@ void TargetFrame::Start() { GetEngine().GetApplication().vSyncCount = 0; }
 
 void TargetFrame::Update() {
   platform::Application& application = GetEngine().GetApplication();
-  if (application.targetFrameRate != rate) application.targetFrameRate = rate;
+  if (application.targetFrameRate != rate) {
+    application.targetFrameRate = rate;
+  }
 }

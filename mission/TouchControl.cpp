@@ -6,13 +6,17 @@
 #include "platform/input/TouchControls.h"
 
 void TouchButton::OnPointerDown(platform::PointerEventData&) {
-  if (held_ || buttonName.empty()) return;
+  if (held_ || buttonName.empty()) {
+    return;
+  }
   GetEngine().Get<platform::TouchControls>().Press(buttonName);
   held_ = true;
 }
 
 void TouchButton::OnPointerUp(platform::PointerEventData&) {
-  if (!held_) return;
+  if (!held_) {
+    return;
+  }
   GetEngine().Get<platform::TouchControls>().Release(buttonName);
   held_ = false;
 }

@@ -24,7 +24,9 @@ void UICrossHair::Awake() {
   m_RectTransform = gameObject().GetComponent<platform::RectTransform>();
   m_Renderer = gameObject().GetComponent<platform::Image>();
   m_GameObject = &gameObject();
-  if (m_Renderer) m_DefaultColor = m_Renderer->color;
+  if (m_Renderer) {
+    m_DefaultColor = m_Renderer->color;
+  }
   m_PlayerCamera = platform::Camera::main();
   m_CachedScale = transform().LocalScale();
 }
@@ -36,7 +38,9 @@ platform::Color UICrossHair::m_CrosshairColor() const {
 
 std::optional<platform::RaycastHit> UICrossHair::CameraRay() const {
   const platform::Camera* camera = m_PlayerCamera.Get();
-  if (!camera) return std::nullopt;
+  if (!camera) {
+    return std::nullopt;
+  }
   const platform::Transform& view = camera->transform();
   return GetEngine().Get<platform::Physics>().Raycast(view.Position(), view.Forward());
 }
@@ -44,7 +48,9 @@ std::optional<platform::RaycastHit> UICrossHair::CameraRay() const {
 platform::Transform* UICrossHair::EnemyOf(platform::Collider& collider) {
   Cached& entry = m_Enemies[&collider];
   // A slot left by a collider that is gone is taken by the new one at its address.
-  if (entry.collider.Get() != &collider) entry = {&collider, &collider.transform()};
+  if (entry.collider.Get() != &collider) {
+    entry = {&collider, &collider.transform()};
+  }
   return entry.transform.Get();
 }
 
@@ -56,18 +62,26 @@ void UICrossHair::Update() {
     return;
   }
   m_Interacting = weapons->CurrentWeapon() != nullptr;
-  if (!m_Interacting || holder->hitPoints < 1.0f) return;
+  if (!m_Interacting || holder->hitPoints < 1.0f) {
+    return;
+  }
   m_CurrentTrackedEnemy = nullptr;
   const std::optional<platform::RaycastHit> hit = CameraRay();
-  if (!hit || !hit->collider) return;
+  if (!hit || !hit->collider) {
+    return;
+  }
   platform::Transform* enemy = EnemyOf(*hit->collider);
-  if (enemy && IsLayerInMask(EnemyMask, enemy->gameObject().Layer())) m_CurrentTrackedEnemy = enemy;
+  if (enemy && IsLayerInMask(EnemyMask, enemy->gameObject().Layer())) {
+    m_CurrentTrackedEnemy = enemy;
+  }
 }
 
 void UICrossHair::TrackEnemy() {
   m_Tracking = false;
   platform::Transform* tracked = m_CurrentTrackedEnemy.Get();
-  if (!tracked) return;
+  if (!tracked) {
+    return;
+  }
   const std::optional<platform::RaycastHit> hit = CameraRay();
   if (hit && hit->collider && EnemyOf(*hit->collider) == tracked) {
     m_Tracking = true;
@@ -75,7 +89,9 @@ void UICrossHair::TrackEnemy() {
     const platform::Camera* camera = m_PlayerCamera.Get();
     if (camera && touch.GetAxis("Vertical") == 0.0f && touch.GetAxis("Horizontal") == 0.0f) {
       platform::GameObject* root = &tracked->gameObject();
-      while (root->Parent()) root = root->Parent();
+      while (root->Parent()) {
+        root = root->Parent();
+      }
       if (const platform::Collider* body = root->GetComponentInChildren<platform::Collider>()) {
         const platform::Transform& view = camera->transform();
         const glm::vec3 to = body->bounds().center - view.Position();
@@ -93,14 +109,20 @@ void UICrossHair::TrackEnemy() {
       HandleCrosshairColor();
     }
   }
-  if (!m_Tracking) m_CurrentTrackedEnemy = nullptr;
+  if (!m_Tracking) {
+    m_CurrentTrackedEnemy = nullptr;
+  }
 }
 
 void UICrossHair::HandleCrosshairColor() {
   platform::Image* image = m_Renderer.Get();
-  if (!image) return;
+  if (!image) {
+    return;
+  }
   const platform::Color target = m_CrosshairColor();
-  if (m_ShowCrosshair) platform::DOColor(*image, image->color, target, ColorChangeDuration);
+  if (m_ShowCrosshair) {
+    platform::DOColor(*image, image->color, target, ColorChangeDuration);
+  }
   image->color = target;
 }
 

@@ -5,7 +5,9 @@
 #include "services/SecondAdNetworkManager.h"
 
 void MakeAdServices(platform::GameObject& services) {
-  if (FirstAdNetworkController::instance || SecondAdNetworkManager::instance) return;
+  if (FirstAdNetworkController::instance || SecondAdNetworkManager::instance) {
+    return;
+  }
   services.AddComponent<FirstAdNetworkController>();
   services.AddComponent<SecondAdNetworkManager>();
 }

@@ -86,7 +86,9 @@ void BuildFiringRange(Engine& engine, const GameContent& content) {
     cover.peekPosition = stand.position;  // steps out beside its cover to shoot
     const int hiding = area.AddPoint(cover);
     area.Link(standing, hiding);
-    if (i > 0) area.Link(standing, standing - 2);
+    if (i > 0) {
+      area.Link(standing, standing - 2);
+    }
   }
   const auto& kinds = content.enemies.kinds;
   for (int i = 0; i < FiringRange::kEnemies && !kinds.empty(); ++i) {

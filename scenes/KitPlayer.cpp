@@ -30,9 +30,13 @@ constexpr float kEyeHeight = 1.6f;
 void BuildPool(Engine& engine, const GameContent& content) {
   auto& pool =
       engine.CreateGameObject("Pool").AddComponent<kit::basic::BasicPool>(content.player.pool);
-  if (!content.weapons) return;
+  if (!content.weapons) {
+    return;
+  }
   for (const kit::basic::WeaponData& weapon : content.weapons->weapons) {
-    if (!weapon.projectile || !weapon.projectile->poolSlot) continue;
+    if (!weapon.projectile || !weapon.projectile->poolSlot) {
+      continue;
+    }
     pool.SetSlot(static_cast<std::size_t>(*weapon.projectile->poolSlot),
                  [](Engine& e) -> GameObject& {
                    GameObject& round = e.CreateGameObject("Projectile");

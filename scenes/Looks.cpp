@@ -15,8 +15,12 @@ constexpr float kBodyDiameter = 0.6f;
 constexpr float kHeadDiameter = 0.32f;
 
 Color KindColour(std::string_view kind) {
-  if (kind == "Sniper") return Color{0.36f, 0.42f, 0.30f, 1.0f};
-  if (kind == "Heavy") return Color{0.45f, 0.20f, 0.16f, 1.0f};
+  if (kind == "Sniper") {
+    return Color{0.36f, 0.42f, 0.30f, 1.0f};
+  }
+  if (kind == "Heavy") {
+    return Color{0.45f, 0.20f, 0.16f, 1.0f};
+  }
   return Color{0.52f, 0.46f, 0.30f, 1.0f};
 }
 

@@ -36,29 +36,40 @@
 #include "scenes/ProcessObjects.h"
 
 void ShowOnFirstFrame::Start() {
-  if (target && !target->ActiveSelf()) target->SetActive(true);
+  if (target && !target->ActiveSelf()) {
+    target->SetActive(true);
+  }
 }
 
 void StandInPanel::Awake() {
-  if (!gameObject().GetComponent<platform::CanvasGroup>())
+  if (!gameObject().GetComponent<platform::CanvasGroup>()) {
     gameObject().AddComponent<platform::CanvasGroup>();
+  }
 }
 
 void StandInPanel::OnEnable() {
   ++enabledCount;
-  if (auto* group = gameObject().GetComponent<platform::CanvasGroup>()) group->interactable = true;
+  if (auto* group = gameObject().GetComponent<platform::CanvasGroup>()) {
+    group->interactable = true;
+  }
 }
 
 void StandInPanel::OnDisable() {
-  if (auto* group = gameObject().GetComponent<platform::CanvasGroup>()) group->interactable = false;
+  if (auto* group = gameObject().GetComponent<platform::CanvasGroup>()) {
+    group->interactable = false;
+  }
 }
 
 void StandInPanel::hideWeaponMode() {
-  if (models && models->ActiveSelf()) models->SetActive(false);
+  if (models && models->ActiveSelf()) {
+    models->SetActive(false);
+  }
 }
 
 void StandInPanel::showWeaponMode() {
-  if (models && !models->ActiveSelf()) models->SetActive(true);
+  if (models && !models->ActiveSelf()) {
+    models->SetActive(true);
+  }
 }
 
 namespace {
@@ -133,7 +144,9 @@ platform::Button& ButtonAt(Engine& engine, std::string name, GameObject& parent,
                            int referenceFont = kLabelFont) {
   GameObject& object = Widget(engine, std::move(name), parent, position, size);
   object.AddComponent<platform::Image>().SetSprite(sprite);
-  if (!label.empty()) Label(engine, "Text", object, {}, size, std::move(label), referenceFont);
+  if (!label.empty()) {
+    Label(engine, "Text", object, {}, size, std::move(label), referenceFont);
+  }
   platform::Button& button = object.AddComponent<platform::Button>();
   EventTriggerListener::OnClickAddListener(button, std::move(action), click);
   return button;
@@ -142,7 +155,9 @@ platform::Button& ButtonAt(Engine& engine, std::string name, GameObject& parent,
 // The controller's handler, for as long as the controller lives.
 std::function<void()> Handler(MainMenuManager& menu, void (MainMenuManager::*handler)()) {
   return [ref = Ref<MainMenuManager>(menu), handler] {
-    if (MainMenuManager* m = ref.Get()) (m->*handler)();
+    if (MainMenuManager* m = ref.Get()) {
+      (m->*handler)();
+    }
   };
 }
 
@@ -311,7 +326,9 @@ void BuildMainMenuPanel(Engine& engine, MainMenuManager& m, GameObject& canvas,
       {"MoreButton", "button_more", "MORE", Handler(m, &MainMenuManager::_MoreButton), false},
       {"ShareButton", "button_share", "SHARE",
        [ref = Ref<SocialNetworks>(share)] {
-         if (SocialNetworks* s = ref.Get()) s->ShareURL();
+         if (SocialNetworks* s = ref.Get()) {
+           s->ShareURL();
+         }
        },
        true},
       {"RateButton", "button_rate", "RATE", Handler(m, &MainMenuManager::_RateButton), false},
@@ -371,7 +388,9 @@ GameObject& AudioSwitch(Engine& engine, GameObject& panel, const char* name, flo
   EventTriggerListener::OnClickAddListener(
       button,
       [ref = Ref<MainMenuManager>(m), handler, mark = Ref<GameObject>(off)] {
-        if (MainMenuManager* menu = ref.Get()) (menu->*handler)(mark.Get());
+        if (MainMenuManager* menu = ref.Get()) {
+          (menu->*handler)(mark.Get());
+        }
       },
       false);
   return off;
@@ -447,8 +466,9 @@ void StarterTile(Engine& engine, GameObject& panel, const char* name, float x, i
 
 WeaponItem* CatalogueWeapon(int id) {
   WeaponManager* catalogue = WeaponManager::Instance.Get();
-  if (!catalogue || id < 1 || static_cast<std::size_t>(id) > catalogue->weapons.size())
+  if (!catalogue || id < 1 || static_cast<std::size_t>(id) > catalogue->weapons.size()) {
     return nullptr;
+  }
   return &catalogue->weapons[static_cast<std::size_t>(id - 1)];
 }
 
@@ -479,14 +499,16 @@ void BuildFirstTime(Engine& engine, MainMenuManager& m, GameObject& canvas) {
   platform::Button& collect =
       ButtonAt(engine, "CollectButton", panel, {0.0f, -290.0f}, kWideButton, "button_green",
                "COLLECT", [ref = Ref<MainMenuManager>(m)] {
-                 if (MainMenuManager* menu = ref.Get())
+                 if (MainMenuManager* menu = ref.Get()) {
                    menu->_CollectFirstTimeRewardButton(CatalogueWeapon(kStarterAssaultId));
+                 }
                });
   EventTriggerListener::OnClickAddListener(
       collect,
       [ref = Ref<MainMenuManager>(m)] {
-        if (MainMenuManager* menu = ref.Get())
+        if (MainMenuManager* menu = ref.Get()) {
           menu->_CollectFirstTimeRewardButton2(CatalogueWeapon(kStarterSniperId));
+        }
       },
       false);
   panel.SetActive(false);
@@ -499,10 +521,11 @@ void BuildStandIns(Engine& engine, MainMenuManager& m, GameObject& canvas, GameO
   const auto withModels = [&engine](GameObject& panel) -> StandInPanel& {
     StandInPanel& controller = panel.AddComponent<StandInPanel>();
     GameObject& list = Widget(engine, "WeaponList", panel, {0.0f, -40.0f}, {1200.0f, 200.0f});
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
       ImageAt(engine, "Model" + std::to_string(i + 1), list,
               {-400.0f + 400.0f * static_cast<float>(i), 0.0f}, kGunIcon,
               "gun_0" + std::to_string(i + 1));
+    }
     controller.models = &list;
     return controller;
   };
@@ -541,11 +564,15 @@ void BuildStandIns(Engine& engine, MainMenuManager& m, GameObject& canvas, GameO
   ButtonAt(
       engine, "StartButton", levels, {0.0f, -300.0f}, kWideButton, "button_green", "START",
       [panel = Ref<GameObject>(loading)] {
-        if (panel) panel->SetActive(true);
+        if (panel) {
+          panel->SetActive(true);
+        }
       },
       true);
 
-  for (GameObject* panel : {&shop, &upgrade, &daily, &wheel, &levels}) panel->SetActive(false);
+  for (GameObject* panel : {&shop, &upgrade, &daily, &wheel, &levels}) {
+    panel->SetActive(false);
+  }
 }
 
 void BuildMoreGames(Engine& engine, MainMenuManager& m, GameObject& canvas) {
@@ -556,7 +583,9 @@ void BuildMoreGames(Engine& engine, MainMenuManager& m, GameObject& canvas) {
   EventTriggerListener::OnClickAddListener(
       *more.FindChild("CloseButton")->GetComponent<platform::Button>(),
       [panel = Ref<GameObject>(more)] {
-        if (panel) panel->SetActive(false);
+        if (panel) {
+          panel->SetActive(false);
+        }
       },
       false);
   m.MoreGamePanel = &more;
@@ -603,7 +632,9 @@ void BuildShops(Engine& engine, MainMenuManager& m, GameObject& canvas) {
   ButtonAt(engine, "BackButton", energy, kDialogCorner, kCloseButton, "button_close", "",
            Handler(m, &M::_BackFromEnergyShopButton));
 
-  for (GameObject* shop : {&cash, &gold, &energy}) shop->SetActive(false);
+  for (GameObject* shop : {&cash, &gold, &energy}) {
+    shop->SetActive(false);
+  }
 }
 
 ReceiveRewardPlane& BuildRewardDialog(Engine& engine, MainMenuManager& m, GameObject& canvas) {
@@ -639,7 +670,9 @@ ReceiveRewardPlane& BuildRewardDialog(Engine& engine, MainMenuManager& m, GameOb
   dialog._recieveHealthImg = &healthImg;
   ButtonAt(engine, "CloseButton", card, {0.0f, -235.0f}, {300.0f, 100.0f}, "button_green", "OK",
            [ref = Ref<ReceiveRewardPlane>(dialog)] {
-             if (ReceiveRewardPlane* d = ref.Get()) d->OnClickedCloseRecievedBtn();
+             if (ReceiveRewardPlane* d = ref.Get()) {
+               d->OnClickedCloseRecievedBtn();
+             }
            });
   plane.SetActive(false);
   return dialog;
@@ -655,13 +688,17 @@ void BuildSharePanel(Engine& engine, GameObject& canvas, SocialNetworks& share) 
   ButtonAt(
       engine, "CopyButton", panel, {-170.0f, -150.0f}, {300.0f, 110.0f}, "button_blue", "COPY LINK",
       [ref] {
-        if (SocialNetworks* s = ref.Get()) s->CopyLink();
+        if (SocialNetworks* s = ref.Get()) {
+          s->CopyLink();
+        }
       },
       true, 34);
   ButtonAt(
       engine, "CloseButton", panel, {170.0f, -150.0f}, {300.0f, 110.0f}, "button_red", "CLOSE",
       [ref] {
-        if (SocialNetworks* s = ref.Get()) s->CloseSharePanel();
+        if (SocialNetworks* s = ref.Get()) {
+          s->CloseSharePanel();
+        }
       },
       true, 34);
   panel.SetActive(false);

@@ -67,7 +67,9 @@ GameObject& Rect(Engine& engine, const char* name, GameObject* parent, glm::vec2
 template <class T>
 void Bind(platform::UiEvent<>& event, UICrossHair& cross, void (T::*reaction)()) {
   event.AddListener([ref = platform::Ref<UICrossHair>(cross), reaction] {
-    if (UICrossHair* c = ref.Get()) (c->*reaction)();
+    if (UICrossHair* c = ref.Get()) {
+      (c->*reaction)();
+    }
   });
 }
 
@@ -113,7 +115,9 @@ Indicators& MakeArrow(Engine& engine) {
 
 void BuildIndicators(Engine& engine, GameManager& manager) {
   GameObject* play = manager.gamePlayPanel.Get();
-  if (!play) return;
+  if (!play) {
+    return;
+  }
   GameObject& holder = Rect(engine, "EnemyIndicator", play, {0.0f, 0.0f});
   Indicators& prefab = MakeArrow(engine);
   prefab.gameObject().SetName("ArrowTemplate");
@@ -128,7 +132,9 @@ void BuildGrenadeRounds(Engine& engine, const GameContent& content) {
   auto* pool = dynamic_cast<kit::basic::BasicPool*>(engine.Get<kit::KitWorld>().pool.Get());
   const kit::basic::WeaponData* grenade =
       content.weapons ? content.weapons->Find(kit::basic::kGrenadeSlot) : nullptr;
-  if (!pool || !grenade) return;
+  if (!pool || !grenade) {
+    return;
+  }
   const kit::basic::BlastData blast = grenade->blast.value_or(kit::basic::BlastData{});
   const platform::LayerMask hits = grenade->hitMask;
   pool->SetSlot(kGrenadeRoundSlot, [blast, hits](Engine& e) -> GameObject& {
@@ -186,23 +192,34 @@ class LastKillCamera : public platform::Component {
   platform::Ref<kit::Player> player;
 
   void Update() override {
-    if (sent_ || !bullet || !target) return;
-    const GameManager* mission = GameManager::Instance.Get();
-    if (!mission || !mission->activateBulletTime || mission->CurState() != GameStatu::INGAME)
+    if (sent_ || !bullet || !target) {
       return;
+    }
+    const GameManager* mission = GameManager::Instance.Get();
+    if (!mission || !mission->activateBulletTime || mission->CurState() != GameStatu::INGAME) {
+      return;
+    }
     const kit::Input* input = player ? player->gameObject().GetComponent<kit::Input>() : nullptr;
     const UICrossHair* cross = crosshair.Get();
     const platform::Camera* camera = platform::Camera::main();
-    if (!input || !input->firePress || !cross || !camera) return;
+    if (!input || !input->firePress || !cross || !camera) {
+      return;
+    }
     kit::EnemyAI* last = nullptr;
     for (kit::EnemyAI* enemy : GetEngine().Get<kit::KitWorld>().Enemies()) {
       const auto* health = enemy->gameObject().GetComponent<kit::EnemyHealth>();
-      if (!health || !health->IsAlive()) continue;
-      if (last) return;
+      if (!health || !health->IsAlive()) {
+        continue;
+      }
+      if (last) {
+        return;
+      }
       last = enemy;
     }
     const platform::Transform* aimed = cross->m_CurrentTrackedEnemy.Get();
-    if (!last || !aimed || !IsUnder(aimed->gameObject(), last->gameObject())) return;
+    if (!last || !aimed || !IsUnder(aimed->gameObject(), last->gameObject())) {
+      return;
+    }
     sent_ = true;
     target->gameObject().SetParent(&last->gameObject(), false);
     target->SetLocalPosition({0.0f, kBulletAimHeight, 0.0f});
@@ -215,8 +232,11 @@ class LastKillCamera : public platform::Component {
 
  private:
   static bool IsUnder(const GameObject& object, const GameObject& root) {
-    for (const GameObject* o = &object; o; o = o->Parent())
-      if (o == &root) return true;
+    for (const GameObject* o = &object; o; o = o->Parent()) {
+      if (o == &root) {
+        return true;
+      }
+    }
     return false;
   }
 
@@ -226,8 +246,9 @@ class LastKillCamera : public platform::Component {
 void BuildBulletCamera(Engine& engine, GameManager& manager) {
   const int level = ArchiveData::GetInstance().GetCurrentLevel();
   if (std::find(std::begin(kBulletCameraLevels), std::end(kBulletCameraLevels), level) ==
-      std::end(kBulletCameraLevels))
+      std::end(kBulletCameraLevels)) {
     return;
+  }
   GameObject& object = engine.CreateGameObject("BulletCamera");
   object.SetActive(false);
   object.SetLayer(kLayerNeverBlocks);
@@ -251,9 +272,11 @@ void BuildBulletCamera(Engine& engine, GameManager& manager) {
   glue.bullet = &object;
   glue.target = &target.transform;
   glue.player = manager.player;
-  if (GameObject* play = manager.gamePlayPanel.Get())
-    if (GameObject* crosshair = play->FindChild("Crosshair"))
+  if (GameObject* play = manager.gamePlayPanel.Get()) {
+    if (GameObject* crosshair = play->FindChild("Crosshair")) {
       glue.crosshair = crosshair->GetComponent<UICrossHair>();
+    }
+  }
 }
 
 }  // namespace

@@ -34,24 +34,36 @@ constexpr platform::EnumName<Content::PointKind> kPointKinds[] = {
 // A finite number in field key.
 AssetResult<float> Number(const json& object, std::string_view key, const AssetPlace& at) {
   auto field = platform::RequireField(object, key, JsonType::Number, at);
-  if (!field) return *field.error;
+  if (!field) {
+    return *field.error;
+  }
   const double value = (*field.value)->get<double>();
-  if (!std::isfinite(value)) return at.Error("field \"" + std::string(key) + "\" must be finite");
+  if (!std::isfinite(value)) {
+    return at.Error("field \"" + std::string(key) + "\" must be finite");
+  }
   return static_cast<float>(value);
 }
 
 // Three finite numbers in field key.
 AssetResult<glm::vec3> Vector(const json& object, std::string_view key, const AssetPlace& at) {
   auto field = platform::RequireField(object, key, JsonType::Array, at);
-  if (!field) return *field.error;
+  if (!field) {
+    return *field.error;
+  }
   const json& list = **field.value;
   const std::string rule = "field \"" + std::string(key) + "\" must be three finite numbers";
-  if (list.size() != 3) return at.Error(rule);
+  if (list.size() != 3) {
+    return at.Error(rule);
+  }
   glm::vec3 v;
   for (std::size_t i = 0; i < 3; ++i) {
-    if (!platform::HasType(list[i], JsonType::Number)) return at.Error(rule);
+    if (!platform::HasType(list[i], JsonType::Number)) {
+      return at.Error(rule);
+    }
     const double value = list[i].get<double>();
-    if (!std::isfinite(value)) return at.Error(rule);
+    if (!std::isfinite(value)) {
+      return at.Error(rule);
+    }
     v[static_cast<int>(i)] = static_cast<float>(value);
   }
   return v;
@@ -59,82 +71,123 @@ AssetResult<glm::vec3> Vector(const json& object, std::string_view key, const As
 
 AssetResult<platform::Color> Colour(const json& object, const AssetPlace& at) {
   auto field = platform::RequireField(object, "colour", JsonType::Text, at);
-  if (!field) return *field.error;
+  if (!field) {
+    return *field.error;
+  }
   const std::string text = (*field.value)->get<std::string>();
-  if (auto colour = platform::ParseHtmlColor(text)) return *colour;
+  if (auto colour = platform::ParseHtmlColor(text)) {
+    return *colour;
+  }
   return at.Error("field \"colour\" must be an HTML colour, not \"" + text + "\"");
 }
 
 AssetResult<Content::SceneryObject> ReadObject(const json& item, const AssetPlace& at) {
-  if (auto e = platform::CheckFields(item, {"kind", "position", "size", "yaw", "colour"}, at))
+  if (auto e = platform::CheckFields(item, {"kind", "position", "size", "yaw", "colour"}, at)) {
     return *e;
+  }
   Content::SceneryObject object;
   auto kind = platform::RequireField(item, "kind", JsonType::Text, at);
-  if (!kind) return *kind.error;
+  if (!kind) {
+    return *kind.error;
+  }
   const std::string kindText = (*kind.value)->get<std::string>();
   const auto parsed = platform::ValueOf(kObjectKinds, kindText);
-  if (!parsed) return at.Error("unknown kind \"" + kindText + "\"");
+  if (!parsed) {
+    return at.Error("unknown kind \"" + kindText + "\"");
+  }
   object.kind = *parsed;
   auto position = Vector(item, "position", at);
-  if (!position) return *position.error;
+  if (!position) {
+    return *position.error;
+  }
   object.position = *position.value;
   auto size = Vector(item, "size", at);
-  if (!size) return *size.error;
+  if (!size) {
+    return *size.error;
+  }
   object.size = *size.value;
-  if (object.size.x <= 0.0f || object.size.y <= 0.0f || object.size.z <= 0.0f)
+  if (object.size.x <= 0.0f || object.size.y <= 0.0f || object.size.z <= 0.0f) {
     return at.Error("every size must be above 0");
+  }
   auto yaw = Number(item, "yaw", at);
-  if (!yaw) return *yaw.error;
+  if (!yaw) {
+    return *yaw.error;
+  }
   object.yaw = *yaw.value;
   auto colour = Colour(item, at);
-  if (!colour) return *colour.error;
+  if (!colour) {
+    return *colour.error;
+  }
   object.colour = *colour.value;
   return object;
 }
 
 AssetResult<Content::Environment> ReadEnvironment(const json& item, const AssetPlace& at) {
-  if (auto e = platform::CheckFields(item, {"index", "name", "ground", "objects"}, at)) return *e;
+  if (auto e = platform::CheckFields(item, {"index", "name", "ground", "objects"}, at)) {
+    return *e;
+  }
   Content::Environment env;
   auto index = platform::RequireField(item, "index", JsonType::WholeNumber, at);
-  if (!index) return *index.error;
+  if (!index) {
+    return *index.error;
+  }
   if (auto e =
-          platform::CheckRange(**index.value, 0, Content::kEnvironmentCount - 1, at, "\"index\""))
+          platform::CheckRange(**index.value, 0, Content::kEnvironmentCount - 1, at, "\"index\"")) {
     return *e;
+  }
   env.index = (*index.value)->get<int>();
   auto name = platform::RequireField(item, "name", JsonType::Text, at);
-  if (!name) return *name.error;
+  if (!name) {
+    return *name.error;
+  }
   env.name = (*name.value)->get<std::string>();
   const AssetPlace named = at.Named(env.name);
 
   auto ground = platform::RequireField(item, "ground", JsonType::Object, named);
-  if (!ground) return *ground.error;
+  if (!ground) {
+    return *ground.error;
+  }
   const AssetPlace groundAt = named.Child("ground");
-  if (auto e = platform::CheckFields(**ground.value, {"size", "centre", "colour"}, groundAt))
+  if (auto e = platform::CheckFields(**ground.value, {"size", "centre", "colour"}, groundAt)) {
     return *e;
+  }
   auto centre = Vector(**ground.value, "centre", groundAt);
-  if (!centre) return *centre.error;
+  if (!centre) {
+    return *centre.error;
+  }
   env.groundCentre = *centre.value;
   auto size = platform::RequireField(**ground.value, "size", JsonType::Array, groundAt);
-  if (!size) return *size.error;
+  if (!size) {
+    return *size.error;
+  }
   const json& extent = **size.value;
   if (extent.size() != 2 || !platform::HasType(extent[0], JsonType::Number) ||
       !platform::HasType(extent[1], JsonType::Number) || extent[0].get<double>() <= 0.0 ||
-      extent[1].get<double>() <= 0.0)
+      extent[1].get<double>() <= 0.0) {
     return groundAt.Error("field \"size\" must be two numbers above 0");
+  }
   env.groundWidth = extent[0].get<float>();
   env.groundDepth = extent[1].get<float>();
   auto colour = Colour(**ground.value, groundAt);
-  if (!colour) return *colour.error;
+  if (!colour) {
+    return *colour.error;
+  }
   env.groundColour = *colour.value;
 
   auto objects = platform::RequireField(item, "objects", JsonType::Array, named);
-  if (!objects) return *objects.error;
+  if (!objects) {
+    return *objects.error;
+  }
   const AssetPlace objectsAt = named.Child("objects");
   for (std::size_t i = 0; i < (*objects.value)->size(); ++i) {
     const AssetPlace objectAt = objectsAt.Child(i);
-    if (auto e = platform::CheckType((**objects.value)[i], JsonType::Object, objectAt)) return *e;
+    if (auto e = platform::CheckType((**objects.value)[i], JsonType::Object, objectAt)) {
+      return *e;
+    }
     auto object = ReadObject((**objects.value)[i], objectAt);
-    if (!object) return *object.error;
+    if (!object) {
+      return *object.error;
+    }
     env.objects.push_back(*object.value);
   }
   return env;
@@ -142,52 +195,78 @@ AssetResult<Content::Environment> ReadEnvironment(const json& item, const AssetP
 
 AssetResult<Content::Level> ReadLevel(const json& item, const AssetPlace& at) {
   if (auto e = platform::CheckFields(
-          item, {"level", "environment", "playerStart", "playerYaw", "points", "links"}, at))
+          item, {"level", "environment", "playerStart", "playerYaw", "points", "links"}, at)) {
     return *e;
+  }
   Content::Level level;
   auto number = platform::RequireField(item, "level", JsonType::WholeNumber, at);
-  if (!number) return *number.error;
-  if (auto e = platform::CheckRange(**number.value, 1, GameManager::kLevelCount, at, "\"level\""))
+  if (!number) {
+    return *number.error;
+  }
+  if (auto e = platform::CheckRange(**number.value, 1, GameManager::kLevelCount, at, "\"level\"")) {
     return *e;
+  }
   level.level = (*number.value)->get<int>();
   const AssetPlace named = at.Named("level " + std::to_string(level.level));
   auto env = platform::RequireField(item, "environment", JsonType::WholeNumber, named);
-  if (!env) return *env.error;
+  if (!env) {
+    return *env.error;
+  }
   level.environment = (*env.value)->get<int>();
-  if (level.environment != GameManager::LayoutOf(level.level).environment)
+  if (level.environment != GameManager::LayoutOf(level.level).environment) {
     return named.Error("level " + std::to_string(level.level) + " is played in environment " +
                        std::to_string(GameManager::LayoutOf(level.level).environment));
+  }
   auto start = Vector(item, "playerStart", named);
-  if (!start) return *start.error;
+  if (!start) {
+    return *start.error;
+  }
   level.playerStart = *start.value;
   auto yaw = Number(item, "playerYaw", named);
-  if (!yaw) return *yaw.error;
+  if (!yaw) {
+    return *yaw.error;
+  }
   level.playerYaw = *yaw.value;
 
   auto points = platform::RequireField(item, "points", JsonType::Array, named);
-  if (!points) return *points.error;
+  if (!points) {
+    return *points.error;
+  }
   const AssetPlace pointsAt = named.Child("points");
   for (std::size_t i = 0; i < (*points.value)->size(); ++i) {
     const json& p = (**points.value)[i];
     const AssetPlace pointAt = pointsAt.Child(i);
-    if (auto e = platform::CheckType(p, JsonType::Object, pointAt)) return *e;
-    if (auto e = platform::CheckFields(p, {"kind", "position"}, pointAt)) return *e;
+    if (auto e = platform::CheckType(p, JsonType::Object, pointAt)) {
+      return *e;
+    }
+    if (auto e = platform::CheckFields(p, {"kind", "position"}, pointAt)) {
+      return *e;
+    }
     auto kind = platform::RequireField(p, "kind", JsonType::Text, pointAt);
-    if (!kind) return *kind.error;
+    if (!kind) {
+      return *kind.error;
+    }
     const std::string kindText = (*kind.value)->get<std::string>();
     const auto parsed = platform::ValueOf(kPointKinds, kindText);
-    if (!parsed) return pointAt.Error("unknown kind \"" + kindText + "\"");
+    if (!parsed) {
+      return pointAt.Error("unknown kind \"" + kindText + "\"");
+    }
     auto position = Vector(p, "position", pointAt);
-    if (!position) return *position.error;
+    if (!position) {
+      return *position.error;
+    }
     level.points.push_back({*parsed, *position.value});
   }
   if (level.PointsOf(Content::PointKind::Spawn).size() <
-      static_cast<std::size_t>(Content::kMinSpawnPoints))
+      static_cast<std::size_t>(Content::kMinSpawnPoints)) {
     return named.Error("needs at least " + std::to_string(Content::kMinSpawnPoints) +
                        " spawn points");
+  }
 
   auto links = platform::RequireField(item, "links", JsonType::Array, named);
-  if (!links) return *links.error;
+  if (!links) {
+    return *links.error;
+  }
   const AssetPlace linksAt = named.Child("links");
   const auto count = static_cast<std::int64_t>(level.points.size());
   for (std::size_t i = 0; i < (*links.value)->size(); ++i) {
@@ -195,11 +274,14 @@ AssetResult<Content::Level> ReadLevel(const json& item, const AssetPlace& at) {
     const AssetPlace linkAt = linksAt.Child(i);
     const std::string rule = "a link is two different point indexes below " + std::to_string(count);
     if (!link.is_array() || link.size() != 2 || !link[0].is_number_integer() ||
-        !link[1].is_number_integer())
+        !link[1].is_number_integer()) {
       return linkAt.Error(rule);
+    }
     const std::int64_t a = link[0].get<std::int64_t>();
     const std::int64_t b = link[1].get<std::int64_t>();
-    if (a < 0 || b < 0 || a >= count || b >= count || a == b) return linkAt.Error(rule);
+    if (a < 0 || b < 0 || a >= count || b >= count || a == b) {
+      return linkAt.Error(rule);
+    }
     level.links.emplace_back(static_cast<int>(a), static_cast<int>(b));
   }
   return level;
@@ -213,8 +295,11 @@ std::string_view MissionContent::NameOf(ObjectKind kind) {
 
 std::vector<glm::vec3> MissionContent::Level::PointsOf(PointKind kind) const {
   std::vector<glm::vec3> found;
-  for (const Point& p : points)
-    if (p.kind == kind) found.push_back(p.position);
+  for (const Point& p : points) {
+    if (p.kind == kind) {
+      found.push_back(p.position);
+    }
+  }
   return found;
 }
 
@@ -222,9 +307,13 @@ AssetResult<MissionContent> MissionContent::Load(const std::filesystem::path& as
   const std::filesystem::path envFile = assetsFolder / kEnvironmentsFile;
   const std::filesystem::path lvlFile = assetsFolder / kLevelsFile;
   auto envs = platform::ReadJsonAsset(envFile);
-  if (!envs) return *envs.error;
+  if (!envs) {
+    return *envs.error;
+  }
   auto lvls = platform::ReadJsonAsset(lvlFile);
-  if (!lvls) return *lvls.error;
+  if (!lvls) {
+    return *lvls.error;
+  }
   return Read(*envs.value, *lvls.value, envFile.string(), lvlFile.string());
 }
 
@@ -233,9 +322,13 @@ AssetResult<MissionContent> MissionContent::Parse(std::string_view environments,
                                                   std::string_view environmentsFile,
                                                   std::string_view levelsFile) {
   auto envs = platform::ParseJsonAsset(environments, environmentsFile);
-  if (!envs) return *envs.error;
+  if (!envs) {
+    return *envs.error;
+  }
   auto lvls = platform::ParseJsonAsset(levels, levelsFile);
-  if (!lvls) return *lvls.error;
+  if (!lvls) {
+    return *lvls.error;
+  }
   return Read(*envs.value, *lvls.value, environmentsFile, levelsFile);
 }
 
@@ -244,44 +337,67 @@ AssetResult<MissionContent> MissionContent::Read(const json& envs, const json& l
                                                  std::string_view lvlFile) {
   MissionContent content;
   const AssetPlace envDoc = AssetPlace::Document(std::string(envFile));
-  if (auto e = platform::CheckFields(envs, {"environments"}, envDoc)) return *e;
+  if (auto e = platform::CheckFields(envs, {"environments"}, envDoc)) {
+    return *e;
+  }
   auto envList = platform::RequireField(envs, "environments", JsonType::Array, envDoc);
-  if (!envList) return *envList.error;
+  if (!envList) {
+    return *envList.error;
+  }
   content.environments.resize(kEnvironmentCount);
   std::array<bool, kEnvironmentCount> seenEnv{};
   for (std::size_t i = 0; i < (*envList.value)->size(); ++i) {
     const AssetPlace at = envDoc.Child("environments").Child(i);
-    if (auto e = platform::CheckType((**envList.value)[i], JsonType::Object, at)) return *e;
+    if (auto e = platform::CheckType((**envList.value)[i], JsonType::Object, at)) {
+      return *e;
+    }
     auto env = ReadEnvironment((**envList.value)[i], at);
-    if (!env) return *env.error;
+    if (!env) {
+      return *env.error;
+    }
     const auto index = static_cast<std::size_t>(env.value->index);
-    if (seenEnv[index]) return at.Error("environment " + std::to_string(index) + " appears twice");
+    if (seenEnv[index]) {
+      return at.Error("environment " + std::to_string(index) + " appears twice");
+    }
     seenEnv[index] = true;
     content.environments[index] = std::move(*env.value);
   }
-  for (int i = 0; i < kEnvironmentCount; ++i)
-    if (!seenEnv[static_cast<std::size_t>(i)])
+  for (int i = 0; i < kEnvironmentCount; ++i) {
+    if (!seenEnv[static_cast<std::size_t>(i)]) {
       return envDoc.Child("environments").Error("environment " + std::to_string(i) + " is missing");
+    }
+  }
 
   const AssetPlace lvlDoc = AssetPlace::Document(std::string(lvlFile));
-  if (auto e = platform::CheckFields(lvls, {"levels"}, lvlDoc)) return *e;
+  if (auto e = platform::CheckFields(lvls, {"levels"}, lvlDoc)) {
+    return *e;
+  }
   auto lvlList = platform::RequireField(lvls, "levels", JsonType::Array, lvlDoc);
-  if (!lvlList) return *lvlList.error;
+  if (!lvlList) {
+    return *lvlList.error;
+  }
   content.levels.resize(GameManager::kLevelCount);
   std::array<bool, GameManager::kLevelCount> seenLevel{};
   for (std::size_t i = 0; i < (*lvlList.value)->size(); ++i) {
     const AssetPlace at = lvlDoc.Child("levels").Child(i);
-    if (auto e = platform::CheckType((**lvlList.value)[i], JsonType::Object, at)) return *e;
+    if (auto e = platform::CheckType((**lvlList.value)[i], JsonType::Object, at)) {
+      return *e;
+    }
     auto level = ReadLevel((**lvlList.value)[i], at);
-    if (!level) return *level.error;
+    if (!level) {
+      return *level.error;
+    }
     const auto index = static_cast<std::size_t>(level.value->level - 1);
-    if (seenLevel[index])
+    if (seenLevel[index]) {
       return at.Error("level " + std::to_string(level.value->level) + " appears twice");
+    }
     seenLevel[index] = true;
     content.levels[index] = std::move(*level.value);
   }
-  for (int l = 1; l <= GameManager::kLevelCount; ++l)
-    if (!seenLevel[static_cast<std::size_t>(l - 1)])
+  for (int l = 1; l <= GameManager::kLevelCount; ++l) {
+    if (!seenLevel[static_cast<std::size_t>(l - 1)]) {
       return lvlDoc.Child("levels").Error("level " + std::to_string(l) + " is missing");
+    }
+  }
   return content;
 }

@@ -55,7 +55,9 @@ platform::Button& ButtonAt(Engine& engine, const char* name, GameObject& parent,
   object.AddComponent<platform::Image>().SetSprite(sprite);
   platform::Button& button = object.AddComponent<platform::Button>();
   button.onClick.AddListener([ref = platform::Ref<GameManager>(manager), handler] {
-    if (GameManager* m = ref.Get()) (m->*handler)();
+    if (GameManager* m = ref.Get()) {
+      (m->*handler)();
+    }
   });
   return button;
 }

@@ -85,8 +85,12 @@ void Scenery(Engine& engine, GameObject& parent, const MissionContent::SceneryOb
   platform::BoxCollider& box = o.AddComponent<platform::BoxCollider>();
   box.SetSize(object.size);
   DressScenery(o, object.kind, object.size, object.colour);
-  if (object.kind == Kind::Barrel) o.AddComponent<kit::basic::BasicExplosiveObject>();
-  if (object.kind == Kind::Mine) o.AddComponent<kit::basic::BasicMine>();
+  if (object.kind == Kind::Barrel) {
+    o.AddComponent<kit::basic::BasicExplosiveObject>();
+  }
+  if (object.kind == Kind::Mine) {
+    o.AddComponent<kit::basic::BasicMine>();
+  }
 }
 
 void BuildEnvironments(Engine& engine, const MissionContent& mission, GameManager& manager) {
@@ -101,12 +105,15 @@ void BuildEnvironments(Engine& engine, const MissionContent& mission, GameManage
     ground.AddComponent<platform::Shape>(
         platform::PrimitiveType::Box, glm::vec3(env.groundWidth, kGroundThickness, env.groundDepth),
         env.groundColour);
-    for (std::size_t i = 0; i < env.objects.size(); ++i)
+    for (std::size_t i = 0; i < env.objects.size(); ++i) {
       Scenery(engine, group, env.objects[i], static_cast<int>(i));
+    }
     group.SetActive(false);
     manager.environments.emplace_back(&group);
   }
-  for (const char* sky : kSkies) manager.skyboxMaterials.emplace_back(sky);
+  for (const char* sky : kSkies) {
+    manager.skyboxMaterials.emplace_back(sky);
+  }
 }
 
 // The starts, spawn groups and enemy areas of every level.
@@ -145,7 +152,9 @@ std::vector<platform::Ref<kit::basic::BasicEnemyArea>> BuildLevels(Engine& engin
       a.peekPosition = point.position;  // low cover: shoots over it
       area.AddPoint(a);
     }
-    for (const auto& [a, b] : level.links) area.Link(a, b);
+    for (const auto& [a, b] : level.links) {
+      area.Link(a, b);
+    }
     areas.emplace_back(&area);
   }
   return areas;
@@ -161,15 +170,18 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
       std::make_shared<std::vector<platform::Ref<kit::basic::BasicEnemyArea>>>(std::move(areas));
   for (const EnemyTemplates::Template& t : content.templates.templates) {
     const kit::basic::EnemyKind* kind = content.enemies.Find(t.kind);
-    if (!kind) continue;
+    if (!kind) {
+      continue;
+    }
     manager.enemiesObjects.push_back(
         [kind, t, shared, headShot, shot](Engine& e, glm::vec3 at) -> GameObject& {
           kit::basic::EnemyBuild build;
           build.position = at;
           const GameManager* mission = GameManager::Instance.Get();
           const int level = mission ? mission->level : 0;
-          if (level >= 1 && static_cast<std::size_t>(level) <= shared->size())
+          if (level >= 1 && static_cast<std::size_t>(level) <= shared->size()) {
             build.area = (*shared)[static_cast<std::size_t>(level - 1)].Get();
+          }
           if (mission && mission->player) {
             const glm::vec3 to = mission->player->transform().Position() - at;
             build.yawDegrees = glm::degrees(std::atan2(to.x, to.z));
@@ -194,7 +206,9 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
 // The kill notices, at the top right of the play panel, idle until a kill shows one.
 void BuildKillNotices(Engine& engine, GameManager& manager) {
   GameObject* play = manager.gamePlayPanel.Get();
-  if (!play) return;
+  if (!play) {
+    return;
+  }
   for (int i = 0; i < kKillNotices; ++i) {
     GameObject& notice = Widget(engine, "KillInfo" + std::to_string(i), *play,
                                 {700.0f, 380.0f - 60.0f * static_cast<float>(i)}, {460.0f, 50.0f});
@@ -224,10 +238,15 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
   BuildTemplates(engine, content, manager, std::move(areas));
   BuildMissionHud(engine, manager);
   BuildKillNotices(engine, manager);
-  if (manager.gamePlayPanel) content.touch.Build(engine, *manager.gamePlayPanel);
+  if (manager.gamePlayPanel) {
+    content.touch.Build(engine, *manager.gamePlayPanel);
+  }
   // The heads-up fire pictures are the fire controls.
-  for (const auto* fire : {&manager.fireButton, &manager.fireButton1})
-    if (*fire) (*fire)->AddComponent<TouchButton>().buttonName = "Fire";
+  for (const auto* fire : {&manager.fireButton, &manager.fireButton1}) {
+    if (*fire) {
+      (*fire)->AddComponent<TouchButton>().buttonName = "Fire";
+    }
+  }
   BuildMissionCombat(engine, content, manager);
   controller.SetActive(true);
 }

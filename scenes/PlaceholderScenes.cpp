@@ -123,11 +123,15 @@ void BuildMainMenu(Engine& engine) {
   settings.AddComponent<platform::Image>().SetSprite("panel_dialog");
   Ref<GameObject> panel = settings;
   settingsButton.onClick.AddListener([panel] {
-    if (panel) panel->SetActive(true);
+    if (panel) {
+      panel->SetActive(true);
+    }
   });
   MakeButton(engine, "CloseButton", settings, {0.0f, -150.0f}, "Close")
       .onClick.AddListener([panel] {
-        if (panel) panel->SetActive(false);
+        if (panel) {
+          panel->SetActive(false);
+        }
       });
   GameObject& music = Widget(engine, "MusicToggle", settings, {0.0f, 100.0f}, kButtonSize);
   music.AddComponent<platform::Toggle>(true);
@@ -220,12 +224,16 @@ void BuildGame(Engine& engine) {
   Ref<GameObject> panel = pausePanel;
   pause.onClick.AddListener([&engine, panel] {
     engine.SetTimeScale(0.0f);
-    if (panel) panel->SetActive(true);
+    if (panel) {
+      panel->SetActive(true);
+    }
   });
   MakeButton(engine, "ResumeButton", pausePanel, {0.0f, 50.0f}, "Resume")
       .onClick.AddListener([&engine, panel] {
         engine.SetTimeScale(1.0f);
-        if (panel) panel->SetActive(false);
+        if (panel) {
+          panel->SetActive(false);
+        }
       });
   MakeButton(engine, "QuitButton", pausePanel, {0.0f, -50.0f}, "Quit")
       .onClick.AddListener([&engine] {
@@ -248,9 +256,15 @@ void BuildGame(Engine& engine) {
 void BuildPlaceholderMainMenu(Engine& engine) { BuildMainMenu(engine); }
 
 void RegisterPlaceholderScenes(platform::SceneManager& scenes) {
-  if (!scenes.HasScene("Start")) scenes.RegisterScene("Start", BuildStart);
-  if (!scenes.HasScene("MainMenu")) scenes.RegisterScene("MainMenu", BuildMainMenu);
-  if (!scenes.HasScene("Game")) scenes.RegisterScene("Game", BuildGame);
+  if (!scenes.HasScene("Start")) {
+    scenes.RegisterScene("Start", BuildStart);
+  }
+  if (!scenes.HasScene("MainMenu")) {
+    scenes.RegisterScene("MainMenu", BuildMainMenu);
+  }
+  if (!scenes.HasScene("Game")) {
+    scenes.RegisterScene("Game", BuildGame);
+  }
 }
 
 }  // namespace app

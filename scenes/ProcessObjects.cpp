@@ -9,15 +9,18 @@
 #include "services/RemoteConfigManager.h"
 
 void MakeProcessObjects(platform::Engine& engine) {
-  if (WeaponManager::Instance) return;
+  if (WeaponManager::Instance) {
+    return;
+  }
   platform::GameObject& services = engine.CreateGameObject("GameServices");
   engine.DontDestroyOnLoad(services);
   WeaponManager& catalogue = services.AddComponent<WeaponManager>();
   // Start-up has checked the catalogue (a bad one stops it before any scene); a failure here
   // can only be logged.
   if (auto error =
-          catalogue.LoadCatalogue(engine.GetApplication().assetsPath / WeaponCatalogue::kFile))
+          catalogue.LoadCatalogue(engine.GetApplication().assetsPath / WeaponCatalogue::kFile)) {
     engine.GetLog().Error(error->Message());
+  }
   services.AddComponent<MusicController>();
   MakeAdServices(services);
   services.AddComponent<PromotionGameManager>();

@@ -24,53 +24,80 @@ using platform::JsonType;
 AssetResult<glm::vec2> Pair(const nlohmann::json& object, std::string_view key,
                             const AssetPlace& at) {
   auto field = platform::RequireField(object, key, JsonType::Array, at);
-  if (!field) return *field.error;
+  if (!field) {
+    return *field.error;
+  }
   const nlohmann::json& list = **field.value;
   const std::string rule = "field \"" + std::string(key) + "\" must be two finite numbers";
-  if (list.size() != 2 || !list[0].is_number() || !list[1].is_number()) return at.Error(rule);
+  if (list.size() != 2 || !list[0].is_number() || !list[1].is_number()) {
+    return at.Error(rule);
+  }
   const glm::vec2 v{list[0].get<float>(), list[1].get<float>()};
-  if (!std::isfinite(v.x) || !std::isfinite(v.y)) return at.Error(rule);
+  if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+    return at.Error(rule);
+  }
   return v;
 }
 
 AssetResult<std::string> Name(const nlohmann::json& object, std::string_view key,
                               const AssetPlace& at) {
   auto field = platform::RequireField(object, key, JsonType::Text, at);
-  if (!field) return *field.error;
+  if (!field) {
+    return *field.error;
+  }
   std::string name = (*field.value)->get<std::string>();
-  if (name.empty() || name.size() > 64)
+  if (name.empty() || name.size() > 64) {
     return at.Error("field \"" + std::string(key) + "\" must be 1 to 64 characters");
+  }
   return name;
 }
 
 AssetResult<TouchLayout> Read(const nlohmann::json& doc, std::string_view file) {
   const AssetPlace top = AssetPlace::Document(std::string(file));
-  if (auto e = platform::CheckFields(doc, {"buttons", "sticks", "axes"}, top)) return *e;
+  if (auto e = platform::CheckFields(doc, {"buttons", "sticks", "axes"}, top)) {
+    return *e;
+  }
   TouchLayout layout;
   std::set<std::string> names;
   auto buttons = platform::RequireField(doc, "buttons", JsonType::Array, top);
-  if (!buttons) return *buttons.error;
+  if (!buttons) {
+    return *buttons.error;
+  }
   for (std::size_t i = 0; i < (*buttons.value)->size(); ++i) {
     const nlohmann::json& item = (**buttons.value)[i];
     AssetPlace at = top.Child("buttons").Child(i);
-    if (auto e = platform::CheckType(item, JsonType::Object, at)) return *e;
-    if (auto e = platform::CheckFields(item, {"name", "position", "size", "sprite"}, at)) return *e;
+    if (auto e = platform::CheckType(item, JsonType::Object, at)) {
+      return *e;
+    }
+    if (auto e = platform::CheckFields(item, {"name", "position", "size", "sprite"}, at)) {
+      return *e;
+    }
     TouchLayout::Button button;
     auto name = Name(item, "name", at);
-    if (!name) return *name.error;
+    if (!name) {
+      return *name.error;
+    }
     button.name = *name.value;
     at = at.Named(button.name);
-    if (!names.insert(button.name).second)
+    if (!names.insert(button.name).second) {
       return at.Error("button \"" + button.name + "\" is given twice");
+    }
     if (item.contains("position")) {
       auto position = Pair(item, "position", at);
-      if (!position) return *position.error;
+      if (!position) {
+        return *position.error;
+      }
       auto size = Pair(item, "size", at);
-      if (!size) return *size.error;
-      if (size.value->x <= 0.0f || size.value->y <= 0.0f)
+      if (!size) {
+        return *size.error;
+      }
+      if (size.value->x <= 0.0f || size.value->y <= 0.0f) {
         return at.Error("field \"size\" must be above 0");
+      }
       auto sprite = Name(item, "sprite", at);
-      if (!sprite) return *sprite.error;
+      if (!sprite) {
+        return *sprite.error;
+      }
       button.position = *position.value;
       button.size = *size.value;
       button.sprite = *sprite.value;
@@ -78,38 +105,54 @@ AssetResult<TouchLayout> Read(const nlohmann::json& doc, std::string_view file) 
     layout.buttons.push_back(button);
   }
   auto sticks = platform::RequireField(doc, "sticks", JsonType::Array, top);
-  if (!sticks) return *sticks.error;
+  if (!sticks) {
+    return *sticks.error;
+  }
   for (std::size_t i = 0; i < (*sticks.value)->size(); ++i) {
     const nlohmann::json& item = (**sticks.value)[i];
     AssetPlace at = top.Child("sticks").Child(i);
-    if (auto e = platform::CheckType(item, JsonType::Object, at)) return *e;
-    if (auto e = platform::CheckFields(item, {"name", "axisX", "axisY", "position", "radius"}, at))
+    if (auto e = platform::CheckType(item, JsonType::Object, at)) {
       return *e;
+    }
+    if (auto e =
+            platform::CheckFields(item, {"name", "axisX", "axisY", "position", "radius"}, at)) {
+      return *e;
+    }
     TouchLayout::Stick stick;
     for (auto [key, out] : {std::pair{"name", &stick.name}, std::pair{"axisX", &stick.axisX},
                             std::pair{"axisY", &stick.axisY}}) {
       auto name = Name(item, key, at);
-      if (!name) return *name.error;
+      if (!name) {
+        return *name.error;
+      }
       *out = *name.value;
     }
     at = at.Named(stick.name);
     auto position = Pair(item, "position", at);
-    if (!position) return *position.error;
+    if (!position) {
+      return *position.error;
+    }
     stick.position = *position.value;
     auto radius = platform::RequireField(item, "radius", JsonType::Number, at);
-    if (!radius) return *radius.error;
+    if (!radius) {
+      return *radius.error;
+    }
     stick.radius = (*radius.value)->get<float>();
-    if (!(stick.radius > 0.0f) || !std::isfinite(stick.radius))
+    if (!(stick.radius > 0.0f) || !std::isfinite(stick.radius)) {
       return at.Error("field \"radius\" must be above 0");
+    }
     layout.sticks.push_back(stick);
   }
   auto axes = platform::RequireField(doc, "axes", JsonType::Array, top);
-  if (!axes) return *axes.error;
+  if (!axes) {
+    return *axes.error;
+  }
   for (std::size_t i = 0; i < (*axes.value)->size(); ++i) {
     const nlohmann::json& item = (**axes.value)[i];
     const AssetPlace at = top.Child("axes").Child(i);
-    if (!item.is_string() || item.get<std::string>().empty())
+    if (!item.is_string() || item.get<std::string>().empty()) {
       return at.Error("an axis is a name of 1 to 64 characters");
+    }
     layout.axes.push_back(item.get<std::string>());
   }
   return layout;
@@ -119,7 +162,9 @@ AssetResult<TouchLayout> Read(const nlohmann::json& doc, std::string_view file) 
 
 std::vector<std::string> TouchLayout::ButtonNames() const {
   std::vector<std::string> names;
-  for (const Button& b : buttons) names.push_back(b.name);
+  for (const Button& b : buttons) {
+    names.push_back(b.name);
+  }
   return names;
 }
 
@@ -134,13 +179,17 @@ std::vector<std::string> TouchLayout::AxisNames() const {
 
 AssetResult<TouchLayout> TouchLayout::Load(const std::filesystem::path& file) {
   auto doc = platform::ReadJsonAsset(file);
-  if (!doc) return *doc.error;
+  if (!doc) {
+    return *doc.error;
+  }
   return Read(*doc.value, file.string());
 }
 
 AssetResult<TouchLayout> TouchLayout::Parse(std::string_view text, std::string_view file) {
   auto doc = platform::ParseJsonAsset(text, file);
-  if (!doc) return *doc.error;
+  if (!doc) {
+    return *doc.error;
+  }
   return Read(*doc.value, file);
 }
 
@@ -148,7 +197,9 @@ void TouchLayout::Build(platform::Engine& engine, platform::GameObject& parent) 
   platform::GameObject& root = engine.CreateGameObject("TouchControls", &parent);
   platform::RectTransform::Ensure(root);
   for (const Button& b : buttons) {
-    if (!b.position) continue;
+    if (!b.position) {
+      continue;
+    }
     platform::GameObject& o = engine.CreateGameObject(b.name, &root);
     platform::RectTransform& rect = platform::RectTransform::Ensure(o);
     rect.SetSize(b.size);
@@ -173,7 +224,9 @@ void TouchLayout::Build(platform::Engine& engine, platform::GameObject& parent) 
     // The stick's ring shows; a pad as large as a look area is an invisible touch surface.
     platform::Image& pad = o.AddComponent<platform::Image>();
     const bool visible = s.radius <= kVisibleStickRadius;
-    if (visible) pad.SetSprite(kStickSprite);
+    if (visible) {
+      pad.SetSprite(kStickSprite);
+    }
     pad.color = platform::Color{1.0f, 1.0f, 1.0f, visible ? 0.2f : 0.0f};
     TouchStick& stick = o.AddComponent<TouchStick>();
     stick.axisX = s.axisX;

@@ -19,7 +19,9 @@ void AdJournal::Add(const platform::Engine& engine, Kind kind, std::string call,
                     std::optional<bool> value) {
   const platform::Time& time = engine.GetTime();
   entries_.push_back({time.frameCount, kind, std::move(call), value, time.timeScale});
-  if (entries_.size() > kMaxEntries) entries_.pop_front();
+  if (entries_.size() > kMaxEntries) {
+    entries_.pop_front();
+  }
 }
 
 std::vector<AdJournal::Entry> AdJournal::Of(Kind kind) const {

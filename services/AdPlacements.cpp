@@ -36,17 +36,30 @@ bool AdPlacements::IsRewardVideoReady() {
 }
 
 void AdPlacements::ShowLoadingBanners() {
-  if (SecondAdNetworkManager* second = Second()) second->ShowBanner();
-  if (FirstAdNetworkController* first = First()) first->ShowBanner();
+  if (SecondAdNetworkManager* second = Second()) {
+    second->ShowBanner();
+  }
+  if (FirstAdNetworkController* first = First()) {
+    first->ShowBanner();
+  }
 }
 
 void AdPlacements::ShowPanelBanners(bool taggedLoading) {
-  if (taggedLoading)
-    if (FirstAdNetworkController* first = First()) first->ShowBanner();
-  if (SecondAdNetworkManager* second = Second()) second->ShowBanner();
+  if (taggedLoading) {
+    if (FirstAdNetworkController* first = First()) {
+      first->ShowBanner();
+    }
+  }
+  if (SecondAdNetworkManager* second = Second()) {
+    second->ShowBanner();
+  }
 }
 
 void AdPlacements::HideBanners() {
-  if (SecondAdNetworkManager* second = Second()) second->HideBanner();
-  if (FirstAdNetworkController* first = First()) first->HideBanner();
+  if (SecondAdNetworkManager* second = Second()) {
+    second->HideBanner();
+  }
+  if (FirstAdNetworkController* first = First()) {
+    first->HideBanner();
+  }
 }

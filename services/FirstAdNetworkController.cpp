@@ -15,7 +15,9 @@ std::function<void(Args...)> Bind(FirstAdNetworkController& controller,
                                   void (FirstAdNetworkController::*method)(Args...)) {
   return [ref = platform::Ref<FirstAdNetworkController>(controller), method](Args... args) {
     FirstAdNetworkController* self = ref.Get();
-    if (!self) return;
+    if (!self) {
+      return;
+    }
     self->GetEngine().Guarded(*self, "ad event", [&] { (self->*method)(args...); });
   };
 }
@@ -32,7 +34,9 @@ void FirstAdNetworkController::Awake() {
 }
 
 void FirstAdNetworkController::Start() {
-  if (instance.Get() != this) return;
+  if (instance.Get() != this) {
+    return;
+  }
   // The initialisation result changes nothing: loads are asked for either way.
   Sdk().Initialize({});
   RequestBanner();
@@ -41,10 +45,18 @@ void FirstAdNetworkController::Start() {
 }
 
 void FirstAdNetworkController::OnDestroy() {
-  if (bannerView) bannerView->Destroy();
-  if (interstitial) interstitial->Destroy();
-  if (rewardBasedVideo) rewardBasedVideo->Destroy();
-  if (instance.Get() == this) instance = nullptr;
+  if (bannerView) {
+    bannerView->Destroy();
+  }
+  if (interstitial) {
+    interstitial->Destroy();
+  }
+  if (rewardBasedVideo) {
+    rewardBasedVideo->Destroy();
+  }
+  if (instance.Get() == this) {
+    instance = nullptr;
+  }
 }
 
 platform::FirstAdNetworkSdk& FirstAdNetworkController::Sdk() const {
@@ -61,14 +73,18 @@ void FirstAdNetworkController::LogInfo(const std::string& text) const {
 
 void FirstAdNetworkController::ShowBanner() {
   Note(AdJournal::Kind::Request, "ShowBanner");
-  if (!bannerView) RequestBanner();
+  if (!bannerView) {
+    RequestBanner();
+  }
   Note(AdJournal::Kind::Show, "banner");
   bannerView->Show();
 }
 
 void FirstAdNetworkController::HideBanner() {
   Note(AdJournal::Kind::Request, "HideBanner");
-  if (bannerView) bannerView->Hide();
+  if (bannerView) {
+    bannerView->Hide();
+  }
 }
 
 void FirstAdNetworkController::LoadBannerRequest() {
@@ -88,8 +104,9 @@ void FirstAdNetworkController::ShowInterstitial() {
     interstitial->Show();
     return;
   }
-  if (SecondAdNetworkManager* second = SecondAdNetworkManager::instance.Get())
+  if (SecondAdNetworkManager* second = SecondAdNetworkManager::instance.Get()) {
     second->ShowInterstitial({});
+  }
   RequestInterstitial();
 }
 
@@ -112,13 +129,17 @@ void FirstAdNetworkController::FallBackToSecondNetwork(RewardCallback callback) 
     second->ShowRewardVedio(std::move(callback));
     return;
   }
-  if (!callback) return;
+  if (!callback) {
+    return;
+  }
   journal_.Add(GetEngine(), AdJournal::Kind::Callback, "reward", false);
   callback(false);
 }
 
 void FirstAdNetworkController::RequestBanner() {
-  if (bannerView) bannerView->Destroy();
+  if (bannerView) {
+    bannerView->Destroy();
+  }
   bannerView = Sdk().CreateBanner(bannerAdUnitId, platform::kAdSizeMediumRectangle,
                                   platform::AdPosition::Top);
   bannerView->onAdLoaded.Subscribe(Bind(*this, &FirstAdNetworkController::HandleAdLoaded));
@@ -131,7 +152,9 @@ void FirstAdNetworkController::RequestBanner() {
 }
 
 void FirstAdNetworkController::RequestInterstitial() {
-  if (interstitial) interstitial->Destroy();
+  if (interstitial) {
+    interstitial->Destroy();
+  }
   interstitial = Sdk().CreateInterstitial(interstitialAdUnitId);
   interstitial->onAdLoaded.Subscribe(
       Bind(*this, &FirstAdNetworkController::HandleInterstitialLoaded));
@@ -146,7 +169,9 @@ void FirstAdNetworkController::RequestInterstitial() {
 }
 
 void FirstAdNetworkController::RequestRewardBasedVideo() {
-  if (rewardBasedVideo) rewardBasedVideo->Destroy();
+  if (rewardBasedVideo) {
+    rewardBasedVideo->Destroy();
+  }
   rewardBasedVideo = Sdk().CreateRewardedAd(rewardedAdUnitId);
   rewardBasedVideo->onAdLoaded.Subscribe(
       Bind(*this, &FirstAdNetworkController::HandleRewardedAdLoaded));
@@ -167,7 +192,9 @@ void FirstAdNetworkController::RequestRewardBasedVideo() {
 // The SDK puts a loaded banner on screen; banners show only while a loading screen asks.
 void FirstAdNetworkController::HandleAdLoaded() {
   Note(AdJournal::Kind::Event, "HandleAdLoaded");
-  if (bannerView) bannerView->Hide();
+  if (bannerView) {
+    bannerView->Hide();
+  }
   IsAdsLoaded = true;
 }
 
@@ -231,7 +258,9 @@ void FirstAdNetworkController::HandleUserEarnedReward(
     const platform::FirstAdNetworkSdk::Reward& /*reward*/) {
   Note(AdJournal::Kind::Event, "HandleUserEarnedReward");
   RewardCallback callback = std::exchange(ev, {});
-  if (!callback) return;
+  if (!callback) {
+    return;
+  }
   journal_.Add(GetEngine(), AdJournal::Kind::Callback, "reward", true);
   callback(true);
 }

@@ -12,8 +12,11 @@ PackageManager& PackageManager::GetInstance() {
 const std::vector<std::string>& PackageManager::InstalledBundles() {
   if (!installedBundles_) {
     std::vector<std::string>& bundles = installedBundles_.emplace();
-    for (const std::string& name : GetEngine().Get<platform::AndroidBridge>().InstalledPackages())
-      if (!name.empty()) bundles.push_back(name);
+    for (const std::string& name : GetEngine().Get<platform::AndroidBridge>().InstalledPackages()) {
+      if (!name.empty()) {
+        bundles.push_back(name);
+      }
+    }
   }
   return *installedBundles_;
 }

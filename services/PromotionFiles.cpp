@@ -28,8 +28,12 @@ PromotionFileRead Refused(std::string problem) {
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
@@ -49,25 +53,42 @@ PromotionFileRead ReadPromotionFile(const fs::path& folder, std::string_view fil
     read.absent = true;
     return read;
   }
-  if (ec) return Refused("cannot be examined");
+  if (ec) {
+    return Refused("cannot be examined");
+  }
   const fs::path base = fs::weakly_canonical(folder, ec);
-  if (ec) return Refused("has a folder that cannot be resolved");
+  if (ec) {
+    return Refused("has a folder that cannot be resolved");
+  }
   const fs::path resolved = fs::weakly_canonical(candidate, ec);
-  if (ec || !IsInside(resolved, base)) return Refused("leads outside its folder");
-  if (!fs::is_regular_file(resolved, ec)) return Refused("is not a regular file");
+  if (ec || !IsInside(resolved, base)) {
+    return Refused("leads outside its folder");
+  }
+  if (!fs::is_regular_file(resolved, ec)) {
+    return Refused("is not a regular file");
+  }
   const std::uintmax_t size = fs::file_size(resolved, ec);
-  if (ec) return Refused("cannot be read");
-  if (size > maxBytes) return Refused("is larger than " + std::to_string(maxBytes) + " bytes");
+  if (ec) {
+    return Refused("cannot be read");
+  }
+  if (size > maxBytes) {
+    return Refused("is larger than " + std::to_string(maxBytes) + " bytes");
+  }
   std::ifstream in(resolved, std::ios::binary);
-  if (!in) return Refused("cannot be read");
+  if (!in) {
+    return Refused("cannot be read");
+  }
   // One byte over the limit is asked for, so a file that grew since its size was taken is
   // still refused without being read whole.
   std::string bytes(static_cast<std::size_t>(maxBytes) + 1, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return Refused("cannot be read");
+  if (in.bad()) {
+    return Refused("cannot be read");
+  }
   bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > maxBytes)
+  if (bytes.size() > maxBytes) {
     return Refused("is larger than " + std::to_string(maxBytes) + " bytes");
+  }
   PromotionFileRead read;
   read.bytes = std::move(bytes);
   read.resolved = resolved;
@@ -81,7 +102,9 @@ std::string WritePromotionText(const fs::path& path, std::string_view text) {
   // A new file only, never through a link, so nothing outside the folder is written.
   const int fd =
       ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return "cannot be written";
+  if (fd < 0) {
+    return "cannot be written";
+  }
   const bool written = WriteAll(fd, ToAsciiText(text));
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {

@@ -39,7 +39,9 @@ std::string WithoutExtension(std::string_view fileName) {
 // in different folders read the same.
 std::string ShownCachePath(std::string_view fileName = {}) {
   fs::path shown = fs::path(PromotionGameManager::kCacheFolder) / PromotionGameManager::kJsonFolder;
-  if (!fileName.empty()) shown /= fs::path(std::string(fileName));
+  if (!fileName.empty()) {
+    shown /= fs::path(std::string(fileName));
+  }
   return shown.generic_string();
 }
 
@@ -53,7 +55,9 @@ std::optional<platform::AssetError> LoadShippedPictures(const fs::path& folder,
                                                         PromotionTextureList& list) {
   std::vector<std::string> problems;
   list = LoadPromotionPictures(folder, kShippedChannels, problems);
-  if (problems.empty()) return std::nullopt;
+  if (problems.empty()) {
+    return std::nullopt;
+  }
   return platform::AssetError{folder.string(), {}, problems.front()};
 }
 
@@ -69,18 +73,24 @@ std::optional<platform::AssetError> CheckShippedText(
       WithoutExtension(textName) + std::string(PromotionGameManager::kShippedTextExtension);
   const std::string file = (folder / fileName).string();
   const PromotionFileRead bytes = ReadPromotionFile(folder, fileName, kMaxPromotionTextBytes);
-  if (!bytes.bytes) return platform::AssetError{file, {}, bytes.problem};
-  if (!IsAscii(*bytes.bytes))
+  if (!bytes.bytes) {
+    return platform::AssetError{file, {}, bytes.problem};
+  }
+  if (!IsAscii(*bytes.bytes)) {
     return platform::AssetError{file, {}, "holds a character outside ASCII"};
+  }
   const PromotionTextRead<Info> parsed = read(*bytes.bytes, file);
-  if (!parsed.problems.empty()) return parsed.problems.front();
+  if (!parsed.problems.empty()) {
+    return parsed.problems.front();
+  }
   const platform::AssetPlace entries = platform::AssetPlace::Document(file).Child("AdContent");
   for (std::size_t i = 0; i < parsed.entries.size(); ++i) {
     const std::string& picture = parsed.entries[i].textureName;
-    if (PromotionGameManager::LocalTextureIndex(pictures, picture) < 0)
+    if (PromotionGameManager::LocalTextureIndex(pictures, picture) < 0) {
       return entries.Child(i).Error("field \"" + std::string(pictureKey) + "\" names \"" + picture +
                                     "\", which is not shipped in " + std::string(pictureFolder) +
                                     "/");
+    }
   }
   return std::nullopt;
 }
@@ -101,41 +111,53 @@ void PromotionGameManager::Awake() {
   const fs::path& assets = GetEngine().GetApplication().assetsPath;
   if (settings.storeAddress.empty() && !assets.empty()) {
     platform::AssetResult<PromotionSettings> loaded = PromotionSettings::Load(assets);
-    if (loaded)
+    if (loaded) {
       settings = std::move(*loaded.value);
-    else
+    } else {
       GetEngine().GetLog().Error(loaded.error->Message());
+    }
   }
 }
 
 void PromotionGameManager::OnEnable() {
-  if (instance.Get() != this) return;
+  if (instance.Get() != this) {
+    return;
+  }
   DelayTimeCallBack(kLoadDelay, [this] { LoadFromLocalJsonData(); });
 }
 
 void PromotionGameManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance == this) {
+    instance = nullptr;
+  }
 }
 
 std::vector<HighlyPromotionGameInfo> PromotionGameManager::HighlyPromotionGameInfoList() const {
   PackageManager& packages = GetEngine().Get<PackageManager>();
   std::vector<HighlyPromotionGameInfo> offered;
-  for (const HighlyPromotionGameInfo& info : _highlyPromotionGameList)
-    if (!packages.IsPackageInstalled(info.highlyGamePackageId)) offered.push_back(info);
+  for (const HighlyPromotionGameInfo& info : _highlyPromotionGameList) {
+    if (!packages.IsPackageInstalled(info.highlyGamePackageId)) {
+      offered.push_back(info);
+    }
+  }
   return offered;
 }
 
 std::vector<MoreGameInfo> PromotionGameManager::GetHighlyPromotionIconListWithOutSelf() const {
   std::vector<MoreGameInfo> others;
-  for (const MoreGameInfo& info : _commonPromotionGameList)
-    if (!IsSelf(info.androidGamePackageId)) others.push_back(info);
+  for (const MoreGameInfo& info : _commonPromotionGameList) {
+    if (!IsSelf(info.androidGamePackageId)) {
+      others.push_back(info);
+    }
+  }
   return others;
 }
 
 std::optional<MoreGameInfo> PromotionGameManager::GetIconAdsMessageItem() {
   const std::vector<MoreGameInfo> others = GetHighlyPromotionIconListWithOutSelf();
-  if (adsIconIndex < 0 || adsIconIndex >= static_cast<std::int32_t>(others.size()))
+  if (adsIconIndex < 0 || adsIconIndex >= static_cast<std::int32_t>(others.size())) {
     adsIconIndex = 0;
+  }
   EventManager& bus = EventDispatcher::GetInstance().GetEventManagerInstance();
   if (others.empty()) {
     bus.TriggerEvent(EventStringEnum::OnPromotionAdsOn, false);
@@ -149,7 +171,9 @@ std::optional<MoreGameInfo> PromotionGameManager::GetIconAdsMessageItem() {
 
 std::optional<MoreGameInfo> PromotionGameManager::PeekIconAdsMessageItem() const {
   const std::vector<MoreGameInfo> others = GetHighlyPromotionIconListWithOutSelf();
-  if (others.empty()) return std::nullopt;
+  if (others.empty()) {
+    return std::nullopt;
+  }
   const bool inRange = adsIconIndex >= 0 && adsIconIndex < static_cast<std::int32_t>(others.size());
   return others[inRange ? static_cast<std::size_t>(adsIconIndex) : 0];
 }
@@ -164,12 +188,15 @@ void PromotionGameManager::LoadAndCheckLocalJsonTxt(bool isHighlyPromotion) {
   TextSource source = TextSource::None;
   const std::string text = ReadListText(isHighlyPromotion, source);
   (isHighlyPromotion ? highlySource_ : commonSource_) = source;
-  if (text.empty()) return;
+  if (text.empty()) {
+    return;
+  }
   const std::string& name = isHighlyPromotion ? _highlyJsonTxtName : _commonJsonTxtName;
-  if (isHighlyPromotion)
+  if (isHighlyPromotion) {
     DealPromotionMessages(text, name);
-  else
+  } else {
     DealMoreGameMessages(text, name);
+  }
 }
 
 void PromotionGameManager::ApplyJsonData(bool isHighlyPromotion,
@@ -210,7 +237,9 @@ void PromotionGameManager::DealMoreGameMessages(std::string_view contentMessage,
       GetEngine().GetLog().Error("Image Not Load");
       continue;
     }
-    if (!IsSelf(info.androidGamePackageId)) _commonPromotionGameList.push_back(std::move(info));
+    if (!IsSelf(info.androidGamePackageId)) {
+      _commonPromotionGameList.push_back(std::move(info));
+    }
   }
 }
 
@@ -226,16 +255,23 @@ void PromotionGameManager::DealPromotionMessages(std::string_view contentMessage
       GetEngine().GetLog().Error("Image Not Load");
       continue;
     }
-    if (!IsSelf(info.highlyGamePackageId)) _highlyPromotionGameList.push_back(std::move(info));
+    if (!IsSelf(info.highlyGamePackageId)) {
+      _highlyPromotionGameList.push_back(std::move(info));
+    }
   }
 }
 
 int PromotionGameManager::LocalTextureIndex(const PromotionTextureList& list,
                                             std::string_view textureName) {
-  if (textureName.size() <= kExtensionLength) return -1;
+  if (textureName.size() <= kExtensionLength) {
+    return -1;
+  }
   const std::string wanted = WithoutExtension(textureName);
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i] && list[i]->name == wanted) return static_cast<int>(i);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] && list[i]->name == wanted) {
+      return static_cast<int>(i);
+    }
+  }
   return -1;
 }
 
@@ -253,7 +289,9 @@ bool PromotionGameManager::OpenStorePage(std::string_view packageId,
 
 fs::path PromotionGameManager::CachedTextureFolder(bool isHighlyPromotion) const {
   const fs::path& data = GetEngine().GetApplication().persistentDataPath;
-  if (data.empty()) return {};
+  if (data.empty()) {
+    return {};
+  }
   return data / kCacheFolder / kTextureFolder /
          (isHighlyPromotion ? kHighlyTextureFolder : kCommonTextureFolder);
 }
@@ -271,8 +309,9 @@ void PromotionGameManager::ReloadShippedTextures() {
       LoadPromotionPictures(folder / kCommonIconFolder, kShippedChannels, problems);
   _highlyLocalTexture2d =
       LoadPromotionPictures(folder / kHighlyIconFolder, kShippedChannels, problems);
-  for (const std::string& problem : problems)
+  for (const std::string& problem : problems) {
     GetEngine().GetLog().Warning("Promotion: shipped " + PromotionEcho(problem));
+  }
 }
 
 std::string PromotionGameManager::ReadShippedText(bool isHighlyPromotion) {
@@ -325,9 +364,12 @@ std::string PromotionGameManager::ReadListText(bool isHighlyPromotion, TextSourc
     log.Debug(" not saved");
   }
   std::string shipped = ReadShippedText(isHighlyPromotion);
-  if (shipped.empty()) return shipped;
-  if (const std::string why = WritePromotionText(file, shipped); !why.empty())
+  if (shipped.empty()) {
+    return shipped;
+  }
+  if (const std::string why = WritePromotionText(file, shipped); !why.empty()) {
     log.Error("Promotion: " + ShownCachePath(name) + " " + why);
+  }
   return shipped;
 }
 
@@ -335,15 +377,21 @@ std::shared_ptr<const PromotionTexture> PromotionGameManager::FindPicture(bool i
                                                                           const std::string& name) {
   const PromotionTextureList& shipped =
       isHighlyPromotion ? _highlyLocalTexture2d : _commonLocalTexture2d;
-  if (const int index = LocalTextureIndex(shipped, name); index >= 0)
+  if (const int index = LocalTextureIndex(shipped, name); index >= 0) {
     return shipped[static_cast<std::size_t>(index)];
+  }
   const fs::path folder = CachedTextureFolder(isHighlyPromotion);
-  if (folder.empty()) return nullptr;
+  if (folder.empty()) {
+    return nullptr;
+  }
   PromotionPictureLoad cached = LoadPromotionPicture(folder, name, kCachedChannels);
-  if (cached.texture) return cached.texture;
-  if (!cached.absent)
+  if (cached.texture) {
+    return cached.texture;
+  }
+  if (!cached.absent) {
     GetEngine().GetLog().Warning("Promotion: cached " + PromotionEcho(name) + ": " +
                                  cached.problem);
+  }
   return nullptr;
 }
 
@@ -352,8 +400,9 @@ bool PromotionGameManager::IsSelf(std::string_view packageId) const {
 }
 
 void PromotionGameManager::LogProblems(const std::vector<platform::AssetError>& problems) {
-  for (const platform::AssetError& problem : problems)
+  for (const platform::AssetError& problem : problems) {
     GetEngine().GetLog().Warning("Promotion: " + PromotionEcho(problem.Message()));
+  }
 }
 
 std::optional<platform::AssetError> PromotionGameManager::CheckShippedContent(
@@ -361,11 +410,16 @@ std::optional<platform::AssetError> PromotionGameManager::CheckShippedContent(
   const fs::path folder = assetsFolder / kPromotionFolder;
   PromotionTextureList common;
   PromotionTextureList highly;
-  if (auto error = LoadShippedPictures(folder / kCommonIconFolder, common)) return error;
-  if (auto error = LoadShippedPictures(folder / kHighlyIconFolder, highly)) return error;
-  if (auto error = CheckShippedText(folder, kCommonJsonTxtName, ReadMoreGameText, common, "IconUrl",
-                                    kCommonIconFolder))
+  if (auto error = LoadShippedPictures(folder / kCommonIconFolder, common)) {
     return error;
+  }
+  if (auto error = LoadShippedPictures(folder / kHighlyIconFolder, highly)) {
+    return error;
+  }
+  if (auto error = CheckShippedText(folder, kCommonJsonTxtName, ReadMoreGameText, common, "IconUrl",
+                                    kCommonIconFolder)) {
+    return error;
+  }
   return CheckShippedText(folder, kHighlyJsonTxtName, ReadHighlyPromotionText, highly,
                           "GameTextureName", kHighlyIconFolder);
 }

@@ -31,10 +31,15 @@ std::string Field(std::string_view key) { return "field \"" + std::string(key) +
 // Why a text field of an entry is unfit to keep, or empty.
 std::string TextProblem(std::string_view key, std::string_view text, std::size_t maxLength,
                         bool required) {
-  if (required && text.empty()) return Field(key) + " is empty";
-  if (text.size() > maxLength)
+  if (required && text.empty()) {
+    return Field(key) + " is empty";
+  }
+  if (text.size() > maxLength) {
     return Field(key) + " is longer than " + std::to_string(maxLength) + " bytes";
-  if (HasControlCharacter(text)) return Field(key) + " holds a control character";
+  }
+  if (HasControlCharacter(text)) {
+    return Field(key) + " holds a control character";
+  }
   return {};
 }
 
@@ -60,20 +65,26 @@ PromotionTextRead<Info> ReadList(std::string_view text, std::string_view file,
     return read;
   };
   const AssetPlace root = AssetPlace::Document(std::string(file));
-  if (text.size() > kMaxPromotionTextBytes)
+  if (text.size() > kMaxPromotionTextBytes) {
     return stop(root.Error(std::to_string(text.size()) + " bytes is larger than a promotion " +
                            "text may be (" + std::to_string(kMaxPromotionTextBytes) + " bytes)"));
+  }
   platform::AssetResult<json> parsed = platform::ParseJsonAsset(text, file);
-  if (!parsed) return stop(std::move(*parsed.error));
+  if (!parsed) {
+    return stop(std::move(*parsed.error));
+  }
   platform::AssetResult<const json*> list =
       platform::RequireField(*parsed.value, kListKey, JsonType::Array, root);
-  if (!list) return stop(std::move(*list.error));
+  if (!list) {
+    return stop(std::move(*list.error));
+  }
   const json& elements = **list.value;
   const AssetPlace listPlace = root.Child(kListKey);
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    if (i == kMaxPromotionEntries)
+    if (i == kMaxPromotionEntries) {
       return stop(listPlace.Error("more than " + std::to_string(kMaxPromotionEntries) +
                                   " entries; the rest are left out"));
+    }
     if (!readEntry(elements[i], listPlace.Child(i), read)) {
       read.stopped = true;
       break;
@@ -107,7 +118,9 @@ template <class Info>
 void KeepUnless(Info info, std::initializer_list<std::string> problems, const AssetPlace& at,
                 PromotionTextRead<Info>& read) {
   for (const std::string& problem : problems) {
-    if (problem.empty()) continue;
+    if (problem.empty()) {
+      continue;
+    }
     read.problems.push_back(at.Error(problem + "; the entry is left out"));
     return;
   }
@@ -123,7 +136,9 @@ PromotionTextRead<MoreGameInfo> ReadMoreGameText(std::string_view text, std::str
       text, file,
       [](const json& entry, const AssetPlace& at, PromotionTextRead<MoreGameInfo>& read) {
         auto texts = RequireTexts(entry, kKeys, at, read);
-        if (!texts) return false;
+        if (!texts) {
+          return false;
+        }
         MoreGameInfo info;
         info.textureName = std::move((*texts)[0]);
         info.androidGamePackageId = std::move((*texts)[1]);
@@ -152,7 +167,9 @@ PromotionTextRead<HighlyPromotionGameInfo> ReadHighlyPromotionText(std::string_v
       [](const json& entry, const AssetPlace& at,
          PromotionTextRead<HighlyPromotionGameInfo>& read) {
         auto texts = RequireTexts(entry, kKeys, at, read);
-        if (!texts) return false;
+        if (!texts) {
+          return false;
+        }
         const std::string& weight = (*texts)[3];
         if (weight.empty() || weight.size() > kMaxWeightDigits ||
             !std::all_of(weight.begin(), weight.end(),
@@ -204,7 +221,11 @@ std::string ToAsciiText(std::string_view text) {
 
 std::string PromotionEcho(std::string_view text) {
   std::string out;
-  for (char c : text.substr(0, kMaxPromotionEchoLength)) out += (c >= ' ' && c < 0x7f) ? c : '?';
-  if (text.size() > kMaxPromotionEchoLength) out += "...";
+  for (char c : text.substr(0, kMaxPromotionEchoLength)) {
+    out += (c >= ' ' && c < 0x7f) ? c : '?';
+  }
+  if (text.size() > kMaxPromotionEchoLength) {
+    out += "...";
+  }
   return out;
 }

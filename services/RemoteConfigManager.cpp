@@ -22,7 +22,9 @@ std::string_view RemoteConfigStateName(State state) { return platform::NameOf(kS
 void RemoteConfigManager::Awake() { Instance = this; }
 
 void RemoteConfigManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance == this) {
+    Instance = nullptr;
+  }
 }
 
 void RemoteConfigManager::Start() {
@@ -31,7 +33,9 @@ void RemoteConfigManager::Start() {
   platform::Ref<RemoteConfigManager> self = this;
   GetEngine().Get<platform::RemoteConfig>().CheckAndFixDependencies(
       [self](platform::DependencyStatus status) {
-        if (self) self->OnDependenciesChecked(status);
+        if (self) {
+          self->OnDependenciesChecked(status);
+        }
       });
 }
 
@@ -51,7 +55,9 @@ void RemoteConfigManager::OnDependenciesChecked(platform::DependencyStatus statu
   state_ = State::Fetching;
   platform::Ref<RemoteConfigManager> self = this;
   remote.Fetch(kFetchCacheExpirationSeconds, [self](const platform::RemoteConfigTask& task) {
-    if (self) self->OnFetched(task);
+    if (self) {
+      self->OnFetched(task);
+    }
   });
 }
 

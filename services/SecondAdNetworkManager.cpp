@@ -16,7 +16,9 @@ std::function<void(Args...)> Bind(SecondAdNetworkManager& manager,
                                   void (SecondAdNetworkManager::*method)(Args...)) {
   return [ref = platform::Ref<SecondAdNetworkManager>(manager), method](Args... args) {
     SecondAdNetworkManager* self = ref.Get();
-    if (!self) return;
+    if (!self) {
+      return;
+    }
     self->GetEngine().Guarded(*self, "ad event", [&] { (self->*method)(args...); });
   };
 }
@@ -60,20 +62,26 @@ void SecondAdNetworkManager::Start() {
 }
 
 void SecondAdNetworkManager::Update() {
-  if (!_initialized || !IsOnline()) return;
+  if (!_initialized || !IsOnline()) {
+    return;
+  }
   LoadInterstitial();
   LoadBanner();
 }
 
 void SecondAdNetworkManager::OnDestroy() {
   Unsubscribe();
-  if (instance.Get() == this) instance = nullptr;
+  if (instance.Get() == this) {
+    instance = nullptr;
+  }
 }
 
 void SecondAdNetworkManager::OnApplicationPause(bool paused) { Sdk().OnApplicationPause(paused); }
 
 void SecondAdNetworkManager::Unsubscribe() {
-  for (const auto& remove : unsubscribe_) remove();
+  for (const auto& remove : unsubscribe_) {
+    remove();
+  }
   unsubscribe_.clear();
 }
 
@@ -99,7 +107,9 @@ void SecondAdNetworkManager::Note(AdJournal::Kind kind, std::string call) {
 }
 
 void SecondAdNetworkManager::CallReward(const RewardCallback& callback, bool value) {
-  if (!callback) return;
+  if (!callback) {
+    return;
+  }
   journal_.Add(GetEngine(), AdJournal::Kind::Callback, "reward", value);
   callback(value);
 }
@@ -118,14 +128,20 @@ void SecondAdNetworkManager::ShowBanner() {
 
 void SecondAdNetworkManager::HideBanner() {
   Note(AdJournal::Kind::Request, "HideBanner");
-  if (!_isBannerShowing) return;
+  if (!_isBannerShowing) {
+    return;
+  }
   Sdk().HideBanner();
   _isBannerShowing = false;
 }
 
 void SecondAdNetworkManager::LoadBanner() {
-  if (_isBannerLoaded || _isBannerShowing || _isBannerLoading) return;
-  if (WithinRetryWindow(_bannerLastFailed, kNoFailure)) return;
+  if (_isBannerLoaded || _isBannerShowing || _isBannerLoading) {
+    return;
+  }
+  if (WithinRetryWindow(_bannerLastFailed, kNoFailure)) {
+    return;
+  }
   _isBannerLoading = true;
   _isBannerLoaded = false;
   Note(AdJournal::Kind::Load, "banner");
@@ -136,8 +152,12 @@ void SecondAdNetworkManager::LoadBanner() {
 }
 
 void SecondAdNetworkManager::LoadInterstitial() {
-  if (!IsOnline() || _intersitialLoading || IsInterstitialReady()) return;
-  if (WithinRetryWindow(_lastInterstitialFailed, 0.0f)) return;
+  if (!IsOnline() || _intersitialLoading || IsInterstitialReady()) {
+    return;
+  }
+  if (WithinRetryWindow(_lastInterstitialFailed, 0.0f)) {
+    return;
+  }
   _intersitialLoading = true;
   Note(AdJournal::Kind::Load, "interstitial");
   Sdk().LoadInterstitial();
@@ -182,7 +202,9 @@ void SecondAdNetworkManager::InterstitialAdLoadFailedEvent(const platform::AdErr
 
 void SecondAdNetworkManager::InterstitialAdClosedEvent() {
   Note(AdJournal::Kind::Event, "InterstitialAdClosedEvent");
-  if (InterstitialCallBack) InterstitialCallBack();
+  if (InterstitialCallBack) {
+    InterstitialCallBack();
+  }
   LoadInterstitial();
 }
 

@@ -14,21 +14,35 @@ std::optional<platform::AssetError> LoadAssets(platform::Engine& engine,
                                                std::shared_ptr<const GameContent>& content) {
   const std::filesystem::path& folder = engine.GetApplication().assetsPath;
   platform::SpriteLibrary& sprites = engine.Get<platform::SpriteLibrary>();
-  if (auto error = sprites.Load(folder)) return error;
-  if (auto error = engine.Get<platform::Audio>().Load(folder)) return error;
+  if (auto error = sprites.Load(folder)) {
+    return error;
+  }
+  if (auto error = engine.Get<platform::Audio>().Load(folder)) {
+    return error;
+  }
   // The start-up scene's WeaponManager reads the catalogue itself; reading it here too means a
   // bad catalogue stops start-up before any scene is built.
   const std::filesystem::path weapons = folder / WeaponCatalogue::kFile;
   const platform::AssetResult<WeaponCatalogue> catalogue = WeaponCatalogue::Load(weapons);
-  if (!catalogue) return catalogue.error;
-  if (auto error = catalogue.value->CheckSprites(sprites, weapons.string())) return error;
+  if (!catalogue) {
+    return catalogue.error;
+  }
+  if (auto error = catalogue.value->CheckSprites(sprites, weapons.string())) {
+    return error;
+  }
   // The product settings name this game, which the promotion lists leave out.
   const platform::AssetResult<PromotionSettings> product = PromotionSettings::Load(folder);
-  if (!product) return product.error;
+  if (!product) {
+    return product.error;
+  }
   engine.GetApplication().identifier = product.value->packageId;
-  if (auto error = PromotionGameManager::CheckShippedContent(folder)) return error;
+  if (auto error = PromotionGameManager::CheckShippedContent(folder)) {
+    return error;
+  }
   auto loaded = GameContent::Load(folder);
-  if (!loaded) return loaded.error;
+  if (!loaded) {
+    return loaded.error;
+  }
   content = std::move(*loaded.value);
   // The package identifier is a product setting; the application reports the one shipped.
   engine.GetApplication().identifier = content->product.packageId;

@@ -25,12 +25,13 @@ std::string OneLine(std::string_view text) {
   std::string line;
   line.reserve(text.size());
   for (char c : text) {
-    if (c == '\n')
+    if (c == '\n') {
       line += "\\n";
-    else if (c == '\r')
+    } else if (c == '\r') {
       line += "\\r";
-    else
+    } else {
       line += c;
+    }
   }
   return line;
 }
@@ -68,22 +69,32 @@ bool ReadLine(std::istream& in, std::string& text, std::size_t limit) {
   using Traits = std::istream::traits_type;
   text.clear();
   std::streambuf* buffer = in ? in.rdbuf() : nullptr;
-  if (!buffer) return false;
+  if (!buffer) {
+    return false;
+  }
   for (bool any = false;; any = true) {
     const Traits::int_type c = buffer->sbumpc();
     if (Traits::eq_int_type(c, Traits::eof())) {
       in.setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
       return any;
     }
-    if (Traits::to_char_type(c) == '\n') return true;
-    if (text.size() < limit) text += Traits::to_char_type(c);
+    if (Traits::to_char_type(c) == '\n') {
+      return true;
+    }
+    if (text.size() < limit) {
+      text += Traits::to_char_type(c);
+    }
   }
 }
 
 template <class T>
 std::string FormatReal(T value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (std::isnan(value)) {
+    return "NaN";
+  }
+  if (std::isinf(value)) {
+    return value > 0 ? "Infinity" : "-Infinity";
+  }
   char buffer[64];
   auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, ptr);
@@ -92,7 +103,9 @@ std::string FormatReal(T value) {
 }  // namespace
 
 const std::string& Args::Text(std::size_t i) const {
-  if (i >= words_.size()) throw ConsoleError("missing " + NameOf(i));
+  if (i >= words_.size()) {
+    throw ConsoleError("missing " + NameOf(i));
+  }
   return words_[i];
 }
 
@@ -103,7 +116,9 @@ std::string Args::TextOr(std::size_t i, std::string fallback) const {
 std::string Args::Rest(std::size_t i) const {
   std::string joined;
   for (std::size_t k = i; k < words_.size(); ++k) {
-    if (k > i) joined += ' ';
+    if (k > i) {
+      joined += ' ';
+    }
     joined += words_[k];
   }
   return joined;
@@ -111,46 +126,60 @@ std::string Args::Rest(std::size_t i) const {
 
 std::int64_t Args::Int(std::size_t i) const {
   std::int64_t value = 0;
-  if (!ParseWhole(std::string_view(Text(i)), value)) throw Bad(i, "an integer");
+  if (!ParseWhole(std::string_view(Text(i)), value)) {
+    throw Bad(i, "an integer");
+  }
   return value;
 }
 
 std::int32_t Args::Int32(std::size_t i) const {
   std::int32_t value = 0;
-  if (!ParseWhole(std::string_view(Text(i)), value)) throw Bad(i, "a 32-bit integer");
+  if (!ParseWhole(std::string_view(Text(i)), value)) {
+    throw Bad(i, "a 32-bit integer");
+  }
   return value;
 }
 
 std::int64_t Args::NonNegative(std::size_t i) const {
   std::int64_t value = 0;
-  if (!ParseWhole(std::string_view(Text(i)), value) || value < 0)
+  if (!ParseWhole(std::string_view(Text(i)), value) || value < 0) {
     throw Bad(i, "a whole number of at least 0");
+  }
   return value;
 }
 
 float Args::Float(std::size_t i) const {
   float value = 0.0f;
-  if (!ParseReal(std::string_view(Text(i)), value)) throw Bad(i, "a number");
+  if (!ParseReal(std::string_view(Text(i)), value)) {
+    throw Bad(i, "a number");
+  }
   return value;
 }
 
 float Args::FiniteFloat(std::size_t i) const {
   float value = 0.0f;
-  if (!ParseWhole(std::string_view(Text(i)), value) || !std::isfinite(value))
+  if (!ParseWhole(std::string_view(Text(i)), value) || !std::isfinite(value)) {
     throw Bad(i, "a finite number");
+  }
   return value;
 }
 
 double Args::Double(std::size_t i) const {
   double value = 0.0;
-  if (!ParseReal(std::string_view(Text(i)), value)) throw Bad(i, "a number");
+  if (!ParseReal(std::string_view(Text(i)), value)) {
+    throw Bad(i, "a number");
+  }
   return value;
 }
 
 bool Args::Bool(std::size_t i) const {
   const std::string& t = Text(i);
-  if (t == "true" || t == "on" || t == "1" || t == "yes") return true;
-  if (t == "false" || t == "off" || t == "0" || t == "no") return false;
+  if (t == "true" || t == "on" || t == "1" || t == "yes") {
+    return true;
+  }
+  if (t == "false" || t == "off" || t == "0" || t == "no") {
+    return false;
+  }
   throw Bad(i, "true or false");
 }
 
@@ -158,7 +187,9 @@ std::size_t Args::Choice(std::size_t i, const std::vector<std::string>& choices)
   const std::string& t = Text(i);
   std::string listed;
   for (std::size_t k = 0; k < choices.size(); ++k) {
-    if (choices[k] == t) return k;
+    if (choices[k] == t) {
+      return k;
+    }
     listed += (k == 0 ? "" : k + 1 == choices.size() ? " or " : ", ") + choices[k];
   }
   throw Bad(i, listed);
@@ -173,7 +204,9 @@ ConsoleError Args::Bad(std::size_t i, std::string_view expected) const {
 }
 
 std::string Args::NameOf(std::size_t i) const {
-  if (names_.empty()) return "argument " + std::to_string(i + 1);
+  if (names_.empty()) {
+    return "argument " + std::to_string(i + 1);
+  }
   return names_[std::min(i, names_.size() - 1)];
 }
 
@@ -188,17 +221,27 @@ void Console::Register(std::string name, std::string usage, std::string help, Ha
   std::istringstream params(usage);
   for (std::string p; params >> p;) {
     bool optional = p.front() == '[';
-    if (optional) p = p.substr(1, p.size() - (p.back() == ']' ? 2 : 1));
+    if (optional) {
+      p = p.substr(1, p.size() - (p.back() == ']' ? 2 : 1));
+    }
     bool rest = p.size() > 3 && p.ends_with("...");
-    if (rest) p.resize(p.size() - 3);
+    if (rest) {
+      p.resize(p.size() - 3);
+    }
     command.paramNames.push_back(p);
-    if (!optional) ++command.minArgs;
-    if (command.maxArgs != kUnbounded) command.maxArgs = rest ? kUnbounded : command.maxArgs + 1;
+    if (!optional) {
+      ++command.minArgs;
+    }
+    if (command.maxArgs != kUnbounded) {
+      command.maxArgs = rest ? kUnbounded : command.maxArgs + 1;
+    }
   }
   // Names are stored with single spaces so a line's words can be looked up joined.
   std::vector<std::string> nameWords = Split(name);
   std::string joined;
-  for (const auto& w : nameWords) joined += (joined.empty() ? "" : " ") + w;
+  for (const auto& w : nameWords) {
+    joined += (joined.empty() ? "" : " ") + w;
+  }
   longestName_ = std::max(longestName_, nameWords.size());
   command.name = joined;
   commands_[joined] = std::move(command);
@@ -211,15 +254,21 @@ const Console::Command* Console::FindCommand(std::string_view name) const {
 
 std::vector<const Console::Command*> Console::Commands() const {
   std::vector<const Command*> all;
-  for (const auto& [name, command] : commands_) all.push_back(&command);
+  for (const auto& [name, command] : commands_) {
+    all.push_back(&command);
+  }
   return all;
 }
 
 std::vector<std::string> Console::Split(std::string_view line) {
   std::vector<std::string> words;
   std::size_t i = 0;
-  while (i < line.size() && IsBlank(line[i])) ++i;
-  if (i < line.size() && line[i] == '#') return words;
+  while (i < line.size() && IsBlank(line[i])) {
+    ++i;
+  }
+  if (i < line.size() && line[i] == '#') {
+    return words;
+  }
   std::string word;
   bool inWord = false;
   bool quoted = false;
@@ -229,7 +278,9 @@ std::vector<std::string> Console::Split(std::string_view line) {
       if (c == '"') {
         quoted = false;
       } else if (c == '\\') {
-        if (++i == line.size()) throw ConsoleError("unterminated quote");
+        if (++i == line.size()) {
+          throw ConsoleError("unterminated quote");
+        }
         switch (line[i]) {
           case '"':
             word += '"';
@@ -250,7 +301,9 @@ std::vector<std::string> Console::Split(std::string_view line) {
         word += c;
       }
     } else if (IsBlank(c)) {
-      if (inWord) words.push_back(std::move(word));
+      if (inWord) {
+        words.push_back(std::move(word));
+      }
       word.clear();
       inWord = false;
     } else if (c == '"') {
@@ -261,30 +314,40 @@ std::vector<std::string> Console::Split(std::string_view line) {
       inWord = true;
     }
   }
-  if (quoted) throw ConsoleError("unterminated quote");
-  if (inWord) words.push_back(std::move(word));
+  if (quoted) {
+    throw ConsoleError("unterminated quote");
+  }
+  if (inWord) {
+    words.push_back(std::move(word));
+  }
   return words;
 }
 
 Reply Console::Execute(std::string_view line) {
-  if (line.size() > kMaxLineLength)
+  if (line.size() > kMaxLineLength) {
     return Reply::Error("line longer than " + std::to_string(kMaxLineLength) + " bytes");
+  }
   std::vector<std::string> words;
   try {
     words = Split(line);
   } catch (const ConsoleError& e) {
     return Reply::Error(e.what());
   }
-  if (words.empty()) return Reply::Nothing();
+  if (words.empty()) {
+    return Reply::Nothing();
+  }
   return Execute(words);
 }
 
 Reply Console::Execute(const std::vector<std::string>& words) {
-  if (words.empty()) return Reply::Error("empty command");
+  if (words.empty()) {
+    return Reply::Error("empty command");
+  }
   // Each level copies the words it passes on: without a bound, one long line of nested
   // expectations takes memory by the square of its length and then the stack.
-  if (depth_ >= kMaxCommandDepth)
+  if (depth_ >= kMaxCommandDepth) {
     return Reply::Error("commands nested more than " + std::to_string(kMaxCommandDepth) + " deep");
+  }
   struct Depth {
     int& depth;
     explicit Depth(int& d) : depth(++d) {}
@@ -294,23 +357,31 @@ Reply Console::Execute(const std::vector<std::string>& words) {
   std::size_t nameLength = std::min(longestName_, words.size());
   for (; nameLength > 0 && !command; --nameLength) {
     std::string name;
-    for (std::size_t k = 0; k < nameLength; ++k) name += (k ? " " : "") + words[k];
+    for (std::size_t k = 0; k < nameLength; ++k) {
+      name += (k ? " " : "") + words[k];
+    }
     command = FindCommand(name);
-    if (command) break;
+    if (command) {
+      break;
+    }
   }
   if (!command) {
     // A known first word with an unknown second one: say what the first word takes.
     std::set<std::string> subcommands;
     std::string prefix = words[0] + " ";
-    for (const auto& [name, c] : commands_)
+    for (const auto& [name, c] : commands_) {
       if (name.starts_with(prefix)) {
         std::string sub = name.substr(prefix.size());
         subcommands.insert(sub.substr(0, sub.find(' ')));
       }
-    if (subcommands.empty())
+    }
+    if (subcommands.empty()) {
       return Reply::Error("unknown command " + Quoted(words[0]) + "; try 'help'");
+    }
     std::string listed;
-    for (const auto& sub : subcommands) listed += (listed.empty() ? "" : ", ") + sub;
+    for (const auto& sub : subcommands) {
+      listed += (listed.empty() ? "" : ", ") + sub;
+    }
     std::string given = words.size() > 1 ? words[0] + " " + words[1] : words[0];
     return Reply::Error("unknown command " + Quoted(given) + " (" + words[0] + " takes: " + listed +
                         ")");
@@ -319,11 +390,14 @@ Reply Console::Execute(const std::vector<std::string>& words) {
                                 words.end());
   std::string usage =
       "usage: " + command->name + (command->usage.empty() ? "" : " ") + command->usage;
-  if (rest.size() < command->minArgs || rest.size() > command->maxArgs)
+  if (rest.size() < command->minArgs || rest.size() > command->maxArgs) {
     return Reply::Error(command->name + ": " + usage);
+  }
   try {
     Reply reply = command->handler(*this, Args(std::move(rest), command->paramNames));
-    if (reply.IsError()) reply.text = command->name + ": " + reply.text;
+    if (reply.IsError()) {
+      reply.text = command->name + ": " + reply.text;
+    }
     return reply;
   } catch (const ConsoleError& e) {
     return Reply::Error(command->name + ": " + e.what());
@@ -345,10 +419,14 @@ int Console::Run(std::istream& in, std::ostream& out, Mode mode) {
     } else if (reply.kind == Reply::Kind::Error) {
       out << "error: line " << line_ << ": " << OneLine(reply.text) << '\n';
       status = 1;
-      if (mode == Mode::Script) break;
+      if (mode == Mode::Script) {
+        break;
+      }
     }
     // Another program may be waiting for this answer before it sends the next line.
-    if (mode == Mode::Interactive) out.flush();
+    if (mode == Mode::Interactive) {
+      out.flush();
+    }
   }
   out.flush();
   line_ = 0;
@@ -359,12 +437,16 @@ std::string Console::RunScript(std::string_view script, int* status) {
   std::istringstream in{std::string(script)};
   std::ostringstream out;
   int result = Run(in, out, Mode::Script);
-  if (status) *status = result;
+  if (status) {
+    *status = result;
+  }
   return out.str();
 }
 
 void Console::AdvanceFrames(std::int64_t n) {
-  if (n > frameLimit_) throw ConsoleError(MoreFrames(frameLimit_));
+  if (n > frameLimit_) {
+    throw ConsoleError(MoreFrames(frameLimit_));
+  }
   for (std::int64_t i = 0; i < n; ++i) {
     if (frameRunner_) {
       frameRunner_(frameDelta_);
@@ -379,12 +461,16 @@ void Console::SetFrameLimit(std::int64_t frames) {
 }
 
 void Console::CheckFrames(double frames, const Args& args, std::size_t i) const {
-  if (!(frames <= static_cast<double>(frameLimit_))) throw args.Refuse(i, MoreFrames(frameLimit_));
+  if (!(frames <= static_cast<double>(frameLimit_))) {
+    throw args.Refuse(i, MoreFrames(frameLimit_));
+  }
 }
 
 platform::GameObject& Console::ObjectAt(std::string_view path) const {
   platform::GameObject* object = path.empty() ? nullptr : engine_.Find(path);
-  if (!object) throw ConsoleError("no object at " + Quoted(path));
+  if (!object) {
+    throw ConsoleError("no object at " + Quoted(path));
+  }
   return *object;
 }
 
@@ -393,9 +479,13 @@ std::string FormatFloat(float value) { return FormatReal(value); }
 std::string FormatDouble(double value) { return FormatReal(value); }
 
 std::string FloatJson(float value) {
-  if (!std::isfinite(value)) return JsonString(FormatReal(value));
+  if (!std::isfinite(value)) {
+    return JsonString(FormatReal(value));
+  }
   std::string text = FormatReal(value);
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  if (text.find_first_of(".e") == std::string::npos) {
+    text += ".0";
+  }
   return text;
 }
 
@@ -407,7 +497,9 @@ std::string JsonString(std::string_view text) {
 std::string JsonList(const std::vector<std::string>& texts) {
   std::string list = "[";
   for (const std::string& text : texts) {
-    if (list.size() > 1) list += ',';
+    if (list.size() > 1) {
+      list += ',';
+    }
     list += JsonString(text);
   }
   return list + "]";

@@ -34,12 +34,17 @@ const AdJournal* JournalOf(std::size_t network) {
 // the first network's come first. A controller that is not live has none.
 std::vector<NetworkEntry> Entries(const Args& args, std::size_t index) {
   std::vector<std::size_t> networks = {0, 1};
-  if (args.Has(index)) networks = {args.Choice(index, {kFirst, kSecond})};
+  if (args.Has(index)) {
+    networks = {args.Choice(index, {kFirst, kSecond})};
+  }
   std::vector<NetworkEntry> entries;
-  for (std::size_t network : networks)
-    if (const AdJournal* journal = JournalOf(network))
-      for (const AdJournal::Entry& e : journal->Entries())
+  for (std::size_t network : networks) {
+    if (const AdJournal* journal = JournalOf(network)) {
+      for (const AdJournal::Entry& e : journal->Entries()) {
         entries.push_back({network == 0 ? kFirst : kSecond, &e});
+      }
+    }
+  }
   std::stable_sort(
       entries.begin(), entries.end(),
       [](const NetworkEntry& a, const NetworkEntry& b) { return a.entry->frame < b.entry->frame; });
@@ -51,15 +56,18 @@ std::string EntryJson(const NetworkEntry& e) {
                      ",\"network\":" + JsonString(e.network) +
                      ",\"kind\":" + JsonString(AdJournalKindName(e.entry->kind)) +
                      ",\"call\":" + JsonString(e.entry->call);
-  if (e.entry->value) json += ",\"value\":" + std::string(FormatBool(*e.entry->value));
+  if (e.entry->value) {
+    json += ",\"value\":" + std::string(FormatBool(*e.entry->value));
+  }
   return json + ",\"timeScale\":" + FloatJson(e.entry->timeScale) + "}";
 }
 
 AdJournal::Kind KindAt(const Args& args, std::size_t index) {
   const std::optional<AdJournal::Kind> kind = ParseAdJournalKind(args.Text(index));
-  if (!kind)
+  if (!kind) {
     throw ConsoleError("bad KIND '" + args.Text(index) +
                        "': expected request, load, show, event or callback");
+  }
   return *kind;
 }
 
@@ -67,7 +75,9 @@ AdJournal::Kind KindAt(const Args& args, std::size_t index) {
 Reply Listed(const Args& args, AdJournal::Kind kind) {
   std::vector<std::string> lines;
   for (const NetworkEntry& e : Entries(args, 0)) {
-    if (e.entry->kind != kind) continue;
+    if (e.entry->kind != kind) {
+      continue;
+    }
     std::string what = e.entry->value ? FormatBool(*e.entry->value) : e.entry->call;
     lines.push_back(std::string(e.network) + " " + what);
   }
@@ -77,7 +87,9 @@ Reply Listed(const Args& args, AdJournal::Kind kind) {
 Reply Journal(Console&, const Args& args) {
   std::string json = "[";
   for (const NetworkEntry& e : Entries(args, 0)) {
-    if (json.size() > 1) json += ',';
+    if (json.size() > 1) {
+      json += ',';
+    }
     json += EntryJson(e);
   }
   return Reply::Line(json + "]");
@@ -86,8 +98,11 @@ Reply Journal(Console&, const Args& args) {
 Reply Count(Console&, const Args& args) {
   const AdJournal::Kind kind = KindAt(args, 0);
   std::size_t count = 0;
-  for (const NetworkEntry& e : Entries(args, 2))
-    if (e.entry->kind == kind && e.entry->call == args.Text(1)) ++count;
+  for (const NetworkEntry& e : Entries(args, 2)) {
+    if (e.entry->kind == kind && e.entry->call == args.Text(1)) {
+      ++count;
+    }
+  }
   return Reply::Line(std::to_string(count));
 }
 
@@ -102,7 +117,9 @@ std::string Field(const char* name, float value) {
 Reply State(Console&, const Args& args) {
   if (args.Choice(0, {kFirst, kSecond}) == 0) {
     const FirstAdNetworkController* first = FirstAdNetworkController::instance.Get();
-    if (!first) return Reply::Error("no first ad network controller is live");
+    if (!first) {
+      return Reply::Error("no first ad network controller is live");
+    }
     return Reply::Line(
         "{" + Field("IsAdsLoaded", first->IsAdsLoaded) + "," +
         Field("bannerShowing", first->bannerView && first->bannerView->IsShowing()) + "," +
@@ -111,7 +128,9 @@ Reply State(Console&, const Args& args) {
         "," + Field("callbackWaiting", static_cast<bool>(first->ev)) + "}");
   }
   const SecondAdNetworkManager* second = SecondAdNetworkManager::instance.Get();
-  if (!second) return Reply::Error("no second ad network manager is live");
+  if (!second) {
+    return Reply::Error("no second ad network manager is live");
+  }
   return Reply::Line("{" + Field("_initialized", second->_initialized) + "," +
                      Field("_isBannerLoaded", second->_isBannerLoaded) + "," +
                      Field("_isBannerShowing", second->_isBannerShowing) + "," +
@@ -124,10 +143,12 @@ Reply State(Console&, const Args& args) {
 }
 
 Reply Clear(Console&, const Args&) {
-  if (FirstAdNetworkController* first = FirstAdNetworkController::instance.Get())
+  if (FirstAdNetworkController* first = FirstAdNetworkController::instance.Get()) {
     first->Journal().Clear();
-  if (SecondAdNetworkManager* second = SecondAdNetworkManager::instance.Get())
+  }
+  if (SecondAdNetworkManager* second = SecondAdNetworkManager::instance.Get()) {
     second->Journal().Clear();
+  }
   return Reply::Ok();
 }
 

@@ -12,8 +12,9 @@ Reply Set(Console& console, const Args& args) {
   // Accepted quoted or as two words, since the form has a space in it.
   std::string text = args.Rest(0);
   std::optional<platform::DateTime> when = platform::DateTime::Parse(text);
-  if (!when)
+  if (!when) {
     throw ConsoleError("bad DATETIME " + JsonString(text) + ": expected yyyy-MM-dd HH:mm:ss");
+  }
   console.GetEngine().GetClock().Set(*when);
   return Now(console);
 }
@@ -27,15 +28,18 @@ Reply Advance(Console& console, const Args& args, std::int64_t unitSeconds) {
   std::int64_t n = args.Int(0);
   // Beyond this the calendar arithmetic would overflow; no test needs more.
   if (n > kMaxYears * kSecondsPerYear / unitSeconds ||
-      n < -kMaxYears * kSecondsPerYear / unitSeconds)
+      n < -kMaxYears * kSecondsPerYear / unitSeconds) {
     throw ConsoleError("bad N '" + args.Text(0) + "': more than " + std::to_string(kMaxYears) +
                        " years");
+  }
   platform::Clock& clock = console.GetEngine().GetClock();
   const std::int64_t target = clock.Now().ToSeconds() + n * unitSeconds;
-  if (target > kLast.ToSeconds())
+  if (target > kLast.ToSeconds()) {
     throw args.Refuse(0, "would move the clock past " + kLast.ToString());
-  if (target < kFirst.ToSeconds())
+  }
+  if (target < kFirst.ToSeconds()) {
     throw args.Refuse(0, "would move the clock before " + kFirst.ToString());
+  }
   clock.AdvanceSeconds(n * unitSeconds);
   return Now(console);
 }

@@ -24,16 +24,22 @@ nlohmann::json Num(float value) { return nlohmann::json::parse(FloatJson(value))
 // The name of the root object of transform, or null.
 nlohmann::json RootName(const platform::Ref<platform::Transform>& transform) {
   const platform::Transform* t = transform.Get();
-  if (!t) return nullptr;
+  if (!t) {
+    return nullptr;
+  }
   const platform::GameObject* root = &t->gameObject();
-  while (root->Parent()) root = root->Parent();
+  while (root->Parent()) {
+    root = root->Parent();
+  }
   return root->Name();
 }
 
 template <class T>
 T& Only(Console& console, const char* what) {
   T* found = console.GetEngine().FindObjectOfType<T>(true);
-  if (!found) throw ConsoleError(std::string("no ") + what + " in the scene");
+  if (!found) {
+    throw ConsoleError(std::string("no ") + what + " in the scene");
+  }
   return *found;
 }
 
@@ -62,8 +68,9 @@ Reply AutoShoot(Console& console, const Args&) {
   const AutoshooterJS& shooter = Only<AutoshooterJS>(console, "auto-shooter");
   const ArchiveData& archive = ArchiveData::GetInstance();
   nlohmann::json signal = nullptr;
-  if (console.GetEngine().GetStore().HasKey(kit::kAutoShootKey))
+  if (console.GetEngine().GetStore().HasKey(kit::kAutoShootKey)) {
     signal = archive.GetLocalArchiveData(kit::kAutoShootKey, 0);
+  }
   return Reply::Line(nlohmann::json{{"on", archive.GetAutoShootIsOn()},
                                     {"signal", signal},
                                     {"tracked", RootName(shooter.m_CurrentTrackedEnemy)},
@@ -74,22 +81,31 @@ Reply AutoShoot(Console& console, const Args&) {
 // Every arrow ever made, in creation order, with the enemies the map names it for.
 Reply IndicatorList(Console&, const Args&) {
   const EnemyIndicator* manager = EnemyIndicator::instance.Get();
-  if (!manager) throw ConsoleError("no enemy indicator in the scene");
+  if (!manager) {
+    throw ConsoleError("no enemy indicator in the scene");
+  }
   const auto entries = manager->targetsDict.Entries();
   nlohmann::json list = nlohmann::json::array();
   int index = 0;
   for (const platform::Ref<Indicators>& ref : manager->indicatorsList) {
     const Indicators* arrow = ref.Get();
-    if (!arrow) continue;
+    if (!arrow) {
+      continue;
+    }
     nlohmann::json targets = nlohmann::json::array();
-    for (const auto& entry : entries)
-      if (entry.arrow.Get() == arrow) targets.push_back(RootName(entry.target));
+    for (const auto& entry : entries) {
+      if (entry.arrow.Get() == arrow) {
+        targets.push_back(RootName(entry.target));
+      }
+    }
     nlohmann::json a = {{"index", index++},
                         {"active", arrow->gameObject().ActiveSelf()},
                         {"used", arrow->isUed},
                         {"fading", arrow->isDoFade},
                         {"targets", targets}};
-    if (const platform::Image* image = arrow->_damageImg.Get()) a["alpha"] = Num(image->color.a);
+    if (const platform::Image* image = arrow->_damageImg.Get()) {
+      a["alpha"] = Num(image->color.a);
+    }
     if (const platform::Transform* pointer = arrow->_indicator.Get()) {
       const glm::vec3 right = pointer->Rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
       a["angle"] = Num(glm::degrees(std::atan2(right.y, right.x)));

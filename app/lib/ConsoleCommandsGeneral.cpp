@@ -16,7 +16,9 @@ bool AsNumber(const std::string& text, double& value) {
 // An answer meets an expectation when the texts are equal or both are the same number
 // ("1" and "1.0").
 bool Matches(const std::string& answer, const std::string& expected) {
-  if (answer == expected) return true;
+  if (answer == expected) {
+    return true;
+  }
   double a = 0.0;
   double b = 0.0;
   return AsNumber(answer, a) && AsNumber(expected, b) && a == b;
@@ -25,12 +27,16 @@ bool Matches(const std::string& answer, const std::string& expected) {
 Reply Help(Console& console, const Args& args) {
   if (args.Count() == 0) {
     std::vector<std::string> names;
-    for (const Console::Command* c : console.Commands()) names.push_back(c->name);
+    for (const Console::Command* c : console.Commands()) {
+      names.push_back(c->name);
+    }
     return Reply::Line(JsonList(names));
   }
   std::string name = args.Rest(0);
   const Console::Command* c = console.FindCommand(name);
-  if (!c) throw ConsoleError("no command '" + name + "'");
+  if (!c) {
+    throw ConsoleError("no command '" + name + "'");
+  }
   return Reply::Line(c->name + (c->usage.empty() ? "" : " " + c->usage) + ": " + c->help);
 }
 
@@ -39,10 +45,16 @@ Reply Expect(Console& console, const Args& args) {
   std::vector<std::string> query(words.begin(), words.end() - 1);
   const std::string& expected = words.back();
   Reply reply = console.Execute(query);
-  if (reply.IsError()) return reply;
-  if (Matches(reply.text, expected)) return Reply::Nothing();
+  if (reply.IsError()) {
+    return reply;
+  }
+  if (Matches(reply.text, expected)) {
+    return Reply::Nothing();
+  }
   std::string asked;
-  for (const auto& w : query) asked += (asked.empty() ? "" : " ") + w;
+  for (const auto& w : query) {
+    asked += (asked.empty() ? "" : " ") + w;
+  }
   return Reply::Error(asked + ": got " + JsonString(reply.text) + ", expected " +
                       JsonString(expected));
 }

@@ -65,7 +65,9 @@ nlohmann::json Num(float value) { return nlohmann::json::parse(FloatJson(value))
 
 kit::Player& ThePlayer(Console& console) {
   kit::Player* player = console.GetEngine().Get<kit::KitWorld>().FindPlayer();
-  if (!player) throw ConsoleError("no kit player in the scene");
+  if (!player) {
+    throw ConsoleError("no kit player in the scene");
+  }
   return *player;
 }
 
@@ -75,7 +77,9 @@ kit::basic::BasicLookController* Look(kit::Player& player) {
 
 // Where the player's shots start: the main camera, else the player's eye height.
 glm::vec3 Eye(kit::Player& player) {
-  if (platform::Camera* camera = platform::Camera::main()) return camera->transform().Position();
+  if (platform::Camera* camera = platform::Camera::main()) {
+    return camera->transform().Position();
+  }
   return player.transform().Position() + glm::vec3(0.0f, 1.6f, 0.0f);
 }
 
@@ -89,8 +93,9 @@ bool PlayerSees(Console& console, kit::Player& player, const kit::EnemyAI& enemy
                                      platform::kDefaultRaycastLayers);
     if (hit && hit->gameObject() &&
         (&hit->gameObject()->transform == &enemy.transform() ||
-         hit->gameObject()->GetComponentInParent<kit::EnemyAI>() == &enemy))
+         hit->gameObject()->GetComponentInParent<kit::EnemyAI>() == &enemy)) {
       return true;
+    }
   }
   return false;
 }
@@ -109,16 +114,18 @@ nlohmann::json PlayerState(Console& console, kit::Player& player) {
   if (player.mover) {
     state["crouched"] = player.mover->crouched;
     state["prone"] = player.mover->prone;
-    if (auto* mover = dynamic_cast<const kit::basic::BasicMover*>(player.mover.Get()))
+    if (auto* mover = dynamic_cast<const kit::basic::BasicMover*>(player.mover.Get())) {
       state["grounded"] = mover->IsGrounded();
+    }
   }
   if (player.weaponSet) {
     state["weapon"] = player.weaponSet->currentWeaponNumber;
     if (kit::Weapon* weapon = player.weaponSet->CurrentWeapon()) {
       state["magazine"] = weapon->bulletsInMagazine;
       state["reserve"] = weapon->reserveBullets;
-      if (auto* basic = dynamic_cast<kit::basic::BasicWeapon*>(weapon))
+      if (auto* basic = dynamic_cast<kit::basic::BasicWeapon*>(weapon)) {
         state["zoomStep"] = basic->ZoomStep();
+      }
     }
   }
   (void)console;
@@ -137,16 +144,24 @@ Reply Aim(Console& console, const Args& args) {
     target = {args.FiniteFloat(0), args.FiniteFloat(1), args.FiniteFloat(2)};
   } else if (args.Count() == 1) {
     platform::GameObject* object = console.GetEngine().Find(args.Text(0));
-    if (!object) throw ConsoleError("no object at '" + args.Text(0) + "'");
+    if (!object) {
+      throw ConsoleError("no object at '" + args.Text(0) + "'");
+    }
     target = object->transform.Position();
-    if (object->GetComponent<kit::EnemyAI>()) target.y += kSeenHeights[1];
+    if (object->GetComponent<kit::EnemyAI>()) {
+      target.y += kSeenHeights[1];
+    }
   } else {
     throw ConsoleError("expected X Y Z or an object path");
   }
   auto* look = Look(player);
-  if (!look) throw ConsoleError("the player has no look controller");
+  if (!look) {
+    throw ConsoleError("the player has no look controller");
+  }
   const glm::vec3 to = target - Eye(player);
-  if (glm::length(to) <= 0.0f) throw ConsoleError("the target is at the eye");
+  if (glm::length(to) <= 0.0f) {
+    throw ConsoleError("the target is at the eye");
+  }
   look->yawAngle = glm::degrees(std::atan2(to.x, to.z));
   look->pitchAngle = glm::degrees(std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)));
   return Reply::Line(
@@ -159,14 +174,18 @@ Reply Aim(Console& console, const Args& args) {
 Reply Fire(Console& console, const Args& args) {
   kit::Player& player = ThePlayer(console);
   const int shots = args.Has(0) ? static_cast<int>(args.NonNegative(0)) : 1;
-  if (shots > 1000) throw args.Refuse(0, "more than 1000 shots");
+  if (shots > 1000) {
+    throw args.Refuse(0, "more than 1000 shots");
+  }
   platform::TouchControls& touch = console.GetEngine().Get<platform::TouchControls>();
   kit::Input* input = player.gameObject().GetComponent<kit::Input>();
   const bool mapped = dynamic_cast<InputControl*>(input) != nullptr;
   int fired = 0;
   for (int s = 0; s < shots; ++s) {
     kit::Weapon* weapon = player.weaponSet ? player.weaponSet->CurrentWeapon() : nullptr;
-    if (!weapon) break;
+    if (!weapon) {
+      break;
+    }
     const int before = weapon->bulletsInMagazine + weapon->reserveBullets;
     bool went = false;
     for (int f = 0; f < kMaxFireFrames && !went; ++f) {
@@ -183,10 +202,14 @@ Reply Fire(Console& console, const Args& args) {
       }
       console.AdvanceFrames(1);
       weapon = player.weaponSet ? player.weaponSet->CurrentWeapon() : nullptr;
-      if (!weapon) break;
+      if (!weapon) {
+        break;
+      }
       went = weapon->bulletsInMagazine + weapon->reserveBullets < before;
     }
-    if (!went) break;
+    if (!went) {
+      break;
+    }
     ++fired;
   }
   nlohmann::json answer = PlayerState(console, player);
@@ -232,7 +255,9 @@ class HeldStick {
 
 float StickAxis(const Args& args, std::size_t i) {
   const float value = args.FiniteFloat(i);
-  if (value < -1.0f || value > 1.0f) throw args.Refuse(i, "expected -1 to 1");
+  if (value < -1.0f || value > 1.0f) {
+    throw args.Refuse(i, "expected -1 to 1");
+  }
   return value;
 }
 
@@ -242,22 +267,30 @@ Reply Walk(Console& console, const Args& args) {
   kit::Player& player = ThePlayer(console);
   const glm::vec2 move{StickAxis(args, 0), StickAxis(args, 1)};
   const double seconds = args.Double(2);
-  if (!(seconds >= 0.0) || !std::isfinite(seconds))
+  if (!(seconds >= 0.0) || !std::isfinite(seconds)) {
     throw args.Refuse(2, "expected a number of at least 0");
+  }
   const platform::Time& time = console.GetEngine().GetTime();
   if (seconds > kWalkTolerance) {
-    if (time.timeScale <= 0.0f) throw ConsoleError("game time is stopped (time scale 0)");
+    if (time.timeScale <= 0.0f) {
+      throw ConsoleError("game time is stopped (time scale 0)");
+    }
     const float step = std::min(console.FrameDelta(), time.maximumDeltaTime) * time.timeScale;
     console.CheckFrames(std::ceil(seconds / step - kWalkTolerance), args, 2);
     const HeldStick held(console, player, move);
     const double end = time.time + seconds;
     for (std::int64_t frames = 0; time.time < end - kWalkTolerance; ++frames) {
-      if (time.timeScale <= 0.0f) throw ConsoleError("game time stopped during the walk");
-      if (frames == console.FrameLimit())
+      if (time.timeScale <= 0.0f) {
+        throw ConsoleError("game time stopped during the walk");
+      }
+      if (frames == console.FrameLimit()) {
         throw args.Refuse(2, "more than " + std::to_string(console.FrameLimit()) + " frames");
+      }
       const double before = time.time;
       console.AdvanceFrames(1);
-      if (!(time.time > before)) throw ConsoleError("game time no longer moves");
+      if (!(time.time > before)) {
+        throw ConsoleError("game time no longer moves");
+      }
     }
   }
   // Found again: the frames may have changed the scene.
@@ -295,8 +328,9 @@ Reply Enemies(Console& console, const Args&) {
 kit::EnemyAI& EnemyAt(Console& console, const Args& args) {
   const auto enemies = console.GetEngine().Get<kit::KitWorld>().Enemies();
   const std::int64_t index = args.NonNegative(0);
-  if (index >= static_cast<std::int64_t>(enemies.size()))
+  if (index >= static_cast<std::int64_t>(enemies.size())) {
     throw args.Refuse(0, "no live enemy with that index");
+  }
   return *enemies[static_cast<std::size_t>(index)];
 }
 
@@ -304,10 +338,14 @@ kit::EnemyAI& EnemyAt(Console& console, const Args& args) {
 Reply DamageEnemy(Console& console, const Args& args) {
   kit::EnemyAI& enemy = EnemyAt(console, args);
   auto* health = enemy.gameObject().GetComponent<kit::EnemyHealth>();
-  if (!health) throw ConsoleError("that enemy has no health");
+  if (!health) {
+    throw ConsoleError("that enemy has no health");
+  }
   kit::DamageInfo hit;
   hit.amount = args.Has(1) ? args.FiniteFloat(1) : health->hitPoints + 1.0f;
-  if (hit.amount < 0.0f) throw args.Refuse(1, "damage is not negative");
+  if (hit.amount < 0.0f) {
+    throw args.Refuse(1, "damage is not negative");
+  }
   hit.byPlayer = true;
   if (kit::Player* player = console.GetEngine().Get<kit::KitWorld>().FindPlayer()) {
     hit.attacker = &player->transform();
@@ -320,7 +358,9 @@ Reply DamageEnemy(Console& console, const Args& args) {
 Reply DamagePlayer(Console& console, const Args& args) {
   kit::Player& player = ThePlayer(console);
   const float amount = args.FiniteFloat(0);
-  if (amount < 0.0f) throw args.Refuse(0, "damage is not negative");
+  if (amount < 0.0f) {
+    throw args.Refuse(0, "damage is not negative");
+  }
   player.ApplyDamage(amount, nullptr, false);
   return Reply::Line(PlayerState(console, player).dump());
 }
@@ -328,7 +368,9 @@ Reply DamagePlayer(Console& console, const Args& args) {
 Reply Effects(Console& console, const Args& args) {
   kit::Player& player = ThePlayer(console);
   auto* effects = dynamic_cast<kit::basic::BasicEffects*>(player.effects.Get());
-  if (!effects) throw ConsoleError("the player has no effects list");
+  if (!effects) {
+    throw ConsoleError("the player has no effects list");
+  }
   if (args.Has(0)) {
     (void)args.Choice(0, {"clear"});  // refuses any other word
     effects->ClearRecent();
@@ -339,9 +381,15 @@ Reply Effects(Console& console, const Args& args) {
     nlohmann::json e = {{"kind", std::string(platform::NameOf(kEffects, r.kind))},
                         {"point", Vec(r.point)},
                         {"frame", r.frame}};
-    if (r.byPlayer) e["byPlayer"] = true;
-    if (r.byEnemy) e["byEnemy"] = true;
-    if (!r.collider.empty()) e["collider"] = r.collider;
+    if (r.byPlayer) {
+      e["byPlayer"] = true;
+    }
+    if (r.byEnemy) {
+      e["byEnemy"] = true;
+    }
+    if (!r.collider.empty()) {
+      e["collider"] = r.collider;
+    }
     list.push_back(e);
   }
   return Reply::Line(list.dump());

@@ -34,19 +34,25 @@ constexpr platform::EnumName<SignInGiftType> kGiftNames[] = {
 
 MainMenuManager& Menu() {
   MainMenuManager* menu = MainMenuManager::Instance.Get();
-  if (!menu) throw ConsoleError("no menu is running");
+  if (!menu) {
+    throw ConsoleError("no menu is running");
+  }
   return *menu;
 }
 
 ReceiveRewardPlane& Dialog() {
   ReceiveRewardPlane* dialog = ReceiveRewardPlane::Instance.Get();
-  if (!dialog) throw ConsoleError("no reward dialog in this scene");
+  if (!dialog) {
+    throw ConsoleError("no reward dialog in this scene");
+  }
   return *dialog;
 }
 
 Tips& Toast() {
   Tips* tips = Tips::instance.Get();
-  if (!tips) throw ConsoleError("no toast in this scene");
+  if (!tips) {
+    throw ConsoleError("no toast in this scene");
+  }
   return *tips;
 }
 
@@ -56,15 +62,20 @@ bool IsOpen(const GameObjectRef& panel) { return panel && panel->ActiveInHierarc
 // panel set in ShowPanel's order, the cross-promotion panel.
 std::vector<const GameObjectRef*> MenuPanels(const MainMenuManager& m) {
   std::vector<const GameObjectRef*> panels{&m.mainMenuPanel};
-  for (const GameObjectRef* panel : m.PanelSet()) panels.push_back(panel);
+  for (const GameObjectRef* panel : m.PanelSet()) {
+    panels.push_back(panel);
+  }
   panels.push_back(&m.MoreGamePanel);
   return panels;
 }
 
 nlohmann::json OpenPanels(const MainMenuManager& m) {
   nlohmann::json open = nlohmann::json::array();
-  for (const GameObjectRef* panel : MenuPanels(m))
-    if (IsOpen(*panel)) open.push_back((*panel)->Name());
+  for (const GameObjectRef* panel : MenuPanels(m)) {
+    if (IsOpen(*panel)) {
+      open.push_back((*panel)->Name());
+    }
+  }
   return open;
 }
 
@@ -90,7 +101,9 @@ Reply ShowMenuPanel(Console&, const Args& args) {
   MainMenuManager& m = Menu();
   std::vector<std::string> names;
   for (const GameObjectRef* panel : MenuPanels(m)) {
-    if (!*panel || panel == &m.MoreGamePanel) continue;
+    if (!*panel || panel == &m.MoreGamePanel) {
+      continue;
+    }
     names.push_back((*panel)->Name());
     if ((*panel)->Name() == args.Text(0)) {
       m.ShowPanel(*panel);
@@ -98,19 +111,26 @@ Reply ShowMenuPanel(Console&, const Args& args) {
     }
   }
   std::string known;
-  for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+  for (const std::string& name : names) {
+    known += (known.empty() ? "" : ", ") + name;
+  }
   throw args.Refuse(0, "expected one of " + known);
 }
 
 Reply RewardLast(Console&, const Args&) {
   const ReceiveRewardPlane& d = Dialog();
-  if (!d.lastShown) return Reply::Line("none");
+  if (!d.lastShown) {
+    return Reply::Line("none");
+  }
   const ReceiveRewardPlane::Shown& last = *d.lastShown;
   nlohmann::json icons = nlohmann::json::array();
   for (const platform::Ref<platform::Image>* icon :
        {&d._recieveCashImg, &d._recieveGunImg, &d._recieveGoldImg, &d._recieveEngryImg,
-        &d._recieveGrenadeImg, &d._recieveHealthImg})
-    if (*icon && (*icon)->gameObject().ActiveSelf()) icons.push_back((*icon)->gameObject().Name());
+        &d._recieveGrenadeImg, &d._recieveHealthImg}) {
+    if (*icon && (*icon)->gameObject().ActiveSelf()) {
+      icons.push_back((*icon)->gameObject().Name());
+    }
+  }
   const bool amountShown = d._recieveNumTxt && d._recieveNumTxt->gameObject().ActiveSelf();
   const nlohmann::json answer = {
       {"kind", std::string(platform::NameOf(kGiftNames, last.giftType, "unknown"))},
@@ -129,15 +149,17 @@ Reply RewardLast(Console&, const Args&) {
 Reply RewardShow(Console& console, const Args& args) {
   ReceiveRewardPlane& d = Dialog();
   const std::optional<SignInGiftType> kind = platform::ValueOf(kGiftNames, args.Text(0));
-  if (!kind)
+  if (!kind) {
     throw args.Refuse(0, "expected Gold, Grenade, MedicalBag, Gun, Energy, Cash or Character");
+  }
   const std::int32_t num = args.Int32(1);
   WeaponItem* weapon = nullptr;
   if (args.Has(2)) {
     const std::int64_t id = args.Int(2);
     WeaponManager* catalogue = WeaponManager::Instance.Get();
-    if (!catalogue || id < 1 || static_cast<std::size_t>(id) > catalogue->weapons.size())
+    if (!catalogue || id < 1 || static_cast<std::size_t>(id) > catalogue->weapons.size()) {
       throw args.Refuse(2, "no weapon with that id");
+    }
     weapon = &catalogue->weapons[static_cast<std::size_t>(id - 1)];
   }
   d.gameObject().SetActive(true);
@@ -152,19 +174,22 @@ Reply TipsState(Console&, const Args&) {
 
 Reply TipsShow(Console& console, const Args& args) {
   const float seconds = args.FiniteFloat(0);
-  if (seconds < 0.0f) throw args.Refuse(0, "expected a number of at least 0");
+  if (seconds < 0.0f) {
+    throw args.Refuse(0, "expected a number of at least 0");
+  }
   Toast().ShowTips(args.Rest(1), seconds);
   return TipsState(console, args);
 }
 
 Reply Sounds(Console& console, const Args&) {
   nlohmann::json plays = nlohmann::json::array();
-  for (const platform::AudioPlay& play : console.GetEngine().Get<platform::Audio>().Played())
+  for (const platform::AudioPlay& play : console.GetEngine().Get<platform::Audio>().Played()) {
     plays.push_back({{"frame", play.frame},
                      {"clip", play.clip},
                      {"source", play.source},
                      {"oneShot", play.oneShot},
                      {"audible", play.Audible()}});
+  }
   return Reply::Line(plays.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 

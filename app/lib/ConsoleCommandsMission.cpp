@@ -22,7 +22,9 @@ constexpr platform::EnumName<GameStatu> kStates[] = {
 
 GameManager& Mission() {
   GameManager* mission = GameManager::Instance.Get();
-  if (!mission) throw ConsoleError("no mission is running");
+  if (!mission) {
+    throw ConsoleError("no mission is running");
+  }
   return *mission;
 }
 
@@ -32,8 +34,9 @@ std::string TextOf(const platform::Ref<platform::Text>& text) { return text ? te
 Reply Start(Console& console, const Args& args) {
   const std::int32_t level = args.Int32(0);
   ArchiveData::GetInstance().SetCurrentLevel(level);
-  if (!console.GetEngine().GetScenes().LoadSceneNow("Game"))
+  if (!console.GetEngine().GetScenes().LoadSceneNow("Game")) {
     throw ConsoleError("the mission scene could not be loaded");
+  }
   return Reply::Line("level " + std::to_string(level));
 }
 

@@ -35,15 +35,23 @@ Reply Player(Console&, const Args&) {
 }
 
 const char* Kind(const WeaponItem& item) {
-  if (item.isAssual) return "assault";
-  if (item.isSniper) return "sniper";
-  if (item.isGrenade) return "grenade";
+  if (item.isAssual) {
+    return "assault";
+  }
+  if (item.isSniper) {
+    return "sniper";
+  }
+  if (item.isGrenade) {
+    return "grenade";
+  }
   return "health";
 }
 
 WeaponManager& Catalogue() {
   WeaponManager* catalogue = WeaponManager::Instance.Get();
-  if (!catalogue) throw ConsoleError("no weapon catalogue is running");
+  if (!catalogue) {
+    throw ConsoleError("no weapon catalogue is running");
+  }
   return *catalogue;
 }
 
@@ -52,7 +60,9 @@ Reply Weapons(Console&, const Args& args) {
   const bool ownedOnly = args.Has(0) && args.Choice(0, {"owned", "all"}) == 0;
   nlohmann::json list = nlohmann::json::array();
   for (const WeaponItem& item : catalogue.weapons) {
-    if (ownedOnly && !item.owned) continue;
+    if (ownedOnly && !item.owned) {
+      continue;
+    }
     list.push_back(
         {{"id", item.id}, {"name", item.displayName}, {"kind", Kind(item)}, {"owned", item.owned}});
   }
@@ -62,17 +72,19 @@ Reply Weapons(Console&, const Args& args) {
 Reply Weapon(Console&, const Args& args) {
   const WeaponManager& catalogue = Catalogue();
   const std::int64_t id = args.Int(0);
-  if (id < 1 || id > static_cast<std::int64_t>(catalogue.weapons.size()))
+  if (id < 1 || id > static_cast<std::int64_t>(catalogue.weapons.size())) {
     throw ConsoleError("no weapon with id " + std::to_string(id));
+  }
   const WeaponItem& item = catalogue.weapons[static_cast<std::size_t>(id - 1)];
   ArchiveData& data = ArchiveData::GetInstance();
   nlohmann::json attributes = nlohmann::json::object();
   if (!item.isGrenade && !item.isHealth) {
-    for (const char* name : {"Damage", "FireRate", "Accuracy", "Capacity"})
+    for (const char* name : {"Damage", "FireRate", "Accuracy", "Capacity"}) {
       attributes[name] = {{"value", Float(data.GetWeaponAttributeNum(item.id, name))},
                           {"cashPrice", data.GetWeaponUpgradeMoney(item.id, name)},
                           {"goldPrice", data.GetWeaponUpgradeGold(item.id, name)},
                           {"upgrades", data.GetWeaponUpgradeTimes(item.id, name)}};
+    }
   }
   const nlohmann::json weapon = {{"id", item.id},          {"name", item.displayName},
                                  {"kind", Kind(item)},     {"owned", item.owned},

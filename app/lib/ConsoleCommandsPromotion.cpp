@@ -19,7 +19,9 @@ using nlohmann::json;
 
 PromotionGameManager& Manager() {
   PromotionGameManager* manager = PromotionGameManager::instance.Get();
-  if (!manager) throw ConsoleError("no promotion manager is running");
+  if (!manager) {
+    throw ConsoleError("no promotion manager is running");
+  }
   return *manager;
 }
 
@@ -30,7 +32,9 @@ Reply JsonLine(const json& value) {
 
 json Picture(const std::shared_ptr<const PromotionTexture>& texture,
              const PromotionTextureList& shipped) {
-  if (!texture) return nullptr;
+  if (!texture) {
+    return nullptr;
+  }
   // The shipped lists are read again with each list, so a picture is matched by its file.
   const bool isShipped = std::any_of(shipped.begin(), shipped.end(), [&texture](const auto& known) {
     return known && known->file == texture->file;
@@ -63,8 +67,9 @@ bool IsHighly(const Args& args, std::size_t i) { return args.Choice(i, {"more", 
 Reply More(Console&, const Args&) {
   const PromotionGameManager& manager = Manager();
   json list = json::array();
-  for (const MoreGameInfo& info : manager.CommonPromotionGameInfoList())
+  for (const MoreGameInfo& info : manager.CommonPromotionGameInfoList()) {
     list.push_back(MoreGame(manager, info));
+  }
   return JsonLine(list);
 }
 
@@ -79,8 +84,9 @@ Reply HighlyList(Console& console, const Args& args) {
       list.push_back(std::move(entry));
     }
   } else {
-    for (const HighlyPromotionGameInfo& info : manager.HighlyPromotionGameInfoList())
+    for (const HighlyPromotionGameInfo& info : manager.HighlyPromotionGameInfoList()) {
       list.push_back(Highly(manager, info));
+    }
   }
   return JsonLine(list);
 }
@@ -107,7 +113,9 @@ json CacheFile(const PromotionGameManager& manager, bool isHighly) {
   const std::filesystem::path path = manager.targetFilePath / name;
   const bool cached = !manager.targetFilePath.empty() && std::filesystem::is_regular_file(path, ec);
   file["cached"] = cached;
-  if (cached) file["bytes"] = std::filesystem::file_size(path, ec);
+  if (cached) {
+    file["bytes"] = std::filesystem::file_size(path, ec);
+  }
   return file;
 }
 
@@ -115,10 +123,11 @@ json CacheFile(const PromotionGameManager& manager, bool isHighly) {
 Reply Cache(Console&, const Args&) {
   const PromotionGameManager& manager = Manager();
   json folder = nullptr;
-  if (!manager.targetFilePath.empty())
+  if (!manager.targetFilePath.empty()) {
     folder = (std::filesystem::path(PromotionGameManager::kCacheFolder) /
               PromotionGameManager::kJsonFolder)
                  .generic_string();
+  }
   return JsonLine({{"folder", folder},
                    {"more", CacheFile(manager, false)},
                    {"highly", CacheFile(manager, true)}});
@@ -139,13 +148,17 @@ Reply Apply(Console&, const Args& args) {
 Reply Link(Console&, const Args& args) {
   const std::optional<std::string> link =
       Manager().StorePageLink(args.Text(0), args.Has(1) ? args.Text(1) : std::string());
-  if (!link) throw args.Refuse(0, "no store page link (see the log)");
+  if (!link) {
+    throw args.Refuse(0, "no store page link (see the log)");
+  }
   return Reply::Line(*link);
 }
 
 Reply Remote(Console&, const Args&) {
   const RemoteConfigManager* manager = RemoteConfigManager::Instance.Get();
-  if (!manager) throw ConsoleError("no remote-config manager is running");
+  if (!manager) {
+    throw ConsoleError("no remote-config manager is running");
+  }
   return JsonLine({{"state", RemoteConfigStateName(manager->GetState())},
                    {"high", manager->CrossPromotionConfigHigh()},
                    {"more", manager->CrossPromotionConfigMore()}});

@@ -8,29 +8,36 @@ namespace {
 
 std::string NameList(const std::vector<platform::GameObject*>& objects) {
   std::vector<std::string> names;
-  for (const platform::GameObject* o : objects)
-    if (!o->IsDestroying()) names.push_back(o->Name());
+  for (const platform::GameObject* o : objects) {
+    if (!o->IsDestroying()) {
+      names.push_back(o->Name());
+    }
+  }
   return JsonList(names);
 }
 
 std::string SceneList(Console& console) {
   std::string list;
-  for (const std::string& name : console.GetEngine().GetScenes().SceneNames())
+  for (const std::string& name : console.GetEngine().GetScenes().SceneNames()) {
     list += (list.empty() ? "" : ", ") + name;
+  }
   return list;
 }
 
 Reply LoadScene(Console& console, const Args& args) {
   platform::SceneManager& scenes = console.GetEngine().GetScenes();
   const std::string& name = args.Text(0);
-  if (!scenes.HasScene(name))
+  if (!scenes.HasScene(name)) {
     throw ConsoleError("no scene '" + name + "' (scenes: " + SceneList(console) + ")");
+  }
   scenes.LoadSceneNow(name);
   return Reply::Line(scenes.ActiveSceneName());
 }
 
 Reply Children(Console& console, const Args& args) {
-  if (!args.Has(0)) return Reply::Line(NameList(console.GetEngine().Roots()));
+  if (!args.Has(0)) {
+    return Reply::Line(NameList(console.GetEngine().Roots()));
+  }
   return Reply::Line(NameList(console.ObjectAt(args.Text(0)).Children()));
 }
 

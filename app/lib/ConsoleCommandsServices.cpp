@@ -17,8 +17,9 @@ constexpr platform::AdKind kAllKinds[] = {platform::AdKind::Banner, platform::Ad
 
 platform::AdNetwork& Network(Console& console, const Args& args) {
   if (args.Choice(0, {platform::FirstAdNetworkSdk::kNetworkName,
-                      platform::SecondAdNetworkSdk::kNetworkName}) == 0)
+                      platform::SecondAdNetworkSdk::kNetworkName}) == 0) {
     return console.GetEngine().Get<platform::FirstAdNetworkSdk>();
+  }
   return console.GetEngine().Get<platform::SecondAdNetworkSdk>();
 }
 
@@ -29,9 +30,10 @@ Reply ChangePolicy(Console& console, const Args& args, std::size_t kindIndex, Ch
   std::vector<platform::AdKind> kinds(std::begin(kAllKinds), std::end(kAllKinds));
   if (args.Has(kindIndex)) {
     std::optional<platform::AdKind> kind = platform::ParseAdKind(args.Text(kindIndex));
-    if (!kind)
+    if (!kind) {
       throw ConsoleError("bad KIND '" + args.Text(kindIndex) +
                          "': expected banner, interstitial or rewarded");
+    }
     kinds = {*kind};
   }
   for (platform::AdKind kind : kinds) {
@@ -44,9 +46,10 @@ Reply ChangePolicy(Console& console, const Args& args, std::size_t kindIndex, Ch
 
 Reply Fill(Console& console, const Args& args) {
   platform::AdPolicy parsed;
-  if (!platform::ParseAdFill(args.Text(1), parsed))
+  if (!platform::ParseAdFill(args.Text(1), parsed)) {
     throw ConsoleError("bad FILL '" + args.Text(1) +
                        "': expected always, never or a probability from 0 to 1");
+  }
   return ChangePolicy(console, args, 2, [&](platform::AdPolicy& p) {
     p.fill = parsed.fill;
     p.fillProbability = parsed.fillProbability;
@@ -55,15 +58,17 @@ Reply Fill(Console& console, const Args& args) {
 
 Reply LoadTime(Console& console, const Args& args) {
   double seconds = args.Double(1);
-  if (!(seconds >= 0.0) || !std::isfinite(seconds))
+  if (!(seconds >= 0.0) || !std::isfinite(seconds)) {
     throw ConsoleError("bad SECONDS '" + args.Text(1) + "': expected a number of at least 0");
+  }
   return ChangePolicy(console, args, 2, [&](platform::AdPolicy& p) { p.loadSeconds = seconds; });
 }
 
 Reply Video(Console& console, const Args& args) {
   std::optional<platform::RewardedOutcome> outcome = platform::ParseRewardedOutcome(args.Text(1));
-  if (!outcome)
+  if (!outcome) {
     throw ConsoleError("bad OUTCOME '" + args.Text(1) + "': expected watched, closed or failed");
+  }
   platform::AdNetwork& network = Network(console, args);
   platform::AdPolicy policy = network.Policy(platform::AdKind::Rewarded);
   policy.rewardedOutcome = *outcome;
@@ -76,19 +81,25 @@ Reply ShownAds(Console& console, const Args&) {
   for (platform::AdNetwork* network :
        {static_cast<platform::AdNetwork*>(&console.GetEngine().Get<platform::FirstAdNetworkSdk>()),
         static_cast<platform::AdNetwork*>(
-            &console.GetEngine().Get<platform::SecondAdNetworkSdk>())})
-    for (const platform::AdShowRecord& record : network->Shown())
+            &console.GetEngine().Get<platform::SecondAdNetworkSdk>())}) {
+    for (const platform::AdShowRecord& record : network->Shown()) {
       shown.push_back(platform::FormatShowRecord(record));
+    }
+  }
   return Reply::Line(JsonList(shown));
 }
 
 Reply Calls(Console& console, platform::AndroidBridge::CallKind kind) {
   std::string json = "[";
   for (const auto& call : console.GetEngine().Get<platform::AndroidBridge>().CallsOf(kind)) {
-    if (json.size() > 1) json += ',';
+    if (json.size() > 1) {
+      json += ',';
+    }
     json += "{\"frame\":" + std::to_string(call.frame) + ",\"text\":" + JsonString(call.text) +
             ",\"refused\":" + FormatBool(call.refused);
-    if (call.refused) json += ",\"reason\":" + JsonString(call.reason);
+    if (call.refused) {
+      json += ",\"reason\":" + JsonString(call.reason);
+    }
     json += "}";
   }
   return Reply::Line(json + "]");
@@ -98,8 +109,9 @@ Reply Reachability(Console& console, const Args& args) {
   auto& bridge = console.GetEngine().Get<platform::AndroidBridge>();
   if (args.Has(0)) {
     std::optional<platform::NetworkReachability> value = platform::ParseReachability(args.Text(0));
-    if (!value)
+    if (!value) {
       throw ConsoleError("bad VALUE '" + args.Text(0) + "': expected none, carrier or local");
+    }
     bridge.SetInternetReachability(*value);
   }
   return Reply::Line(std::string(platform::ReachabilityName(bridge.InternetReachability())));
@@ -111,7 +123,9 @@ platform::RemoteConfig& Remote(Console& console) {
 
 Reply RemoteSet(Console& console, const Args& args) {
   platform::RemoteConfigPolicy& policy = Remote(console).Policy();
-  if (!policy.values) policy.values.emplace();
+  if (!policy.values) {
+    policy.values.emplace();
+  }
   (*policy.values)[args.Text(0)] = args.Text(1);
   return Reply::Ok();
 }

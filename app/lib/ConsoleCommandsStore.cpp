@@ -10,25 +10,39 @@ namespace {
 
 const platform::SettingsStore::Value& ValueAt(Console& console, const std::string& key) {
   const platform::SettingsStore::Value* value = console.GetEngine().GetStore().Find(key);
-  if (!value) throw ConsoleError("no key " + JsonString(key));
+  if (!value) {
+    throw ConsoleError("no key " + JsonString(key));
+  }
   return *value;
 }
 
 std::string Plain(const platform::SettingsStore::Value& value) {
-  if (const auto* i = std::get_if<std::int32_t>(&value)) return std::to_string(*i);
-  if (const auto* f = std::get_if<float>(&value)) return FormatFloat(*f);
+  if (const auto* i = std::get_if<std::int32_t>(&value)) {
+    return std::to_string(*i);
+  }
+  if (const auto* f = std::get_if<float>(&value)) {
+    return FormatFloat(*f);
+  }
   return std::get<std::string>(value);
 }
 
 std::string Json(const platform::SettingsStore::Value& value) {
-  if (const auto* i = std::get_if<std::int32_t>(&value)) return std::to_string(*i);
-  if (const auto* f = std::get_if<float>(&value)) return FloatJson(*f);
+  if (const auto* i = std::get_if<std::int32_t>(&value)) {
+    return std::to_string(*i);
+  }
+  if (const auto* f = std::get_if<float>(&value)) {
+    return FloatJson(*f);
+  }
   return JsonString(std::get<std::string>(value));
 }
 
 const char* TypeName(const platform::SettingsStore::Value& value) {
-  if (std::holds_alternative<std::int32_t>(value)) return "int";
-  if (std::holds_alternative<float>(value)) return "float";
+  if (std::holds_alternative<std::int32_t>(value)) {
+    return "int";
+  }
+  if (std::holds_alternative<float>(value)) {
+    return "float";
+  }
   return "text";
 }
 
@@ -63,7 +77,9 @@ Reply Health(Console& console, const Args&) {
 Reply Dump(Console& console, const Args&) {
   std::string json = "{";
   for (const auto& [key, value] : console.GetEngine().GetStore().Entries()) {
-    if (json.size() > 1) json += ',';
+    if (json.size() > 1) {
+      json += ',';
+    }
     json.append(JsonString(key)).append(":").append(Json(value));
   }
   return Reply::Line(json + "}");

@@ -38,8 +38,9 @@ ConsoleError GameTimeStuck(const platform::Time& time) {
 
 double Seconds(const Args& args) {
   double seconds = args.Double(0);
-  if (!(seconds >= 0.0) || !std::isfinite(seconds))
+  if (!(seconds >= 0.0) || !std::isfinite(seconds)) {
     throw ConsoleError("bad SECONDS '" + args.Text(0) + "': expected a number of at least 0");
+  }
   return seconds;
 }
 
@@ -57,20 +58,31 @@ Reply AdvanceFrames(Console& console, const Args& args) {
 Reply AdvanceGameSeconds(Console& console, const Args& args) {
   double seconds = Seconds(args);
   const platform::Time& time = console.GetEngine().GetTime();
-  if (seconds <= kTimeTolerance) return FrameAnswer(console);
-  if (time.timeScale <= 0.0f) throw GameTimeStopped(time);
+  if (seconds <= kTimeTolerance) {
+    return FrameAnswer(console);
+  }
+  if (time.timeScale <= 0.0f) {
+    throw GameTimeStopped(time);
+  }
   // The engine's game step of one frame, as it computes it.
   const float step = std::min(console.FrameDelta(), time.maximumDeltaTime) * time.timeScale;
   FramesFor(console, args, seconds, step);
   const double target = time.time + seconds;
-  if (!(time.time < target - kTimeTolerance)) throw GameTimeStuck(time);
+  if (!(time.time < target - kTimeTolerance)) {
+    throw GameTimeStuck(time);
+  }
   for (std::int64_t frames = 0; time.time < target - kTimeTolerance; ++frames) {
-    if (time.timeScale <= 0.0f) throw GameTimeStopped(time);
-    if (frames == console.FrameLimit())
+    if (time.timeScale <= 0.0f) {
+      throw GameTimeStopped(time);
+    }
+    if (frames == console.FrameLimit()) {
       throw args.Refuse(0, "more than " + std::to_string(console.FrameLimit()) + " frames");
+    }
     const double before = time.time;
     console.AdvanceFrames(1);
-    if (!(time.time > before)) throw GameTimeStuck(time);
+    if (!(time.time > before)) {
+      throw GameTimeStuck(time);
+    }
   }
   return FrameAnswer(console);
 }
@@ -90,8 +102,9 @@ Reply TimeSummary(Console& console, const Args&) {
 
 Reply TimeScale(Console& console, const Args& args) {
   platform::Engine& engine = console.GetEngine();
-  if (args.Has(0) && !engine.SetTimeScale(args.Float(0)))
+  if (args.Has(0) && !engine.SetTimeScale(args.Float(0))) {
     throw ConsoleError("bad VALUE '" + args.Text(0) + "': expected a number of at least 0");
+  }
   return Reply::Line(FormatFloat(engine.GetTime().timeScale));
 }
 

@@ -17,13 +17,17 @@ template <class Widget>
 Widget& WidgetAt(Console& console, const Args& args, const char* what) {
   platform::GameObject& object = console.ObjectAt(args.Text(0));
   Widget* widget = object.GetComponent<Widget>();
-  if (!widget) throw ConsoleError(std::string("no ") + what + " on '" + args.Text(0) + "'");
+  if (!widget) {
+    throw ConsoleError(std::string("no ") + what + " on '" + args.Text(0) + "'");
+  }
   return *widget;
 }
 
 // A refused input names the object and why, as the pointer would have found it.
 Reply InputAnswer(const Args& args, platform::UiInputResult result) {
-  if (result == platform::UiInputResult::Done) return Reply::Ok();
+  if (result == platform::UiInputResult::Done) {
+    return Reply::Ok();
+  }
   throw ConsoleError("'" + args.Text(0) + "' " + std::string(platform::UiInputResultText(result)));
 }
 
@@ -36,10 +40,15 @@ std::string ImageJson(const platform::Image& image) {
 Reply SetSlider(Console& console, const Args& args) {
   auto& slider = WidgetAt<platform::Slider>(console, args, "slider");
   float value = args.FiniteFloat(1);
-  if (!slider.gameObject().ActiveInHierarchy())
+  if (!slider.gameObject().ActiveInHierarchy()) {
     return InputAnswer(args, platform::UiInputResult::Inactive);
-  if (!slider.enabled()) return InputAnswer(args, platform::UiInputResult::Disabled);
-  if (!slider.IsInteractable()) return InputAnswer(args, platform::UiInputResult::NotInteractable);
+  }
+  if (!slider.enabled()) {
+    return InputAnswer(args, platform::UiInputResult::Disabled);
+  }
+  if (!slider.IsInteractable()) {
+    return InputAnswer(args, platform::UiInputResult::NotInteractable);
+  }
   slider.SetValue(value);
   return Reply::Line(FormatFloat(slider.value()));
 }

@@ -82,9 +82,13 @@ std::string OneLine(std::string text) {
 std::filesystem::path MakeTemporaryFolder() {
   std::error_code ec;
   std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) return {};
+  if (ec) {
+    return {};
+  }
   std::string pattern = (base / "sniper-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
+  if (!mkdtemp(pattern.data())) {
+    return {};
+  }
   return pattern;
 }
 
@@ -119,8 +123,10 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
             const char* end = text.data() + text.size();
             auto [ptr, ec] = std::from_chars(text.data(), end, value);
             const bool number = !text.empty() && ec == std::errc() && ptr == end;
-            if (number && std::isfinite(value) && value >= kMinFrameRate && value <= kMaxFrameRate)
+            if (number && std::isfinite(value) && value >= kMinFrameRate &&
+                value <= kMaxFrameRate) {
               return {};
+            }
             return "expected a number of frames per second from " +
                    std::to_string(static_cast<int>(kMinFrameRate)) + " to " +
                    std::to_string(static_cast<int>(kMaxFrameRate)) + ", got " + text;
@@ -145,12 +151,15 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
           ->check(CLI::Validator(
               [](std::string& path) -> std::string {
                 // An empty name would quietly fall back to the real save folder.
-                if (path.empty()) return "a data folder needs a name";
+                if (path.empty()) {
+                  return "a data folder needs a name";
+                }
                 std::error_code ec;
                 const auto status = std::filesystem::status(path, ec);
                 if (!ec && std::filesystem::exists(status) &&
-                    !std::filesystem::is_directory(status))
+                    !std::filesystem::is_directory(status)) {
                   return path + " is not a folder";
+                }
                 return {};
               },
               "DIR"));
@@ -161,7 +170,9 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
       ->check(CLI::Validator(
           [](std::string& path) -> std::string {
             std::error_code ec;
-            if (std::filesystem::is_directory(path, ec)) return {};
+            if (std::filesystem::is_directory(path, ec)) {
+              return {};
+            }
             return "no assets folder at " + path;
           },
           "DIR"));
@@ -175,11 +186,16 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
           ->type_name("FILE")
           ->check(CLI::Validator(
               [](std::string& path) -> std::string {
-                if (path == "-") return {};
+                if (path == "-") {
+                  return {};
+                }
                 std::error_code ec;
-                if (std::filesystem::is_directory(path, ec))
+                if (std::filesystem::is_directory(path, ec)) {
                   return path + " is a folder, not a script";
-                if (std::ifstream(path)) return {};
+                }
+                if (std::ifstream(path)) {
+                  return {};
+                }
                 return "cannot read the script " + path;
               },
               "FILE"));
@@ -237,9 +253,12 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   }
   options.dataDir = dataDir;
   options.assetsDir = assetsDir;
-  if (!clock.empty()) options.clock = platform::DateTime::Parse(clock);
-  if (!echo.empty())
+  if (!clock.empty()) {
+    options.clock = platform::DateTime::Parse(clock);
+  }
+  if (!echo.empty()) {
     options.echoLevel = platform::ParseLogLevel(echo).value_or(platform::LogLevel::Warning);
+  }
   status = 0;
   return options;
 }
@@ -254,7 +273,9 @@ std::vector<std::filesystem::path> HeadlessRunner::AssetsFolderCandidates(
 std::filesystem::path HeadlessRunner::FindAssetsFolder(const std::filesystem::path& executable) {
   for (const std::filesystem::path& candidate : AssetsFolderCandidates(executable)) {
     std::error_code ec;
-    if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    if (std::filesystem::is_directory(candidate, ec)) {
+      return candidate;
+    }
   }
   return {};
 }
@@ -263,7 +284,9 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
                          std::ostream& err) {
   int status = 0;
   std::optional<HeadlessOptions> options = ParseOptions(argc, argv, out, err, status);
-  if (!options) return status;
+  if (!options) {
+    return status;
+  }
   if (options->assetsDir.empty()) {
     // Relative to the executable, not the working folder, so it runs from anywhere.
     std::error_code ec;
@@ -311,7 +334,9 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
         options_.dataDir.empty() ? platform::DefaultDataFolder(kProductName) : options_.dataDir;
   }
   platform::SettingsStore::OpenResult opened;
-  if (!dataFolder_.empty()) opened = platform::SettingsStore::Open(dataFolder_);
+  if (!dataFolder_.empty()) {
+    opened = platform::SettingsStore::Open(dataFolder_);
+  }
   // Another instance owns this save, or it cannot be used and what is in its way cannot be
   // moved aside: say so and touch nothing, rather than play on a store that keeps nothing.
   if (opened.store &&
@@ -325,7 +350,9 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   if (opened.store) {
     storeNote = "settings store " +
                 std::string(platform::NameOf(kOpenStatusNames, opened.status, "failed"));
-    if (!opened.message.empty()) storeNote += ": " + opened.message;
+    if (!opened.message.empty()) {
+      storeNote += ": " + opened.message;
+    }
   } else {
     opened.store = platform::SettingsStore::InMemory();
     storeNote = "no folder for the settings store; it lives in memory";
@@ -335,10 +362,11 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   engine_ = std::make_unique<platform::Engine>(std::move(config));
 
   platform::Log& log = engine_->GetLog();
-  if (options_.echoLevel)
+  if (options_.echoLevel) {
     log.SetEchoLevel(*options_.echoLevel);
-  else
+  } else {
     log.SetEchoOff();
+  }
   bool healthy = opened.status == platform::SettingsStore::OpenStatus::Opened ||
                  opened.status == platform::SettingsStore::OpenStatus::Created;
   log.Write(healthy ? platform::LogLevel::Info : platform::LogLevel::Warning, storeNote);
@@ -349,7 +377,9 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   startupError_ = LoadAssets(*engine_, content);
   console_ = std::make_unique<Console>(*engine_, 1.0f / options_.frameRate);
   RegisterBuiltInCommands(*console_);
-  if (startupError_) return;
+  if (startupError_) {
+    return;
+  }
   RegisterMissionScene(engine_->GetScenes(), content);
   RegisterMenuScenes(engine_->GetScenes(), content);
   RegisterFiringRange(engine_->GetScenes(), std::move(content));

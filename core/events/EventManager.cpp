@@ -68,8 +68,9 @@ std::uint64_t EventManager::HashName(std::string_view eventCode) {
     middle = load(size / 2 - kWord / 2);
     last = load(size - kWord);
   } else {
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i) {
       first |= std::uint64_t{static_cast<unsigned char>(data[i])} << (8 * i);
+    }
   }
   std::uint64_t h = (first ^ size) * kMixA + (middle ^ (last >> 7)) * kMixB + last;
   h ^= h >> 32;
@@ -82,17 +83,24 @@ namespace {
 // Word-wise equality of two names; a library memcmp call costs more than the comparison
 // itself at these lengths.
 bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size()) {
+    return false;
+  }
   const std::size_t size = a.size();
-  if (size < sizeof(std::uint64_t)) return a == b;
+  if (size < sizeof(std::uint64_t)) {
+    return a == b;
+  }
   const auto differs = [&](std::size_t at) {
     std::uint64_t x, y;
     std::memcpy(&x, a.data() + at, sizeof x);
     std::memcpy(&y, b.data() + at, sizeof y);
     return x != y;
   };
-  for (std::size_t i = 0; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t))
-    if (differs(i)) return false;
+  for (std::size_t i = 0; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+    if (differs(i)) {
+      return false;
+    }
+  }
   return !differs(size - sizeof(std::uint64_t));
 }
 
@@ -103,16 +111,24 @@ const EventManager::Entry* EventManager::FindEntry(std::string_view eventCode) c
 }
 
 const EventManager::Entry* EventManager::Lookup(std::string_view eventCode) const {
-  if (index.empty()) return nullptr;
+  if (index.empty()) {
+    return nullptr;
+  }
   const std::uint64_t h = HashName(eventCode);
   const auto shortHash = static_cast<std::uint32_t>(h);
   const std::size_t mask = index.size() - 1;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
     const IndexSlot& slot = index[i];
-    if (slot.position == 0) return nullptr;
-    if (slot.hash != shortHash) continue;
+    if (slot.position == 0) {
+      return nullptr;
+    }
+    if (slot.hash != shortHash) {
+      continue;
+    }
     const NamedEntry& named = eventDict[slot.position - 1];
-    if (SameName(named.eventCode, eventCode)) return &named.entry;
+    if (SameName(named.eventCode, eventCode)) {
+      return &named.entry;
+    }
   }
 }
 
@@ -120,13 +136,17 @@ void EventManager::InsertIndex(std::size_t position) {
   const std::uint64_t h = HashName(eventDict[position].eventCode);
   const std::size_t mask = index.size() - 1;
   std::size_t i = h & mask;
-  while (index[i].position != 0) i = (i + 1) & mask;
+  while (index[i].position != 0) {
+    i = (i + 1) & mask;
+  }
   index[i] = IndexSlot{static_cast<std::uint32_t>(position + 1), static_cast<std::uint32_t>(h)};
 }
 
 void EventManager::Reindex(std::size_t slotCount) {
   index.assign(slotCount, IndexSlot{});
-  for (std::size_t position = 0; position < eventDict.size(); ++position) InsertIndex(position);
+  for (std::size_t position = 0; position < eventDict.size(); ++position) {
+    InsertIndex(position);
+  }
 }
 
 void EventManager::Clear() {
@@ -141,10 +161,11 @@ EventManager::Entry& EventManager::CheckAdd(std::string_view eventCode,
     eventDict.push_back(NamedEntry{std::string(eventCode), Entry()});
     // Kept at most half full, so probes stay short and always end at a free slot.
     constexpr std::size_t kMinimumSlots = 16;
-    if (eventDict.size() * 2 > index.size())
+    if (eventDict.size() * 2 > index.size()) {
       Reindex(std::max(kMinimumSlots, index.size() * 2));
-    else
+    } else {
       InsertIndex(eventDict.size() - 1);
+    }
     entry = &eventDict.back().entry;
   }
   if (entry->chain_ && entry->chain_->signature != &given) {
@@ -156,7 +177,9 @@ EventManager::Entry& EventManager::CheckAdd(std::string_view eventCode,
 
 bool EventManager::CheckRemove(std::string_view eventCode, const EventSignature& given) const {
   const Entry* entry = Lookup(eventCode);
-  if (!entry || !entry->chain_) return false;
+  if (!entry || !entry->chain_) {
+    return false;
+  }
   if (entry->chain_->signature != &given) {
     throw EventSignatureError(Format(
         kRemoveError, {eventCode, entry->chain_->signature->callbackName(), given.callbackName()}));
@@ -168,7 +191,9 @@ void EventManager::ThrowTriggerError(std::string_view eventCode, const EventSign
                                      const EventSignature& given) {
   const std::string heldName = held.callbackName();
   std::string arguments[3];
-  for (std::size_t i = 0; i < given.arity && i < 3; ++i) arguments[i] = given.argumentName(i);
+  for (std::size_t i = 0; i < given.arity && i < 3; ++i) {
+    arguments[i] = given.argumentName(i);
+  }
   switch (given.arity) {
     case 0:
       throw EventSignatureError(Format(kTriggerError0, {eventCode}));

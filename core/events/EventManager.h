@@ -59,10 +59,14 @@ class EventManager {
 
      private:
       void Retain() {
-        if (chain_) ++chain_->refs;
+        if (chain_) {
+          ++chain_->refs;
+        }
       }
       void Release() {
-        if (chain_ && --chain_->refs == 0) delete chain_;
+        if (chain_ && --chain_->refs == 0) {
+          delete chain_;
+        }
       }
       ChainBase* chain_ = nullptr;
     };
@@ -114,11 +118,15 @@ class EventManager {
   // Removes the last occurrence of listener from eventCode's chain; nothing when absent.
   template <class... A>
   void RemoveEventListener(std::string_view eventCode, const Callback<A...>& listener) {
-    if (!CheckIsCanRemoveListener(eventCode, listener)) return;
+    if (!CheckIsCanRemoveListener(eventCode, listener)) {
+      return;
+    }
     Entry& entry = *Lookup(eventCode);
     auto& callbacks = static_cast<Entry::Chain<A...>&>(*entry.chain_).callbacks;
     for (std::size_t i = callbacks.size(); i-- > 0;) {
-      if (!(callbacks[i] == listener)) continue;
+      if (!(callbacks[i] == listener)) {
+        continue;
+      }
       if (callbacks.size() == 1) {
         entry.chain_ = Entry::ChainRef();
       } else {
@@ -148,12 +156,16 @@ class EventManager {
     static_assert((!std::is_pointer_v<A> && ...),
                   "objects travel on the bus as platform::Ref handles, not raw pointers");
     const Entry* entry = Lookup(eventCode);
-    if (!entry || !entry->chain_) return;
-    if (entry->chain_->signature != &SignatureOf<A...>())
+    if (!entry || !entry->chain_) {
+      return;
+    }
+    if (entry->chain_->signature != &SignatureOf<A...>()) {
       ThrowTriggerError(eventCode, *entry->chain_->signature, SignatureOf<A...>());
+    }
     const Entry::ChainRef snapshot = entry->chain_;
-    for (const auto& callback : static_cast<const Entry::Chain<A...>&>(*snapshot).callbacks)
+    for (const auto& callback : static_cast<const Entry::Chain<A...>&>(*snapshot).callbacks) {
       callback(args...);
+    }
   }
 
   // True when eventCode has an entry, even one whose chain is empty.

@@ -28,13 +28,17 @@ constexpr PriceBase kPriceBases[] = {
 }  // namespace
 
 WeaponManager::WeaponManager() {
-  if (!Instance) Instance = this;
+  if (!Instance) {
+    Instance = this;
+  }
 }
 
 std::optional<platform::AssetError> WeaponManager::LoadCatalogue(
     const std::filesystem::path& file) {
   platform::AssetResult<WeaponCatalogue> catalogue = WeaponCatalogue::Load(file);
-  if (!catalogue) return catalogue.error;
+  if (!catalogue) {
+    return catalogue.error;
+  }
   weapons = std::move(catalogue.value->weapons);
   isClearWeapon = catalogue.value->isClearWeapon;
   return std::nullopt;
@@ -43,7 +47,9 @@ std::optional<platform::AssetError> WeaponManager::LoadCatalogue(
 void WeaponManager::Start() {
   if (Instance && Instance.Get() != this) {
     weapons.Share(Instance->weapons);
-    if (weapons.loaded()) return;
+    if (weapons.loaded()) {
+      return;
+    }
   }
   InitWeapon();
 }
@@ -51,7 +57,9 @@ void WeaponManager::Start() {
 void WeaponManager::OnDisable() { Save2File(); }
 
 void WeaponManager::InitWeapon() {
-  if (isClearWeapon) ClearWeapon();
+  if (isClearWeapon) {
+    ClearWeapon();
+  }
   ArchiveData& archive = ArchiveData::GetInstance();
   const std::string saved = archive.GetLocalArchiveData(kOwnershipKey, "");
   weapons.MarkLoaded();
@@ -63,12 +71,17 @@ void WeaponManager::InitWeapon() {
     for (std::size_t i = 0; i < weapons.size(); ++i) {
       WeaponItem& item = weapons[i];
       item.owned = i < saved.size() && saved[i] != kNotOwnedChar;
-      if (item.isGrenade) item.bulletNum = archive.GetGrenadeNum();
+      if (item.isGrenade) {
+        item.bulletNum = archive.GetGrenadeNum();
+      }
     }
     // The default weapons of both slots are always owned; saved with the next grant.
     for (std::size_t position :
-         {WeaponCatalogue::kDefaultAssaultPosition, WeaponCatalogue::kDefaultSniperPosition})
-      if (position < weapons.size()) weapons[position].owned = true;
+         {WeaponCatalogue::kDefaultAssaultPosition, WeaponCatalogue::kDefaultSniperPosition}) {
+      if (position < weapons.size()) {
+        weapons[position].owned = true;
+      }
+    }
   }
   InitWeaponAttribute();
 }
@@ -76,17 +89,22 @@ void WeaponManager::InitWeapon() {
 void WeaponManager::InitWeaponAttribute() {
   ArchiveData& archive = ArchiveData::GetInstance();
   for (const WeaponItem& item : weapons) {
-    if (!item.IsUpgradeable()) continue;
+    if (!item.IsUpgradeable()) {
+      continue;
+    }
     for (std::size_t a = 0; a < kWeaponAttributeNames.size(); ++a) {
       const std::string_view attribute = kWeaponAttributeNames[a];
       // Exactly 0 is the only marker of an unseeded value.
-      if (archive.GetWeaponAttributeNum(item.id, attribute) == 0.0f)
+      if (archive.GetWeaponAttributeNum(item.id, attribute) == 0.0f) {
         archive.SetWeaponAttributeNum(item.id, attribute, item.StartingValue(attribute));
-      if (archive.GetWeaponUpgradeMoney(item.id, attribute) == 0)
+      }
+      if (archive.GetWeaponUpgradeMoney(item.id, attribute) == 0) {
         archive.SetWeaponUpgradeMoney(item.id, attribute,
                                       kPriceBases[a].cash + GameConfig::firstPricePerId * item.id);
-      if (archive.GetWeaponUpgradeGold(item.id, attribute) == 0)
+      }
+      if (archive.GetWeaponUpgradeGold(item.id, attribute) == 0) {
         archive.SetWeaponUpgradeGold(item.id, attribute, kPriceBases[a].gold + item.id);
+      }
     }
   }
 }
@@ -94,7 +112,9 @@ void WeaponManager::InitWeaponAttribute() {
 std::string WeaponManager::WeaponString() const {
   std::string text;
   text.reserve(weapons.size());
-  for (const WeaponItem& item : weapons) text.push_back(item.owned ? kOwnedChar : kNotOwnedChar);
+  for (const WeaponItem& item : weapons) {
+    text.push_back(item.owned ? kOwnedChar : kNotOwnedChar);
+  }
   return text;
 }
 
@@ -105,11 +125,15 @@ void WeaponManager::Save2File(bool commitNow) {
   }
   ArchiveData& archive = ArchiveData::GetInstance();
   archive.SetLocalArchiveData(kOwnershipKey, WeaponString());
-  if (commitNow) archive.CommitNow();
+  if (commitNow) {
+    archive.CommitNow();
+  }
 }
 
 void WeaponManager::InitWeaponSavedString() {
-  for (std::size_t i = 1; i < weapons.size(); ++i) weapons[i].owned = false;
+  for (std::size_t i = 1; i < weapons.size(); ++i) {
+    weapons[i].owned = false;
+  }
 }
 
 void WeaponManager::ClearWeapon() {
@@ -124,10 +148,14 @@ void WeaponManager::ClearWeapon() {
 WeaponManager::KitSlot WeaponManager::ReadKitSlot(int slot, bool wasAvailable) const {
   KitSlot result;
   result.available = wasAvailable;
-  if (slot < 1) return result;
+  if (slot < 1) {
+    return result;
+  }
   const auto found = std::find_if(weapons.begin(), weapons.end(),
                                   [slot](const WeaponItem& item) { return item.id == slot; });
-  if (found == weapons.end()) return result;
+  if (found == weapons.end()) {
+    return result;
+  }
   result.hasEntry = true;
   if (found->isGrenade) {
     const int stock = ArchiveData::GetInstance().GetGrenadeNum();
@@ -144,7 +172,8 @@ std::vector<WeaponManager::KitSlot> WeaponManager::ReadKitSlots(
     const std::vector<bool>& wasAvailable) const {
   std::vector<KitSlot> slots;
   slots.reserve(wasAvailable.size());
-  for (std::size_t slot = 0; slot < wasAvailable.size(); ++slot)
+  for (std::size_t slot = 0; slot < wasAvailable.size(); ++slot) {
     slots.push_back(ReadKitSlot(static_cast<int>(slot), wasAvailable[slot]));
+  }
   return slots;
 }

@@ -32,7 +32,9 @@ void BasicEffects::Awake() {
 }
 
 const platform::AudioClip* BasicEffects::FindClip(const std::string& name) const {
-  if (name.empty()) return nullptr;
+  if (name.empty()) {
+    return nullptr;
+  }
   return GetEngine().Get<platform::Audio>().Clip(name);
 }
 
@@ -41,12 +43,16 @@ void BasicEffects::Tracer(glm::vec3 direction, glm::vec3 origin, float tracerDis
   EffectRecord record;
   record.kind = EffectKind::Tracer;
   record.point = origin;
-  if (glm::length(direction) > kMinimumDirection) record.direction = glm::normalize(direction);
+  if (glm::length(direction) > kMinimumDirection) {
+    record.direction = glm::normalize(direction);
+  }
   record.distance = tracerDistance;
   record.byPlayer = byPlayer;
   record.byEnemy = !byPlayer;
   Keep(std::move(record));
-  if (!byPlayer) Play(whizClip_, values.whizVolume);
+  if (!byPlayer) {
+    Play(whizClip_, values.whizVolume);
+  }
 }
 
 void BasicEffects::Impact(platform::Collider* collider, glm::vec3 point, bool byEnemy, bool melee,
@@ -58,7 +64,9 @@ void BasicEffects::Impact(platform::Collider* collider, glm::vec3 point, bool by
   record.byEnemy = byEnemy;
   record.byPlayer = !byEnemy;
   record.melee = melee;
-  if (collider) record.collider = collider->gameObject().Name();
+  if (collider) {
+    record.collider = collider->gameObject().Name();
+  }
   Keep(std::move(record));
   Play(impactClip_, values.impactVolume);
 }
@@ -84,12 +92,16 @@ void BasicEffects::MuzzleFlash(glm::vec3 origin, bool byPlayer) {
 void BasicEffects::Keep(EffectRecord record) {
   record.frame = GetEngine().GetTime().frameCount;
   recent_.push_back(std::move(record));
-  while (recent_.size() > values.recentCapacity) recent_.pop_front();
+  while (recent_.size() > values.recentCapacity) {
+    recent_.pop_front();
+  }
 }
 
 void BasicEffects::Play(const platform::AudioClip* clip, float volume) {
   // An unknown clip was reported once, at creation; a source that cannot play stays quiet.
-  if (!clip || !audioSource || !audioSource->isActiveAndEnabled()) return;
+  if (!clip || !audioSource || !audioSource->isActiveAndEnabled()) {
+    return;
+  }
   audioSource->PlayOneShot(clip, volume);
 }
 

@@ -58,14 +58,20 @@ Player* BasicEnemyAI::TargetPlayer() const {
 }
 
 bool BasicEnemyAI::IsOwn(const platform::Collider& collider) const {
-  for (const platform::GameObject* o = &collider.gameObject(); o; o = o->Parent())
-    if (o == &gameObject()) return true;
+  for (const platform::GameObject* o = &collider.gameObject(); o; o = o->Parent()) {
+    if (o == &gameObject()) {
+      return true;
+    }
+  }
   return false;
 }
 
 bool BasicEnemyAI::IsTarget(const platform::Collider& collider) const {
-  for (const platform::GameObject* o = &collider.gameObject(); o; o = o->Parent())
-    if (&o->transform == target.Get() || o == playerObject.Get()) return true;
+  for (const platform::GameObject* o = &collider.gameObject(); o; o = o->Parent()) {
+    if (&o->transform == target.Get() || o == playerObject.Get()) {
+      return true;
+    }
+  }
   return false;
 }
 
@@ -78,20 +84,32 @@ std::optional<platform::RaycastHit> BasicEnemyAI::FirstOtherHit(glm::vec3 origin
   const platform::RaycastHit* nearest = nullptr;
   for (const platform::RaycastHit& hit : hits) {
     const platform::Collider* collider = hit.collider.Get();
-    if (!collider || IsOwn(*collider)) continue;
-    if (!nearest || hit.distance < nearest->distance) nearest = &hit;
+    if (!collider || IsOwn(*collider)) {
+      continue;
+    }
+    if (!nearest || hit.distance < nearest->distance) {
+      nearest = &hit;
+    }
   }
-  if (!nearest) return std::nullopt;
+  if (!nearest) {
+    return std::nullopt;
+  }
   return *nearest;
 }
 
 bool BasicEnemyAI::HasLineOfSight() const {
-  if (!target) return false;
+  if (!target) {
+    return false;
+  }
   const glm::vec3 eye = EyePosition();
   const glm::vec3 toTarget = TargetEyePosition() - eye;
   const float distance = glm::length(toTarget);
-  if (distance > kind.sightRange) return false;
-  if (distance < kNoHeading) return true;
+  if (distance > kind.sightRange) {
+    return false;
+  }
+  if (distance < kNoHeading) {
+    return true;
+  }
   // The target's eyes lie inside its body, so the ray meets its collider first unless
   // something stands between; a target without a collider is seen when nothing does.
   const std::optional<platform::RaycastHit> first = FirstOtherHit(eye, toTarget, distance);
@@ -99,15 +117,21 @@ bool BasicEnemyAI::HasLineOfSight() const {
 }
 
 bool BasicEnemyAI::CanSeeTarget() const {
-  if (!target || !target->gameObject().ActiveInHierarchy()) return false;
-  if (const Player* player = TargetPlayer(); player && player->IsDead()) return false;
+  if (!target || !target->gameObject().ActiveInHierarchy()) {
+    return false;
+  }
+  if (const Player* player = TargetPlayer(); player && player->IsDead()) {
+    return false;
+  }
   if (kind.viewAngle < 360.0f) {
     glm::vec3 toTarget = target->Position() - transform().Position();
     glm::vec3 forward = transform().Forward();
     toTarget.y = forward.y = 0.0f;
     if (glm::length(toTarget) >= kNoHeading && glm::length(forward) >= kNoHeading) {
       const float cosine = glm::dot(glm::normalize(toTarget), glm::normalize(forward));
-      if (cosine < std::cos(glm::radians(kind.viewAngle * 0.5f))) return false;
+      if (cosine < std::cos(glm::radians(kind.viewAngle * 0.5f))) {
+        return false;
+      }
     }
   }
   return HasLineOfSight();
@@ -117,7 +141,9 @@ bool BasicEnemyAI::GaveUp() const { return Now() - lastThreatTime_ >= kind.alert
 
 void BasicEnemyAI::OnEnable() {
   // A start-up wait cut short by a deactivation starts again.
-  if (startedUp_ && !acting_ && state_ != EnemyState::Dead) StartRoutine(WaitWhileHeld());
+  if (startedUp_ && !acting_ && state_ != EnemyState::Dead) {
+    StartRoutine(WaitWhileHeld());
+  }
 }
 
 void BasicEnemyAI::Start() {
@@ -130,8 +156,12 @@ void BasicEnemyAI::Start() {
 }
 
 platform::Routine BasicEnemyAI::WaitWhileHeld() {
-  while (GetEngine().Get<KitWorld>().GetGame().HoldEnemies()) co_await platform::NextFrame{};
-  if (state_ == EnemyState::Dead) co_return;
+  while (GetEngine().Get<KitWorld>().GetGame().HoldEnemies()) {
+    co_await platform::NextFrame{};
+  }
+  if (state_ == EnemyState::Dead) {
+    co_return;
+  }
   acting_ = true;
   phaseSince_ = Now();
   // Shots fired while it was held are not heard.
@@ -139,7 +169,9 @@ platform::Routine BasicEnemyAI::WaitWhileHeld() {
 }
 
 void BasicEnemyAI::FindTarget() {
-  if (playerTransform) return;
+  if (playerTransform) {
+    return;
+  }
   if (Player* player = GetEngine().Get<KitWorld>().FindPlayer(&gameObject())) {
     playerTransform = &player->transform();
     playerObject = &player->gameObject();
@@ -148,13 +180,19 @@ void BasicEnemyAI::FindTarget() {
 }
 
 void BasicEnemyAI::Update() {
-  if (!acting_ || state_ == EnemyState::Dead) return;
+  if (!acting_ || state_ == EnemyState::Dead) {
+    return;
+  }
   const float dt = GetEngine().GetTime().deltaTime;
-  if (dt <= 0.0f) return;
+  if (dt <= 0.0f) {
+    return;
+  }
   thinkWait_ -= dt;
   if (thinkWait_ <= 0.0f) {
     thinkWait_ += kThinkInterval;
-    if (thinkWait_ <= 0.0f) thinkWait_ = kThinkInterval;
+    if (thinkWait_ <= 0.0f) {
+      thinkWait_ = kThinkInterval;
+    }
     Think();
   }
   Act(dt);
@@ -168,7 +206,9 @@ void BasicEnemyAI::Think() {
     lastSeenTargetPosition = target->Position();
     threat_ = lastSeenTargetPosition;
     lastThreatTime_ = Now();
-    if (!saw) sightSince_ = Now();
+    if (!saw) {
+      sightSince_ = Now();
+    }
     Alert();
   }
   Listen();
@@ -179,10 +219,16 @@ void BasicEnemyAI::Listen() {
   const KitWorld& world = GetEngine().Get<KitWorld>();
   for (const ShotReport& shot : world.ShotsAfter(heardUpTo_)) {
     heardUpTo_ = shot.number;
-    if (!shot.byPlayer) continue;
-    if (glm::distance(shot.position, transform().Position()) > kind.hearingRadius) continue;
+    if (!shot.byPlayer) {
+      continue;
+    }
+    if (glm::distance(shot.position, transform().Position()) > kind.hearingRadius) {
+      continue;
+    }
     // What it sees outranks what it hears.
-    if (!sees_) threat_ = shot.position;
+    if (!sees_) {
+      threat_ = shot.position;
+    }
     lastThreatTime_ = Now();
     Alert();
   }
@@ -190,11 +236,17 @@ void BasicEnemyAI::Listen() {
 
 void BasicEnemyAI::CheckFlank() {
   const BasicEnemyArea* a = area.Get();
-  if (!a || cover_ < 0 || !target) return;
+  if (!a || cover_ < 0 || !target) {
+    return;
+  }
   const bool atCover = (state_ == EnemyState::TakeCover && hiding_) || state_ == EnemyState::Attack;
-  if (!atCover || Now() - lastCoverChange_ < kind.coverChangeDelay) return;
+  if (!atCover || Now() - lastCoverChange_ < kind.coverChangeDelay) {
+    return;
+  }
   const glm::vec3 targetPosition = target->Position();
-  if (a->Protects(cover_, targetPosition) || !HasLineOfSight()) return;
+  if (a->Protects(cover_, targetPosition) || !HasLineOfSight()) {
+    return;
+  }
   threat_ = targetPosition;
   lastThreatTime_ = Now();
   TakeCoverFrom(threat_, cover_);
@@ -204,14 +256,20 @@ void BasicEnemyAI::Act(float dt) {
   const double inPhase = Now() - phaseSince_;
   switch (state_) {
     case EnemyState::Idle:
-      if (area && !area->PatrolRoute().empty() && inPhase >= kind.patrolWait) StartPatrol();
+      if (area && !area->PatrolRoute().empty() && inPhase >= kind.patrolWait) {
+        StartPatrol();
+      }
       break;
     case EnemyState::Patrol:
-      if (MoveAlongRoute(dt)) SetState(EnemyState::Idle);
+      if (MoveAlongRoute(dt)) {
+        SetState(EnemyState::Idle);
+      }
       break;
     case EnemyState::Alerted:
       TurnTowards(threat_, dt);
-      if (inPhase >= kind.reactionTime) Engage();
+      if (inPhase >= kind.reactionTime) {
+        Engage();
+      }
       break;
     case EnemyState::TakeCover:
       if (!hiding_) {
@@ -222,10 +280,11 @@ void BasicEnemyAI::Act(float dt) {
         break;
       }
       TurnTowards(threat_, dt);
-      if (GaveUp())
+      if (GaveUp()) {
         Calm();
-      else if (inPhase >= kind.hideTime)
+      } else if (inPhase >= kind.hideTime) {
         Peek();
+      }
       break;
     case EnemyState::Attack:
       if (!peeking_) {
@@ -237,16 +296,22 @@ void BasicEnemyAI::Act(float dt) {
       }
       TurnTowards(sees_ ? lastSeenTargetPosition : threat_, dt);
       if (sees_ && Now() - sightSince_ >= kind.reactionTime &&
-          Now() - lastShotTime_ >= kind.shotInterval)
+          Now() - lastShotTime_ >= kind.shotInterval) {
         Fire();
-      if (state_ != EnemyState::Attack) break;  // the shot's outcome moved it on
-      if (cover_ >= 0 && inPhase >= kind.peekTime)
+      }
+      if (state_ != EnemyState::Attack) {
+        break;  // the shot's outcome moved it on
+      }
+      if (cover_ >= 0 && inPhase >= kind.peekTime) {
         ReturnToCover();
-      else if (GaveUp())
+      } else if (GaveUp()) {
         Calm();
+      }
       break;
     case EnemyState::HitReaction:
-      if (inPhase >= kind.hitReactionTime) AfterHit();
+      if (inPhase >= kind.hitReactionTime) {
+        AfterHit();
+      }
       break;
     case EnemyState::Dead:
       break;
@@ -259,21 +324,28 @@ void BasicEnemyAI::SetState(EnemyState state) {
 }
 
 void BasicEnemyAI::Alert() {
-  if (state_ != EnemyState::Idle && state_ != EnemyState::Patrol) return;
+  if (state_ != EnemyState::Idle && state_ != EnemyState::Patrol) {
+    return;
+  }
   route_.clear();
   SetState(EnemyState::Alerted);
 }
 
 void BasicEnemyAI::Engage() {
-  if (TakeCoverFrom(threat_, -1)) return;
-  if (sees_)
+  if (TakeCoverFrom(threat_, -1)) {
+    return;
+  }
+  if (sees_) {
     AttackInPlace();
-  else if (GaveUp())
+  } else if (GaveUp()) {
     Calm();
+  }
 }
 
 void BasicEnemyAI::Calm() {
-  if (BasicEnemyArea* a = area.Get()) a->Release(*this);
+  if (BasicEnemyArea* a = area.Get()) {
+    a->Release(*this);
+  }
   cover_ = -1;
   route_.clear();
   sightSince_ = kNever;
@@ -282,45 +354,59 @@ void BasicEnemyAI::Calm() {
 
 void BasicEnemyAI::AfterHit() {
   const bool mayChange = cover_ < 0 || Now() - lastCoverChange_ >= kind.coverChangeDelay;
-  if (mayChange && TakeCoverFrom(threat_, cover_)) return;
-  if (cover_ >= 0)
+  if (mayChange && TakeCoverFrom(threat_, cover_)) {
+    return;
+  }
+  if (cover_ >= 0) {
     ReturnToCover();
-  else if (sees_)
+  } else if (sees_) {
     AttackInPlace();
-  else
+  } else {
     SetState(EnemyState::Alerted);
+  }
 }
 
 void BasicEnemyAI::StartPatrol() {
   const std::vector<int> patrol = area->PatrolRoute();
   const int next = patrol[patrolNext_ % patrol.size()];
   ++patrolNext_;
-  if (RouteTo(next) && !route_.empty())
+  if (RouteTo(next) && !route_.empty()) {
     SetState(EnemyState::Patrol);
-  else
+  } else {
     SetState(EnemyState::Idle);  // there already, or out of reach: stand another while
+  }
 }
 
 bool BasicEnemyAI::TakeCoverFrom(glm::vec3 threat, int exclude) {
   BasicEnemyArea* a = area.Get();
-  if (!a) return false;
+  if (!a) {
+    return false;
+  }
   const glm::vec3 here = transform().Position();
   int best = -1;
   float bestLength = 0.0f;
   for (int i = 0; i < static_cast<int>(a->points.size()); ++i) {
-    if (i == exclude || !a->points[i].cover || a->IsClaimedByOther(i, *this)) continue;
-    if (!a->Protects(i, threat)) continue;
+    if (i == exclude || !a->points[i].cover || a->IsClaimedByOther(i, *this)) {
+      continue;
+    }
+    if (!a->Protects(i, threat)) {
+      continue;
+    }
     // Nearest by the way there, straight to the start point and then along links.
     const int start = a->IsPoint(node_) ? node_ : a->Nearest(here);
     const std::vector<int> path = a->Path(start, i);
-    if (path.empty()) continue;
+    if (path.empty()) {
+      continue;
+    }
     const float length = glm::distance(here, a->points[start].position) + a->PathLength(path);
     if (best < 0 || length < bestLength) {
       best = i;
       bestLength = length;
     }
   }
-  if (best < 0 || !RouteTo(best)) return false;
+  if (best < 0 || !RouteTo(best)) {
+    return false;
+  }
   a->Claim(best, *this);
   cover_ = best;
   hiding_ = false;
@@ -342,8 +428,9 @@ void BasicEnemyAI::Peek() {
   const AreaPoint& point = area->points[cover_];
   route_.clear();
   if (glm::distance(point.peekPosition, point.position) > kArriveDistance &&
-      glm::distance(point.peekPosition, transform().Position()) > kArriveDistance)
+      glm::distance(point.peekPosition, transform().Position()) > kArriveDistance) {
     route_.push_back({point.peekPosition, -1});
+  }
   peeking_ = route_.empty();
   SetState(EnemyState::Attack);
 }
@@ -357,25 +444,37 @@ void BasicEnemyAI::AttackInPlace() {
 bool BasicEnemyAI::RouteTo(int point) {
   route_.clear();
   const BasicEnemyArea* a = area.Get();
-  if (!a || !a->IsPoint(point)) return false;
+  if (!a || !a->IsPoint(point)) {
+    return false;
+  }
   const glm::vec3 here = transform().Position();
   // Stopped between the two ends of a link, it may go on or turn back, whichever is shorter.
   std::vector<int> starts;
-  if (a->IsPoint(node_)) starts.push_back(node_);
-  if (a->IsPoint(towards_) && towards_ != node_) starts.push_back(towards_);
-  if (starts.empty()) starts.push_back(a->Nearest(here));
+  if (a->IsPoint(node_)) {
+    starts.push_back(node_);
+  }
+  if (a->IsPoint(towards_) && towards_ != node_) {
+    starts.push_back(towards_);
+  }
+  if (starts.empty()) {
+    starts.push_back(a->Nearest(here));
+  }
   std::vector<int> best;
   float bestLength = 0.0f;
   for (int start : starts) {
     std::vector<int> path = a->Path(start, point);
-    if (path.empty()) continue;
+    if (path.empty()) {
+      continue;
+    }
     const float length = glm::distance(here, a->points[start].position) + a->PathLength(path);
     if (best.empty() || length < bestLength) {
       best = std::move(path);
       bestLength = length;
     }
   }
-  if (best.empty()) return false;
+  if (best.empty()) {
+    return false;
+  }
   for (int node : best) {
     const glm::vec3 position = a->points[node].position;
     if (route_.empty() && glm::distance(position, here) <= kArriveDistance) {
@@ -397,7 +496,9 @@ bool BasicEnemyAI::MoveAlongRoute(float dt) {
     if (distance <= step) {
       transform().SetPosition(next.position);
       step -= distance;
-      if (next.node >= 0) node_ = next.node;
+      if (next.node >= 0) {
+        node_ = next.node;
+      }
       towards_ = -1;
       route_.erase(route_.begin());
       continue;
@@ -413,7 +514,9 @@ bool BasicEnemyAI::MoveAlongRoute(float dt) {
 void BasicEnemyAI::TurnTowards(glm::vec3 point, float dt) {
   glm::vec3 direction = point - transform().Position();
   direction.y = 0.0f;
-  if (glm::length(direction) < kNoHeading) return;
+  if (glm::length(direction) < kNoHeading) {
+    return;
+  }
   const float current = Yaw(transform().Forward());
   float turn = Yaw(direction) - current;
   // The shorter way round.
@@ -426,7 +529,9 @@ void BasicEnemyAI::TurnTowards(glm::vec3 point, float dt) {
 void BasicEnemyAI::Fire() {
   lastShotTime_ = Now();
   ++shotsFired_;
-  if (GetEngine().Get<KitWorld>().GetGame().EnemyFire(*this)) return;
+  if (GetEngine().Get<KitWorld>().GetGame().EnemyFire(*this)) {
+    return;
+  }
   FireOwnShot();
 }
 
@@ -439,23 +544,33 @@ void BasicEnemyAI::FireOwnShot() {
   aim.z += random.Range(-spread, spread);
   const glm::vec3 origin = EyePosition();
   const glm::vec3 direction = aim - origin;
-  if (glm::length(direction) < kNoHeading) return;
+  if (glm::length(direction) < kNoHeading) {
+    return;
+  }
   const glm::vec3 unit = glm::normalize(direction);
 
-  if (auto* source = gameObject().GetComponent<platform::AudioSource>(); source && shotSound)
+  if (auto* source = gameObject().GetComponent<platform::AudioSource>(); source && shotSound) {
     source->PlayOneShot(shotSound);
+  }
   Player* player = TargetPlayer();
   Effects* effects = player ? player->effects.Get() : nullptr;
-  if (effects) effects->Tracer(unit, origin, kTracerStart, 0.0f, false);
+  if (effects) {
+    effects->Tracer(unit, origin, kTracerStart, 0.0f, false);
+  }
 
   const std::optional<platform::RaycastHit> first = FirstOtherHit(origin, unit, kind.sightRange);
-  if (!first) return;
+  if (!first) {
+    return;
+  }
   const platform::Ref<platform::Collider> struck = first->collider;
   const int layer = struck->gameObject().Layer();
   // The player's own layers show no impact mark, as with the game's enemy fire.
-  if (effects && layer != kLayerPlayer && layer != kLayerPlayerAlt)
+  if (effects && layer != kLayerPlayer && layer != kLayerPlayerAlt) {
     effects->Impact(struck.Get(), first->point, true, false, first->normal);
-  if (!struck) return;
+  }
+  if (!struck) {
+    return;
+  }
   DamageInfo hit;
   hit.amount = kind.shotDamage;
   hit.attackDirection = unit;
@@ -465,23 +580,32 @@ void BasicEnemyAI::FireOwnShot() {
 }
 
 void BasicEnemyAI::OnDamaged(const DamageInfo& hit) {
-  if (state_ == EnemyState::Dead) return;
-  if (hit.attacker)
+  if (state_ == EnemyState::Dead) {
+    return;
+  }
+  if (hit.attacker) {
     threat_ = hit.attacker->Position();
-  else if (hit.attackerPosition != glm::vec3(0.0f) || hit.attackDirection == glm::vec3(0.0f))
+  } else if (hit.attackerPosition != glm::vec3(0.0f) || hit.attackDirection == glm::vec3(0.0f)) {
     threat_ = hit.attackerPosition;
-  else
+  } else {
     threat_ = transform().Position() - hit.attackDirection * kind.sightRange;
+  }
   lastThreatTime_ = Now();
   // A stagger runs its course: hits in quick succession do not pin the enemy in place.
-  if (state_ == EnemyState::HitReaction) return;
+  if (state_ == EnemyState::HitReaction) {
+    return;
+  }
   route_.clear();
   SetState(EnemyState::HitReaction);
 }
 
 void BasicEnemyAI::Die() {
-  if (state_ == EnemyState::Dead) return;
-  if (BasicEnemyArea* a = area.Get()) a->Release(*this);
+  if (state_ == EnemyState::Dead) {
+    return;
+  }
+  if (BasicEnemyArea* a = area.Get()) {
+    a->Release(*this);
+  }
   cover_ = -1;
   route_.clear();
   sees_ = false;

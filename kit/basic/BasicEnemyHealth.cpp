@@ -30,13 +30,17 @@ bool BodyBounds(const platform::GameObject& object, platform::Bounds& box) {
   glm::vec3 low{0.0f};
   glm::vec3 high{0.0f};
   for (const platform::Collider* collider : object.GetComponentsInChildren<platform::Collider>()) {
-    if (collider->isTrigger()) continue;
+    if (collider->isTrigger()) {
+      continue;
+    }
     const platform::Bounds b = collider->bounds();
     low = any ? glm::min(low, b.min()) : b.min();
     high = any ? glm::max(high, b.max()) : b.max();
     any = true;
   }
-  if (any) box = platform::Bounds::FromMinMax(low, high);
+  if (any) {
+    box = platform::Bounds::FromMinMax(low, high);
+  }
   return any;
 }
 
@@ -50,26 +54,35 @@ void BasicEnemyHealth::Configure(const EnemyKind& kind) {
 }
 
 KillKind BasicEnemyHealth::KillKindOf(const DamageInfo& hit) {
-  if (hit.explosion) return KillKind::Explosion;
-  if (hit.sniper) return KillKind::Sniper;
+  if (hit.explosion) {
+    return KillKind::Explosion;
+  }
+  if (hit.sniper) {
+    return KillKind::Sniper;
+  }
   return KillKind::Normal;
 }
 
 void BasicEnemyHealth::ApplyDamage(const DamageInfo& hit) {
-  if (dead_ || !(hit.amount >= 0.0f)) return;
+  if (dead_ || !(hit.amount >= 0.0f)) {
+    return;
+  }
   hitPoints -= hit.amount;
   if (hitPoints <= 0.0f) {
     Die(hit);
     return;
   }
-  if (auto* ai = gameObject().GetComponent<BasicEnemyAI>()) ai->OnDamaged(hit);
+  if (auto* ai = gameObject().GetComponent<BasicEnemyAI>()) {
+    ai->OnDamaged(hit);
+  }
 }
 
 void BasicEnemyHealth::Die(const DamageInfo& hit) {
   Perish(KillKindOf(hit));
   glm::vec3 along = hit.attackDirection;
-  if (along == glm::vec3(0.0f) && hit.attackerPosition != glm::vec3(0.0f))
+  if (along == glm::vec3(0.0f) && hit.attackerPosition != glm::vec3(0.0f)) {
     along = transform().Position() - hit.attackerPosition;
+  }
   const glm::vec3 force =
       glm::length(along) > 0.0f ? glm::normalize(along) * hit.bodyForce : glm::vec3(0.0f);
   Fall(hit.hitBody.Get(), force);
@@ -77,10 +90,14 @@ void BasicEnemyHealth::Die(const DamageInfo& hit) {
 
 void BasicEnemyHealth::Perish(KillKind kind) {
   dead_ = true;
-  if (auto* ai = gameObject().GetComponent<BasicEnemyAI>()) ai->Die();
+  if (auto* ai = gameObject().GetComponent<BasicEnemyAI>()) {
+    ai->Die();
+  }
   KitWorld& world = GetEngine().Get<KitWorld>();
   // Registered now if its brain had not started yet, so that its removal reaches the game.
-  if (auto* ai = gameObject().GetComponent<EnemyAI>()) world.AddEnemy(*ai);
+  if (auto* ai = gameObject().GetComponent<EnemyAI>()) {
+    world.AddEnemy(*ai);
+  }
   world.GetGame().ShowKillerInfoNormal(nameLabel, kind);
   DelayTimeCallBack(removalDelay, [this] { Remove(); });
 }
@@ -96,7 +113,9 @@ void BasicEnemyHealth::RagdollDeath(platform::Rigidbody* hitBody, glm::vec3 forc
 
 void BasicEnemyHealth::Fall(platform::Rigidbody* hitBody, glm::vec3 force) {
   platform::Rigidbody* body = gameObject().GetComponent<platform::Rigidbody>();
-  if (!body) body = &gameObject().AddComponent<platform::Rigidbody>();
+  if (!body) {
+    body = &gameObject().AddComponent<platform::Rigidbody>();
+  }
   body->isKinematic = false;
   body->useGravity = true;
   body->mass = bodyMass;
@@ -105,8 +124,12 @@ void BasicEnemyHealth::Fall(platform::Rigidbody* hitBody, glm::vec3 force) {
   body->velocity = body->angularVelocity = glm::vec3(0.0f);
   platform::Bounds box;
   const bool shaped = BodyBounds(gameObject(), box);
-  if (shaped) body->centerOfMass = transform().InverseTransformPoint(box.center);
-  if (force == glm::vec3(0.0f)) return;
+  if (shaped) {
+    body->centerOfMass = transform().InverseTransformPoint(box.center);
+  }
+  if (force == glm::vec3(0.0f)) {
+    return;
+  }
   glm::vec3 at = body->worldCenterOfMass();
   if (hitBody && hitBody != body) {
     at = hitBody->worldCenterOfMass();
@@ -118,9 +141,13 @@ void BasicEnemyHealth::Fall(platform::Rigidbody* hitBody, glm::vec3 force) {
 }
 
 void BasicEnemyHealth::FixedUpdate() {
-  if (!dead_ || lying_) return;
+  if (!dead_ || lying_) {
+    return;
+  }
   auto* body = gameObject().GetComponent<platform::Rigidbody>();
-  if (!body || body->isKinematic) return;
+  if (!body || body->isKinematic) {
+    return;
+  }
   // Contacts do not stop a spin, so the body stops turning once it lies down.
   const float tilt =
       glm::degrees(std::acos(std::clamp(glm::dot(transform().Up(), kUp), -1.f, 1.f)));
@@ -132,13 +159,19 @@ void BasicEnemyHealth::FixedUpdate() {
 
 void BasicEnemyHealth::OnEnable() {
   // A removal cut short by a deactivation is scheduled again.
-  if (dead_ && !removed_) DelayTimeCallBack(removalDelay, [this] { Remove(); });
+  if (dead_ && !removed_) {
+    DelayTimeCallBack(removalDelay, [this] { Remove(); });
+  }
 }
 
 void BasicEnemyHealth::Remove() {
-  if (removed_) return;
+  if (removed_) {
+    return;
+  }
   removed_ = true;
-  if (auto* ai = gameObject().GetComponent<EnemyAI>()) GetEngine().Get<KitWorld>().RemoveEnemy(*ai);
+  if (auto* ai = gameObject().GetComponent<EnemyAI>()) {
+    GetEngine().Get<KitWorld>().RemoveEnemy(*ai);
+  }
   GetEngine().Destroy(gameObject());
 }
 

@@ -7,14 +7,20 @@ namespace kit::basic {
 
 void BasicFallingObject::Awake() {
   auto* body = gameObject().GetComponent<platform::Rigidbody>();
-  if (!body) body = &gameObject().AddComponent<platform::Rigidbody>();
+  if (!body) {
+    body = &gameObject().AddComponent<platform::Rigidbody>();
+  }
   body->isKinematic = true;
 }
 
 void BasicFallingObject::ApplyDamage(float /*amount*/) {
-  if (fallen_) return;
+  if (fallen_) {
+    return;
+  }
   auto* body = gameObject().GetComponent<platform::Rigidbody>();
-  if (!body) return;
+  if (!body) {
+    return;
+  }
   fallen_ = true;
   body->isKinematic = false;
   body->useGravity = true;

@@ -32,7 +32,9 @@ void BasicHitZone::Configure(const EnemyKind& kind) {
 }
 
 platform::Rigidbody* BasicHitZone::Body() const {
-  if (body) return body.Get();
+  if (body) {
+    return body.Get();
+  }
   return gameObject().GetComponentInParent<platform::Rigidbody>();
 }
 
@@ -41,10 +43,16 @@ bool BasicHitZone::CountsAsHeadShot(const DamageInfo& hit) const {
 }
 
 void BasicHitZone::ApplyDamage(const DamageInfo& hit) {
-  if (!enemy) enemy = gameObject().GetComponentInParent<EnemyAI>();
-  if (!enemy) return;
+  if (!enemy) {
+    enemy = gameObject().GetComponentInParent<EnemyAI>();
+  }
+  if (!enemy) {
+    return;
+  }
   const platform::Ref<EnemyHealth> health = enemy->gameObject().GetComponent<EnemyHealth>();
-  if (!health) return;
+  if (!health) {
+    return;
+  }
   DamageInfo passed = hit;
   passed.amount = hit.amount * multiplier;
   passed.hitBody = Body();
@@ -52,13 +60,22 @@ void BasicHitZone::ApplyDamage(const DamageInfo& hit) {
   const bool wasAlive = health->IsAlive();
   health->ApplyDamage(passed);
   const bool killed = wasAlive && health && !health->IsAlive();
-  if (!killed || !IsHead() || headShotCounted_ || !hit.byPlayer || hit.explosion) return;
-  if (!CountsAsHeadShot(hit)) return;
+  if (!killed || !IsHead() || headShotCounted_ || !hit.byPlayer || hit.explosion) {
+    return;
+  }
+  if (!CountsAsHeadShot(hit)) {
+    return;
+  }
   KitWorld& world = GetEngine().Get<KitWorld>();
   Game& game = world.GetGame();
-  if (game.activateBulletTime()) slowMotionChance = 1.0f;
-  if (GetEngine().GetRandom().value() <= slowMotionChance)
-    if (Player* player = world.FindPlayer()) player->StartSlowMotion(slowMotionTime);
+  if (game.activateBulletTime()) {
+    slowMotionChance = 1.0f;
+  }
+  if (GetEngine().GetRandom().value() <= slowMotionChance) {
+    if (Player* player = world.FindPlayer()) {
+      player->StartSlowMotion(slowMotionTime);
+    }
+  }
   headShotCounted_ = true;
   game.OnHeadShotKill();
 }

@@ -6,8 +6,12 @@
 namespace kit::basic {
 
 void BasicLeanCollider::ApplyDamage(float amount) {
-  if (!player) player = gameObject().GetComponentInParent<kit::Player>();
-  if (player) player->ApplyDamage(amount, nullptr, false);
+  if (!player) {
+    player = gameObject().GetComponentInParent<kit::Player>();
+  }
+  if (player) {
+    player->ApplyDamage(amount, nullptr, false);
+  }
 }
 
 }  // namespace kit::basic

@@ -30,9 +30,15 @@ float Approach(float dt, float seconds) { return 1.0f - std::exp(-dt / seconds);
 }  // namespace
 
 void BasicLookController::Start() {
-  if (!input) input = gameObject().GetComponentInParent<kit::Input>();
-  if (!player) player = gameObject().GetComponentInParent<kit::Player>();
-  if (!fovRequested_) SetFieldOfView(values.defaultFieldOfView, 0.0f);
+  if (!input) {
+    input = gameObject().GetComponentInParent<kit::Input>();
+  }
+  if (!player) {
+    player = gameObject().GetComponentInParent<kit::Player>();
+  }
+  if (!fovRequested_) {
+    SetFieldOfView(values.defaultFieldOfView, 0.0f);
+  }
 }
 
 bool BasicLookController::FollowsInput() const {
@@ -45,7 +51,9 @@ float BasicLookController::LookScale() const {
   if (values.scaleLookWithFieldOfView) {
     const float now = std::tan(glm::radians(FieldOfView()) * 0.5f);
     const float normal = std::tan(glm::radians(values.defaultFieldOfView) * 0.5f);
-    if (normal > 0.0f) scale *= now / normal;
+    if (normal > 0.0f) {
+      scale *= now / normal;
+    }
   }
   return scale;
 }
@@ -78,12 +86,16 @@ void BasicLookController::WriteRotations() {
 }
 
 void BasicLookController::AddRecoil(float pitchDegrees, float yawDegrees) {
-  if (!std::isfinite(pitchDegrees) || !std::isfinite(yawDegrees)) return;
+  if (!std::isfinite(pitchDegrees) || !std::isfinite(yawDegrees)) {
+    return;
+  }
   recoilTarget_ += glm::vec2(pitchDegrees, yawDegrees);
 }
 
 void BasicLookController::StepRecoil(float dt) {
-  if (dt <= 0.0f) return;
+  if (dt <= 0.0f) {
+    return;
+  }
   recoil_ += (recoilTarget_ - recoil_) * Approach(dt, values.recoilKickSeconds);
   recoilTarget_ *= 1.0f - Approach(dt, values.recoilRecoverySeconds);
   if (glm::length(recoil_) < kRecoilSettled && glm::length(recoilTarget_) < kRecoilSettled) {
@@ -107,17 +119,23 @@ void BasicLookController::SetFieldOfView(float target, float seconds) {
   fovSeconds_ = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0f;
   fovElapsed_ = 0.0f;
   fovEasing_ = true;
-  if (fovSeconds_ <= 0.0f) StepFieldOfView(0.0f);
+  if (fovSeconds_ <= 0.0f) {
+    StepFieldOfView(0.0f);
+  }
 }
 
 void BasicLookController::StepFieldOfView(float realDt) {
-  if (!fovEasing_ || !camera) return;
+  if (!fovEasing_ || !camera) {
+    return;
+  }
   fovElapsed_ += realDt;
   const float t = fovSeconds_ > 0.0f ? std::min(1.0f, fovElapsed_ / fovSeconds_) : 1.0f;
   // Fast at first, settling gently: a scope snaps in without a jolt at the end.
   const float eased = 1.0f - (1.0f - t) * (1.0f - t);
   camera->fieldOfView = glm::mix(fovFrom_, fovTarget_, eased);
-  if (t >= 1.0f) fovEasing_ = false;
+  if (t >= 1.0f) {
+    fovEasing_ = false;
+  }
 }
 
 float BasicLookController::FieldOfView() const { return camera ? camera->fieldOfView : fovTarget_; }

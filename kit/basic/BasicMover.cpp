@@ -72,7 +72,9 @@ std::pair<glm::vec3, glm::vec3> ClosestBetweenSegments(glm::vec3 a0, glm::vec3 a
   const float a = glm::dot(d1, d1);
   const float e = glm::dot(d2, d2);
   const float f = glm::dot(d2, r);
-  if (a <= kTiny && e <= kTiny) return {a0, b0};
+  if (a <= kTiny && e <= kTiny) {
+    return {a0, b0};
+  }
   float s = 0.0f;
   float t = 0.0f;
   if (a <= kTiny) {
@@ -122,39 +124,51 @@ std::optional<Push> PushOutOfBox(glm::vec3 a, glm::vec3 b, float radius, const W
   for (int i = 0; i < kNearestPointSteps; ++i) {
     const float m1 = hi - (hi - lo) * kGoldenRatio;
     const float m2 = lo + (hi - lo) * kGoldenRatio;
-    if (DistanceToBox2(box, glm::mix(a, b, m1)) <= DistanceToBox2(box, glm::mix(a, b, m2)))
+    if (DistanceToBox2(box, glm::mix(a, b, m1)) <= DistanceToBox2(box, glm::mix(a, b, m2))) {
       hi = m2;
-    else
+    } else {
       lo = m1;
+    }
   }
   const glm::vec3 p = glm::mix(a, b, (lo + hi) * 0.5f);
   const glm::vec3 q = ClosestOnBox(box, p);
   const float distance = glm::distance(p, q);
   if (distance > kTiny) {
-    if (distance >= radius) return std::nullopt;
+    if (distance >= radius) {
+      return std::nullopt;
+    }
     return Push{(p - q) / distance, radius - distance};
   }
   // The core runs into the box: out through the face that needs the shortest push to clear the
   // whole body, never down (the ground is there).
   std::optional<Push> best;
-  for (int axis = 0; axis < 3; ++axis)
+  for (int axis = 0; axis < 3; ++axis) {
     for (const float sign : {1.0f, -1.0f}) {
       const glm::vec3 normal = box.axes[axis] * sign;
-      if (normal.y < -kNotDown) continue;
+      if (normal.y < -kNotDown) {
+        continue;
+      }
       const float needed =
           box.halfExtents[axis] + radius -
           std::min(glm::dot(a - box.center, normal), glm::dot(b - box.center, normal));
-      if (!best || needed < best->depth) best = Push{normal, needed};
+      if (!best || needed < best->depth) {
+        best = Push{normal, needed};
+      }
     }
+  }
   return best;
 }
 
 std::optional<Push> PushOut(glm::vec3 a, glm::vec3 b, float radius, const WorldShape& shape) {
-  if (shape.kind == platform::ShapeKind::Box) return PushOutOfBox(a, b, radius, shape);
+  if (shape.kind == platform::ShapeKind::Box) {
+    return PushOutOfBox(a, b, radius, shape);
+  }
   const auto [p, q] = ClosestBetweenSegments(a, b, shape.segmentA, shape.segmentB);
   const float reach = radius + shape.radius;
   const float distance = glm::distance(p, q);
-  if (distance >= reach) return std::nullopt;
+  if (distance >= reach) {
+    return std::nullopt;
+  }
   return Push{distance > kTiny ? (p - q) / distance : kUp, reach - distance};
 }
 
@@ -162,12 +176,16 @@ std::optional<Push> PushOut(glm::vec3 a, glm::vec3 b, float radius, const WorldS
 glm::vec2 MoveTowards(glm::vec2 value, glm::vec2 target, float step) {
   const glm::vec2 to = target - value;
   const float distance = glm::length(to);
-  if (distance <= step || distance <= kTiny) return target;
+  if (distance <= step || distance <= kTiny) {
+    return target;
+  }
   return value + to * (step / distance);
 }
 
 float MoveTowards(float value, float target, float step) {
-  if (std::abs(target - value) <= step) return target;
+  if (std::abs(target - value) <= step) {
+    return target;
+  }
   return value + std::copysign(step, target - value);
 }
 
@@ -203,19 +221,31 @@ float BasicMover::EyeHeightOf(Stance stance) const {
 
 void BasicMover::Start() {
   physics_ = &GetEngine().Get<platform::Physics>();
-  if (!input) input = gameObject().GetComponentInParent<kit::Input>();
-  if (!player) player = gameObject().GetComponentInParent<kit::Player>();
-  if (!bodyCapsule) bodyCapsule = gameObject().GetComponent<platform::CapsuleCollider>();
-  if (!leanObject)
-    if (platform::GameObject* camera = gameObject().FindChild(kCameraName))
+  if (!input) {
+    input = gameObject().GetComponentInParent<kit::Input>();
+  }
+  if (!player) {
+    player = gameObject().GetComponentInParent<kit::Player>();
+  }
+  if (!bodyCapsule) {
+    bodyCapsule = gameObject().GetComponent<platform::CapsuleCollider>();
+  }
+  if (!leanObject) {
+    if (platform::GameObject* camera = gameObject().FindChild(kCameraName)) {
       leanObject = &camera->transform;
+    }
+  }
   stance_ = Stance::Standing;
-  if (bodyCapsule) SetBodyHeight(HeightOf(stance_));
+  if (bodyCapsule) {
+    SetBodyHeight(HeightOf(stance_));
+  }
   eyeHeight_ = EyeHeightOf(stance_);
   if (leanObject) {
     eyeBase_ = leanObject->LocalPosition();
     writtenRotation_ = leanObject->LocalRotation();
-    if (!leanCollider) MakeLeanCollider();
+    if (!leanCollider) {
+      MakeLeanCollider();
+    }
   }
   placed_ = transform().Position();
   PlaceEye();
@@ -234,7 +264,9 @@ void BasicMover::MakeLeanCollider() {
 
 BasicMover::Controls BasicMover::ReadControls() const {
   Controls controls;
-  if (!input || (player && (player->IsDead() || player->restarting))) return controls;
+  if (!input || (player && (player->IsDead() || player->restarting))) {
+    return controls;
+  }
   controls.accepted = true;
   controls.move = {Axis(input->moveX), Axis(input->moveY)};
   controls.sprint = input->sprintHold;
@@ -251,13 +283,18 @@ BasicMover::Core BasicMover::CoreAt(glm::vec3 feet) const {
   const glm::vec3 shift = feet - transform().Position();
   glm::vec3 a = shape.segmentA + shift;
   glm::vec3 b = shape.segmentB + shift;
-  if (a.y > b.y) std::swap(a, b);
+  if (a.y > b.y) {
+    std::swap(a, b);
+  }
   return {a, b, shape.radius};
 }
 
 bool BasicMover::IsOwn(const platform::Collider& collider) const {
-  for (const platform::GameObject* o = &collider.gameObject(); o; o = o->Parent())
-    if (o == &gameObject()) return true;
+  for (const platform::GameObject* o = &collider.gameObject(); o; o = o->Parent()) {
+    if (o == &gameObject()) {
+      return true;
+    }
+  }
   return false;
 }
 
@@ -266,20 +303,28 @@ bool BasicMover::Walkable(glm::vec3 normal) const {
 }
 
 bool BasicMover::StandsOn(const RaycastHit& hit, glm::vec3 feet) const {
-  if (hit.normal.y <= 0.0f) return false;
-  if (Walkable(hit.normal)) return true;
+  if (hit.normal.y <= 0.0f) {
+    return false;
+  }
+  if (Walkable(hit.normal)) {
+    return true;
+  }
   // The round end may rest on an edge, whose own normal leans far over: the surface just beside
   // the edge tells whether it is the rim of ground or a point on a steep slope.
   glm::vec3 side = hit.point - CoreAt(feet).bottom;
   side.y = 0.0f;
   const float length = glm::length(side);
-  if (length <= kTiny) return false;
+  if (length <= kTiny) {
+    return false;
+  }
   side /= length;
   for (const float sign : {1.0f, -1.0f}) {
     const glm::vec3 from = hit.point + side * (sign * kEdgeProbe) + kUp * kEdgeProbe;
     const auto below = physics_->Raycast(from, -kUp, 2.0f * kEdgeProbe, collisionMask,
                                          QueryTriggerInteraction::Ignore);
-    if (below && Walkable(below->normal)) return true;
+    if (below && Walkable(below->normal)) {
+      return true;
+    }
   }
   return false;
 }
@@ -291,37 +336,53 @@ std::optional<RaycastHit> BasicMover::Cast(glm::vec3 feet, glm::vec3 direction,
 }
 
 bool BasicMover::HasRoom(glm::vec3 feet, float height) const {
-  if (!bodyCapsule || !physics_) return false;
+  if (!bodyCapsule || !physics_) {
+    return false;
+  }
   const Core core = CoreAt(feet);
   const float radius = core.radius;
   const glm::vec3 bottom = core.bottom + kUp * kRoomMargin;
   const glm::vec3 top = core.bottom + kUp * std::max(height - 2.0f * radius, kRoomMargin);
   for (platform::Collider* found : physics_->OverlapCapsule(
-           bottom, top, radius - kRoomMargin, collisionMask, QueryTriggerInteraction::Ignore))
-    if (!IsOwn(*found)) return false;
+           bottom, top, radius - kRoomMargin, collisionMask, QueryTriggerInteraction::Ignore)) {
+    if (!IsOwn(*found)) {
+      return false;
+    }
+  }
   return true;
 }
 
 void BasicMover::Update() {
-  if (!bodyCapsule || !physics_) return;
+  if (!bodyCapsule || !physics_) {
+    return;
+  }
   const float dt = GetEngine().GetTime().deltaTime;
-  if (!(dt > 0.0f)) return;
+  if (!(dt > 0.0f)) {
+    return;
+  }
   platform::Transform& body = transform();
   glm::vec3 feet = body.Position();
-  if (glm::distance(feet, placed_) > kTeleport) Forget();
+  if (glm::distance(feet, placed_) > kTeleport) {
+    Forget();
+  }
 
   const Controls controls = ReadControls();
   FollowGround(feet, dt);
   Depenetrate(feet);
-  if (controls.accepted) UpdateStance(feet, controls);
+  if (controls.accepted) {
+    UpdateStance(feet, controls);
+  }
   const bool wasGrounded = grounded_;
   Accelerate(controls, dt);
   Move(feet, dt);
   // Leaving moving ground keeps its speed, as stepping off a moving platform does.
-  if (wasGrounded && !grounded_)
+  if (wasGrounded && !grounded_) {
     velocity_ += glm::vec3(groundVelocity_.x, std::max(groundVelocity_.y, 0.0f), groundVelocity_.z);
+  }
 
-  if (feet != body.Position()) body.SetPosition(feet);
+  if (feet != body.Position()) {
+    body.SetPosition(feet);
+  }
   placed_ = body.Position();
   KeepGround(feet);
   UpdateLean(controls, feet, dt);
@@ -341,9 +402,13 @@ void BasicMover::Forget() {
 void BasicMover::FollowGround(glm::vec3& feet, float dt) {
   groundVelocity_ = glm::vec3(0.0f);
   const platform::Collider* ground = ground_.Get();
-  if (!grounded_ || !ground || !ground->isActiveAndEnabled()) return;
+  if (!grounded_ || !ground || !ground->isActiveAndEnabled()) {
+    return;
+  }
   const glm::vec3 carry = ground->transform().TransformPoint(groundPoint_) - feet;
-  if (glm::length(carry) < kMinimumMove) return;
+  if (glm::length(carry) < kMinimumMove) {
+    return;
+  }
   groundVelocity_ = carry / dt;
   SlideMove(feet, carry, false, false, false);
 }
@@ -355,7 +420,9 @@ void BasicMover::Depenetrate(glm::vec3& feet) {
     for (platform::Collider* found :
          physics_->OverlapCapsule(core.bottom, core.top, core.radius - kOverlapSlop, collisionMask,
                                   QueryTriggerInteraction::Ignore)) {
-      if (IsOwn(*found)) continue;
+      if (IsOwn(*found)) {
+        continue;
+      }
       // Earlier pushes of this pass moved the core.
       const Core now = CoreAt(feet);
       if (const auto push = PushOut(now.bottom, now.top, now.radius, found->ShapeInWorld())) {
@@ -363,7 +430,9 @@ void BasicMover::Depenetrate(glm::vec3& feet) {
         pushed = true;
       }
     }
-    if (!pushed) return;
+    if (!pushed) {
+      return;
+    }
   }
 }
 
@@ -372,14 +441,18 @@ void BasicMover::UpdateStance(glm::vec3 feet, const Controls& controls) {
   // Taller: the tallest stance up to the one asked for that fits.
   if (next < stance_) {
     Stance fits = stance_;
-    for (int s = static_cast<int>(stance_) - 1; s >= static_cast<int>(next); --s)
-      if (HasRoom(feet, HeightOf(static_cast<Stance>(s))))
+    for (int s = static_cast<int>(stance_) - 1; s >= static_cast<int>(next); --s) {
+      if (HasRoom(feet, HeightOf(static_cast<Stance>(s)))) {
         fits = static_cast<Stance>(s);
-      else
+      } else {
         break;
+      }
+    }
     next = fits;
   }
-  if (next == stance_) return;
+  if (next == stance_) {
+    return;
+  }
   stance_ = next;
   SetBodyHeight(HeightOf(stance_));
 }
@@ -400,14 +473,17 @@ void BasicMover::Accelerate(const Controls& controls, float dt) {
   forward = length > kTiny ? forward / length : glm::vec3(0.0f, 0.0f, 1.0f);
   const glm::vec3 right{forward.z, 0.0f, -forward.x};
   glm::vec2 move = controls.move;
-  if (glm::length(move) > 1.0f) move = glm::normalize(move);
+  if (glm::length(move) > 1.0f) {
+    move = glm::normalize(move);
+  }
   float speed = values.walkSpeed;
-  if (stance_ == Stance::Crouching)
+  if (stance_ == Stance::Crouching) {
     speed = values.crouchSpeed;
-  else if (stance_ == Stance::Prone)
+  } else if (stance_ == Stance::Prone) {
     speed = values.proneSpeed;
-  else if (controls.sprint && move.y > 0.0f)
+  } else if (controls.sprint && move.y > 0.0f) {
     speed = values.sprintSpeed;
+  }
   const glm::vec3 wish = (right * move.x + forward * move.y) * speed;
   const float acceleration = grounded_ ? values.groundAcceleration : values.airAcceleration;
   const glm::vec2 level =
@@ -434,14 +510,17 @@ void BasicMover::Move(glm::vec3& feet, float dt) {
   const int substeps =
       std::clamp(static_cast<int>(std::ceil(glm::length(motion) / reach)), 1, kMaxSubsteps);
   const glm::vec3 step = motion / static_cast<float>(substeps);
-  for (int i = 0; i < substeps; ++i) MoveOnce(feet, step);
+  for (int i = 0; i < substeps; ++i) {
+    MoveOnce(feet, step);
+  }
 }
 
 void BasicMover::MoveOnce(glm::vec3& feet, glm::vec3 step) {
   const bool wasGrounded = grounded_;
   const glm::vec3 level{step.x, 0.0f, step.z};
-  if (glm::length(level) >= kMinimumMove)
+  if (glm::length(level) >= kMinimumMove) {
     Clip(grounded_ ? StepMove(feet, level) : SlideMove(feet, level, true, false, false));
+  }
   // A landing or a ceiling earlier in the frame ends the rest of the rise or fall.
   const bool rising = step.y > 0.0f && velocity_.y > 0.0f;
   const bool falling = step.y < 0.0f && !grounded_;
@@ -454,10 +533,11 @@ void BasicMover::MoveOnce(glm::vec3& feet, glm::vec3 step) {
     }
     Clip(vertical);
   }
-  if (velocity_.y <= 0.0f)
+  if (velocity_.y <= 0.0f) {
     Probe(feet, wasGrounded ? values.stepHeight + kGroundProbe : kGroundProbe);
-  else
+  } else {
     grounded_ = false;
+  }
 }
 
 BasicMover::Slide BasicMover::SlideMove(glm::vec3& feet, glm::vec3 motion, bool level,
@@ -465,7 +545,9 @@ BasicMover::Slide BasicMover::SlideMove(glm::vec3& feet, glm::vec3 motion, bool 
   Slide slide;
   for (int i = 0; i < kSlideIterations; ++i) {
     const float distance = glm::length(motion);
-    if (distance < kMinimumMove) break;
+    if (distance < kMinimumMove) {
+      break;
+    }
     const glm::vec3 direction = motion / distance;
     const auto hit = Cast(feet, direction, distance);
     if (!hit) {
@@ -483,7 +565,9 @@ BasicMover::Slide BasicMover::SlideMove(glm::vec3& feet, glm::vec3 motion, bool 
       // Met within a skin: back off to a skin's clearance. A body exactly touching a surface
       // can be held by it even moving along or away from it; clear of it, that motion goes on.
       feet += hit->normal * platform::kCapsuleCastSkin;
-      if (glm::dot(direction, hit->normal) >= -kAlongSurface) continue;
+      if (glm::dot(direction, hit->normal) >= -kAlongSurface) {
+        continue;
+      }
     }
     glm::vec3 normal = hit->normal;
     const bool walkable = Walkable(normal);
@@ -491,7 +575,9 @@ BasicMover::Slide BasicMover::SlideMove(glm::vec3& feet, glm::vec3 motion, bool 
       // A wall, or ground too steep: slid along level, never climbed, on foot or in the air.
       const glm::vec3 flat{normal.x, 0.0f, normal.z};
       const float length = glm::length(flat);
-      if (length > kTiny) normal = flat / length;
+      if (length > kTiny) {
+        normal = flat / length;
+      }
     }
     slide.blocked = slide.blocked || !walkable;
     motion -= normal * glm::dot(motion, normal);
@@ -506,8 +592,9 @@ BasicMover::Slide BasicMover::SlideMove(glm::vec3& feet, glm::vec3 motion, bool 
       }
     }
     // Walking up ground it can stand on keeps the speed: that ground is no obstacle.
-    if (!(onGround && walkable) && slide.normalCount < static_cast<int>(std::size(slide.normals)))
+    if (!(onGround && walkable) && slide.normalCount < static_cast<int>(std::size(slide.normals))) {
       slide.normals[slide.normalCount++] = normal;
+    }
   }
   return slide;
 }
@@ -526,7 +613,9 @@ BasicMover::Slide BasicMover::StepMove(glm::vec3& feet, glm::vec3 motion) {
   raised.y += lift;
   Slide across = SlideMove(raised, motion, true, true, false);
   const auto landing = Cast(raised, -kUp, lift + kGroundProbe);
-  if (landing) raised.y -= landing->distance;
+  if (landing) {
+    raised.y -= landing->distance;
+  }
   const glm::vec3 direction = glm::normalize(motion);
   const bool further =
       glm::dot(raised - feet, direction) > glm::dot(slid - feet, direction) + kMinimumStepGain;
@@ -551,7 +640,9 @@ void BasicMover::Probe(glm::vec3& feet, float distance) {
     feet.y = std::min(feet.y, from.y - hit->distance);
     grounded_ = true;
     groundHit_ = hit;
-    if (velocity_.y < 0.0f) velocity_.y = 0.0f;
+    if (velocity_.y < 0.0f) {
+      velocity_.y = 0.0f;
+    }
     return;
   }
   grounded_ = false;
@@ -561,14 +652,18 @@ void BasicMover::Clip(const Slide& slide) {
   for (int i = 0; i < slide.normalCount; ++i) {
     const glm::vec3 normal = slide.normals[i];
     const float into = glm::dot(velocity_, normal);
-    if (into < 0.0f) velocity_ -= normal * into;
+    if (into < 0.0f) {
+      velocity_ -= normal * into;
+    }
   }
 }
 
 void BasicMover::KeepGround(glm::vec3 feet) {
   platform::Collider* ground = grounded_ && groundHit_ ? groundHit_->collider.Get() : nullptr;
   ground_ = ground;
-  if (ground) groundPoint_ = ground->transform().InverseTransformPoint(feet);
+  if (ground) {
+    groundPoint_ = ground->transform().InverseTransformPoint(feet);
+  }
 }
 
 void BasicMover::UpdateLean(const Controls& controls, glm::vec3 feet, float dt) {
@@ -579,25 +674,34 @@ void BasicMover::UpdateLean(const Controls& controls, glm::vec3 feet, float dt) 
     lean_ = MoveTowards(lean_, target, dt / values.leanSeconds);
   }
   leanReach_ = values.leanDistance;
-  if (lean_ == 0.0f || !leanObject) return;
+  if (lean_ == 0.0f || !leanObject) {
+    return;
+  }
   // The head stops short of a wall on the side it leans to.
   const glm::vec3 side = transform().Right() * (lean_ > 0.0f ? 1.0f : -1.0f);
   const glm::vec3 eye = feet + kUp * eyeHeight_;
   if (const auto wall =
           physics_->SphereCast(eye, values.leanColliderRadius, side, values.leanDistance,
-                               collisionMask, QueryTriggerInteraction::Ignore))
+                               collisionMask, QueryTriggerInteraction::Ignore)) {
     leanReach_ = wall->distance;
+  }
 }
 
 void BasicMover::PlaceEye() {
-  if (!leanObject) return;
+  if (!leanObject) {
+    return;
+  }
   const glm::vec3 local{eyeBase_.x + lean_ * leanReach_, eyeHeight_, eyeBase_.z};
-  if (local != leanObject->LocalPosition()) leanObject->SetLocalPosition(local);
+  if (local != leanObject->LocalPosition()) {
+    leanObject->SetLocalPosition(local);
+  }
 }
 
 void BasicMover::LateUpdate() {
   constexpr glm::quat kNoRoll{1.0f, 0.0f, 0.0f, 0.0f};
-  if (!leanObject || (lean_ == 0.0f && appliedRoll_ == kNoRoll)) return;
+  if (!leanObject || (lean_ == 0.0f && appliedRoll_ == kNoRoll)) {
+    return;
+  }
   const glm::quat current = leanObject->LocalRotation();
   // Unless the look turned the lean object again this frame, it still carries the last roll.
   const glm::quat base =

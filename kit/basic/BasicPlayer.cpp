@@ -26,9 +26,13 @@ void BasicPlayer::Awake() {
 double BasicPlayer::Now() const { return GetEngine().GetTime().time; }
 
 void BasicPlayer::ApplyDamage(float amount, platform::Transform* attacker, bool melee) {
-  if (IsDead() || restarting || IsInvulnerable()) return;
+  if (IsDead() || restarting || IsInvulnerable()) {
+    return;
+  }
   // Also refuses NaN; a negative amount would heal.
-  if (!(amount > 0.0f)) return;
+  if (!(amount > 0.0f)) {
+    return;
+  }
   hitPoints = std::max(0.0f, hitPoints - amount);
 
   PlayerHit hit;
@@ -39,15 +43,21 @@ void BasicPlayer::ApplyDamage(float amount, platform::Transform* attacker, bool 
   if (attacker) {
     hit.attackerPosition = attacker->Position();
     const glm::vec3 towards = hit.attackerPosition - transform().Position();
-    if (glm::length(towards) > kMinimumHitDistance) hit.direction = glm::normalize(towards);
+    if (glm::length(towards) > kMinimumHitDistance) {
+      hit.direction = glm::normalize(towards);
+    }
   }
   lastHit_ = hit;
 
   // Decided before calling out, so a game that reacts by hitting again cannot fail twice.
   const bool dies = IsDead() && !levelFailShown_;
-  if (dies) levelFailShown_ = true;
+  if (dies) {
+    levelFailShown_ = true;
+  }
   GetEngine().Get<KitWorld>().GetGame().UpdatePlayerHealth(hitPoints);
-  if (dies) Die();
+  if (dies) {
+    Die();
+  }
 }
 
 void BasicPlayer::Die() {
@@ -69,17 +79,24 @@ bool BasicPlayer::DamageIndicatorVisible() const {
 bool BasicPlayer::IsInvulnerable() const { return restarting || Now() < invulnerableUntil_; }
 
 void BasicPlayer::StartSlowMotion(float realSeconds) {
-  if (IsDead() || !isActiveAndEnabled() || !std::isfinite(realSeconds) || realSeconds <= 0.0f)
+  if (IsDead() || !isActiveAndEnabled() || !std::isfinite(realSeconds) || realSeconds <= 0.0f) {
     return;
+  }
   platform::Engine& engine = GetEngine();
   const double now = engine.GetTime().realtimeSinceStartup;
   const double end = now + realSeconds;
   if (slowMotion_) {
-    if (end <= slowMotionEnd_) return;
+    if (end <= slowMotionEnd_) {
+      return;
+    }
   } else {
     const float current = engine.GetTime().timeScale;
-    if (current <= values.slowMotionScale) return;
-    if (!engine.SetTimeScale(values.slowMotionScale)) return;
+    if (current <= values.slowMotionScale) {
+      return;
+    }
+    if (!engine.SetTimeScale(values.slowMotionScale)) {
+      return;
+    }
     scaleFound_ = current;
     scaleSet_ = values.slowMotionScale;
     slowMotion_ = true;
@@ -96,11 +113,15 @@ platform::Routine BasicPlayer::SlowMotionRoutine(double seconds) {
 }
 
 void BasicPlayer::StopSlowMotion() {
-  if (!slowMotion_) return;
+  if (!slowMotion_) {
+    return;
+  }
   slowMotion_ = false;
   StopRoutine(std::exchange(slowMotionRoutine_, {}));
   platform::Engine& engine = GetEngine();
-  if (engine.GetTime().timeScale == scaleSet_) engine.SetTimeScale(scaleFound_);
+  if (engine.GetTime().timeScale == scaleSet_) {
+    engine.SetTimeScale(scaleFound_);
+  }
 }
 
 void BasicPlayer::Restart() {
@@ -113,7 +134,9 @@ void BasicPlayer::Restart() {
   hitMarkerTime_.reset();
   restartRoutine_ = StartRoutine(RestartRoutine(values.restartSeconds));
   // An inactive player cannot wait; it comes back at once.
-  if (!restartRoutine_) EndRestart();
+  if (!restartRoutine_) {
+    EndRestart();
+  }
 }
 
 platform::Routine BasicPlayer::RestartRoutine(float seconds) {

@@ -15,7 +15,9 @@ void BasicPool::Awake() { GetEngine().Get<KitWorld>().pool = this; }
 
 void BasicPool::OnDestroy() {
   KitWorld& world = GetEngine().Get<KitWorld>();
-  if (world.pool == this) world.pool = nullptr;
+  if (world.pool == this) {
+    world.pool = nullptr;
+  }
 }
 
 void BasicPool::SetSlot(std::size_t slot, Factory factory, std::size_t prewarm) {
@@ -34,7 +36,9 @@ void BasicPool::SetSlot(std::size_t slot, Factory factory, std::size_t prewarm, 
   while (set.entries.size() < std::min(prewarm, cap)) {
     const std::size_t index = Make(set);
     const platform::Ref<platform::GameObject> object = set.entries[index].object;
-    if (object) object->SetActive(false);
+    if (object) {
+      object->SetActive(false);
+    }
   }
 }
 
@@ -56,7 +60,9 @@ std::size_t BasicPool::Make(Slot& slot) {
 }
 
 void BasicPool::Park(platform::GameObject& object) {
-  if (object.Parent() != &gameObject()) object.SetParent(&gameObject());
+  if (object.Parent() != &gameObject()) {
+    object.SetParent(&gameObject());
+  }
 }
 
 void BasicPool::Prune(Slot& slot) {
@@ -86,12 +92,18 @@ platform::GameObject* BasicPool::Take(std::size_t slot) {
   found->entries[index].inUse = true;
   const platform::Ref<platform::GameObject> object = found->entries[index].object;
   object->SetActive(true);
-  if (!object) return nullptr;
+  if (!object) {
+    return nullptr;
+  }
   std::vector<platform::Ref<Poolable>> resets;
-  for (Poolable* poolable : object->GetComponentsInChildren<Poolable>(true))
+  for (Poolable* poolable : object->GetComponentsInChildren<Poolable>(true)) {
     resets.emplace_back(poolable);
-  for (const platform::Ref<Poolable>& poolable : resets)
-    if (poolable) poolable->ResetForPool();
+  }
+  for (const platform::Ref<Poolable>& poolable : resets) {
+    if (poolable) {
+      poolable->ResetForPool();
+    }
+  }
   return object.Get();
 }
 
@@ -104,18 +116,26 @@ void BasicPool::Recycle(std::size_t slot, platform::GameObject& object) {
     return;
   }
   const auto entry = std::find_if(found->entries.begin(), found->entries.end(), same);
-  if (!entry->inUse || object.IsDestroying()) return;
+  if (!entry->inUse || object.IsDestroying()) {
+    return;
+  }
   const platform::Ref<platform::GameObject> held = &object;
   object.SetActive(false);
-  if (held) Park(*held);
+  if (held) {
+    Park(*held);
+  }
   // Looked up again: the object's hooks may have changed the slot's list.
   const auto again = std::find_if(found->entries.begin(), found->entries.end(), same);
-  if (again != found->entries.end()) again->inUse = false;
+  if (again != found->entries.end()) {
+    again->inUse = false;
+  }
 }
 
 std::size_t BasicPool::CountAll(std::size_t slot) const {
   const Slot* found = FindSlot(slot);
-  if (!found) return 0;
+  if (!found) {
+    return 0;
+  }
   return static_cast<std::size_t>(std::count_if(
       found->entries.begin(), found->entries.end(),
       [](const Entry& entry) { return entry.object && !entry.object->IsDestroying(); }));
@@ -123,7 +143,9 @@ std::size_t BasicPool::CountAll(std::size_t slot) const {
 
 std::size_t BasicPool::CountInUse(std::size_t slot) const {
   const Slot* found = FindSlot(slot);
-  if (!found) return 0;
+  if (!found) {
+    return 0;
+  }
   return static_cast<std::size_t>(
       std::count_if(found->entries.begin(), found->entries.end(), [](const Entry& entry) {
         return entry.inUse && entry.object && !entry.object->IsDestroying();

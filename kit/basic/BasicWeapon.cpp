@@ -52,7 +52,9 @@ void BasicWeapon::ApplyUpgrades() {
   damage = numbers.damage;
   fireInterval = numbers.fireInterval;
   spread = numbers.spread;
-  if (numbers.magazine) TakeCapacity(*numbers.magazine);
+  if (numbers.magazine) {
+    TakeCapacity(*numbers.magazine);
+  }
 }
 
 void BasicWeapon::TakeCapacity(int capacity) {
@@ -64,13 +66,17 @@ void BasicWeapon::Awake() { set_ = gameObject().GetComponentInParent<BasicWeapon
 
 void BasicWeapon::Start() {
   // The shop may have changed the capacity since the set made this weapon.
-  if (const std::optional<int> capacity = ReadCapacity(weaponNumber)) TakeCapacity(*capacity);
+  if (const std::optional<int> capacity = ReadCapacity(weaponNumber)) {
+    TakeCapacity(*capacity);
+  }
 }
 
 void BasicWeapon::OnDisable() {
   ReleaseAutoShoot();
   reloading_ = false;
-  if (IsZoomed()) ZoomOut();
+  if (IsZoomed()) {
+    ZoomOut();
+  }
 }
 
 void BasicWeapon::Update() {
@@ -79,23 +85,36 @@ void BasicWeapon::Update() {
   if (const BasicWeaponSet* set = Set(); set && set->ActiveInput()) {
     Input& controls = *set->GetInput();
     const bool autoPull = TakeAutoShoot(controls);
-    if (controls.fireModePress) ToggleFireMode();
-    if (controls.zoomPress) StepZoom();
-    if (controls.reloadPress) ReloadPressed(controls, now);
+    if (controls.fireModePress) {
+      ToggleFireMode();
+    }
+    if (controls.zoomPress) {
+      StepZoom();
+    }
+    if (controls.reloadPress) {
+      ReloadPressed(controls, now);
+    }
     const bool wantsFire = fireMode == FireMode::Auto ? controls.fireHold || controls.firePress
                                                       : controls.firePress || autoPull;
-    if (wantsFire) Fire();
+    if (wantsFire) {
+      Fire();
+    }
   }
-  if (magazineSize > 0 && bulletsInMagazine <= 0 && !reloading_ && now >= nextFireTime_)
+  if (magazineSize > 0 && bulletsInMagazine <= 0 && !reloading_ && now >= nextFireTime_) {
     StartReload();
+  }
 }
 
 void BasicWeapon::LateUpdate() { ReleaseAutoShoot(); }
 
 bool BasicWeapon::TakeAutoShoot(Input& controls) {
-  if (!AutoShootSignal()) return false;
+  if (!AutoShootSignal()) {
+    return false;
+  }
   const bool held = controls.fireHold;
-  if (!autoShootInput_) heldBeforeAutoShoot_ = held;
+  if (!autoShootInput_) {
+    heldBeforeAutoShoot_ = held;
+  }
   autoShootInput_ = controls;
   controls.fireHold = true;
   // Held by the player already, the signal adds no pull of its own.
@@ -103,20 +122,29 @@ bool BasicWeapon::TakeAutoShoot(Input& controls) {
 }
 
 void BasicWeapon::ReleaseAutoShoot() {
-  if (Input* controls = autoShootInput_.Get()) controls->fireHold = heldBeforeAutoShoot_;
+  if (Input* controls = autoShootInput_.Get()) {
+    controls->fireHold = heldBeforeAutoShoot_;
+  }
   autoShootInput_ = nullptr;
 }
 
 void BasicWeapon::ReloadPressed(const Input& controls, double now) {
-  if (reloading_ || magazineSize <= 0 || bulletsInMagazine >= magazineSize || controls.fireHold)
+  if (reloading_ || magazineSize <= 0 || bulletsInMagazine >= magazineSize || controls.fireHold) {
     return;
-  if (lastShotTime_ && !(now - *lastShotTime_ > fireInterval)) return;
-  if (reserveBullets <= 0) reserveBullets += BuyAmmunition(weaponNumber);
+  }
+  if (lastShotTime_ && !(now - *lastShotTime_ > fireInterval)) {
+    return;
+  }
+  if (reserveBullets <= 0) {
+    reserveBullets += BuyAmmunition(weaponNumber);
+  }
   StartReload();
 }
 
 void BasicWeapon::AdvanceReload(double now) {
-  if (!reloading_ || now < reloadDoneTime_) return;
+  if (!reloading_ || now < reloadDoneTime_) {
+    return;
+  }
   const int loaded =
       std::max(0, std::min({reloadAmount, magazineSize - bulletsInMagazine, reserveBullets}));
   bulletsInMagazine += loaded;
@@ -130,8 +158,9 @@ void BasicWeapon::AdvanceReload(double now) {
 }
 
 bool BasicWeapon::StartReload() {
-  if (magazineSize <= 0 || reloading_ || bulletsInMagazine >= magazineSize || reserveBullets <= 0)
+  if (magazineSize <= 0 || reloading_ || bulletsInMagazine >= magazineSize || reserveBullets <= 0) {
     return false;
+  }
   reloading_ = true;
   reloadDoneTime_ = GetEngine().GetTime().time + data_.reloadTime;
   Play(data_.reloadSound, reloadClip_, reloadClipLooked_);
@@ -140,22 +169,30 @@ bool BasicWeapon::StartReload() {
 
 bool BasicWeapon::Fire() {
   BasicWeaponSet* set = Set();
-  if (!set) return false;
+  if (!set) {
+    return false;
+  }
   platform::Engine& engine = GetEngine();
   const double now = engine.GetTime().time;
-  if (now < nextFireTime_) return false;
+  if (now < nextFireTime_) {
+    return false;
+  }
   if (magazineSize > 0) {
     if (bulletsInMagazine <= 0) {
       StartReload();
       return false;
     }
     if (reloading_) {
-      if (reloadAmount >= magazineSize) return false;
+      if (reloadAmount >= magazineSize) {
+        return false;
+      }
       reloading_ = false;
     }
     --bulletsInMagazine;
   } else {
-    if (reserveBullets <= 0) return false;
+    if (reserveBullets <= 0) {
+      return false;
+    }
     --reserveBullets;
   }
   nextFireTime_ = now + fireInterval;
@@ -171,8 +208,9 @@ bool BasicWeapon::Fire() {
   if (IsProjectileWeapon()) {
     Launch(origin, Stray(forward, right, up, cone), up);
   } else {
-    for (int pellet = 0; pellet < std::max(data_.pellets, 1); ++pellet)
+    for (int pellet = 0; pellet < std::max(data_.pellets, 1); ++pellet) {
       ShootRay(origin, Stray(forward, right, up, cone));
+    }
   }
   const float yaw = data_.recoil.yaw;
   set->AddRecoil(data_.recoil.pitch, yaw > 0.0f ? engine.GetRandom().Range(-yaw, yaw) : 0.0f);
@@ -185,7 +223,9 @@ bool BasicWeapon::Fire() {
 }
 
 glm::vec3 BasicWeapon::Stray(glm::vec3 forward, glm::vec3 right, glm::vec3 up, float cone) {
-  if (!(cone > 0.0f)) return forward;
+  if (!(cone > 0.0f)) {
+    return forward;
+  }
   platform::Random& random = GetEngine().GetRandom();
   // Even over the disc: the square root keeps the middle from crowding.
   const float angle = random.Range(0.0f, glm::two_pi<float>());
@@ -198,14 +238,20 @@ void BasicWeapon::ShootRay(glm::vec3 origin, glm::vec3 direction) {
   BasicWeaponSet& set = *Set();
   const platform::Ref<Player> player = set.GetPlayer();
   Effects* effects = player ? player->effects.Get() : nullptr;
-  if (effects) effects->Tracer(direction, origin, kTracerStart, 0.0f, true);
+  if (effects) {
+    effects->Tracer(direction, origin, kTracerStart, 0.0f, true);
+  }
   const auto hit = GetEngine().Get<platform::Physics>().Raycast(
       origin, direction, data_.range, data_.hitMask, platform::QueryTriggerInteraction::Ignore);
-  if (!hit || !hit->collider) return;
+  if (!hit || !hit->collider) {
+    return;
+  }
   platform::Collider& collider = *hit->collider;
   const platform::GameObject& struck = collider.gameObject();
   const bool enemy = struck.GetComponent<HitZone>() || struck.GetComponentInParent<EnemyHealth>();
-  if (effects) effects->Impact(&collider, hit->point, false, false, hit->normal);
+  if (effects) {
+    effects->Impact(&collider, hit->point, false, false, hit->normal);
+  }
 
   DamageInfo info;
   info.amount = static_cast<float>(damage);
@@ -218,10 +264,13 @@ void BasicWeapon::ShootRay(glm::vec3 origin, glm::vec3 direction) {
   info.bodyForce = data_.bodyForce;
   // An enemy's body takes its push when it falls; anything else loose is pushed at once.
   if (platform::Rigidbody* body = hit->rigidbody();
-      body && !enemy && !body->isKinematic && data_.bodyForce > 0.0f)
+      body && !enemy && !body->isKinematic && data_.bodyForce > 0.0f) {
     body->AddForceAtPosition(direction * data_.bodyForce, hit->point, platform::ForceMode::Impulse);
+  }
   const bool taken = ApplyHit(collider, info);
-  if (taken && enemy && player) player->UpdateHitTime();
+  if (taken && enemy && player) {
+    player->UpdateHitTime();
+  }
 }
 
 void BasicWeapon::Launch(glm::vec3 origin, glm::vec3 direction, glm::vec3 up) {
@@ -238,7 +287,9 @@ void BasicWeapon::Launch(glm::vec3 origin, glm::vec3 direction, glm::vec3 up) {
   shot.hitMask = data_.hitMask;
   shot.attacker = set.AttackerTransform();
   shot.byPlayer = true;
-  if (const Player* player = set.GetPlayer()) shot.effects = player->effects;
+  if (const Player* player = set.GetPlayer()) {
+    shot.effects = player->effects;
+  }
   LaunchProjectile(GetEngine(), shot);
 }
 
@@ -249,38 +300,50 @@ float BasicWeapon::CurrentSpread() const {
       const float moving = std::min(1.0f, glm::length(glm::vec2(controls->moveX, controls->moveY)));
       cone *= 1.0f + data_.spread.move * moving;
     }
-    if (const Mover* mover = set->GetMover(); mover && (mover->crouched || mover->prone))
+    if (const Mover* mover = set->GetMover(); mover && (mover->crouched || mover->prone)) {
       cone *= data_.spread.crouch;
+    }
   }
-  if (IsZoomed()) cone *= data_.spread.zoom;
+  if (IsZoomed()) {
+    cone *= data_.spread.zoom;
+  }
   return cone;
 }
 
 void BasicWeapon::StepZoom() {
   const int steps = static_cast<int>(data_.zoomFov.size());
-  if (steps == 0) return;
+  if (steps == 0) {
+    return;
+  }
   zoomStep_ = (zoomStep_ + 1) % (steps + 1);
   if (zoomStep_ == 0) {
     ZoomOut();
     return;
   }
-  if (BasicWeaponSet* set = Set())
+  if (BasicWeaponSet* set = Set()) {
     set->SetFieldOfView(data_.zoomFov[static_cast<std::size_t>(zoomStep_ - 1)]);
+  }
 }
 
 void BasicWeapon::ZoomOut() {
   zoomStep_ = 0;
-  if (BasicWeaponSet* set = Set()) set->SetFieldOfView(set->defaultFieldOfView);
+  if (BasicWeaponSet* set = Set()) {
+    set->SetFieldOfView(set->defaultFieldOfView);
+  }
 }
 
 void BasicWeapon::ToggleFireMode() {
-  if (!data_.HasFireMode(FireMode::Semi) || !data_.HasFireMode(FireMode::Auto)) return;
+  if (!data_.HasFireMode(FireMode::Semi) || !data_.HasFireMode(FireMode::Auto)) {
+    return;
+  }
   fireMode = fireMode == FireMode::Auto ? FireMode::Semi : FireMode::Auto;
 }
 
 void BasicWeapon::Play(const std::string& clipName, const platform::AudioClip*& cached,
                        bool& looked) {
-  if (clipName.empty()) return;
+  if (clipName.empty()) {
+    return;
+  }
   // Looked up once: a missing clip is logged the first time, not at every shot.
   if (!looked) {
     cached = GetEngine().Get<platform::Audio>().Clip(clipName);
@@ -288,7 +351,9 @@ void BasicWeapon::Play(const std::string& clipName, const platform::AudioClip*& 
   }
   const BasicWeaponSet* set = Set();
   platform::AudioSource* source = set ? set->GetAudio() : nullptr;
-  if (cached && source && source->isActiveAndEnabled()) source->PlayOneShot(cached);
+  if (cached && source && source->isActiveAndEnabled()) {
+    source->PlayOneShot(cached);
+  }
 }
 
 }  // namespace kit::basic

@@ -20,7 +20,9 @@ constexpr std::string_view kCapacity = kWeaponAttributeNames[3];
 std::optional<int> ReadCapacity(int weaponNumber) {
   const float stored = ArchiveData::GetInstance().GetWeaponAttributeNum(weaponNumber, kCapacity);
   const int capacity = static_cast<int>(stored);
-  if (stored == 0.0f || capacity < 0) return std::nullopt;
+  if (stored == 0.0f || capacity < 0) {
+    return std::nullopt;
+  }
   return capacity;
 }
 
@@ -62,7 +64,9 @@ int BoughtBullets(int weaponNumber) {
 
 int BuyAmmunition(int weaponNumber) {
   ArchiveData& archive = ArchiveData::GetInstance();
-  if (archive.GetPlayerMoney() < kAmmunitionPrice) return 0;
+  if (archive.GetPlayerMoney() < kAmmunitionPrice) {
+    return 0;
+  }
   archive.UseMoney(kAmmunitionPrice);
   return BoughtBullets(weaponNumber);
 }

@@ -38,7 +38,9 @@ BasicWeapon* BasicWeaponSet::CurrentBasicWeapon() const {
 }
 
 BasicWeapon* BasicWeaponSet::WeaponInSlot(int number) const {
-  if (number < 1 || number >= static_cast<int>(weapons_.size())) return nullptr;
+  if (number < 1 || number >= static_cast<int>(weapons_.size())) {
+    return nullptr;
+  }
   return weapons_[static_cast<std::size_t>(number)].Get();
 }
 
@@ -54,9 +56,12 @@ platform::AudioSource* BasicWeaponSet::GetAudio() const { return audio_.Get(); }
 
 const Input* BasicWeaponSet::ActiveInput() const {
   const Input* controls = input.Get();
-  if (!controls || !(GetEngine().GetTime().timeScale > 0.0f)) return nullptr;
-  if (const Player* player = player_.Get(); player && (player->IsDead() || player->restarting))
+  if (!controls || !(GetEngine().GetTime().timeScale > 0.0f)) {
     return nullptr;
+  }
+  if (const Player* player = player_.Get(); player && (player->IsDead() || player->restarting)) {
+    return nullptr;
+  }
   return controls;
 }
 
@@ -66,12 +71,16 @@ Mover* BasicWeaponSet::GetMover() const {
 }
 
 platform::Camera* BasicWeaponSet::GetCamera() const {
-  if (platform::Camera* camera = viewCamera.Get()) return camera;
+  if (platform::Camera* camera = viewCamera.Get()) {
+    return camera;
+  }
   return platform::Camera::main();
 }
 
 platform::Transform& BasicWeaponSet::AttackerTransform() const {
-  if (Player* player = player_.Get()) return player->transform();
+  if (Player* player = player_.Get()) {
+    return player->transform();
+  }
   return transform();
 }
 
@@ -110,11 +119,19 @@ void BasicWeaponSet::Start() {
 void BasicWeaponSet::FindReferences() {
   platform::Engine& engine = GetEngine();
   player_ = gameObject().GetComponentInParent<Player>();
-  if (!player_) player_ = engine.Get<KitWorld>().FindPlayer(&gameObject());
+  if (!player_) {
+    player_ = engine.Get<KitWorld>().FindPlayer(&gameObject());
+  }
   const platform::GameObject& owner = player_ ? player_->gameObject() : gameObject();
-  if (!input) input = gameObject().GetComponentInParent<Input>();
-  if (!input) input = owner.GetComponentInChildren<Input>();
-  if (!viewCamera) viewCamera = owner.GetComponentInChildren<platform::Camera>();
+  if (!input) {
+    input = gameObject().GetComponentInParent<Input>();
+  }
+  if (!input) {
+    input = owner.GetComponentInChildren<Input>();
+  }
+  if (!viewCamera) {
+    viewCamera = owner.GetComponentInChildren<platform::Camera>();
+  }
   if (!aim) {
     for (platform::Component* component : owner.GetComponentsInChildren<platform::Component>()) {
       if (dynamic_cast<AimReceiver*>(component)) {
@@ -124,7 +141,9 @@ void BasicWeaponSet::FindReferences() {
     }
   }
   look_ = owner.GetComponentInChildren<LookController>();
-  if (const platform::Camera* camera = GetCamera()) defaultFieldOfView = camera->fieldOfView;
+  if (const platform::Camera* camera = GetCamera()) {
+    defaultFieldOfView = camera->fieldOfView;
+  }
   audio_ = gameObject().GetComponent<platform::AudioSource>();
   if (!audio_) {
     auto& source = gameObject().AddComponent<platform::AudioSource>();
@@ -148,7 +167,9 @@ void BasicWeaponSet::MakeWeapons() {
   weapons_.assign(static_cast<std::size_t>(kWeaponSlotCount) + 1, nullptr);
   available_.assign(weapons_.size(), false);
   for (const WeaponData& data : weaponData->weapons) {
-    if (data.supply || data.id < 1 || data.id > kWeaponSlotCount) continue;
+    if (data.supply || data.id < 1 || data.id > kWeaponSlotCount) {
+      continue;
+    }
     platform::GameObject& object = GetEngine().CreateGameObject(data.name, &gameObject());
     // Out of hand until selected: an inactive weapon neither runs nor wakes.
     object.SetActive(false);
@@ -163,25 +184,34 @@ void BasicWeaponSet::TakePlayerWeapons() {
   if (const WeaponManager* catalogue = WeaponManager::Instance.Get()) {
     const std::vector<WeaponManager::KitSlot> slots = catalogue->ReadKitSlots(available_);
     for (std::size_t number = 0; number < slots.size(); ++number) {
-      if (!slots[number].hasEntry) continue;
+      if (!slots[number].hasEntry) {
+        continue;
+      }
       available_[number] = slots[number].available;
       BasicWeapon* weapon = weapons_[number].Get();
-      if (!weapon) continue;
+      if (!weapon) {
+        continue;
+      }
       weapon->reserveBullets = slots[number].ammunition;
-      if (weapon->gameObject().Name() == kGrenadeName)
+      if (weapon->gameObject().Name() == kGrenadeName) {
         weapon->reserveBullets = weapon->maximumReserve =
             ArchiveData::GetInstance().GetGrenadeNum();
+      }
     }
     return;
   }
-  for (std::size_t number = 0; number < weapons_.size(); ++number)
+  for (std::size_t number = 0; number < weapons_.size(); ++number) {
     available_[number] = weapons_[number] != nullptr;
+  }
 }
 
 std::vector<int> BasicWeaponSet::AvailableNumbers() const {
   std::vector<int> numbers;
-  for (int number = 1; number < static_cast<int>(weapons_.size()); ++number)
-    if (IsAvailable(number)) numbers.push_back(number);
+  for (int number = 1; number < static_cast<int>(weapons_.size()); ++number) {
+    if (IsAvailable(number)) {
+      numbers.push_back(number);
+    }
+  }
   return numbers;
 }
 
@@ -192,7 +222,9 @@ void BasicWeaponSet::TakeInHand(int number) {
   target_ = number;
   lastWeapon_ = number;
   currentWeaponNumber = number;
-  if (BasicWeapon* weapon = WeaponInSlot(number)) weapon->gameObject().SetActive(true);
+  if (BasicWeapon* weapon = WeaponInSlot(number)) {
+    weapon->gameObject().SetActive(true);
+  }
 }
 
 void BasicWeaponSet::BeginLower(int target) {
@@ -231,12 +263,16 @@ void BasicWeaponSet::AdvanceSwitch() {
 }
 
 bool BasicWeaponSet::SelectWeapon(int number) {
-  if (!IsAvailable(number)) return false;
+  if (!IsAvailable(number)) {
+    return false;
+  }
   if (holstered_) {
     holstered_ = false;
     BeginRaise(number);
   } else if (phase_ == Phase::Ready) {
-    if (number != inHand_) BeginLower(number);
+    if (number != inHand_) {
+      BeginLower(number);
+    }
   } else if (phase_ == Phase::Lowering) {
     target_ = number;
     currentWeaponNumber = number;
@@ -248,33 +284,43 @@ bool BasicWeaponSet::SelectWeapon(int number) {
 }
 
 int BasicWeaponSet::SelectionBase() const {
-  if (holstered_) return lastWeapon_;
+  if (holstered_) {
+    return lastWeapon_;
+  }
   return phase_ == Phase::Ready ? inHand_ : target_;
 }
 
 void BasicWeaponSet::SelectNext() {
   const std::vector<int> numbers = AvailableNumbers();
-  if (numbers.empty()) return;
+  if (numbers.empty()) {
+    return;
+  }
   const auto after = std::upper_bound(numbers.begin(), numbers.end(), SelectionBase());
   SelectWeapon(after == numbers.end() ? numbers.front() : *after);
 }
 
 void BasicWeaponSet::SelectPrevious() {
   const std::vector<int> numbers = AvailableNumbers();
-  if (numbers.empty()) return;
+  if (numbers.empty()) {
+    return;
+  }
   const auto before = std::lower_bound(numbers.begin(), numbers.end(), SelectionBase());
   SelectWeapon(before == numbers.begin() ? numbers.back() : *std::prev(before));
 }
 
 bool BasicWeaponSet::SelectNth(int index) {
   const std::vector<int> numbers = AvailableNumbers();
-  if (index < 0 || index >= static_cast<int>(numbers.size())) return false;
+  if (index < 0 || index >= static_cast<int>(numbers.size())) {
+    return false;
+  }
   return SelectWeapon(numbers[static_cast<std::size_t>(index)]);
 }
 
 void BasicWeaponSet::ToggleHolster() {
   if (holstered_) {
-    if (IsAvailable(lastWeapon_)) SelectWeapon(lastWeapon_);
+    if (IsAvailable(lastWeapon_)) {
+      SelectWeapon(lastWeapon_);
+    }
     return;
   }
   if (phase_ == Phase::Raising) {
@@ -300,7 +346,9 @@ void BasicWeaponSet::SwitchWeapon() {
   const int first = archive.GetFirstWeaponIndex();
   const int target = currentWeaponNumber == first ? archive.GetSecondWeaponIndex() : first;
   const Player* player = player_.Get();
-  if (!player || (!player->IsDead() && !player->restarting)) SelectWeapon(target);
+  if (!player || (!player->IsDead() && !player->restarting)) {
+    SelectWeapon(target);
+  }
   GetEngine().Get<KitWorld>().GetGame().OnClickSwitchWeaponInGame();
 }
 
@@ -308,19 +356,29 @@ void BasicWeaponSet::Update() {
   AdvanceSwitch();
   // The game hears of every press while time runs, even one the player cannot act on.
   if (const Input* controls = input.Get();
-      controls && controls->switchWeaponPress && GetEngine().GetTime().timeScale > 0.0f)
+      controls && controls->switchWeaponPress && GetEngine().GetTime().timeScale > 0.0f) {
     SwitchWeapon();
+  }
   const Input* controls = ActiveInput();
-  if (!controls) return;
-  if (controls->holsterPress) ToggleHolster();
+  if (!controls) {
+    return;
+  }
+  if (controls->holsterPress) {
+    ToggleHolster();
+  }
   if (controls->selectNextPress || controls->mouseWheel > 0.0f) {
     SelectNext();
   } else if (controls->selectPrevPress || controls->mouseWheel < 0.0f) {
     SelectPrevious();
   }
-  if (controls->selectGrenPress) SelectWeapon(kGrenadeSlot);
-  for (std::size_t index = 0; index < kSelectControls.size(); ++index)
-    if (controls->*kSelectControls[index]) SelectNth(static_cast<int>(index));
+  if (controls->selectGrenPress) {
+    SelectWeapon(kGrenadeSlot);
+  }
+  for (std::size_t index = 0; index < kSelectControls.size(); ++index) {
+    if (controls->*kSelectControls[index]) {
+      SelectNth(static_cast<int>(index));
+    }
+  }
 }
 
 void BasicWeaponSet::LateUpdate() {
@@ -332,7 +390,9 @@ void BasicWeaponSet::LateUpdate() {
     Announce(mover && mover->running, running_, player->onStartRun, player->onStopRun);
     Announce(mover && mover->climbing, climbing_, player->onStartClimb, player->onStopClimb);
   }
-  if (currentWeaponNumber < kFirstScopedWeapon) return;
+  if (currentWeaponNumber < kFirstScopedWeapon) {
+    return;
+  }
   Game& game = GetEngine().Get<KitWorld>().GetGame();
   if (zoomed) {
     game.EnableScopeImage();
@@ -343,7 +403,9 @@ void BasicWeaponSet::LateUpdate() {
 
 void BasicWeaponSet::Announce(bool now, bool& was, const platform::UiEvent<>& start,
                               const platform::UiEvent<>& stop) {
-  if (now == was) return;
+  if (now == was) {
+    return;
+  }
   was = now;
   (now ? start : stop).Invoke();
 }

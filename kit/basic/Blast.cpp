@@ -22,8 +22,12 @@ namespace {
 // (its body or its lean collider), or else the object the collider is on.
 const platform::GameObject* ReceiverOf(const platform::Collider& collider) {
   const platform::GameObject& object = collider.gameObject();
-  if (const auto* health = object.GetComponentInParent<EnemyHealth>()) return &health->gameObject();
-  if (const auto* player = object.GetComponentInParent<Player>()) return &player->gameObject();
+  if (const auto* health = object.GetComponentInParent<EnemyHealth>()) {
+    return &health->gameObject();
+  }
+  if (const auto* player = object.GetComponentInParent<Player>()) {
+    return &player->gameObject();
+  }
   return &object;
 }
 
@@ -78,7 +82,9 @@ void Explode(platform::Engine& engine, glm::vec3 point, float radius, float dama
 void Blasts::Explode(glm::vec3 point, float radius, float damage, float force,
                      platform::Transform* attacker, bool byPlayer) {
   queue_.push_back({point, radius, damage, force, attacker, byPlayer});
-  if (running_) return;
+  if (running_) {
+    return;
+  }
   const RunningScope scope(running_, queue_);
   for (std::size_t chained = 0; !queue_.empty(); ++chained) {
     if (chained == kMaxChain) {
@@ -94,7 +100,9 @@ void Blasts::Explode(glm::vec3 point, float radius, float damage, float force,
 }
 
 void Blasts::Run(const Pending& blast) {
-  if (!(blast.radius > 0.0f)) return;
+  if (!(blast.radius > 0.0f)) {
+    return;
+  }
   platform::Physics& physics = GetEngine().Get<platform::Physics>();
   const glm::vec3 point = blast.point;
 
@@ -115,7 +123,9 @@ void Blasts::Run(const Pending& blast) {
     // meets first belongs to the same receiver.
     const auto cover = physics.Linecast(point, bounds.center, kBlastCoverLayers,
                                         platform::QueryTriggerInteraction::Ignore);
-    if (cover && cover->collider && ReceiverOf(*cover->collider) != receiver) continue;
+    if (cover && cover->collider && ReceiverOf(*cover->collider) != receiver) {
+      continue;
+    }
     reached.push_back({collider, receiver, distance, bounds.center});
   }
 
@@ -124,10 +134,16 @@ void Blasts::Run(const Pending& blast) {
   std::vector<platform::Ref<platform::Rigidbody>> pushed;
   for (const Reached& r : reached) {
     platform::Rigidbody* body = r.collider ? r.collider->attachedRigidbody() : nullptr;
-    if (!body || body->isKinematic) continue;
+    if (!body || body->isKinematic) {
+      continue;
+    }
     bool seen = false;
-    for (const auto& p : pushed) seen = seen || p == body;
-    if (seen) continue;
+    for (const auto& p : pushed) {
+      seen = seen || p == body;
+    }
+    if (seen) {
+      continue;
+    }
     pushed.emplace_back(body);
     body->AddForce(Away(point, body->worldCenterOfMass()) * blast.force * share(r.distance),
                    platform::ForceMode::Impulse);
@@ -138,16 +154,24 @@ void Blasts::Run(const Pending& blast) {
   for (const Reached& r : reached) {
     bool merged = false;
     for (const Reached*& n : nearest) {
-      if (n->receiver != r.receiver) continue;
-      if (r.distance < n->distance) n = &r;
+      if (n->receiver != r.receiver) {
+        continue;
+      }
+      if (r.distance < n->distance) {
+        n = &r;
+      }
       merged = true;
     }
-    if (!merged) nearest.push_back(&r);
+    if (!merged) {
+      nearest.push_back(&r);
+    }
   }
   for (const Reached* r : nearest) {
     const float amount = blast.damage * share(r->distance);
     platform::Collider* collider = r->collider.Get();
-    if (!collider || !(amount > 0.0f)) continue;
+    if (!collider || !(amount > 0.0f)) {
+      continue;
+    }
     DamageInfo hit;
     hit.amount = amount;
     hit.attackDirection = Away(point, r->center);
@@ -158,10 +182,11 @@ void Blasts::Run(const Pending& blast) {
     hit.hitBody = collider->attachedRigidbody();
     hit.bodyForce = blast.force * share(r->distance);
     // An enemy takes it whole, past its hit zones: their multipliers are for aimed shots.
-    if (auto* health = collider->gameObject().GetComponentInParent<EnemyHealth>())
+    if (auto* health = collider->gameObject().GetComponentInParent<EnemyHealth>()) {
       health->ApplyDamage(hit);
-    else
+    } else {
       ApplyHit(*collider, hit);
+    }
   }
 }
 

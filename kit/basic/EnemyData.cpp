@@ -73,7 +73,9 @@ std::string Text(float value) {
 
 std::string RangeRule(const NumberRule& rule) {
   const std::string subject = "field \"" + std::string(rule.key) + "\" must be ";
-  if (rule.minInclusive) return subject + "from " + Text(rule.min) + " to " + Text(rule.max);
+  if (rule.minInclusive) {
+    return subject + "from " + Text(rule.min) + " to " + Text(rule.max);
+  }
   return subject + "above " + Text(rule.min) + " and at most " + Text(rule.max);
 }
 
@@ -85,44 +87,62 @@ std::vector<std::string_view> KnownKeys(std::string_view group) {
     keys.push_back("name");
     keys.insert(keys.end(), kGroups.begin(), kGroups.end());
   }
-  for (const NumberRule& rule : kNumbers)
-    if (rule.group == group) keys.push_back(rule.key);
+  for (const NumberRule& rule : kNumbers) {
+    if (rule.group == group) {
+      keys.push_back(rule.key);
+    }
+  }
   return keys;
 }
 
 std::optional<AssetError> CheckKnown(const json& object, std::string_view group,
                                      const AssetPlace& at) {
   const std::vector<std::string_view> known = KnownKeys(group);
-  for (const auto& [key, value] : object.items())
-    if (std::find(known.begin(), known.end(), key) == known.end())
+  for (const auto& [key, value] : object.items()) {
+    if (std::find(known.begin(), known.end(), key) == known.end()) {
       return at.Error("unknown field \"" + key + "\"");
+    }
+  }
   return std::nullopt;
 }
 
 AssetResult<EnemyKind> ParseKind(const json& entry, const AssetPlace& unnamed) {
   EnemyKind kind;
   auto name = platform::RequireField(entry, "name", JsonType::Text, unnamed);
-  if (!name) return std::move(*name.error);
+  if (!name) {
+    return std::move(*name.error);
+  }
   kind.name = (*name.value)->get<std::string>();
-  if (kind.name.empty()) return unnamed.Error("field \"name\" must not be empty");
+  if (kind.name.empty()) {
+    return unnamed.Error("field \"name\" must not be empty");
+  }
   // From here on every error says which enemy it is.
   const AssetPlace at = unnamed.Named(kind.name);
-  if (auto unknown = CheckKnown(entry, "", at)) return std::move(*unknown);
+  if (auto unknown = CheckKnown(entry, "", at)) {
+    return std::move(*unknown);
+  }
 
   for (std::string_view group : kGroups) {
     auto found = platform::RequireField(entry, group, JsonType::Object, at);
-    if (!found) return std::move(*found.error);
-    if (auto unknown = CheckKnown(**found.value, group, at.Child(group).Named(kind.name)))
+    if (!found) {
+      return std::move(*found.error);
+    }
+    if (auto unknown = CheckKnown(**found.value, group, at.Child(group).Named(kind.name))) {
       return std::move(*unknown);
+    }
   }
   for (const NumberRule& rule : kNumbers) {
     const json& object = rule.group.empty() ? entry : entry.at(std::string(rule.group));
     const AssetPlace place = rule.group.empty() ? at : at.Child(rule.group).Named(kind.name);
     auto field = platform::RequireField(object, rule.key, JsonType::Number, place);
-    if (!field) return std::move(*field.error);
+    if (!field) {
+      return std::move(*field.error);
+    }
     const double value = (*field.value)->get<double>();
     const bool aboveMin = rule.minInclusive ? value >= rule.min : value > rule.min;
-    if (!std::isfinite(value) || !aboveMin || value > rule.max) return place.Error(RangeRule(rule));
+    if (!std::isfinite(value) || !aboveMin || value > rule.max) {
+      return place.Error(RangeRule(rule));
+    }
     kind.*rule.field = static_cast<float>(value);
   }
   return kind;
@@ -130,22 +150,33 @@ AssetResult<EnemyKind> ParseKind(const json& entry, const AssetPlace& unnamed) {
 
 AssetResult<EnemyData> FromJson(const json& root, std::string_view file) {
   const AssetPlace top = AssetPlace::Document(std::string(file));
-  if (auto wrong = platform::CheckFields(root, {"enemies"}, top)) return std::move(*wrong);
+  if (auto wrong = platform::CheckFields(root, {"enemies"}, top)) {
+    return std::move(*wrong);
+  }
   auto enemies = platform::RequireField(root, "enemies", JsonType::Array, top);
-  if (!enemies) return std::move(*enemies.error);
+  if (!enemies) {
+    return std::move(*enemies.error);
+  }
   const json& list = **enemies.value;
   const AssetPlace listPlace = top.Child("enemies");
-  if (list.empty()) return listPlace.Error("must name at least one enemy");
+  if (list.empty()) {
+    return listPlace.Error("must name at least one enemy");
+  }
 
   EnemyData data;
   std::set<std::string, std::less<>> names;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const AssetPlace at = listPlace.Child(i);
-    if (auto wrong = platform::CheckType(list[i], JsonType::Object, at)) return std::move(*wrong);
+    if (auto wrong = platform::CheckType(list[i], JsonType::Object, at)) {
+      return std::move(*wrong);
+    }
     AssetResult<EnemyKind> kind = ParseKind(list[i], at);
-    if (!kind) return std::move(*kind.error);
-    if (!names.insert(kind.value->name).second)
+    if (!kind) {
+      return std::move(*kind.error);
+    }
+    if (!names.insert(kind.value->name).second) {
       return at.Named(kind.value->name).Error("field \"name\" must be unique");
+    }
     data.kinds.push_back(std::move(*kind.value));
   }
   return data;
@@ -161,13 +192,17 @@ const EnemyKind* EnemyData::Find(std::string_view name) const {
 
 AssetResult<EnemyData> EnemyData::Load(const std::filesystem::path& file) {
   AssetResult<json> read = platform::ReadJsonAsset(file);
-  if (!read) return std::move(*read.error);
+  if (!read) {
+    return std::move(*read.error);
+  }
   return FromJson(*read.value, file.string());
 }
 
 AssetResult<EnemyData> EnemyData::Parse(std::string_view text, std::string_view file) {
   AssetResult<json> parsed = platform::ParseJsonAsset(text, file);
-  if (!parsed) return std::move(*parsed.error);
+  if (!parsed) {
+    return std::move(*parsed.error);
+  }
   return FromJson(*parsed.value, file);
 }
 

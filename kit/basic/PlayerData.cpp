@@ -34,10 +34,11 @@ std::string FormatNumber(double value) {
 // "from 0 to 60", "above 0 and at most 5", "above 0 and below 1".
 std::string RangeText(Bound low, Bound high) {
   std::string text = (low.open ? "above " : "from ") + FormatNumber(low.value);
-  if (high.open)
+  if (high.open) {
     text += " and below ";
-  else
+  } else {
     text += low.open ? " and at most " : " to ";
+  }
   return text + FormatNumber(high.value);
 }
 
@@ -54,12 +55,16 @@ class SectionReader {
       return;
     }
     section_ = *section.value;
-    if (auto wrong = platform::CheckFields(*section_, fields, at_)) error_ = std::move(*wrong);
+    if (auto wrong = platform::CheckFields(*section_, fields, at_)) {
+      error_ = std::move(*wrong);
+    }
   }
 
   void Number(std::string_view key, Bound low, Bound high, float& out) {
     const json* value = Field(key, JsonType::Number);
-    if (!value) return;
+    if (!value) {
+      return;
+    }
     const double number = value->get<double>();
     const bool aboveLow = low.open ? number > low.value : number >= low.value;
     const bool belowHigh = high.open ? number < high.value : number <= high.value;
@@ -72,7 +77,9 @@ class SectionReader {
 
   void Whole(std::string_view key, std::int64_t min, std::int64_t max, std::size_t& out) {
     const json* value = Field(key, JsonType::WholeNumber);
-    if (!value) return;
+    if (!value) {
+      return;
+    }
     if (auto wrong = platform::CheckRange(*value, min, max, at_, Subject(key))) {
       error_ = std::move(*wrong);
       return;
@@ -81,11 +88,15 @@ class SectionReader {
   }
 
   void Text(std::string_view key, std::string& out) {
-    if (const json* value = Field(key, JsonType::Text)) out = value->get<std::string>();
+    if (const json* value = Field(key, JsonType::Text)) {
+      out = value->get<std::string>();
+    }
   }
 
   void Flag(std::string_view key, bool& out) {
-    if (const json* value = Field(key, JsonType::Boolean)) out = value->get<bool>();
+    if (const json* value = Field(key, JsonType::Boolean)) {
+      out = value->get<bool>();
+    }
   }
 
   [[nodiscard]] std::optional<AssetError>& Error() { return error_; }
@@ -94,7 +105,9 @@ class SectionReader {
   static std::string Subject(std::string_view key) { return "field \"" + std::string(key) + "\""; }
 
   const json* Field(std::string_view key, JsonType type) {
-    if (error_) return nullptr;
+    if (error_) {
+      return nullptr;
+    }
     AssetResult<const json*> field = platform::RequireField(*section_, key, type, at_);
     if (!field) {
       error_ = std::move(*field.error);
@@ -119,15 +132,18 @@ constexpr Bound kAboveZero{0.0, true};
 
 AssetResult<PlayerData> LoadPlayerData(const std::filesystem::path& file) {
   AssetResult<json> document = platform::ReadJsonAsset(file);
-  if (!document) return std::move(*document.error);
+  if (!document) {
+    return std::move(*document.error);
+  }
   return ParsePlayerData(*document.value, file.string());
 }
 
 AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view file) {
   const AssetPlace root = AssetPlace::Document(std::string(file));
   if (auto wrong =
-          platform::CheckFields(document, {"player", "look", "effects", "pool", "mover"}, root))
+          platform::CheckFields(document, {"player", "look", "effects", "pool", "mover"}, root)) {
     return std::move(*wrong);
+  }
   PlayerData data;
 
   SectionReader player(document, "player",
@@ -143,7 +159,9 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
   player.Number("slowMotionScale", kAboveZero, {1.0, true}, p.slowMotionScale);
   player.Number("hitMarkerSeconds", kAboveZero, {5.0}, p.hitMarkerSeconds);
   player.Number("damageIndicatorSeconds", kAboveZero, {10.0}, p.damageIndicatorSeconds);
-  if (player.Error()) return std::move(*player.Error());
+  if (player.Error()) {
+    return std::move(*player.Error());
+  }
 
   SectionReader look(document, "look",
                      {"minimumPitch", "maximumPitch", "defaultFieldOfView", "fieldOfViewSeconds",
@@ -158,7 +176,9 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
   look.Number("recoilKickSeconds", kAboveZero, {1.0}, l.recoilKickSeconds);
   look.Number("recoilRecoverySeconds", kAboveZero, {5.0}, l.recoilRecoverySeconds);
   look.Flag("scaleLookWithFieldOfView", l.scaleLookWithFieldOfView);
-  if (look.Error()) return std::move(*look.Error());
+  if (look.Error()) {
+    return std::move(*look.Error());
+  }
 
   SectionReader effects(document, "effects",
                         {"recentCapacity", "impactClip", "whizClip", "explosionClip",
@@ -172,11 +192,15 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
   effects.Number("impactVolume", kZero, {1.0}, e.impactVolume);
   effects.Number("whizVolume", kZero, {1.0}, e.whizVolume);
   effects.Number("explosionVolume", kZero, {1.0}, e.explosionVolume);
-  if (effects.Error()) return std::move(*effects.Error());
+  if (effects.Error()) {
+    return std::move(*effects.Error());
+  }
 
   SectionReader pool(document, "pool", {"maximumPerSlot"}, root);
   pool.Whole("maximumPerSlot", 1, 1024, data.pool.maximumPerSlot);
-  if (pool.Error()) return std::move(*pool.Error());
+  if (pool.Error()) {
+    return std::move(*pool.Error());
+  }
 
   SectionReader mover(document, "mover",
                       {"walkSpeed",          "sprintSpeed",        "crouchSpeed",     "proneSpeed",
@@ -211,12 +235,16 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
   mover.Number("leanAngle", kZero, {45.0}, m.leanAngle);
   mover.Number("leanSeconds", kAboveZero, {2.0}, m.leanSeconds);
   mover.Number("leanColliderRadius", kAboveZero, {1.0}, m.leanColliderRadius);
-  if (mover.Error()) return std::move(*mover.Error());
+  if (mover.Error()) {
+    return std::move(*mover.Error());
+  }
   // Each lower stance is no taller than the one above it, and the eye stays inside the body.
   const AssetPlace moverPlace = root.Child("mover");
   const auto noMoreThan = [&](std::string_view field, float value, std::string_view limit,
                               float bound) -> std::optional<AssetError> {
-    if (value <= bound) return std::nullopt;
+    if (value <= bound) {
+      return std::nullopt;
+    }
     return moverPlace.Error("field \"" + std::string(field) + "\" must be at most \"" +
                             std::string(limit) + "\"");
   };
@@ -226,8 +254,11 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
         noMoreThan("standingEyeHeight", m.standingEyeHeight, "standingHeight", m.standingHeight),
         noMoreThan("crouchingEyeHeight", m.crouchingEyeHeight, "crouchingHeight",
                    m.crouchingHeight),
-        noMoreThan("proneEyeHeight", m.proneEyeHeight, "proneHeight", m.proneHeight)})
-    if (wrong) return *wrong;
+        noMoreThan("proneEyeHeight", m.proneEyeHeight, "proneHeight", m.proneHeight)}) {
+    if (wrong) {
+      return *wrong;
+    }
+  }
 
   return data;
 }

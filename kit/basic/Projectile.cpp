@@ -40,7 +40,9 @@ void Projectile::Launch(const ProjectileShot& shot, platform::Ref<Pool> pool) {
 }
 
 void Projectile::FixedUpdate() {
-  if (!inFlight_) return;
+  if (!inFlight_) {
+    return;
+  }
   platform::Engine& engine = GetEngine();
   const float dt = engine.GetTime().deltaTime;
   age_ += dt;
@@ -54,14 +56,17 @@ void Projectile::FixedUpdate() {
   if (resting_) {
     // The ground may go (a broken crate): the round falls again.
     if (!physics.SphereCast(position, shot_.flight.radius, {0.0f, -1.0f, 0.0f}, 2.0f * kSkin,
-                            shot_.hitMask, platform::QueryTriggerInteraction::Ignore))
+                            shot_.hitMask, platform::QueryTriggerInteraction::Ignore)) {
       resting_ = false;
+    }
     return;
   }
   velocity_ += physics.gravity * dt;
   const glm::vec3 step = velocity_ * dt;
   const float length = glm::length(step);
-  if (!(length > 0.0f)) return;
+  if (!(length > 0.0f)) {
+    return;
+  }
   const glm::vec3 direction = step / length;
   const auto hit = physics.SphereCast(position, shot_.flight.radius, direction, length,
                                       shot_.hitMask, platform::QueryTriggerInteraction::Ignore);
@@ -76,8 +81,9 @@ void Projectile::FixedUpdate() {
 void Projectile::Contact(const platform::RaycastHit& hit, glm::vec3 direction) {
   if (shot_.flight.impact) {
     if (platform::Collider* collider = hit.collider.Get()) {
-      if (Effects* effects = shot_.effects.Get())
+      if (Effects* effects = shot_.effects.Get()) {
         effects->Impact(collider, hit.point, false, false, hit.normal);
+      }
       if (shot_.directDamage > 0.0f) {
         DamageInfo info;
         info.amount = shot_.directDamage;
@@ -102,7 +108,9 @@ void Projectile::Contact(const platform::RaycastHit& hit, glm::vec3 direction) {
 }
 
 void Projectile::Detonate() {
-  if (!inFlight_) return;
+  if (!inFlight_) {
+    return;
+  }
   inFlight_ = false;
   detonated_ = true;
   resting_ = false;
@@ -124,7 +132,9 @@ void Projectile::Detonate() {
 }
 
 void Projectile::Update() {
-  if (detonated_ && GetEngine().GetTime().time >= detonatedAt_ + kLingerSeconds) Finish();
+  if (detonated_ && GetEngine().GetTime().time >= detonatedAt_ + kLingerSeconds) {
+    Finish();
+  }
 }
 
 void Projectile::Finish() {
@@ -139,8 +149,9 @@ void Projectile::Finish() {
 Projectile* LaunchProjectile(platform::Engine& engine, const ProjectileShot& shot) {
   platform::Ref<Pool> pool = engine.Get<KitWorld>().pool;
   platform::GameObject* object = nullptr;
-  if (pool && shot.flight.poolSlot)
+  if (pool && shot.flight.poolSlot) {
     object = pool->Take(static_cast<std::size_t>(*shot.flight.poolSlot));
+  }
   if (!object) {
     pool = nullptr;
     object = &engine.CreateGameObject("Projectile");
@@ -156,7 +167,9 @@ Projectile* LaunchProjectile(platform::Engine& engine, const ProjectileShot& sho
       return nullptr;
     }
   }
-  if (!projectile) projectile = &object->AddComponent<Projectile>();
+  if (!projectile) {
+    projectile = &object->AddComponent<Projectile>();
+  }
   projectile->Launch(shot, pool);
   return projectile;
 }

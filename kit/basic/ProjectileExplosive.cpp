@@ -16,9 +16,13 @@ void ProjectileExplosive::OnEnable() {
 }
 
 void ProjectileExplosive::ApplyDamage(float amount) {
-  if (detonated_ || !(amount >= 0.0f)) return;
+  if (detonated_ || !(amount >= 0.0f)) {
+    return;
+  }
   hitPoints -= amount;
-  if (hitPoints > 0.0f) return;
+  if (hitPoints > 0.0f) {
+    return;
+  }
   detonated_ = true;
   ++detonations_;
   platform::Engine& engine = GetEngine();

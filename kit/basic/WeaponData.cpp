@@ -78,19 +78,29 @@ class FieldReader {
   [[nodiscard]] const std::string& Label() const { return label_; }
 
   void Fail(std::string rule) {
-    if (!error_) error_ = at_.Named(label_).Error(std::move(rule));
+    if (!error_) {
+      error_ = at_.Named(label_).Error(std::move(rule));
+    }
   }
   void Keep(std::optional<AssetError> error) {
-    if (!error_ && error) error_ = std::move(error);
+    if (!error_ && error) {
+      error_ = std::move(error);
+    }
   }
 
   void Known(std::initializer_list<std::string_view> keys) {
-    if (Broken()) return;
-    if (auto wrong = platform::CheckFields(object_, keys, at_)) Fail(wrong->rule);
+    if (Broken()) {
+      return;
+    }
+    if (auto wrong = platform::CheckFields(object_, keys, at_)) {
+      Fail(wrong->rule);
+    }
   }
 
   [[nodiscard]] const json* Field(std::string_view key, JsonType type, bool required) {
-    if (Broken()) return nullptr;
+    if (Broken()) {
+      return nullptr;
+    }
     AssetResult<const json*> field = required ? platform::RequireField(object_, key, type, at_)
                                               : platform::OptionalField(object_, key, type, at_);
     if (!field) {
@@ -106,7 +116,9 @@ class FieldReader {
   float Number(std::string_view key, float min, float max, bool minExclusive = false,
                std::optional<float> fallback = std::nullopt) {
     const json* field = Field(key, JsonType::Number, !fallback.has_value());
-    if (!field) return fallback.value_or(0.0f);
+    if (!field) {
+      return fallback.value_or(0.0f);
+    }
     const float value = field->get<float>();
     const bool aboveMin = minExclusive ? value > min : value >= min;
     if (!aboveMin || !(value <= max)) {
@@ -120,7 +132,9 @@ class FieldReader {
   int Whole(std::string_view key, std::int64_t min, std::int64_t max,
             std::optional<int> fallback = std::nullopt) {
     const json* field = Field(key, JsonType::WholeNumber, !fallback.has_value());
-    if (!field) return fallback.value_or(0);
+    if (!field) {
+      return fallback.value_or(0);
+    }
     if (auto wrong = platform::CheckRange(*field, min, max, at_, "field " + Quoted(key))) {
       Fail(wrong->rule);
       return fallback.value_or(0);
@@ -135,16 +149,22 @@ class FieldReader {
 
   std::string Text(std::string_view key, bool required) {
     const json* field = Field(key, JsonType::Text, required);
-    if (!field) return {};
+    if (!field) {
+      return {};
+    }
     std::string text = field->get<std::string>();
-    if (text.empty()) Fail("field " + Quoted(key) + " must not be empty");
+    if (text.empty()) {
+      Fail("field " + Quoted(key) + " must not be empty");
+    }
     return text;
   }
 
   // A nested object's reader, placed below this one's; nullopt when it is left out.
   std::optional<FieldReader> Object(std::string_view key, bool required) {
     const json* field = Field(key, JsonType::Object, required);
-    if (!field) return std::nullopt;
+    if (!field) {
+      return std::nullopt;
+    }
     return FieldReader(*field, at_.Child(key), label_);
   }
 
@@ -158,7 +178,9 @@ class FieldReader {
 SpreadData ReadSpread(FieldReader& entry) {
   SpreadData spread;
   std::optional<FieldReader> in = entry.Object("spread", true);
-  if (!in) return spread;
+  if (!in) {
+    return spread;
+  }
   in->Known({"base", "move", "crouch", "zoom"});
   spread.base = in->Number("base", 0.0f, kMaxSpread);
   spread.move = in->Number("move", 0.0f, kMaxMoveSpread);
@@ -171,7 +193,9 @@ SpreadData ReadSpread(FieldReader& entry) {
 RecoilData ReadRecoil(FieldReader& entry) {
   RecoilData recoil;
   std::optional<FieldReader> in = entry.Object("recoil", true);
-  if (!in) return recoil;
+  if (!in) {
+    return recoil;
+  }
   in->Known({"pitch", "yaw"});
   recoil.pitch = in->Number("pitch", 0.0f, kMaxRecoil);
   recoil.yaw = in->Number("yaw", 0.0f, kMaxRecoil);
@@ -182,8 +206,12 @@ RecoilData ReadRecoil(FieldReader& entry) {
 std::vector<FireMode> ReadFireModes(FieldReader& entry) {
   std::vector<FireMode> modes;
   const json* list = entry.Field("fireModes", JsonType::Array, true);
-  if (!list) return modes;
-  if (list->empty()) entry.Fail("field \"fireModes\" must name at least one mode");
+  if (!list) {
+    return modes;
+  }
+  if (list->empty()) {
+    entry.Fail("field \"fireModes\" must name at least one mode");
+  }
   for (const json& item : *list) {
     const std::string name = item.is_string() ? item.get<std::string>() : std::string();
     FireMode mode = FireMode::Semi;
@@ -226,17 +254,22 @@ std::vector<float> ReadZoom(FieldReader& entry, int id) {
       steps.push_back(fov);
     }
   }
-  if (id >= kFirstSniperSlot && id <= kLastSniperSlot && steps.size() < kSniperZoomSteps)
+  if (id >= kFirstSniperSlot && id <= kLastSniperSlot && steps.size() < kSniperZoomSteps) {
     entry.Fail("a sniper rifle needs at least " + std::to_string(kSniperZoomSteps) +
                " zoom steps in \"zoomFov\"");
+  }
   return steps;
 }
 
 platform::LayerMask ReadHitMask(FieldReader& entry) {
   platform::LayerMask mask = 0;
   const json* list = entry.Field("hitMask", JsonType::Array, true);
-  if (!list) return mask;
-  if (list->empty()) entry.Fail("field \"hitMask\" must name at least one layer");
+  if (!list) {
+    return mask;
+  }
+  if (list->empty()) {
+    entry.Fail("field \"hitMask\" must name at least one layer");
+  }
   for (const json& item : *list) {
     if (!item.is_number_integer() || item.get<std::int64_t>() < 0 ||
         item.get<std::int64_t>() > kLastLayer) {
@@ -268,9 +301,12 @@ ProjectileData ReadProjectile(FieldReader& in) {
   projectile.fuse = in.Number("fuse", 0.0f, kMaxFuse, false, 0.0f);
   projectile.impact = in.Flag("impact", false);
   projectile.bounce = in.Number("bounce", 0.0f, 1.0f, false, 0.0f);
-  if (in.Has("poolSlot")) projectile.poolSlot = in.Whole("poolSlot", 0, kMaxPoolSlot);
-  if (!projectile.impact && !(projectile.fuse > 0.0f))
+  if (in.Has("poolSlot")) {
+    projectile.poolSlot = in.Whole("poolSlot", 0, kMaxPoolSlot);
+  }
+  if (!projectile.impact && !(projectile.fuse > 0.0f)) {
     in.Fail("a projectile needs a \"fuse\" above 0 or \"impact\": it would never detonate");
+  }
   return projectile;
 }
 
@@ -295,16 +331,18 @@ void ReadWeapon(FieldReader& entry, WeaponData& weapon) {
   weapon.magazine = entry.Whole("magazine", 0, kMaxMagazine);
   weapon.reserve = entry.Whole("reserve", 0, kMaxReserve);
   weapon.maxReserve = entry.Whole("maxReserve", 0, kMaxReserve);
-  if (!entry.Broken() && weapon.maxReserve < weapon.reserve)
+  if (!entry.Broken() && weapon.maxReserve < weapon.reserve) {
     entry.Fail("field \"maxReserve\" must not be below \"reserve\"");
+  }
   weapon.reloadTime = entry.Number("reloadTime", 0.0f, kMaxReloadTime);
   weapon.reloadAmount = entry.Whole("reloadAmount", 0, kMaxMagazine);
   if (!entry.Broken() && weapon.magazine > 0) {
-    if (!(weapon.reloadTime > 0.0f))
+    if (!(weapon.reloadTime > 0.0f)) {
       entry.Fail("a weapon with a magazine needs a \"reloadTime\" above 0");
-    else if (weapon.reloadAmount < 1 || weapon.reloadAmount > weapon.magazine)
+    } else if (weapon.reloadAmount < 1 || weapon.reloadAmount > weapon.magazine) {
       entry.Fail("field \"reloadAmount\" must be from 1 to the magazine's " +
                  std::to_string(weapon.magazine));
+    }
   } else if (!entry.Broken() && weapon.reloadAmount != 0) {
     entry.Fail("a weapon without a magazine must have a \"reloadAmount\" of 0");
   }
@@ -329,44 +367,63 @@ void ReadWeapon(FieldReader& entry, WeaponData& weapon) {
       weapon.blast = ReadBlast(*blast);
       entry.Keep(blast->TakeError());
     }
-    if (entry.Has("range")) entry.Fail("a projectile weapon has no hitscan \"range\"");
+    if (entry.Has("range")) {
+      entry.Fail("a projectile weapon has no hitscan \"range\"");
+    }
   } else if (!entry.Broken()) {
-    if (entry.Has("blast")) entry.Fail("field \"blast\" needs a \"projectile\"");
+    if (entry.Has("blast")) {
+      entry.Fail("field \"blast\" needs a \"projectile\"");
+    }
     weapon.range = entry.Number("range", 0.0f, kMaxRange, true);
-    if (!entry.Broken() && weapon.damage < 1)
+    if (!entry.Broken() && weapon.damage < 1) {
       entry.Fail("a hitscan weapon needs a \"damage\" of at least 1");
+    }
   }
-  if (!entry.Broken() && weapon.id == kGrenadeSlot && !weapon.projectile)
+  if (!entry.Broken() && weapon.id == kGrenadeSlot && !weapon.projectile) {
     entry.Fail("the grenade must throw a \"projectile\"");
+  }
 }
 
 std::optional<AssetError> ReadEntry(const json& object, const AssetPlace& at, WeaponData& weapon) {
-  if (auto wrong = platform::CheckType(object, JsonType::Object, at)) return wrong;
+  if (auto wrong = platform::CheckType(object, JsonType::Object, at)) {
+    return wrong;
+  }
   // The id first, so that every later error names the entry.
   FieldReader head(object, at, {});
   weapon.id = head.Whole("id", 1, kWeaponSlotCount);
-  if (head.Broken()) return head.TakeError();
+  if (head.Broken()) {
+    return head.TakeError();
+  }
   FieldReader entry(object, at, "id " + std::to_string(weapon.id));
   weapon.name = entry.Text("name", true);
   weapon.supply = entry.Flag("supply", false);
-  if (entry.Broken()) return entry.TakeError();
-  if (weapon.id == kGrenadeSlot && weapon.name != kGrenadeName)
+  if (entry.Broken()) {
+    return entry.TakeError();
+  }
+  if (weapon.id == kGrenadeSlot && weapon.name != kGrenadeName) {
     entry.Fail("the grenade's name must be \"" + std::string(kGrenadeName) + "\"");
-  if (weapon.supply != (weapon.id == kHealthKitSlot))
+  }
+  if (weapon.supply != (weapon.id == kHealthKitSlot)) {
     entry.Fail("only the health kit (id " + std::to_string(kHealthKitSlot) +
                ") is a supply entry, and it must be one");
-  if (weapon.supply)
+  }
+  if (weapon.supply) {
     entry.Known({"id", "name", "supply"});
-  else
+  } else {
     ReadWeapon(entry, weapon);
+  }
   return entry.TakeError();
 }
 
 AssetResult<WeaponTable> ReadTable(const json& root, std::string_view file) {
   const AssetPlace top = AssetPlace::Document(std::string(file));
-  if (auto wrong = platform::CheckFields(root, {"weapons"}, top)) return std::move(*wrong);
+  if (auto wrong = platform::CheckFields(root, {"weapons"}, top)) {
+    return std::move(*wrong);
+  }
   AssetResult<const json*> list = platform::RequireField(root, "weapons", JsonType::Array, top);
-  if (!list) return std::move(*list.error);
+  if (!list) {
+    return std::move(*list.error);
+  }
 
   WeaponTable table;
   std::set<std::string, std::less<>> names;
@@ -374,16 +431,23 @@ AssetResult<WeaponTable> ReadTable(const json& root, std::string_view file) {
   for (std::size_t i = 0; i < (*list.value)->size(); ++i) {
     const AssetPlace at = entries.Child(i);
     WeaponData weapon;
-    if (auto wrong = ReadEntry((**list.value)[i], at, weapon)) return std::move(*wrong);
+    if (auto wrong = ReadEntry((**list.value)[i], at, weapon)) {
+      return std::move(*wrong);
+    }
     const std::string label = "id " + std::to_string(weapon.id);
-    if (table.Find(weapon.id))
+    if (table.Find(weapon.id)) {
       return at.Named(label).Error("id " + std::to_string(weapon.id) + " is given twice");
-    if (!names.insert(weapon.name).second)
+    }
+    if (!names.insert(weapon.name).second) {
       return at.Named(label).Error("name \"" + weapon.name + "\" is given twice");
+    }
     table.weapons.push_back(std::move(weapon));
   }
-  for (int id = 1; id <= kWeaponSlotCount; ++id)
-    if (!table.Find(id)) return entries.Error("no entry for id " + std::to_string(id));
+  for (int id = 1; id <= kWeaponSlotCount; ++id) {
+    if (!table.Find(id)) {
+      return entries.Error("no entry for id " + std::to_string(id));
+    }
+  }
   std::sort(table.weapons.begin(), table.weapons.end(),
             [](const WeaponData& a, const WeaponData& b) { return a.id < b.id; });
   return table;
@@ -393,13 +457,17 @@ AssetResult<WeaponTable> ReadTable(const json& root, std::string_view file) {
 
 AssetResult<WeaponTable> ParseWeaponData(std::string_view text, std::string_view file) {
   AssetResult<json> parsed = platform::ParseJsonAsset(text, file);
-  if (!parsed) return std::move(*parsed.error);
+  if (!parsed) {
+    return std::move(*parsed.error);
+  }
   return ReadTable(*parsed.value, file);
 }
 
 AssetResult<WeaponTable> LoadWeaponData(const std::filesystem::path& path) {
   AssetResult<json> read = platform::ReadJsonAsset(path);
-  if (!read) return std::move(*read.error);
+  if (!read) {
+    return std::move(*read.error);
+  }
   return ReadTable(*read.value, path.string());
 }
 

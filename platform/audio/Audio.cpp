@@ -28,21 +28,29 @@ std::optional<AssetError> Audio::LoadClipsFromText(std::string_view text, std::s
 
 std::optional<AssetError> Audio::LoadClipTable(const AssetResult<nlohmann::json>& table,
                                                std::string_view file) {
-  if (!table) return table.error;
+  if (!table) {
+    return table.error;
+  }
   const AssetPlace top = AssetPlace::Document(std::string(file));
-  if (!table.value->is_object())
+  if (!table.value->is_object()) {
     return top.Error("must be an object of clip name to length in seconds");
+  }
   std::vector<std::pair<std::string, float>> parsedClips;
   for (const auto& [name, value] : table.value->items()) {
     const AssetPlace at = top.Child(name);
-    if (auto wrong = CheckName(name, at)) return wrong;
+    if (auto wrong = CheckName(name, at)) {
+      return wrong;
+    }
     const double length = value.is_number() ? value.get<double>() : -1.0;
-    if (!std::isfinite(length) || length <= 0.0 || length > kMaxClipLength)
+    if (!std::isfinite(length) || length <= 0.0 || length > kMaxClipLength) {
       return at.Error("length must be a number of seconds above 0 and at most " +
                       std::to_string(static_cast<int>(kMaxClipLength)));
+    }
     parsedClips.emplace_back(name, static_cast<float>(length));
   }
-  for (const auto& [name, length] : parsedClips) AddClip(name, length);
+  for (const auto& [name, length] : parsedClips) {
+    AddClip(name, length);
+  }
   return std::nullopt;
 }
 
@@ -54,7 +62,9 @@ const AudioClip& Audio::AddClip(const std::string& name, float length) {
 }
 
 const AudioClip* Audio::Clip(std::string_view name) const {
-  if (auto it = clips_.find(name); it != clips_.end()) return &it->second;
+  if (auto it = clips_.find(name); it != clips_.end()) {
+    return &it->second;
+  }
   GetEngine().GetLog().Warning("Audio: no clip named \"" + std::string(name) + "\"");
   return nullptr;
 }
@@ -62,12 +72,16 @@ const AudioClip* Audio::Clip(std::string_view name) const {
 std::vector<std::string> Audio::ClipNames() const {
   std::vector<std::string> names;
   names.reserve(clips_.size());
-  for (const auto& [name, clip] : clips_) names.push_back(name);
+  for (const auto& [name, clip] : clips_) {
+    names.push_back(name);
+  }
   return names;
 }
 
 void Audio::Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot) {
-  if (played_.size() >= kMaxLogged) played_.pop_front();
+  if (played_.size() >= kMaxLogged) {
+    played_.pop_front();
+  }
   played_.push_back(AudioPlay{GetEngine().GetTime().frameCount, source.gameObject().Path(),
                               clip.name, volume, source.pitch, source.mute, oneShot});
   if (playListener_) {

@@ -27,13 +27,17 @@ bool AudioSource::CanPlay(const AudioClip* what, const char* call) {
 }
 
 void AudioSource::StartTracking() {
-  if (tracked_) return;
+  if (tracked_) {
+    return;
+  }
   tracked_ = true;
   GetEngine().Get<Audio>().Track(*this);
 }
 
 void AudioSource::Play() {
-  if (!CanPlay(clip, "Play")) return;
+  if (!CanPlay(clip, "Play")) {
+    return;
+  }
   playingClip_ = clip;
   playing_ = true;
   paused_ = false;
@@ -51,13 +55,17 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::Pause() {
-  if (playing_) paused_ = true;
+  if (playing_) {
+    paused_ = true;
+  }
 }
 
 void AudioSource::UnPause() { paused_ = false; }
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
-  if (!CanPlay(oneShot, "PlayOneShot")) return;
+  if (!CanPlay(oneShot, "PlayOneShot")) {
+    return;
+  }
   oneShots_.push_back({oneShot, 0.0f});
   GetEngine().Get<Audio>().Record(
       *this, *oneShot, std::clamp(volume, 0.0f, 1.0f) * std::max(volumeScale, 0.0f), true);
@@ -65,7 +73,9 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
 }
 
 void AudioSource::OnEnable() {
-  if (playOnAwake && clip) Play();
+  if (playOnAwake && clip) {
+    Play();
+  }
 }
 
 void AudioSource::OnDisable() { Stop(); }

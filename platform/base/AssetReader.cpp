@@ -20,12 +20,13 @@ std::string PointerToken(std::string_view key) {
   std::string token;
   token.reserve(key.size());
   for (char c : key) {
-    if (c == '~')
+    if (c == '~') {
       token += "~0";
-    else if (c == '/')
+    } else if (c == '/') {
       token += "~1";
-    else
+    } else {
       token += c;
+    }
   }
   return token;
 }
@@ -56,8 +57,9 @@ class StrictBuilder {
 
   bool key(string_t& key) {
     Frame& top = open_.back();
-    if (top.value->contains(key))
+    if (top.value->contains(key)) {
       return Fail(Pointer(), "key \"" + key + "\" appears twice in one object");
+    }
     top.key = std::move(key);
     return true;
   }
@@ -67,13 +69,16 @@ class StrictBuilder {
     // without the library's prefix.
     std::string_view what = e.what();
     constexpr std::string_view kPrefix = "parse error at ";
-    if (const auto at = what.find(kPrefix); at != std::string_view::npos)
+    if (const auto at = what.find(kPrefix); at != std::string_view::npos) {
       what.remove_prefix(at + kPrefix.size());
+    }
     return Fail(Pointer(), "not valid JSON: " + std::string(what));
   }
 
   [[nodiscard]] AssetResult<json> Take() {
-    if (error_) return std::move(*error_);
+    if (error_) {
+      return std::move(*error_);
+    }
     return std::move(root_);
   }
 
@@ -87,12 +92,16 @@ class StrictBuilder {
   // The pointer of the innermost open container.
   [[nodiscard]] std::string Pointer() const {
     std::string pointer;
-    for (std::size_t i = 1; i < open_.size(); ++i) pointer += "/" + open_[i].token;
+    for (std::size_t i = 1; i < open_.size(); ++i) {
+      pointer += "/" + open_[i].token;
+    }
     return pointer;
   }
 
   [[nodiscard]] std::string NextToken() const {
-    if (open_.empty()) return {};
+    if (open_.empty()) {
+      return {};
+    }
     const Frame& top = open_.back();
     return top.value->is_array() ? std::to_string(top.value->size()) : PointerToken(top.key);
   }
@@ -118,8 +127,9 @@ class StrictBuilder {
   }
 
   bool Open(json container) {
-    if (open_.size() >= kMaxAssetDepth)
+    if (open_.size() >= kMaxAssetDepth) {
       return Fail(Pointer(), "nested deeper than " + std::to_string(kMaxAssetDepth) + " levels");
+    }
     std::string token = NextToken();
     open_.push_back(Frame{Add(std::move(container)), std::move(token), {}});
     return true;
@@ -131,7 +141,9 @@ class StrictBuilder {
   }
 
   bool Fail(std::string entry, std::string rule) {
-    if (!error_) error_ = AssetError{file_, std::move(entry), std::move(rule)};
+    if (!error_) {
+      error_ = AssetError{file_, std::move(entry), std::move(rule)};
+    }
     return false;
   }
 
@@ -150,7 +162,9 @@ std::string SizeRule(std::uintmax_t size) {
 
 std::string AssetError::Message() const {
   std::string message = file + ": ";
-  if (!entry.empty()) message += entry + ": ";
+  if (!entry.empty()) {
+    message += entry + ": ";
+  }
   message += rule;
   // Keys and parser excerpts come from the file: control characters are shown escaped, so the
   // message stays one line whatever the file holds.
@@ -188,26 +202,40 @@ AssetPlace AssetPlace::Named(std::string name) const { return {file, entry, std:
 
 AssetError AssetPlace::Error(std::string rule) const {
   std::string named = entry;
-  if (!label.empty()) named += (named.empty() ? "(" : " (") + label + ")";
+  if (!label.empty()) {
+    named += (named.empty() ? "(" : " (") + label + ")";
+  }
   return {file, std::move(named), std::move(rule)};
 }
 
 AssetResult<json> ReadJsonAsset(const std::filesystem::path& path) {
   const std::string file = path.string();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return AssetError{file, {}, "cannot be read"};
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    return AssetError{file, {}, "cannot be read"};
+  }
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return AssetError{file, {}, "cannot be read"};
-  if (size > kMaxAssetBytes) return AssetError{file, {}, SizeRule(size)};
+  if (ec) {
+    return AssetError{file, {}, "cannot be read"};
+  }
+  if (size > kMaxAssetBytes) {
+    return AssetError{file, {}, SizeRule(size)};
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return AssetError{file, {}, "cannot be read"};
+  if (!in) {
+    return AssetError{file, {}, "cannot be read"};
+  }
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return AssetError{file, {}, "cannot be read"};
+  if (in.bad()) {
+    return AssetError{file, {}, "cannot be read"};
+  }
   return ParseJsonAsset(text, file);
 }
 
 AssetResult<json> ParseJsonAsset(std::string_view text, std::string_view file) {
-  if (text.size() > kMaxAssetBytes) return AssetError{std::string(file), {}, SizeRule(text.size())};
+  if (text.size() > kMaxAssetBytes) {
+    return AssetError{std::string(file), {}, SizeRule(text.size())};
+  }
   StrictBuilder builder(file);
   json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json,
                   /*strict=*/true, /*ignore_comments=*/false);
@@ -252,21 +280,27 @@ std::string_view TypeName(JsonType type) {
 
 std::optional<AssetError> CheckType(const json& value, JsonType type, const AssetPlace& at,
                                     std::string_view what) {
-  if (HasType(value, type)) return std::nullopt;
+  if (HasType(value, type)) {
+    return std::nullopt;
+  }
   const std::string subject = what.empty() ? std::string() : std::string(what) + " ";
   return at.Error(subject + "must be " + std::string(TypeName(type)));
 }
 
 std::optional<AssetError> CheckRange(const json& value, std::int64_t min, std::int64_t max,
                                      const AssetPlace& at, std::string_view what) {
-  if (auto wrong = CheckType(value, JsonType::WholeNumber, at, what)) return wrong;
+  if (auto wrong = CheckType(value, JsonType::WholeNumber, at, what)) {
+    return wrong;
+  }
   // An unsigned value above the signed range is above any max as well.
   const bool huge = value.is_number_unsigned() &&
                     value.get<std::uint64_t>() >
                         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   const bool inRange =
       !huge && value.get<std::int64_t>() >= min && value.get<std::int64_t>() <= max;
-  if (inRange) return std::nullopt;
+  if (inRange) {
+    return std::nullopt;
+  }
   const std::string subject = what.empty() ? std::string() : std::string(what) + " ";
   return at.Error(subject + "must be from " + std::to_string(min) + " to " + std::to_string(max));
 }
@@ -274,10 +308,14 @@ std::optional<AssetError> CheckRange(const json& value, std::int64_t min, std::i
 std::optional<AssetError> CheckFields(const json& object,
                                       std::initializer_list<std::string_view> known,
                                       const AssetPlace& at) {
-  if (auto wrong = CheckType(object, JsonType::Object, at)) return wrong;
-  for (const auto& [key, value] : object.items())
-    if (std::find(known.begin(), known.end(), key) == known.end())
+  if (auto wrong = CheckType(object, JsonType::Object, at)) {
+    return wrong;
+  }
+  for (const auto& [key, value] : object.items()) {
+    if (std::find(known.begin(), known.end(), key) == known.end()) {
       return at.Error("unknown field \"" + key + "\"");
+    }
+  }
   return std::nullopt;
 }
 
@@ -290,25 +328,34 @@ bool IsAssetName(std::string_view name) {
 }
 
 std::optional<AssetError> CheckName(std::string_view name, const AssetPlace& at) {
-  if (IsAssetName(name)) return std::nullopt;
+  if (IsAssetName(name)) {
+    return std::nullopt;
+  }
   return at.Error("a name is 1 to " + std::to_string(kMaxAssetNameLength) +
                   " letters, digits, '_', '-' or '.'");
 }
 
 AssetResult<const json*> OptionalField(const json& object, std::string_view key, JsonType type,
                                        const AssetPlace& at) {
-  if (auto wrong = CheckType(object, JsonType::Object, at)) return std::move(*wrong);
-  const auto found = object.find(key);
-  if (found == object.end()) return static_cast<const json*>(nullptr);
-  if (auto wrong = CheckType(*found, type, at, "field \"" + std::string(key) + "\""))
+  if (auto wrong = CheckType(object, JsonType::Object, at)) {
     return std::move(*wrong);
+  }
+  const auto found = object.find(key);
+  if (found == object.end()) {
+    return static_cast<const json*>(nullptr);
+  }
+  if (auto wrong = CheckType(*found, type, at, "field \"" + std::string(key) + "\"")) {
+    return std::move(*wrong);
+  }
   return &*found;
 }
 
 AssetResult<const json*> RequireField(const json& object, std::string_view key, JsonType type,
                                       const AssetPlace& at) {
   AssetResult<const json*> field = OptionalField(object, key, type, at);
-  if (field && !*field.value) return at.Error("field \"" + std::string(key) + "\" is required");
+  if (field && !*field.value) {
+    return at.Error("field \"" + std::string(key) + "\" is required");
+  }
   return field;
 }
 

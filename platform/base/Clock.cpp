@@ -46,9 +46,14 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }
 
 bool ReadNumber(std::string_view text, std::size_t at, std::size_t digits, int& out) {
-  if (at + digits > text.size()) return false;
-  for (std::size_t i = at; i < at + digits; ++i)
-    if (text[i] < '0' || text[i] > '9') return false;
+  if (at + digits > text.size()) {
+    return false;
+  }
+  for (std::size_t i = at; i < at + digits; ++i) {
+    if (text[i] < '0' || text[i] > '9') {
+      return false;
+    }
+  }
   return std::from_chars(text.data() + at, text.data() + at + digits, out).ec == std::errc{};
 }
 }  // namespace
@@ -91,14 +96,18 @@ std::string DateTime::ToString() const {
 
 std::optional<DateTime> DateTime::Parse(std::string_view text) {
   if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
-      text[16] != ':')
+      text[16] != ':') {
     return std::nullopt;
+  }
   DateTime t;
   if (!ReadNumber(text, 0, 4, t.year) || !ReadNumber(text, 5, 2, t.month) ||
       !ReadNumber(text, 8, 2, t.day) || !ReadNumber(text, 11, 2, t.hour) ||
-      !ReadNumber(text, 14, 2, t.minute) || !ReadNumber(text, 17, 2, t.second))
+      !ReadNumber(text, 14, 2, t.minute) || !ReadNumber(text, 17, 2, t.second)) {
     return std::nullopt;
-  if (!t.IsValid()) return std::nullopt;
+  }
+  if (!t.IsValid()) {
+    return std::nullopt;
+  }
   return t;
 }
 
@@ -115,7 +124,9 @@ Clock Clock::Fixed(DateTime start) {
 }
 
 DateTime Clock::Now() const {
-  if (!system_) return DateTime::FromSeconds(fixedSeconds_);
+  if (!system_) {
+    return DateTime::FromSeconds(fixedSeconds_);
+  }
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&now, &local);

@@ -25,9 +25,15 @@ constexpr std::array<std::pair<std::string_view, Color>, 24> kNamedColors{{
 }};
 
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
   return -1;
 }
 
@@ -43,35 +49,51 @@ bool NearlyEqual(const Color& a, const Color& b, float epsilon) {
 }
 
 std::optional<Color> ParseHtmlColor(std::string_view text) {
-  if (text.empty()) return std::nullopt;
+  if (text.empty()) {
+    return std::nullopt;
+  }
   if (text.front() != '#') {
     // Names match in any letter case, as the engine's parser does.
     for (const auto& [name, color] : kNamedColors) {
-      if (name.size() != text.size()) continue;
+      if (name.size() != text.size()) {
+        continue;
+      }
       bool same = true;
       for (std::size_t i = 0; i < name.size() && same; ++i) {
         char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') {
+          c = static_cast<char>(c - 'A' + 'a');
+        }
         same = c == name[i];
       }
-      if (same) return color;
+      if (same) {
+        return color;
+      }
     }
     return std::nullopt;
   }
   const std::string_view digits = text.substr(1);
   const std::size_t n = digits.size();
-  if (n != 3 && n != 4 && n != 6 && n != 8) return std::nullopt;
+  if (n != 3 && n != 4 && n != 6 && n != 8) {
+    return std::nullopt;
+  }
   std::array<int, 8> values{};
   for (std::size_t i = 0; i < n; ++i) {
     values[i] = HexDigit(digits[i]);
-    if (values[i] < 0) return std::nullopt;
+    if (values[i] < 0) {
+      return std::nullopt;
+    }
   }
   std::array<int, 4> bytes{0, 0, 0, 255};
   if (n <= 4) {
     // Short forms repeat each digit: "#F80" is "#FF8800".
-    for (std::size_t i = 0; i < n; ++i) bytes[i] = values[i] * 17;
+    for (std::size_t i = 0; i < n; ++i) {
+      bytes[i] = values[i] * 17;
+    }
   } else {
-    for (std::size_t i = 0; i < n / 2; ++i) bytes[i] = values[2 * i] * 16 + values[2 * i + 1];
+    for (std::size_t i = 0; i < n / 2; ++i) {
+      bytes[i] = values[2 * i] * 16 + values[2 * i + 1];
+    }
   }
   return Color::FromBytes(static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
                           static_cast<std::uint8_t>(bytes[2]), static_cast<std::uint8_t>(bytes[3]));
@@ -79,7 +101,9 @@ std::optional<Color> ParseHtmlColor(std::string_view text) {
 
 bool TryParseHtmlString(std::string_view text, Color& color) {
   const std::optional<Color> parsed = ParseHtmlColor(text);
-  if (!parsed) return false;
+  if (!parsed) {
+    return false;
+  }
   color = *parsed;
   return true;
 }

@@ -22,8 +22,11 @@ struct EnumName {
 template <class E, std::size_t N>
 [[nodiscard]] constexpr std::string_view NameOf(const EnumName<E> (&table)[N], E value,
                                                 std::string_view fallback = "unknown") {
-  for (const EnumName<E>& row : table)
-    if (row.value == value) return row.name;
+  for (const EnumName<E>& row : table) {
+    if (row.value == value) {
+      return row.name;
+    }
+  }
   return fallback;
 }
 
@@ -31,8 +34,11 @@ template <class E, std::size_t N>
 template <class E, std::size_t N>
 [[nodiscard]] constexpr std::optional<E> ValueOf(const EnumName<E> (&table)[N],
                                                  std::string_view text) {
-  for (const EnumName<E>& row : table)
-    if (row.name == text) return row.value;
+  for (const EnumName<E>& row : table) {
+    if (row.name == text) {
+      return row.value;
+    }
+  }
   return std::nullopt;
 }
 

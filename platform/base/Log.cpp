@@ -53,21 +53,29 @@ void Log::Write(LogLevel level, std::string text) {
   ++unread_;
   if (lines_.size() > kMaxKept) {
     lines_.pop_front();
-    if (unread_ > lines_.size()) unread_ = lines_.size();
+    if (unread_ > lines_.size()) {
+      unread_ = lines_.size();
+    }
   }
 }
 
 std::vector<LogLine> Log::TakeNew(LogLevel minLevel) {
   std::vector<LogLine> taken;
-  for (std::size_t i = lines_.size() - unread_; i < lines_.size(); ++i)
-    if (lines_[i].level >= minLevel) taken.push_back(lines_[i]);
+  for (std::size_t i = lines_.size() - unread_; i < lines_.size(); ++i) {
+    if (lines_[i].level >= minLevel) {
+      taken.push_back(lines_[i]);
+    }
+  }
   unread_ = 0;
   return taken;
 }
 
 bool Log::Contains(std::string_view text) const {
-  for (const LogLine& line : lines_)
-    if (line.text.find(text) != std::string::npos) return true;
+  for (const LogLine& line : lines_) {
+    if (line.text.find(text) != std::string::npos) {
+      return true;
+    }
+  }
   return false;
 }
 

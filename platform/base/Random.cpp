@@ -18,7 +18,9 @@ std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); 
 void Random::InitState(std::uint64_t seed) {
   seed_ = seed;
   std::uint64_t x = seed;
-  for (auto& s : state_) s = SplitMix(x);
+  for (auto& s : state_) {
+    s = SplitMix(x);
+  }
 }
 
 // xoshiro256**: small, fast and the same everywhere.
@@ -35,7 +37,9 @@ std::uint64_t Random::Next() {
 }
 
 int Random::Range(int min, int maxExclusive) {
-  if (maxExclusive <= min) return min;
+  if (maxExclusive <= min) {
+    return min;
+  }
   const std::uint64_t span =
       static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
   // Rejection keeps every value equally likely.
@@ -56,7 +60,9 @@ float Random::Range(float min, float maxInclusive) {
   const float t = value();
   const float r = min + (maxInclusive - min) * t;
   // Rounding must not step outside the range.
-  if (min <= maxInclusive) return r < min ? min : (r > maxInclusive ? maxInclusive : r);
+  if (min <= maxInclusive) {
+    return r < min ? min : (r > maxInclusive ? maxInclusive : r);
+  }
   return r > min ? min : (r < maxInclusive ? maxInclusive : r);
 }
 

@@ -21,13 +21,19 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Component::SetEnabled(bool enabled) {
-  if (enabled_ == enabled) return;
+  if (enabled_ == enabled) {
+    return;
+  }
   enabled_ = enabled;
-  if (!gameObject_ || !gameObject_->ActiveInHierarchy()) return;
+  if (!gameObject_ || !gameObject_->ActiveInHierarchy()) {
+    return;
+  }
   Engine& e = GetEngine();
   Engine::BusyScope busy(e);
   if (enabled) {
-    if (destroying_ || registered_) return;
+    if (destroying_ || registered_) {
+      return;
+    }
     e.RegisterRunning(*this);
     e.Guarded(*this, "OnEnable", [this] { OnEnable(); });
   } else if (registered_) {
@@ -49,20 +55,25 @@ std::string Component::TypeName() const {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!gameObject_ || !gameObject_->ActiveInHierarchy() || destroying_) {
-    if (gameObject_)
+    if (gameObject_) {
       GetEngine().GetLog().Warning("Routine of " + TypeName() + " on '" + gameObject_->Path() +
                                    "' not started: the object is inactive");
+    }
     return {};
   }
   return GetEngine().GetRoutines().Start(*this, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-  if (gameObject_) GetEngine().GetRoutines().Stop(handle);
+  if (gameObject_) {
+    GetEngine().GetRoutines().Stop(handle);
+  }
 }
 
 void Component::StopAllRoutines() {
-  if (gameObject_) GetEngine().GetRoutines().StopAll(*this);
+  if (gameObject_) {
+    GetEngine().GetRoutines().StopAll(*this);
+  }
 }
 
 namespace {
@@ -72,7 +83,9 @@ Routine DelayedCall(double seconds, bool realTime, std::function<void()> action)
   } else {
     co_await WaitForSeconds(seconds);
   }
-  if (action) action();
+  if (action) {
+    action();
+  }
 }
 }  // namespace
 

@@ -135,9 +135,15 @@ concept InheritsLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Comp
 template <class T>
 constexpr std::uint8_t FrameHooksOf() {
   std::uint8_t hooks = 0;
-  if (!InheritsFixedUpdate<T>) hooks |= 1u << Component::kFixedUpdateHook;
-  if (!InheritsUpdate<T>) hooks |= 1u << Component::kUpdateHook;
-  if (!InheritsLateUpdate<T>) hooks |= 1u << Component::kLateUpdateHook;
+  if (!InheritsFixedUpdate<T>) {
+    hooks |= 1u << Component::kFixedUpdateHook;
+  }
+  if (!InheritsUpdate<T>) {
+    hooks |= 1u << Component::kUpdateHook;
+  }
+  if (!InheritsLateUpdate<T>) {
+    hooks |= 1u << Component::kLateUpdateHook;
+  }
   return hooks;
 }
 

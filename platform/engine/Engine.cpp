@@ -42,7 +42,9 @@ Engine::~Engine() {
   Engine* const outer = MakeCurrent(this);
   inFrame_ = false;
   // Every object goes, kept ones too: hooks still see a working engine.
-  while (!Roots().empty()) DestroyNow(*roots_.back());
+  while (!Roots().empty()) {
+    DestroyNow(*roots_.back());
+  }
   FlushDestroyed();
   systems_.clear();
   CommitStore();
@@ -51,7 +53,9 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-  if (running) return *running;
+  if (running) {
+    return *running;
+  }
   if (liveEngines.empty()) {
     std::fputs("platform::Engine::Current() called with no live engine\n", stderr);
     std::abort();
@@ -96,7 +100,9 @@ void Engine::Tick(float realDt) {
   scenes_.Process(realDt);
 
   // 3. Systems' frame start. Systems may be added by hooks; index, don't iterate.
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->BeginFrame();
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
+    systems_[i].system->BeginFrame();
+  }
 
   // 4. Fixed steps.
   if (time_.fixedDeltaTime > 0.0f && step > 0.0f) {
@@ -114,8 +120,9 @@ void Engine::Tick(float realDt) {
       time_.deltaTime = time_.fixedDeltaTime;
       RunStarts();
       RunFrameHook(Component::kFixedUpdateHook, "FixedUpdate", &Component::FixedUpdate);
-      for (std::size_t i = 0; i < systems_.size(); ++i)
+      for (std::size_t i = 0; i < systems_.size(); ++i) {
         systems_[i].system->FixedStep(time_.fixedDeltaTime);
+      }
       time_.deltaTime = frameDelta;
       time_.inFixedStep = false;
     }
@@ -129,11 +136,15 @@ void Engine::Tick(float realDt) {
   routines_.Resume(RoutineScheduler::Phase::Update);
 
   // 8. Systems' frame.
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Frame();
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
+    systems_[i].system->Frame();
+  }
 
   // 9. LateUpdate.
   RunFrameHook(Component::kLateUpdateHook, "LateUpdate", &Component::LateUpdate);
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateFrame();
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
+    systems_[i].system->LateFrame();
+  }
 
   // 10. End of frame.
   routines_.Resume(RoutineScheduler::Phase::EndOfFrame);
@@ -149,12 +160,16 @@ void Engine::Tick(float realDt) {
 }
 
 void Engine::RunStarts() {
-  if (pendingStart_.empty()) return;
+  if (pendingStart_.empty()) {
+    return;
+  }
   std::vector<Ref<Component>> starting;
   starting.swap(pendingStart_);
   for (Ref<Component>& ref : starting) {
     Component* c = ref.Get();
-    if (!c || c->started_) continue;
+    if (!c || c->started_) {
+      continue;
+    }
     if (!c->registered_) {
       // Disabled again before its first frame: it starts when next enabled.
       continue;
@@ -170,26 +185,35 @@ void Engine::RunFrameHook(std::size_t hook, const char* name, void (Component::*
   const std::vector<Component*>& list = frameLists_[hook];
   ++walkingFrameLists_;
   const std::size_t count = list.size();
-  for (std::size_t i = 0; i < count; ++i)
-    if (Component* c = list[i]; c && c->started_) Guarded(*c, name, [c, call] { (c->*call)(); });
+  for (std::size_t i = 0; i < count; ++i) {
+    if (Component* c = list[i]; c && c->started_) {
+      Guarded(*c, name, [c, call] { (c->*call)(); });
+    }
+  }
   --walkingFrameLists_;
 }
 
 void Engine::RegisterRunning(Component& component) {
   component.registered_ = true;
   for (std::size_t hook = 0; hook < Component::kFrameHookCount; ++hook) {
-    if (!(component.frameHooks_ & (1u << hook))) continue;
+    if (!(component.frameHooks_ & (1u << hook))) {
+      continue;
+    }
     std::vector<Component*>& list = frameLists_[hook];
     component.frameSlots_[hook] = static_cast<std::uint32_t>(list.size());
     list.push_back(&component);
   }
-  if (!component.started_) pendingStart_.emplace_back(component);
+  if (!component.started_) {
+    pendingStart_.emplace_back(component);
+  }
 }
 
 void Engine::UnregisterRunning(Component& component) {
   component.registered_ = false;
   for (std::size_t hook = 0; hook < Component::kFrameHookCount; ++hook) {
-    if (!(component.frameHooks_ & (1u << hook))) continue;
+    if (!(component.frameHooks_ & (1u << hook))) {
+      continue;
+    }
     frameLists_[hook][component.frameSlots_[hook]] = nullptr;
     ++frameListGaps_[hook];
   }
@@ -197,15 +221,21 @@ void Engine::UnregisterRunning(Component& component) {
 }
 
 void Engine::CompactFrameLists(bool all) {
-  if (walkingFrameLists_ > 0) return;
+  if (walkingFrameLists_ > 0) {
+    return;
+  }
   for (std::size_t hook = 0; hook < Component::kFrameHookCount; ++hook) {
     std::vector<Component*>& list = frameLists_[hook];
     const std::size_t gaps = frameListGaps_[hook];
-    if (gaps == 0 || (!all && gaps * 2 <= list.size())) continue;
+    if (gaps == 0 || (!all && gaps * 2 <= list.size())) {
+      continue;
+    }
     frameListGaps_[hook] = 0;
     std::size_t out = 0;
     for (Component* c : list) {
-      if (!c) continue;
+      if (!c) {
+        continue;
+      }
       c->frameSlots_[hook] = static_cast<std::uint32_t>(out);
       list[out++] = c;
     }
@@ -246,17 +276,25 @@ GameObject& Engine::CreateGameObject(std::string name, GameObject* parent) {
 }
 
 void Engine::Destroy(GameObject& object) {
-  if (object.destroying_) return;
+  if (object.destroying_) {
+    return;
+  }
   object.destroying_ = true;
   destroyObjects_.emplace_back(object);
-  if (!inFrame_ && hookDepth_ == 0) FlushDestroyed();
+  if (!inFrame_ && hookDepth_ == 0) {
+    FlushDestroyed();
+  }
 }
 
 void Engine::Destroy(Component& component) {
-  if (component.destroying_) return;
+  if (component.destroying_) {
+    return;
+  }
   component.destroying_ = true;
   destroyComponents_.emplace_back(component);
-  if (!inFrame_ && hookDepth_ == 0) FlushDestroyed();
+  if (!inFrame_ && hookDepth_ == 0) {
+    FlushDestroyed();
+  }
 }
 
 void Engine::FlushDestroyed() {
@@ -264,12 +302,18 @@ void Engine::FlushDestroyed() {
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
     std::vector<Ref<Component>> components;
     components.swap(destroyComponents_);
-    for (Ref<Component>& ref : components)
-      if (Component* c = ref.Get()) DestroyComponentNow(*c);
+    for (Ref<Component>& ref : components) {
+      if (Component* c = ref.Get()) {
+        DestroyComponentNow(*c);
+      }
+    }
     std::vector<Ref<GameObject>> objects;
     objects.swap(destroyObjects_);
-    for (Ref<GameObject>& ref : objects)
-      if (GameObject* o = ref.Get()) DestroyNow(*o);
+    for (Ref<GameObject>& ref : objects) {
+      if (GameObject* o = ref.Get()) {
+        DestroyNow(*o);
+      }
+    }
   }
 }
 
@@ -288,7 +332,9 @@ void Engine::DestroyComponentNow(Component& component) {
   auto& list = owner.components_;
   auto it = std::find_if(list.begin(), list.end(),
                          [&component](const auto& p) { return p.get() == &component; });
-  if (it != list.end()) list.erase(it);
+  if (it != list.end()) {
+    list.erase(it);
+  }
 }
 
 void Engine::DestroyNow(GameObject& object) {
@@ -302,18 +348,26 @@ void Engine::DestroyNow(GameObject& object) {
       stack.pop_back();
       o->destroyedNow_ = true;
       o->destroying_ = true;
-      for (GameObject* child : o->Children()) stack.push_back(child);
+      for (GameObject* child : o->Children()) {
+        stack.push_back(child);
+      }
     }
     object.UpdateActiveInHierarchy();
   }
-  if (!guard) return;
+  if (!guard) {
+    return;
+  }
   // Children first, so a parent's OnDestroy still sees none of them half-gone. Last first, so
   // each leaves its siblings without a gap.
-  while (!object.Children().empty()) DestroyNow(*object.children_.back());
+  while (!object.Children().empty()) {
+    DestroyNow(*object.children_.back());
+  }
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component* c = object.components_[i].get();
     routines_.StopAll(*c);
-    if (c->registered_) UnregisterRunning(*c);
+    if (c->registered_) {
+      UnregisterRunning(*c);
+    }
     if (c->awake_ && !c->destroyHookRun_) {
       c->destroyHookRun_ = true;
       Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
@@ -321,7 +375,9 @@ void Engine::DestroyNow(GameObject& object) {
     routines_.StopAll(*c);
   }
   // Objects made under this one by its OnDestroy hooks go with it.
-  while (!object.Children().empty()) DestroyNow(*object.children_.back());
+  while (!object.Children().empty()) {
+    DestroyNow(*object.children_.back());
+  }
   if (object.parent_) {
     object.LeaveSiblings(object.parent_->children_, object.parent_->childGaps_);
     object.parent_ = nullptr;
@@ -333,32 +389,49 @@ void Engine::DestroyNow(GameObject& object) {
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
   GameObject* root = &object;
-  while (root->parent_) root = root->parent_;
+  while (root->parent_) {
+    root = root->parent_;
+  }
   root->dontDestroyOnLoad_ = true;
 }
 
 bool Engine::IsKeptAcrossScenes(const GameObject& object) const {
   const GameObject* root = &object;
-  while (root->parent_) root = root->parent_;
+  while (root->parent_) {
+    root = root->parent_;
+  }
   return root->dontDestroyOnLoad_;
 }
 
 void Engine::DestroySceneObjects() {
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->SceneUnloading();
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
+    systems_[i].system->SceneUnloading();
+  }
   const std::vector<GameObject*> roots = Roots();
-  for (GameObject* root : roots)
-    if (!root->dontDestroyOnLoad_) Destroy(*root);
+  for (GameObject* root : roots) {
+    if (!root->dontDestroyOnLoad_) {
+      Destroy(*root);
+    }
+  }
   FlushDestroyed();
 }
 
 GameObject* Engine::Find(std::string_view path) const {
-  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  if (!path.empty() && path.front() == '/') {
+    path.remove_prefix(1);
+  }
   const std::size_t slash = path.find('/');
   const std::string_view first = path.substr(0, slash);
   for (GameObject* root : Roots()) {
-    if (root->Name() != first || root->destroyedNow_) continue;
-    if (slash == std::string_view::npos) return root;
-    if (GameObject* found = root->FindChild(path.substr(slash + 1))) return found;
+    if (root->Name() != first || root->destroyedNow_) {
+      continue;
+    }
+    if (slash == std::string_view::npos) {
+      return root;
+    }
+    if (GameObject* found = root->FindChild(path.substr(slash + 1))) {
+      return found;
+    }
   }
   return nullptr;
 }
@@ -369,22 +442,32 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
-    if (!o->ActiveInHierarchy()) continue;
-    if (o->CompareTag(tag)) return o;
+    if (!o->ActiveInHierarchy()) {
+      continue;
+    }
+    if (o->CompareTag(tag)) {
+      return o;
+    }
     const std::vector<GameObject*>& children = o->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      stack.push_back(*it);
+    }
   }
   return nullptr;
 }
 
 bool Engine::SetTimeScale(float scale) {
-  if (!std::isfinite(scale) || scale < 0.0f) return false;
+  if (!std::isfinite(scale) || scale < 0.0f) {
+    return false;
+  }
   time_.timeScale = scale;
   return true;
 }
 
 bool Engine::SetFixedDeltaTime(float step) {
-  if (!std::isfinite(step) || step <= 0.0f) return false;
+  if (!std::isfinite(step) || step <= 0.0f) {
+    return false;
+  }
   time_.fixedDeltaTime = step;
   return true;
 }

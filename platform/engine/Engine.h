@@ -81,7 +81,9 @@ class Engine {
 
   // The root objects, kept ones included, in creation order.
   [[nodiscard]] const std::vector<GameObject*>& Roots() const {
-    if (rootGaps_) GameObject::CloseGaps(roots_, rootGaps_);
+    if (rootGaps_) {
+      GameObject::CloseGaps(roots_, rootGaps_);
+    }
     return roots_;
   }
   // An object by path from a root ("Canvas/Panel/Button"); the first match wins. Inactive
@@ -93,14 +95,20 @@ class Engine {
   template <class T>
   [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> found;
-    for (GameObject* root : Roots())
-      for (T* t : root->GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
+    for (GameObject* root : Roots()) {
+      for (T* t : root->GetComponentsInChildren<T>(includeInactive)) {
+        found.push_back(t);
+      }
+    }
     return found;
   }
   template <class T>
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
-    for (GameObject* root : Roots())
-      if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+    for (GameObject* root : Roots()) {
+      if (T* t = root->GetComponentInChildren<T>(includeInactive)) {
+        return t;
+      }
+    }
     return nullptr;
   }
   [[nodiscard]] std::size_t ObjectCount() const { return objects_.size(); }
@@ -108,8 +116,11 @@ class Engine {
   // The engine system of type T, made on first use.
   template <class T>
   T& Get() {
-    for (auto& s : systems_)
-      if (s.type == std::type_index(typeid(T))) return static_cast<T&>(*s.system);
+    for (auto& s : systems_) {
+      if (s.type == std::type_index(typeid(T))) {
+        return static_cast<T&>(*s.system);
+      }
+    }
     auto owned = std::make_unique<T>(*this);
     T& system = *owned;
     AddSystem(std::type_index(typeid(T)), std::move(owned));
@@ -117,8 +128,11 @@ class Engine {
   }
   template <class T>
   [[nodiscard]] T* Find() const {
-    for (auto& s : systems_)
-      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
+    for (auto& s : systems_) {
+      if (s.type == std::type_index(typeid(T))) {
+        return static_cast<T*>(s.system.get());
+      }
+    }
     return nullptr;
   }
 
@@ -179,8 +193,9 @@ class Engine {
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
     ~BusyScope() {
-      if (--engine_.hookDepth_ == 0 && !engine_.inFrame_ && engine_.HasPendingDestruction())
+      if (--engine_.hookDepth_ == 0 && !engine_.inFrame_ && engine_.HasPendingDestruction()) {
         engine_.FlushDestroyed();
+      }
       MakeCurrent(outer_);
     }
 

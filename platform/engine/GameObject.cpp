@@ -14,7 +14,9 @@ GameObject::~GameObject() = default;
 void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
 GameObject* GameObject::Child(int index) const {
-  if (index < 0 || index >= ChildCount()) return nullptr;
+  if (index < 0 || index >= ChildCount()) {
+    return nullptr;
+  }
   return Children()[static_cast<std::size_t>(index)];
 }
 
@@ -23,7 +25,9 @@ bool GameObject::ParentActiveInHierarchy() const {
 }
 
 void GameObject::SetActive(bool active) {
-  if (activeSelf_ == active) return;
+  if (activeSelf_ == active) {
+    return;
+  }
   Engine::BusyScope busy(engine_);
   activeSelf_ = active;
   UpdateActiveInHierarchy();
@@ -34,13 +38,19 @@ void GameObject::SetActive(bool active) {
 // the last change wins and no hook runs for a state already left.
 void GameObject::UpdateActiveInHierarchy() {
   const bool target = activeSelf_ && ParentActiveInHierarchy() && !destroyedNow_;
-  if (target == activeInHierarchy_) return;
+  if (target == activeInHierarchy_) {
+    return;
+  }
   activeInHierarchy_ = target;
   if (target) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
-      if (!activeInHierarchy_) return;
-      if (c->destroying_ && !c->awake_) continue;
+      if (!activeInHierarchy_) {
+        return;
+      }
+      if (c->destroying_ && !c->awake_) {
+        continue;
+      }
       if (!c->awake_) {
         c->awake_ = true;
         engine_.Guarded(*c, "Awake", [c] { c->Awake(); });
@@ -53,7 +63,9 @@ void GameObject::UpdateActiveInHierarchy() {
   } else {
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
-      if (activeInHierarchy_) return;
+      if (activeInHierarchy_) {
+        return;
+      }
       engine_.GetRoutines().StopAll(*c);
       if (c->registered_) {
         engine_.UnregisterRunning(*c);
@@ -63,8 +75,11 @@ void GameObject::UpdateActiveInHierarchy() {
   }
   // Children may be reparented by a hook; walk a snapshot and skip those that left.
   const std::vector<GameObject*> children = Children();
-  for (GameObject* child : children)
-    if (child->parent_ == this) child->UpdateActiveInHierarchy();
+  for (GameObject* child : children) {
+    if (child->parent_ == this) {
+      child->UpdateActiveInHierarchy();
+    }
+  }
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t frameHooks) {
@@ -73,7 +88,9 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t frame
   c->gameObject_ = this;
   c->frameHooks_ = frameHooks;
   components_.push_back(std::move(component));
-  if (!activeInHierarchy_) return;
+  if (!activeInHierarchy_) {
+    return;
+  }
   c->awake_ = true;
   engine_.Guarded(*c, "Awake", [c] { c->Awake(); });
   if (activeInHierarchy_ && c->enabled_ && !c->registered_ && !c->destroying_) {
@@ -83,9 +100,14 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t frame
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
-  if (parent == parent_) return;
-  for (GameObject* p = parent; p; p = p->parent_)
-    if (p == this) return;  // would make a cycle
+  if (parent == parent_) {
+    return;
+  }
+  for (GameObject* p = parent; p; p = p->parent_) {
+    if (p == this) {
+      return;  // would make a cycle
+    }
+  }
   Engine::BusyScope busy(engine_);
   const glm::vec3 position = transform.Position();
   const glm::quat rotation = transform.Rotation();
@@ -121,14 +143,19 @@ int GameObject::SiblingIndex() const {
 }
 
 void GameObject::SetSiblingIndex(int index) {
-  if (!parent_) return;  // root order is creation order
+  if (!parent_) {
+    return;  // root order is creation order
+  }
   auto& siblings = parent_->children_;
-  if (parent_->childGaps_) CloseGaps(siblings, parent_->childGaps_);
+  if (parent_->childGaps_) {
+    CloseGaps(siblings, parent_->childGaps_);
+  }
   siblings.erase(siblings.begin() + siblingSlot_);
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, this);
-  for (std::size_t i = 0; i < siblings.size(); ++i)
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
     siblings[i]->siblingSlot_ = static_cast<std::uint32_t>(i);
+  }
 }
 
 void GameObject::JoinSiblings(std::vector<GameObject*>& siblings) {
@@ -149,7 +176,9 @@ void GameObject::CloseGaps(std::vector<GameObject*>& siblings, bool& gaps) {
   gaps = false;
   std::size_t out = 0;
   for (GameObject* o : siblings) {
-    if (!o) continue;
+    if (!o) {
+      continue;
+    }
     o->siblingSlot_ = static_cast<std::uint32_t>(out);
     siblings[out++] = o;
   }
@@ -162,12 +191,15 @@ GameObject* GameObject::FindChild(std::string_view path) const {
     const std::size_t slash = path.find('/');
     const std::string_view name = path.substr(0, slash);
     const GameObject* next = nullptr;
-    for (GameObject* child : current->Children())
+    for (GameObject* child : current->Children()) {
       if (child->name_ == name && !child->destroyedNow_) {
         next = child;
         break;
       }
-    if (!next) return nullptr;
+    }
+    if (!next) {
+      return nullptr;
+    }
     current = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   }
@@ -176,7 +208,9 @@ GameObject* GameObject::FindChild(std::string_view path) const {
 
 std::string GameObject::Path() const {
   std::string path = name_;
-  for (const GameObject* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+  for (const GameObject* p = parent_; p; p = p->parent_) {
+    path = p->name_ + "/" + path;
+  }
   return path;
 }
 

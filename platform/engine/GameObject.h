@@ -49,7 +49,9 @@ class GameObject final : public Object {
 
   [[nodiscard]] GameObject* Parent() const { return parent_; }
   [[nodiscard]] const std::vector<GameObject*>& Children() const {
-    if (childGaps_) CloseGaps(children_, childGaps_);
+    if (childGaps_) {
+      CloseGaps(children_, childGaps_);
+    }
     return children_;
   }
   [[nodiscard]] int ChildCount() const { return static_cast<int>(Children().size()); }
@@ -77,24 +79,37 @@ class GameObject final : public Object {
   // The first component of type T (or derived from it) on this object, or nullptr.
   template <class T>
   [[nodiscard]] T* GetComponent() const {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) {
+        return t;
+      }
+    }
     return nullptr;
   }
   template <class T>
   [[nodiscard]] std::vector<T*> GetComponents() const {
     std::vector<T*> found;
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) found.push_back(t);
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) {
+        found.push_back(t);
+      }
+    }
     return found;
   }
   // Depth first, this object first; inactive objects are skipped unless includeInactive.
   template <class T>
   [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (auto* t = GetComponent<T>()) return t;
-    for (GameObject* child : Children())
-      if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    if (!includeInactive && !activeInHierarchy_) {
+      return nullptr;
+    }
+    if (auto* t = GetComponent<T>()) {
+      return t;
+    }
+    for (GameObject* child : Children()) {
+      if (auto* t = child->GetComponentInChildren<T>(includeInactive)) {
+        return t;
+      }
+    }
     return nullptr;
   }
   template <class T>
@@ -106,8 +121,11 @@ class GameObject final : public Object {
   // The nearest component of type T on this object or an ancestor, or nullptr.
   template <class T>
   [[nodiscard]] T* GetComponentInParent() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-      if (auto* t = o->GetComponent<T>()) return t;
+    for (const GameObject* o = this; o; o = o->parent_) {
+      if (auto* t = o->GetComponent<T>()) {
+        return t;
+      }
+    }
     return nullptr;
   }
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const {
@@ -120,9 +138,15 @@ class GameObject final : public Object {
 
   template <class T>
   void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_) return;
-    for (auto* t : GetComponents<T>()) found.push_back(t);
-    for (GameObject* child : Children()) child->CollectInChildren(found, includeInactive);
+    if (!includeInactive && !activeInHierarchy_) {
+      return;
+    }
+    for (auto* t : GetComponents<T>()) {
+      found.push_back(t);
+    }
+    for (GameObject* child : Children()) {
+      child->CollectInChildren(found, includeInactive);
+    }
   }
   void Attach(std::unique_ptr<Component> component, std::uint8_t frameHooks);
   // A parent's children and the engine's roots are left in constant time: the last one is

@@ -76,7 +76,9 @@ class Ref {
 
  private:
   void Retain() {
-    if (line_) ++line_->refs;
+    if (line_) {
+      ++line_->refs;
+    }
   }
   void Release();
 
@@ -89,7 +91,9 @@ void ReleaseLifeline(Lifeline* line);
 
 template <class T>
 void Ref<T>::Release() {
-  if (line_) detail::ReleaseLifeline(std::exchange(line_, nullptr));
+  if (line_) {
+    detail::ReleaseLifeline(std::exchange(line_, nullptr));
+  }
 }
 
 }  // namespace platform

@@ -5,8 +5,12 @@
 namespace platform {
 
 void Routine::Reset() {
-  if (!handle_) return;
-  if (Handle child = handle_.promise().child) Routine(child).Reset();
+  if (!handle_) {
+    return;
+  }
+  if (Handle child = handle_.promise().child) {
+    Routine(child).Reset();
+  }
   handle_.destroy();
   handle_ = {};
 }
@@ -27,8 +31,12 @@ void SetWait(Routine::Handle handle, RoutineWait::Kind kind, double seconds,
   wait.frame = time.frameCount;
   wait.until = std::move(until);
   wait.deadline = 0.0;
-  if (kind == RoutineWait::Kind::GameTime) wait.deadline = time.time + seconds;
-  if (kind == RoutineWait::Kind::RealTime) wait.deadline = time.realtimeSinceStartup + seconds;
+  if (kind == RoutineWait::Kind::GameTime) {
+    wait.deadline = time.time + seconds;
+  }
+  if (kind == RoutineWait::Kind::RealTime) {
+    wait.deadline = time.realtimeSinceStartup + seconds;
+  }
 }
 }  // namespace detail
 

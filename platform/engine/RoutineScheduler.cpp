@@ -9,24 +9,34 @@ namespace platform {
 
 namespace {
 Routine::Handle Innermost(Routine::Handle h) {
-  while (h.promise().child) h = h.promise().child;
+  while (h.promise().child) {
+    h = h.promise().child;
+  }
   return h;
 }
 
 Routine::Handle ParentOf(Routine::Handle root, Routine::Handle h) {
-  for (Routine::Handle p = root; p; p = p.promise().child)
-    if (p.promise().child == h) return p;
+  for (Routine::Handle p = root; p; p = p.promise().child) {
+    if (p.promise().child == h) {
+      return p;
+    }
+  }
   return {};
 }
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
-  for (Entry& e : entries_)
-    if (e.root) Routine(e.root).Reset();
+  for (Entry& e : entries_) {
+    if (e.root) {
+      Routine(e.root).Reset();
+    }
+  }
 }
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
-  if (!routine.valid()) return {};
+  if (!routine.valid()) {
+    return {};
+  }
   const std::uint64_t id = nextId_++;
   entries_.push_back(Entry{id, &owner, routine.Release()});
   owner.routineIds_.push_back(id);
@@ -40,7 +50,9 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   }
   // Asked after the scope: the destruction it let through may have stopped this routine.
   const bool alive = IsRunning(RoutineHandle{id});
-  if (resuming_ == 0) Compact(false);
+  if (resuming_ == 0) {
+    Compact(false);
+  }
   return alive ? RoutineHandle{id} : RoutineHandle{};
 }
 
@@ -60,7 +72,9 @@ void RoutineScheduler::Retire(const Entry& entry) {
 
 void RoutineScheduler::Halt(Entry& entry) {
   entry.stopped = true;
-  if (!entry.running) Free(entry);
+  if (!entry.running) {
+    Free(entry);
+  }
 }
 
 void RoutineScheduler::Free(Entry& entry) {
@@ -72,7 +86,9 @@ void RoutineScheduler::Free(Entry& entry) {
 bool RoutineScheduler::Advance(std::uint64_t id) {
   for (;;) {
     Entry* entry = FindEntry(id);
-    if (!entry || !entry->root || entry->stopped) return false;
+    if (!entry || !entry->root || entry->stopped) {
+      return false;
+    }
     const Routine::Handle root = entry->root;
     const Routine::Handle h = Innermost(root);
     Component* owner = entry->owner;
@@ -89,7 +105,9 @@ bool RoutineScheduler::Advance(std::uint64_t id) {
       } catch (...) {
       }
       engine_.LogHookError(*owner, "routine", what.c_str());
-      if (!entry->stopped) Retire(*entry);
+      if (!entry->stopped) {
+        Retire(*entry);
+      }
       entry->stopped = true;
     }
     if (entry->stopped) {
@@ -108,15 +126,21 @@ bool RoutineScheduler::Advance(std::uint64_t id) {
       h.destroy();
       continue;
     }
-    if (h.promise().wait.kind == RoutineWait::Kind::Child) continue;  // start the child now
+    if (h.promise().wait.kind == RoutineWait::Kind::Child) {
+      continue;  // start the child now
+    }
     return true;
   }
 }
 
 bool RoutineScheduler::Ready(const RoutineWait& wait, Phase phase) const {
   const Time& time = engine_.GetTime();
-  if (wait.kind == RoutineWait::Kind::EndOfFrame) return phase == Phase::EndOfFrame;
-  if (phase != Phase::Update || time.frameCount <= wait.frame) return false;
+  if (wait.kind == RoutineWait::Kind::EndOfFrame) {
+    return phase == Phase::EndOfFrame;
+  }
+  if (phase != Phase::Update || time.frameCount <= wait.frame) {
+    return false;
+  }
   switch (wait.kind) {
     case RoutineWait::Kind::GameTime:
       return time.time >= wait.deadline;
@@ -134,22 +158,32 @@ void RoutineScheduler::Resume(Phase phase) {
   const std::size_t count = entries_.size();  // routines started now wait for a later pass
   for (std::size_t i = 0; i < count; ++i) {
     Entry& entry = entries_[i];
-    if (!entry.root || entry.stopped || entry.running) continue;
+    if (!entry.root || entry.stopped || entry.running) {
+      continue;
+    }
     const std::uint64_t id = entry.id;
     Component* owner = entry.owner;
     bool ready = false;
     engine_.Guarded(*owner, "routine wait",
                     [&] { ready = Ready(Innermost(entries_[i].root).promise().wait, phase); });
-    if (ready) Advance(id);
+    if (ready) {
+      Advance(id);
+    }
   }
   --resuming_;
-  if (resuming_ == 0) Compact(true);
+  if (resuming_ == 0) {
+    Compact(true);
+  }
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-  if (!handle) return;
+  if (!handle) {
+    return;
+  }
   Entry* entry = FindEntry(handle.id);
-  if (!entry || !entry->root || entry->stopped) return;
+  if (!entry || !entry->root || entry->stopped) {
+    return;
+  }
   Retire(*entry);
   Halt(*entry);
 }
@@ -158,8 +192,11 @@ void RoutineScheduler::StopAll(Component& owner) {
   // The owner lists exactly its live routines. Freeing one may start another; take those too.
   while (!owner.routineIds_.empty()) {
     const std::vector<std::uint64_t> ids = std::exchange(owner.routineIds_, {});
-    for (std::uint64_t id : ids)
-      if (Entry* entry = FindEntry(id)) Halt(*entry);
+    for (std::uint64_t id : ids) {
+      if (Entry* entry = FindEntry(id)) {
+        Halt(*entry);
+      }
+    }
   }
 }
 
@@ -174,7 +211,9 @@ std::size_t RoutineScheduler::Count() const {
 }
 
 void RoutineScheduler::Compact(bool all) {
-  if (ended_ == 0 || (!all && ended_ * 2 <= entries_.size())) return;
+  if (ended_ == 0 || (!all && ended_ * 2 <= entries_.size())) {
+    return;
+  }
   ended_ = 0;
   std::erase_if(entries_, [](const Entry& e) { return !e.root; });
 }

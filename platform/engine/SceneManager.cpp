@@ -16,7 +16,9 @@ bool SceneManager::HasScene(std::string_view name) const {
 
 std::vector<std::string> SceneManager::SceneNames() const {
   std::vector<std::string> names;
-  for (const auto& [name, builder] : builders_) names.push_back(name);
+  for (const auto& [name, builder] : builders_) {
+    names.push_back(name);
+  }
   return names;
 }
 
@@ -58,9 +60,13 @@ bool SceneManager::Process(float realDt) {
     asyncElapsed_ += realDt;
     const float loaded = loadSeconds > 0.0f ? std::min(asyncElapsed_ / loadSeconds, 1.0f) : 1.0f;
     async_->progress = 0.9f * loaded;
-    if (loaded >= 1.0f && async_->allowSceneActivation) target = async_->sceneName;
+    if (loaded >= 1.0f && async_->allowSceneActivation) {
+      target = async_->sceneName;
+    }
   }
-  if (target.empty()) return false;
+  if (target.empty()) {
+    return false;
+  }
   std::shared_ptr<AsyncOperation> finished = std::move(async_);
   Replace(target);
   if (finished && finished->sceneName == target) {
@@ -76,7 +82,9 @@ void SceneManager::Replace(const std::string& name) {
   active_ = name;
   engine_.GetLog().Info("Scene '" + name + "' loaded");
   auto it = builders_.find(name);
-  if (it != builders_.end() && it->second) it->second(engine_);
+  if (it != builders_.end() && it->second) {
+    it->second(engine_);
+  }
 }
 
 }  // namespace platform

@@ -39,8 +39,12 @@ glm::vec3 QuatToEuler(glm::quat q) {
   }
   auto wrap = [](float deg) {
     deg = std::fmod(deg, 360.0f);
-    if (deg < 0.0f) deg += 360.0f;
-    if (deg >= 360.0f) deg -= 360.0f;
+    if (deg < 0.0f) {
+      deg += 360.0f;
+    }
+    if (deg >= 360.0f) {
+      deg -= 360.0f;
+    }
     return deg;
   };
   return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
@@ -66,11 +70,17 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(EulerT
 glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation_); }
 
 void Transform::MarkWorldDirty() {
-  if (worldDirty_) return;  // children are already stale too
+  if (worldDirty_) {
+    return;  // children are already stale too
+  }
   worldDirty_ = true;
   worldVersion_ = ++worldChanges_;
-  if (onWorldChanged) onWorldChanged(*this);
-  for (GameObject* child : owner_.Children()) child->transform.MarkWorldDirty();
+  if (onWorldChanged) {
+    onWorldChanged(*this);
+  }
+  for (GameObject* child : owner_.Children()) {
+    child->transform.MarkWorldDirty();
+  }
 }
 
 const glm::mat4& Transform::LocalToWorldMatrix() const {
@@ -132,10 +142,14 @@ glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const {
 
 void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
   const glm::vec3 direction = target - Position();
-  if (glm::length(direction) < 1e-6f) return;
+  if (glm::length(direction) < 1e-6f) {
+    return;
+  }
   const glm::vec3 forward = glm::normalize(direction);
   glm::vec3 up = worldUp;
-  if (std::abs(glm::dot(forward, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+  if (std::abs(glm::dot(forward, glm::normalize(up))) > 0.9999f) {
+    up = glm::vec3(0, 0, 1);
+  }
   SetRotation(glm::quatLookAtLH(forward, up));
 }
 

@@ -9,9 +9,13 @@ namespace platform {
 namespace {
 
 float MoveTowards(float current, float target, float maxDelta) {
-  if (!(maxDelta >= 0.0f)) maxDelta = 0.0f;
+  if (!(maxDelta >= 0.0f)) {
+    maxDelta = 0.0f;
+  }
   const float gap = target - current;
-  if (std::abs(gap) <= maxDelta) return target;
+  if (std::abs(gap) <= maxDelta) {
+    return target;
+  }
   return current + (gap > 0.0f ? maxDelta : -maxDelta);
 }
 
@@ -23,13 +27,17 @@ float Reach(float rate, float dt) { return std::isinf(rate) ? rate : rate * dt; 
 
 TouchControls::Button& TouchControls::ButtonNamed(std::string_view name) {
   auto it = buttons_.find(name);
-  if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
+  if (it == buttons_.end()) {
+    it = buttons_.emplace(std::string(name), Button{}).first;
+  }
   return it->second;
 }
 
 TouchControls::Axis& TouchControls::AxisNamed(std::string_view name) {
   auto it = axes_.find(name);
-  if (it == axes_.end()) it = axes_.emplace(std::string(name), Axis{}).first;
+  if (it == axes_.end()) {
+    it = axes_.emplace(std::string(name), Axis{}).first;
+  }
   return it->second;
 }
 
@@ -47,7 +55,9 @@ void TouchControls::Feed(std::string_view name, bool down) {
   Button& button = ButtonNamed(name);
   // A repeat of the state the button is already heading for is no change.
   const bool heading = button.changes.empty() ? button.held : button.changes.back();
-  if (heading != down) button.changes.push_back(down);
+  if (heading != down) {
+    button.changes.push_back(down);
+  }
 }
 
 void TouchControls::Press(std::string_view name) { Feed(name, true); }
@@ -59,8 +69,12 @@ void TouchControls::SetAxis(std::string_view name, float value) {
 }
 
 void TouchControls::ReleaseAll() {
-  for (auto& [name, button] : buttons_) Feed(name, false);
-  for (auto& [name, axis] : axes_) axis.fed = 0.0f;
+  for (auto& [name, button] : buttons_) {
+    Feed(name, false);
+  }
+  for (auto& [name, axis] : axes_) {
+    axis.fed = 0.0f;
+  }
 }
 
 void TouchControls::DefineAxis(std::string_view name, AxisSettings settings) {
@@ -96,7 +110,9 @@ void TouchControls::BeginFrame() {
   for (auto& [name, button] : buttons_) {
     button.down = false;
     button.up = false;
-    if (button.changes.empty()) continue;
+    if (button.changes.empty()) {
+      continue;
+    }
     const bool down = button.changes.front();
     button.changes.pop_front();
     button.held = down;
@@ -111,7 +127,9 @@ void TouchControls::BeginFrame() {
       axis.value = MoveTowards(axis.value, 0.0f, Reach(s.gravity, dt));
       continue;
     }
-    if (s.snap && axis.value != 0.0f && (axis.value > 0.0f) != (axis.raw > 0.0f)) axis.value = 0.0f;
+    if (s.snap && axis.value != 0.0f && (axis.value > 0.0f) != (axis.raw > 0.0f)) {
+      axis.value = 0.0f;
+    }
     axis.value = MoveTowards(axis.value, axis.raw, Reach(s.sensitivity, dt));
   }
 }

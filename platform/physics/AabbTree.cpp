@@ -58,10 +58,11 @@ std::uint32_t AabbTree::Insert(const Box& box, std::uint32_t item) {
 }
 
 void AabbTree::Remove(std::uint32_t leaf) {
-  if (parent_[leaf] == kUnlinked)
+  if (parent_[leaf] == kUnlinked) {
     std::erase(unlinked_, leaf);
-  else
+  } else {
     Unlink(leaf);
+  }
   Free(leaf);
   --leafCount_;
 }
@@ -69,16 +70,22 @@ void AabbTree::Remove(std::uint32_t leaf) {
 void AabbTree::Move(std::uint32_t leaf, const Box& box) {
   // Still inside its fat box, and that box not left far too big by a shrink: nothing to do.
   const Box& fat = nodes_[leaf].box;
-  if (Contains(fat, box) && Contains(Grown(box, 2.0f * kMargin), fat)) return;
+  if (Contains(fat, box) && Contains(Grown(box, 2.0f * kMargin), fat)) {
+    return;
+  }
   nodes_[leaf].box = Grown(box, kMargin);
-  if (parent_[leaf] == kUnlinked) return;
+  if (parent_[leaf] == kUnlinked) {
+    return;
+  }
   Unlink(leaf);
   Link(leaf);
 }
 
 void AabbTree::Update() {
   if (unlinked_.empty()) {
-    if (Degraded()) Rebuild();
+    if (Degraded()) {
+      Rebuild();
+    }
     return;
   }
   if (unlinked_.size() * kBulkShare >= leafCount_) {
@@ -88,13 +95,20 @@ void AabbTree::Update() {
   // A link that makes the tree too tall rebuilds it, which links the rest too.
   const std::vector<std::uint32_t> waiting = std::move(unlinked_);
   unlinked_.clear();
-  for (std::uint32_t leaf : waiting)
-    if (parent_[leaf] == kUnlinked) Link(leaf);
-  if (Degraded()) Rebuild();
+  for (std::uint32_t leaf : waiting) {
+    if (parent_[leaf] == kUnlinked) {
+      Link(leaf);
+    }
+  }
+  if (Degraded()) {
+    Rebuild();
+  }
 }
 
 bool AabbTree::Degraded() const {
-  if (root_ == kNone) return false;
+  if (root_ == kNone) {
+    return false;
+  }
   // Removals lower the cost; once half the leaves are gone the last build is no measure.
   return cost_ > kRebuildRatio * builtCost_ || 2 * leafCount_ < builtLeaves_;
 }
@@ -122,7 +136,9 @@ void AabbTree::Link(std::uint32_t leaf) {
     };
     const double cost1 = below(node.child1);
     const double cost2 = below(node.child2);
-    if (here < cost1 && here < cost2) break;
+    if (here < cost1 && here < cost2) {
+      break;
+    }
     sibling = cost1 <= cost2 ? node.child1 : node.child2;
   }
 
@@ -141,7 +157,9 @@ void AabbTree::Link(std::uint32_t leaf) {
     (above.child1 == sibling ? above.child1 : above.child2) = parent;
   }
   Refit(parent_[Balance(parent)]);
-  if (height_[root_] > kMaxHeight) Rebuild();
+  if (height_[root_] > kMaxHeight) {
+    Rebuild();
+  }
 }
 
 void AabbTree::Unlink(std::uint32_t leaf) {
@@ -178,16 +196,22 @@ void AabbTree::Refit(std::uint32_t node) {
     height_[node] = 1 + std::max(height_[n.child1], height_[n.child2]);
     const std::uint32_t top = Balance(node);
     // What lies above depends on this subtree's box and height only.
-    if (SameBox(nodes_[top].box, before) && height_[top] == heightBefore) return;
+    if (SameBox(nodes_[top].box, before) && height_[top] == heightBefore) {
+      return;
+    }
     node = parent_[top];
   }
 }
 
 std::uint32_t AabbTree::Balance(std::uint32_t node) {
-  if (IsLeaf(node) || height_[node] < 2) return node;
+  if (IsLeaf(node) || height_[node] < 2) {
+    return node;
+  }
   const Node& n = nodes_[node];
   const int lean = height_[n.child2] - height_[n.child1];
-  if (lean >= -1 && lean <= 1) return node;
+  if (lean >= -1 && lean <= 1) {
+    return node;
+  }
   // A rotation that would grow the boxes is not made: balancing by height alone can pair a huge
   // box (the ground) with small ones, raise the area cost past the rebuild limit and bring on a
   // full rebuild every few moves. kMaxHeight still bounds the height.
@@ -200,7 +224,9 @@ std::uint32_t AabbTree::Balance(std::uint32_t node) {
   const std::uint32_t give = firstTaller ? u.child2 : u.child1;
   const Box lowered = Union(nodes_[stays].box, nodes_[give].box);
   const double after = Area(lowered) + Area(Union(lowered, nodes_[keep].box));
-  if (after > Area(n.box) + Area(u.box)) return node;
+  if (after > Area(n.box) + Area(u.box)) {
+    return node;
+  }
   return Rotate(node, second);
 }
 
@@ -245,10 +271,11 @@ void AabbTree::Rebuild() {
   // order a walk meets them, each left child right after its parent.
   free_ = kNone;
   for (std::uint32_t n = static_cast<std::uint32_t>(nodes_.size()); n-- > 0;) {
-    if (nodes_[n].child1 == kLeaf)
+    if (nodes_[n].child1 == kLeaf) {
       leaves.push_back(n);
-    else
+    } else {
       Free(n);
+    }
   }
   std::reverse(leaves.begin(), leaves.end());
   unlinked_.clear();
@@ -289,7 +316,9 @@ std::uint32_t AabbTree::BuildRange(std::span<std::uint32_t> leaves, std::uint32_
   int bestAxis = -1;
   int bestSplit = 0;
   for (int axis = 0; depth < kSahDepth && axis < 3; ++axis) {
-    if (!(extent[axis] > 0.0f)) continue;
+    if (!(extent[axis] > 0.0f)) {
+      continue;
+    }
     Bin bins[kBins];
     for (std::uint32_t leaf : leaves) {
       Bin& bin = bins[binOf(leaf, axis)];
@@ -309,7 +338,9 @@ std::uint32_t AabbTree::BuildRange(std::span<std::uint32_t> leaves, std::uint32_
     for (int split = kBins - 1; split > 0; --split) {
       box = Union(box, bins[split].box);
       count += bins[split].count;
-      if (count == 0 || count == leaves.size()) continue;
+      if (count == 0 || count == leaves.size()) {
+        continue;
+      }
       const double cost = leftCost[split - 1] + Area(box) * static_cast<double>(count);
       if (cost < bestCost) {
         bestCost = cost;

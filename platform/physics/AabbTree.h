@@ -52,7 +52,9 @@ class AabbTree {
   // found early prunes what lies behind it. Nearer nodes are visited first.
   template <class Visit>
   void Cast(glm::vec3 origin, glm::vec3 inverse, glm::vec3 grow, float limit, Visit&& visit) const {
-    if (root_ == kNone) return;
+    if (root_ == kNone) {
+      return;
+    }
     struct Pending {
       std::uint32_t node;
       float entry;
@@ -60,10 +62,14 @@ class AabbTree {
     Pending stack[kMaxHeight + 2];
     int top = 0;
     const float rootEntry = Entry(nodes_[root_].box, origin, inverse, grow, limit);
-    if (rootEntry <= limit) stack[top++] = {root_, rootEntry};
+    if (rootEntry <= limit) {
+      stack[top++] = {root_, rootEntry};
+    }
     while (top > 0) {
       const Pending next = stack[--top];
-      if (!(next.entry <= limit)) continue;  // a hit found since it was pushed lies nearer
+      if (!(next.entry <= limit)) {
+        continue;  // a hit found since it was pushed lies nearer
+      }
       const Node& node = nodes_[next.node];
       if (node.child1 == kLeaf) {
         limit = visit(node.child2);
@@ -72,22 +78,32 @@ class AabbTree {
       Pending a{node.child1, Entry(nodes_[node.child1].box, origin, inverse, grow, limit)};
       Pending b{node.child2, Entry(nodes_[node.child2].box, origin, inverse, grow, limit)};
       // A miss is NaN and fails every comparison, so it is never pushed.
-      if (b.entry < a.entry || !(a.entry <= limit)) std::swap(a, b);
-      if (b.entry <= limit) stack[top++] = b;
-      if (a.entry <= limit) stack[top++] = a;
+      if (b.entry < a.entry || !(a.entry <= limit)) {
+        std::swap(a, b);
+      }
+      if (b.entry <= limit) {
+        stack[top++] = b;
+      }
+      if (a.entry <= limit) {
+        stack[top++] = a;
+      }
     }
   }
 
   // Calls visit(item) for every linked leaf whose fat box overlaps min-max.
   template <class Visit>
   void Overlap(glm::vec3 min, glm::vec3 max, Visit&& visit) const {
-    if (root_ == kNone) return;
+    if (root_ == kNone) {
+      return;
+    }
     std::uint32_t stack[kMaxHeight + 2];
     int top = 0;
     stack[top++] = root_;
     while (top > 0) {
       const Node& node = nodes_[stack[--top]];
-      if (!Overlaps(node.box, min, max)) continue;
+      if (!Overlaps(node.box, min, max)) {
+        continue;
+      }
       if (node.child1 == kLeaf) {
         visit(node.child2);
         continue;

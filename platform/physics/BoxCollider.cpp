@@ -15,7 +15,9 @@ WorldShape BoxCollider::ComputeShape(const glm::mat4& world) const {
     const glm::vec3 column{world[i]};
     const float scale = glm::length(column);
     // A zero scale flattens the box but keeps a usable axis.
-    if (scale > 0.0f) shape.axes[i] = column / scale;
+    if (scale > 0.0f) {
+      shape.axes[i] = column / scale;
+    }
     shape.halfExtents[i] = size_[i] * 0.5f * scale;
   }
   shape.segmentA = shape.segmentB = shape.center;

@@ -11,7 +11,9 @@ Bounds WorldShape::Aabb() const {
   if (kind == ShapeKind::Box) {
     // Each world axis gathers the box's half-sizes projected onto it.
     glm::vec3 e{0.0f};
-    for (int i = 0; i < 3; ++i) e += glm::abs(axes[i]) * halfExtents[i];
+    for (int i = 0; i < 3; ++i) {
+      e += glm::abs(axes[i]) * halfExtents[i];
+    }
     return {center, e};
   }
   const glm::vec3 r{radius};
@@ -19,7 +21,9 @@ Bounds WorldShape::Aabb() const {
 }
 
 Collider::~Collider() {
-  if (physics_) physics_->Unregister(*this);
+  if (physics_) {
+    physics_->Unregister(*this);
+  }
 }
 
 void Collider::SetCenter(glm::vec3 center) {
@@ -38,11 +42,15 @@ WorldShape Collider::ShapeInWorld() const { return ComputeShape(transform().Loca
 void Collider::OnEnable() { GetEngine().Get<Physics>().Register(*this); }
 
 void Collider::OnDisable() {
-  if (physics_) physics_->Unregister(*this);
+  if (physics_) {
+    physics_->Unregister(*this);
+  }
 }
 
 void Collider::ShapeChanged() {
-  if (physics_) physics_->Refresh(*this);
+  if (physics_) {
+    physics_->Refresh(*this);
+  }
 }
 
 }  // namespace platform

@@ -60,8 +60,9 @@ Ray RayAlong(glm::vec3 origin, glm::vec3 unitDirection) {
 bool MakeRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, Ray& ray) {
   const float length = glm::length(direction);
   // Written so that NaN fails every test.
-  if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance >= 0.0f) || !IsFinite(origin))
+  if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance >= 0.0f) || !IsFinite(origin)) {
     return false;
+  }
   ray = RayAlong(origin, direction / length);
   return true;
 }
@@ -92,7 +93,9 @@ float DistanceSquared(glm::vec3 a, glm::vec3 b) {
 glm::vec3 ClosestOnSegment(glm::vec3 a, glm::vec3 b, glm::vec3 p) {
   const glm::vec3 ab = b - a;
   const float abab = glm::dot(ab, ab);
-  if (abab <= kParallelEpsilon) return a;
+  if (abab <= kParallelEpsilon) {
+    return a;
+  }
   return a + ab * std::clamp(glm::dot(p - a, ab) / abab, 0.0f, 1.0f);
 }
 
@@ -147,7 +150,9 @@ std::pair<glm::vec3, glm::vec3> ClosestBetweenSegments(glm::vec3 a0, glm::vec3 a
 
 // The point of segment a-b nearest to the box (the distance along it is convex).
 glm::vec3 SegmentPointNearestBox(glm::vec3 a, glm::vec3 b, const WorldShape& box) {
-  if (DistanceSquared(a, b) <= kParallelEpsilon) return a;
+  if (DistanceSquared(a, b) <= kParallelEpsilon) {
+    return a;
+  }
   auto cost = [&](float t) {
     const glm::vec3 p = a + (b - a) * t;
     return DistanceSquared(p, ClosestOnBox(box, p));
@@ -176,11 +181,12 @@ glm::vec3 SegmentPointNearestBox(glm::vec3 a, glm::vec3 b, const WorldShape& box
   // The ends are candidates too: the search only narrows the inside of the interval.
   float best = (lo + hi) * 0.5f;
   float bestCost = cost(best);
-  for (float end : {0.0f, 1.0f})
+  for (float end : {0.0f, 1.0f}) {
     if (const float c = cost(end); c < bestCost) {
       best = end;
       bestCost = c;
     }
+  }
   return a + (b - a) * best;
 }
 
@@ -191,13 +197,21 @@ std::optional<ShapeHit> RaySphere(const Ray& ray, glm::vec3 center, float radius
   const float t0 = std::max(glm::dot(center - ray.origin, ray.direction) - 2.0f * radius, 0.0f);
   const glm::vec3 m = ray.origin + ray.direction * t0 - center;
   const float c = glm::dot(m, m) - radius * radius;
-  if (c < 0.0f) return std::nullopt;  // starts inside
+  if (c < 0.0f) {
+    return std::nullopt;  // starts inside
+  }
   const float b = glm::dot(m, ray.direction);
-  if (b > 0.0f) return std::nullopt;  // heads away
+  if (b > 0.0f) {
+    return std::nullopt;  // heads away
+  }
   const float disc = b * b - c;
-  if (disc < 0.0f) return std::nullopt;
+  if (disc < 0.0f) {
+    return std::nullopt;
+  }
   const float t = t0 + std::max(-b - std::sqrt(disc), 0.0f);
-  if (t > limit) return std::nullopt;
+  if (t > limit) {
+    return std::nullopt;
+  }
   const glm::vec3 point = ray.origin + ray.direction * t;
   const glm::vec3 normal = radius > 0.0f ? (point - center) / radius : -ray.direction;
   return ShapeHit{t, point, normal};
@@ -207,22 +221,29 @@ std::optional<ShapeHit> RayCapsule(const Ray& from, glm::vec3 a, glm::vec3 b, fl
                                    float limit) {
   const glm::vec3 ba = b - a;
   const float baba = glm::dot(ba, ba);
-  if (baba <= kParallelEpsilon) return RaySphere(from, a, radius, limit);
+  if (baba <= kParallelEpsilon) {
+    return RaySphere(from, a, radius, limit);
+  }
   // As for the sphere, solved from a point as far again short of the capsule's bounding sphere;
   // the answers count from the origin again.
   const float reach = 0.5f * std::sqrt(baba) + radius;
   const float t0 =
       std::max(glm::dot((a + b) * 0.5f - from.origin, from.direction) - 2.0f * reach, 0.0f);
-  if (t0 > limit) return std::nullopt;
+  if (t0 > limit) {
+    return std::nullopt;
+  }
   Ray ray = from;
   ray.origin += ray.direction * t0;
   limit -= t0;
   auto counted = [t0](std::optional<ShapeHit> hit) {
-    if (hit) hit->t += t0;
+    if (hit) {
+      hit->t += t0;
+    }
     return hit;
   };
-  if (DistanceSquared(ray.origin, ClosestOnSegment(a, b, ray.origin)) < radius * radius)
+  if (DistanceSquared(ray.origin, ClosestOnSegment(a, b, ray.origin)) < radius * radius) {
     return std::nullopt;  // starts inside
+  }
   const glm::vec3 oa = ray.origin - a;
   const float bard = glm::dot(ba, ray.direction);
   const float baoa = glm::dot(ba, oa);
@@ -237,7 +258,9 @@ std::optional<ShapeHit> RayCapsule(const Ray& from, glm::vec3 a, glm::vec3 b, fl
       const float t = (-B - std::sqrt(h)) / A;
       const float y = baoa + t * bard;
       if (t >= 0.0f && y > 0.0f && y < baba) {
-        if (t > limit) return std::nullopt;
+        if (t > limit) {
+          return std::nullopt;
+        }
         const glm::vec3 point = ray.origin + ray.direction * t;
         const glm::vec3 axisPoint = a + ba * (y / baba);
         const glm::vec3 normal = radius > 0.0f ? (point - axisPoint) / radius : -ray.direction;
@@ -247,7 +270,9 @@ std::optional<ShapeHit> RayCapsule(const Ray& from, glm::vec3 a, glm::vec3 b, fl
   }
   auto capA = RaySphere(ray, a, radius, limit);
   auto capB = RaySphere(ray, b, radius, limit);
-  if (capA && capB) return counted(capA->t <= capB->t ? capA : capB);
+  if (capA && capB) {
+    return counted(capA->t <= capB->t ? capA : capB);
+  }
   return counted(capA ? capA : capB);
 }
 
@@ -260,9 +285,13 @@ std::optional<ShapeHit> RayBox(const Ray& ray, const WorldShape& box, glm::vec3 
   bool inside = true;
   for (int i = 0; i < 3; ++i) {
     const float d = glm::dot(ray.direction, box.axes[i]);
-    if (std::abs(o[i]) >= half[i]) inside = false;
+    if (std::abs(o[i]) >= half[i]) {
+      inside = false;
+    }
     if (std::abs(d) < kParallelEpsilon) {
-      if (std::abs(o[i]) > half[i]) return std::nullopt;
+      if (std::abs(o[i]) > half[i]) {
+        return std::nullopt;
+      }
       continue;
     }
     float t1 = (-half[i] - o[i]) / d;
@@ -278,34 +307,47 @@ std::optional<ShapeHit> RayBox(const Ray& ray, const WorldShape& box, glm::vec3 
       sign = s;
     }
     exit = std::min(exit, t2);
-    if (enter > exit) return std::nullopt;
+    if (enter > exit) {
+      return std::nullopt;
+    }
   }
-  if (inside || axis < 0 || exit < 0.0f) return std::nullopt;
+  if (inside || axis < 0 || exit < 0.0f) {
+    return std::nullopt;
+  }
   const float t = std::max(enter, 0.0f);
-  if (t > limit) return std::nullopt;
+  if (t > limit) {
+    return std::nullopt;
+  }
   return ShapeHit{t, ray.origin + ray.direction * t, box.axes[axis] * sign};
 }
 
 void KeepNearest(std::optional<ShapeHit>& best, const std::optional<ShapeHit>& hit) {
-  if (hit && (!best || hit->t < best->t)) best = hit;
+  if (hit && (!best || hit->t < best->t)) {
+    best = hit;
+  }
 }
 
 // A sphere of radius swept along the ray against the box: the ray against the box grown by the
 // radius, whose faces are the box's faces pushed out, its edges quarter cylinders and its
 // corners eighth spheres.
 std::optional<ShapeHit> SweepBox(const Ray& ray, const WorldShape& box, float radius, float limit) {
-  if (DistanceSquared(ray.origin, ClosestOnBox(box, ray.origin)) < radius * radius)
+  if (DistanceSquared(ray.origin, ClosestOnBox(box, ray.origin)) < radius * radius) {
     return std::nullopt;  // starts overlapping
+  }
   const glm::vec3 h = box.halfExtents;
   std::optional<ShapeHit> centre;
   const glm::vec3 o = ToBox(box, ray.origin);
   const bool inGrownBox = glm::all(glm::lessThan(glm::abs(o), h + radius));
   if (!inGrownBox) {
     const auto outer = RayBox(ray, box, h + radius, limit);
-    if (!outer) return std::nullopt;
+    if (!outer) {
+      return std::nullopt;
+    }
     const glm::vec3 q = glm::abs(ToBox(box, outer->point));
     const int outside = (q.x > h.x) + (q.y > h.y) + (q.z > h.z);
-    if (outside <= 1) centre = outer;  // on a face, not in a rounded edge or corner
+    if (outside <= 1) {
+      centre = outer;  // on a face, not in a rounded edge or corner
+    }
   }
   if (!centre) {
     for (int i = 0; i < 3; ++i) {
@@ -316,14 +358,17 @@ std::optional<ShapeHit> SweepBox(const Ray& ray, const WorldShape& box, float ra
     for (int i = 0; i < 3; ++i) {
       const int j = (i + 1) % 3;
       const int k = (i + 2) % 3;
-      for (float sj : {-1.0f, 1.0f})
+      for (float sj : {-1.0f, 1.0f}) {
         for (float sk : {-1.0f, 1.0f}) {
           const glm::vec3 base = box.center + box.axes[j] * (sj * h[j]) + box.axes[k] * (sk * h[k]);
           KeepNearest(centre, RayCapsule(ray, base - box.axes[i] * h[i], base + box.axes[i] * h[i],
                                          radius, limit));
         }
+      }
     }
-    if (!centre) return std::nullopt;
+    if (!centre) {
+      return std::nullopt;
+    }
   }
   const glm::vec3 c = ray.origin + ray.direction * centre->t;
   const glm::vec3 surface = ClosestOnBox(box, c);
@@ -335,15 +380,23 @@ std::optional<ShapeHit> SweepBox(const Ray& ray, const WorldShape& box, float ra
 bool IsRound(const WorldShape& s) { return s.kind != ShapeKind::Box; }
 
 std::optional<ShapeHit> RayShape(const Ray& ray, const WorldShape& s, float limit) {
-  if (s.kind == ShapeKind::Box) return RayBox(ray, s, s.halfExtents, limit);
-  if (s.kind == ShapeKind::Sphere) return RaySphere(ray, s.center, s.radius, limit);
+  if (s.kind == ShapeKind::Box) {
+    return RayBox(ray, s, s.halfExtents, limit);
+  }
+  if (s.kind == ShapeKind::Sphere) {
+    return RaySphere(ray, s.center, s.radius, limit);
+  }
   return RayCapsule(ray, s.segmentA, s.segmentB, s.radius, limit);
 }
 
 std::optional<ShapeHit> SweepShape(const Ray& ray, float radius, const WorldShape& s, float limit) {
-  if (s.kind == ShapeKind::Box) return SweepBox(ray, s, radius, limit);
+  if (s.kind == ShapeKind::Box) {
+    return SweepBox(ray, s, radius, limit);
+  }
   auto hit = RayCapsule(ray, s.segmentA, s.segmentB, s.radius + radius, limit);
-  if (!hit) return std::nullopt;
+  if (!hit) {
+    return std::nullopt;
+  }
   const glm::vec3 c = ray.origin + ray.direction * hit->t;
   const glm::vec3 core = ClosestOnSegment(s.segmentA, s.segmentB, c);
   const float gap = glm::length(c - core);
@@ -355,7 +408,9 @@ std::optional<Touch> RoundAgainstRound(const WorldShape& a, const WorldShape& b)
   const auto [pa, pb] = ClosestBetweenSegments(a.segmentA, a.segmentB, b.segmentA, b.segmentB);
   const float d = glm::length(pa - pb);
   const float depth = a.radius + b.radius - d;
-  if (depth < 0.0f) return std::nullopt;
+  if (depth < 0.0f) {
+    return std::nullopt;
+  }
   const glm::vec3 normal = d > kCoreEpsilon ? (pa - pb) / d : glm::vec3(0.0f, 1.0f, 0.0f);
   return Touch{normal, depth, pb + normal * (b.radius - depth * 0.5f)};
 }
@@ -364,17 +419,22 @@ std::optional<Touch> RoundAgainstBox(const WorldShape& a, const WorldShape& box)
   const glm::vec3 p = SegmentPointNearestBox(a.segmentA, a.segmentB, box);
   const glm::vec3 q = ClosestOnBox(box, p);
   const float d = glm::length(p - q);
-  if (d > a.radius) return std::nullopt;
-  if (d > kCoreEpsilon) return Touch{(p - q) / d, a.radius - d, q};
+  if (d > a.radius) {
+    return std::nullopt;
+  }
+  if (d > kCoreEpsilon) {
+    return Touch{(p - q) / d, a.radius - d, q};
+  }
   // The core is inside the box: leave through the nearest face.
   const glm::vec3 local = ToBox(box, p);
   int axis = 0;
   float least = kInfinity;
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3; ++i) {
     if (const float pen = box.halfExtents[i] - std::abs(local[i]); pen < least) {
       least = pen;
       axis = i;
     }
+  }
   const glm::vec3 normal = box.axes[axis] * (local[axis] >= 0.0f ? 1.0f : -1.0f);
   return Touch{normal, least + a.radius, p + normal * least};
 }
@@ -392,22 +452,33 @@ std::optional<Touch> BoxAgainstBox(const WorldShape& a, const WorldShape& b) {
   glm::vec3 normal{0.0f, 1.0f, 0.0f};
   auto test = [&](glm::vec3 axis) {
     const float length = glm::length(axis);
-    if (length < kCoreEpsilon) return true;  // parallel edges: covered by the face axes
+    if (length < kCoreEpsilon) {
+      return true;  // parallel edges: covered by the face axes
+    }
     axis /= length;
     const float dist = glm::dot(delta, axis);
     const float overlap = ProjectedRadius(a, axis) + ProjectedRadius(b, axis) - std::abs(dist);
-    if (overlap < 0.0f) return false;
+    if (overlap < 0.0f) {
+      return false;
+    }
     if (overlap < least) {
       least = overlap;
       normal = dist >= 0.0f ? axis : -axis;
     }
     return true;
   };
-  for (int i = 0; i < 3; ++i)
-    if (!test(a.axes[i]) || !test(b.axes[i])) return std::nullopt;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (!test(glm::cross(a.axes[i], b.axes[j]))) return std::nullopt;
+  for (int i = 0; i < 3; ++i) {
+    if (!test(a.axes[i]) || !test(b.axes[i])) {
+      return std::nullopt;
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      if (!test(glm::cross(a.axes[i], b.axes[j]))) {
+        return std::nullopt;
+      }
+    }
+  }
   // The corner of a that reaches deepest into b.
   glm::vec3 deepest = a.center;
   for (int i = 0; i < 3; ++i) {
@@ -419,11 +490,17 @@ std::optional<Touch> BoxAgainstBox(const WorldShape& a, const WorldShape& b) {
 }
 
 std::optional<Touch> Overlap(const WorldShape& a, const WorldShape& b) {
-  if (IsRound(a) && IsRound(b)) return RoundAgainstRound(a, b);
-  if (IsRound(a)) return RoundAgainstBox(a, b);
+  if (IsRound(a) && IsRound(b)) {
+    return RoundAgainstRound(a, b);
+  }
+  if (IsRound(a)) {
+    return RoundAgainstBox(a, b);
+  }
   if (IsRound(b)) {
     auto touch = RoundAgainstBox(b, a);
-    if (touch) touch->normal = -touch->normal;
+    if (touch) {
+      touch->normal = -touch->normal;
+    }
     return touch;
   }
   return BoxAgainstBox(a, b);
@@ -483,20 +560,25 @@ std::optional<ShapeHit> SidesMeet(glm::vec3 a0f, glm::vec3 a1f, glm::vec3 b0f, g
   const glm::dvec3 w = glm::dvec3(b1f) - b0;
   const glm::dvec3 c = glm::cross(u, w);
   const double cc = glm::dot(c, c);
-  if (!(cc > kSidesParallel * glm::dot(u, u) * glm::dot(w, w))) return std::nullopt;
+  if (!(cc > kSidesParallel * glm::dot(u, u) * glm::dot(w, w))) {
+    return std::nullopt;
+  }
   const glm::dvec3 n = c / std::sqrt(cc);
   const glm::dvec3 d{df};
   const double gap = glm::dot(a0 - b0, n);
   const double closing = glm::dot(d, n);
   // Lines already within reach met, if they meet, at an end first.
   double t = 0.0;
-  if (gap > reach && closing < 0.0)
+  if (gap > reach && closing < 0.0) {
     t = (reach - gap) / closing;
-  else if (gap < -reach && closing > 0.0)
+  } else if (gap < -reach && closing > 0.0) {
     t = (-reach - gap) / closing;
-  else
+  } else {
     return std::nullopt;
-  if (t > limit) return std::nullopt;
+  }
+  if (t > limit) {
+    return std::nullopt;
+  }
   // The closest points of the two lines then (|u x w|^2 is the system's determinant).
   const glm::dvec3 r = a0 + d * t - b0;
   const double uu = glm::dot(u, u);
@@ -506,7 +588,9 @@ std::optional<ShapeHit> SidesMeet(glm::vec3 a0f, glm::vec3 a1f, glm::vec3 b0f, g
   const double wr = glm::dot(w, r);
   const double s = (uw * wr - ur * ww) / cc;
   const double q = (uu * wr - uw * ur) / cc;
-  if (s < 0.0 || s > 1.0 || q < 0.0 || q > 1.0) return std::nullopt;
+  if (s < 0.0 || s > 1.0 || q < 0.0 || q > 1.0) {
+    return std::nullopt;
+  }
   return ShapeHit{static_cast<float>(t), glm::vec3(b0 + w * q), glm::vec3(gap > 0.0 ? n : -n)};
 }
 
@@ -517,18 +601,20 @@ std::optional<ShapeHit> CapsuleSweepRound(const WorldShape& capsule, glm::vec3 d
                                           const WorldShape& s, float limit) {
   const float reach = capsule.radius + s.radius;
   std::optional<ShapeHit> best;
-  for (glm::vec3 end : {capsule.segmentA, capsule.segmentB})
+  for (glm::vec3 end : {capsule.segmentA, capsule.segmentB}) {
     if (auto hit = RayCapsule(RayAlong(end, d), s.segmentA, s.segmentB, reach, limit)) {
       hit->point -= hit->normal * capsule.radius;
       KeepNearest(best, hit);
     }
-  for (glm::vec3 end : {s.segmentA, s.segmentB})
+  }
+  for (glm::vec3 end : {s.segmentA, s.segmentB}) {
     if (auto hit =
             RayCapsule(RayAlong(end, -d), capsule.segmentA, capsule.segmentB, reach, limit)) {
       hit->normal = -hit->normal;
       hit->point = end + hit->normal * s.radius;
       KeepNearest(best, hit);
     }
+  }
   if (auto hit =
           SidesMeet(capsule.segmentA, capsule.segmentB, s.segmentA, s.segmentB, reach, d, limit)) {
     hit->point += hit->normal * s.radius;
@@ -544,11 +630,12 @@ std::optional<ShapeHit> CapsuleSweepRound(const WorldShape& capsule, glm::vec3 d
 std::optional<ShapeHit> CapsuleSweepBox(const WorldShape& capsule, glm::vec3 d,
                                         const WorldShape& box, float limit) {
   std::optional<ShapeHit> best;
-  for (glm::vec3 end : {capsule.segmentA, capsule.segmentB})
+  for (glm::vec3 end : {capsule.segmentA, capsule.segmentB}) {
     KeepNearest(best, SweepBox(RayAlong(end, d), box, capsule.radius, limit));
+  }
   const glm::vec3 h = box.halfExtents;
-  for (float sx : {-1.0f, 1.0f})
-    for (float sy : {-1.0f, 1.0f})
+  for (float sx : {-1.0f, 1.0f}) {
+    for (float sy : {-1.0f, 1.0f}) {
       for (float sz : {-1.0f, 1.0f}) {
         const glm::vec3 corner = FromBox(box, glm::vec3(sx, sy, sz) * h);
         if (auto hit = RayCapsule(RayAlong(corner, -d), capsule.segmentA, capsule.segmentB,
@@ -558,15 +645,18 @@ std::optional<ShapeHit> CapsuleSweepBox(const WorldShape& capsule, glm::vec3 d,
           KeepNearest(best, hit);
         }
       }
+    }
+  }
   for (int i = 0; i < 3; ++i) {
     const int j = (i + 1) % 3;
     const int k = (i + 2) % 3;
-    for (float sj : {-1.0f, 1.0f})
+    for (float sj : {-1.0f, 1.0f}) {
       for (float sk : {-1.0f, 1.0f}) {
         const glm::vec3 base = box.center + box.axes[j] * (sj * h[j]) + box.axes[k] * (sk * h[k]);
         KeepNearest(best, SidesMeet(capsule.segmentA, capsule.segmentB, base - box.axes[i] * h[i],
                                     base + box.axes[i] * h[i], capsule.radius, d, limit));
       }
+    }
   }
   return best;
 }
@@ -576,14 +666,17 @@ std::optional<ShapeHit> CapsuleSweepBox(const WorldShape& capsule, glm::vec3 d,
 // mayTouchNow (the boxes apart) the start is not looked at.
 std::optional<ShapeHit> CapsuleSweep(const WorldShape& capsule, glm::vec3 d, const WorldShape& s,
                                      float limit, bool mayTouchNow) {
-  if (mayTouchNow)
+  if (mayTouchNow) {
     if (const auto touch = Overlap(capsule, s)) {
-      if (glm::dot(touch->normal, d) >= -kIntoSurface) return std::nullopt;
+      if (glm::dot(touch->normal, d) >= -kIntoSurface) {
+        return std::nullopt;
+      }
       // A round overlap's point lies halfway into both; s's surface is half the depth back.
       const glm::vec3 point =
           IsRound(s) ? touch->point + touch->normal * (touch->depth * 0.5f) : touch->point;
       return ShapeHit{0.0f, point, touch->normal};
     }
+  }
   return s.kind == ShapeKind::Box ? CapsuleSweepBox(capsule, d, s, limit)
                                   : CapsuleSweepRound(capsule, d, s, limit);
 }
@@ -592,9 +685,14 @@ std::optional<ShapeHit> CapsuleSweep(const WorldShape& capsule, glm::vec3 d, con
 std::vector<Ref<Component>> Listeners(Collider& collider) {
   std::vector<Ref<Component>> found;
   GameObject& own = collider.gameObject();
-  for (const auto& c : own.Components()) found.emplace_back(c.get());
-  if (Rigidbody* body = collider.attachedRigidbody(); body && &body->gameObject() != &own)
-    for (const auto& c : body->gameObject().Components()) found.emplace_back(c.get());
+  for (const auto& c : own.Components()) {
+    found.emplace_back(c.get());
+  }
+  if (Rigidbody* body = collider.attachedRigidbody(); body && &body->gameObject() != &own) {
+    for (const auto& c : body->gameObject().Components()) {
+      found.emplace_back(c.get());
+    }
+  }
   return found;
 }
 
@@ -603,7 +701,9 @@ void Notify(Engine& engine, const std::vector<Ref<Component>>& listeners, const 
             F&& call) {
   for (const Ref<Component>& ref : listeners) {
     Component* c = ref.Get();
-    if (!c || c->IsDestroying()) continue;
+    if (!c || c->IsDestroying()) {
+      continue;
+    }
     engine.Guarded(*c, hook, [&] { call(*c); });
   }
 }
@@ -625,12 +725,18 @@ Transform* Collision::transform() const { return collider ? &collider->transform
 Physics::Physics(Engine& engine) : System(engine) {}
 
 Physics::~Physics() {
-  for (Slot& slot : colliders_) slot.collider->physics_ = nullptr;
-  for (Rigidbody* body : bodies_) body->physics_ = nullptr;
+  for (Slot& slot : colliders_) {
+    slot.collider->physics_ = nullptr;
+  }
+  for (Rigidbody* body : bodies_) {
+    body->physics_ = nullptr;
+  }
 }
 
 void Physics::Register(Collider& collider) {
-  if (collider.physics_) return;
+  if (collider.physics_) {
+    return;
+  }
   collider.physics_ = this;
   const auto index = static_cast<std::uint32_t>(colliders_.size());
   collider.index_ = index;
@@ -644,7 +750,9 @@ void Physics::Register(Collider& collider) {
 }
 
 void Physics::Unregister(Collider& collider) {
-  if (collider.physics_ != this) return;
+  if (collider.physics_ != this) {
+    return;
+  }
   // Erase, not swap: ray-all answers in registration order. The transform's hook stays until
   // it next finds no collider to tell.
   const std::size_t index = collider.index_;
@@ -657,23 +765,32 @@ void Physics::Unregister(Collider& collider) {
     tree_.SetItem(colliders_[i].leaf, static_cast<std::uint32_t>(i));
   }
   std::erase(moved_, static_cast<std::uint32_t>(index));
-  for (std::uint32_t& m : moved_)
-    if (m > index) --m;
+  for (std::uint32_t& m : moved_) {
+    if (m > index) {
+      --m;
+    }
+  }
   collider.physics_ = nullptr;
 }
 
 void Physics::Refresh(Collider& collider) {
-  if (collider.physics_ == this) Refresh(collider.index_);
+  if (collider.physics_ == this) {
+    Refresh(collider.index_);
+  }
 }
 
 void Physics::Register(Rigidbody& body) {
-  if (body.physics_) return;
+  if (body.physics_) {
+    return;
+  }
   body.physics_ = this;
   bodies_.push_back(&body);
 }
 
 void Physics::Unregister(Rigidbody& body) {
-  if (body.physics_ != this) return;
+  if (body.physics_ != this) {
+    return;
+  }
   bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &body));
   body.physics_ = nullptr;
 }
@@ -696,17 +813,23 @@ void Physics::TransformMoved(Transform& transform) {
   bool watched = false;
   for (const auto& component : transform.gameObject().Components()) {
     auto* collider = dynamic_cast<Collider*>(component.get());
-    if (!collider || !collider->physics_) continue;
+    if (!collider || !collider->physics_) {
+      continue;
+    }
     collider->physics_->Queue(collider->index_);
     watched = true;
   }
   // Its colliders have all gone: later moves of this object are none of physics' business.
-  if (!watched) transform.onWorldChanged = nullptr;
+  if (!watched) {
+    transform.onWorldChanged = nullptr;
+  }
 }
 
 void Physics::Queue(std::size_t index) {
   Slot& slot = colliders_[index];
-  if (slot.queued) return;
+  if (slot.queued) {
+    return;
+  }
   slot.queued = true;
   moved_.push_back(static_cast<std::uint32_t>(index));
 }
@@ -716,7 +839,9 @@ void Physics::SyncTransforms() {
     Slot& slot = colliders_[index];
     slot.queued = false;
     // A shape refreshed since it was queued (a push, a size change) is current already.
-    if (slot.transform->WorldVersion() != slot.version) Refresh(index);
+    if (slot.transform->WorldVersion() != slot.version) {
+      Refresh(index);
+    }
   }
   moved_.clear();
 }
@@ -741,8 +866,12 @@ bool Physics::SkipsTriggers(QueryTriggerInteraction triggers) const {
 bool Physics::Accepts(std::size_t index, LayerMask mask, bool skipTriggers) const {
   const Slot& slot = colliders_[index];
   const GameObject& object = slot.transform->gameObject();
-  if (object.IsDestroying() || slot.collider->IsDestroying()) return false;
-  if (!(LayerBit(object.Layer()) & mask)) return false;
+  if (object.IsDestroying() || slot.collider->IsDestroying()) {
+    return false;
+  }
+  if (!(LayerBit(object.Layer()) & mask)) {
+    return false;
+  }
   return !(skipTriggers && slot.collider->isTrigger());
 }
 
@@ -756,28 +885,36 @@ std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 directio
                                             QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> hits;
   Ray ray;
-  if (!MakeRay(origin, direction, maxDistance, ray)) return hits;
+  if (!MakeRay(origin, direction, maxDistance, ray)) {
+    return hits;
+  }
   Prepare();
   const bool skipTriggers = SkipsTriggers(triggers);
   std::vector<std::pair<std::uint32_t, ShapeHit>> found;
   tree_.Cast(ray.origin, ray.inverse, glm::vec3(0.0f), maxDistance, [&](std::uint32_t i) {
     const Proxy& p = proxies_[i];
-    if (RayHitsAabb(ray, p.min, p.max, maxDistance) && Accepts(i, layerMask, skipTriggers))
-      if (auto hit = RayShape(ray, shapes_[i], maxDistance)) found.emplace_back(i, *hit);
+    if (RayHitsAabb(ray, p.min, p.max, maxDistance) && Accepts(i, layerMask, skipTriggers)) {
+      if (auto hit = RayShape(ray, shapes_[i], maxDistance)) {
+        found.emplace_back(i, *hit);
+      }
+    }
     return maxDistance;
   });
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   hits.reserve(found.size());
-  for (const auto& [i, hit] : found)
+  for (const auto& [i, hit] : found) {
     hits.push_back({hit.point, hit.normal, hit.t, colliders_[i].collider});
+  }
   return hits;
 }
 
 std::optional<RaycastHit> Physics::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                               float maxDistance, LayerMask layerMask,
                                               QueryTriggerInteraction triggers) {
-  if (!(radius >= 0.0f) || !std::isfinite(radius)) return std::nullopt;
+  if (!(radius >= 0.0f) || !std::isfinite(radius)) {
+    return std::nullopt;
+  }
   return Nearest(origin, direction, maxDistance, radius, layerMask, triggers);
 }
 
@@ -785,7 +922,9 @@ std::optional<RaycastHit> Physics::Nearest(glm::vec3 origin, glm::vec3 direction
                                            std::optional<float> sweepRadius, LayerMask layerMask,
                                            QueryTriggerInteraction triggers) {
   Ray ray;
-  if (!MakeRay(origin, direction, maxDistance, ray)) return std::nullopt;
+  if (!MakeRay(origin, direction, maxDistance, ray)) {
+    return std::nullopt;
+  }
   Prepare();
   const bool skipTriggers = SkipsTriggers(triggers);
   const glm::vec3 grow{sweepRadius.value_or(0.0f)};
@@ -794,8 +933,10 @@ std::optional<RaycastHit> Physics::Nearest(glm::vec3 origin, glm::vec3 direction
   std::size_t nearestIndex = 0;
   tree_.Cast(ray.origin, ray.inverse, grow, best, [&](std::uint32_t i) {
     const Proxy& p = proxies_[i];
-    if (!RayHitsAabb(ray, p.min - grow, p.max + grow, best) || !Accepts(i, layerMask, skipTriggers))
+    if (!RayHitsAabb(ray, p.min - grow, p.max + grow, best) ||
+        !Accepts(i, layerMask, skipTriggers)) {
       return best;
+    }
     auto hit = sweepRadius ? SweepShape(ray, *sweepRadius, shapes_[i], best)
                            : RayShape(ray, shapes_[i], best);
     if (hit && IsNearer(*hit, i, nearest, nearestIndex)) {
@@ -805,7 +946,9 @@ std::optional<RaycastHit> Physics::Nearest(glm::vec3 origin, glm::vec3 direction
     }
     return best;
   });
-  if (!nearest) return std::nullopt;
+  if (!nearest) {
+    return std::nullopt;
+  }
   return RaycastHit{nearest->point, nearest->normal, nearest->t, colliders_[nearestIndex].collider};
 }
 
@@ -830,11 +973,14 @@ std::optional<RaycastHit> Physics::SweepCapsule(glm::vec3 point1, glm::vec3 poin
                                                 LayerMask layerMask,
                                                 QueryTriggerInteraction triggers,
                                                 const Collider* skip) {
-  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(point1) || !IsFinite(point2))
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(point1) || !IsFinite(point2)) {
     return std::nullopt;
+  }
   // The tree sees the capsule as its box swept from its centre.
   Ray ray;
-  if (!MakeRay((point1 + point2) * 0.5f, direction, maxDistance, ray)) return std::nullopt;
+  if (!MakeRay((point1 + point2) * 0.5f, direction, maxDistance, ray)) {
+    return std::nullopt;
+  }
   Prepare();
   const bool skipTriggers = SkipsTriggers(triggers);
   const WorldShape capsule = MakeCapsule(point1, point2, radius);
@@ -846,8 +992,9 @@ std::optional<RaycastHit> Physics::SweepCapsule(glm::vec3 point1, glm::vec3 poin
   tree_.Cast(ray.origin, ray.inverse, grow, best, [&](std::uint32_t i) {
     const Proxy& p = proxies_[i];
     if (!RayHitsAabb(ray, p.min - grow, p.max + grow, best) ||
-        !Accepts(i, layerMask, skipTriggers) || colliders_[i].collider == skip)
+        !Accepts(i, layerMask, skipTriggers) || colliders_[i].collider == skip) {
       return best;
+    }
     const bool mayTouchNow = AabbsOverlap(capsuleBox.min(), capsuleBox.max(), p.min, p.max);
     auto hit = CapsuleSweep(capsule, ray.direction, shapes_[i], best, mayTouchNow);
     if (hit && IsNearer(*hit, i, nearest, nearestIndex)) {
@@ -857,7 +1004,9 @@ std::optional<RaycastHit> Physics::SweepCapsule(glm::vec3 point1, glm::vec3 poin
     }
     return best;
   });
-  if (!nearest) return std::nullopt;
+  if (!nearest) {
+    return std::nullopt;
+  }
   return RaycastHit{nearest->point, nearest->normal, std::max(nearest->t - kCapsuleCastSkin, 0.0f),
                     colliders_[nearestIndex].collider};
 }
@@ -869,15 +1018,18 @@ std::optional<RaycastHit> Physics::Linecast(glm::vec3 start, glm::vec3 end, Laye
 
 std::vector<Collider*> Physics::OverlapSphere(glm::vec3 center, float radius, LayerMask layerMask,
                                               QueryTriggerInteraction triggers) {
-  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return {};
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(center)) {
+    return {};
+  }
   return Overlapping(MakeSphere(center, radius), layerMask, triggers, nullptr);
 }
 
 std::vector<Collider*> Physics::OverlapCapsule(glm::vec3 point1, glm::vec3 point2, float radius,
                                                LayerMask layerMask,
                                                QueryTriggerInteraction triggers) {
-  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(point1) || !IsFinite(point2))
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(point1) || !IsFinite(point2)) {
     return {};
+  }
   return Overlapping(MakeCapsule(point1, point2, radius), layerMask, triggers, nullptr);
 }
 
@@ -885,7 +1037,9 @@ std::vector<Collider*> Physics::OverlapCapsule(const CapsuleCollider& capsule, g
                                                glm::quat rotation, LayerMask layerMask,
                                                QueryTriggerInteraction triggers) {
   const WorldShape shape = CapsuleAt(capsule, position, rotation);
-  if (!IsFinite(shape.segmentA) || !IsFinite(shape.segmentB)) return {};
+  if (!IsFinite(shape.segmentA) || !IsFinite(shape.segmentB)) {
+    return {};
+  }
   return Overlapping(shape, layerMask, triggers, &capsule);
 }
 
@@ -901,19 +1055,26 @@ std::vector<Collider*> Physics::Overlapping(const WorldShape& shape, LayerMask l
   tree_.Overlap(min, max, [&](std::uint32_t i) {
     const Proxy& p = proxies_[i];
     if (!AabbsOverlap(min, max, p.min, p.max) || !Accepts(i, layerMask, skipTriggers) ||
-        colliders_[i].collider == skip)
+        colliders_[i].collider == skip) {
       return;
-    if (Overlap(shape, shapes_[i])) indices.push_back(i);
+    }
+    if (Overlap(shape, shapes_[i])) {
+      indices.push_back(i);
+    }
   });
   std::sort(indices.begin(), indices.end());
   std::vector<Collider*> found;
   found.reserve(indices.size());
-  for (std::uint32_t i : indices) found.push_back(colliders_[i].collider);
+  for (std::uint32_t i : indices) {
+    found.push_back(colliders_[i].collider);
+  }
   return found;
 }
 
 void Physics::FixedStep(float dt) {
-  if (bodies_.empty() && touching_.empty() && inside_.empty()) return;
+  if (bodies_.empty() && touching_.empty() && inside_.empty()) {
+    return;
+  }
   MoveBodies(dt);
   SyncTransforms();
   std::vector<Pair> touching;
@@ -932,25 +1093,35 @@ void Physics::MoveBodies(float dt) {
       continue;
     }
     glm::vec3 acceleration = body->pendingForce_ * body->InverseMass() + body->pendingAcceleration_;
-    if (body->useGravity) acceleration += gravity;
+    if (body->useGravity) {
+      acceleration += gravity;
+    }
     body->velocity += acceleration * dt;
     glm::vec3 spin = body->pendingAngularAcceleration_;
-    if (body->pendingTorque_ != glm::vec3(0.0f))
+    if (body->pendingTorque_ != glm::vec3(0.0f)) {
       spin += body->pendingTorque_ * body->InverseInertia();
+    }
     body->angularVelocity += spin * dt;
     body->pendingForce_ = body->pendingAcceleration_ = glm::vec3(0.0f);
     body->pendingTorque_ = body->pendingAngularAcceleration_ = glm::vec3(0.0f);
     body->velocity /= 1.0f + std::max(body->drag, 0.0f) * dt;
     body->angularVelocity /= 1.0f + std::max(body->angularDrag, 0.0f) * dt;
     // A body pushed to infinity stops rather than poisoning every query with NaN.
-    if (!IsFinite(body->velocity)) body->velocity = glm::vec3(0.0f);
-    if (!IsFinite(body->angularVelocity)) body->angularVelocity = glm::vec3(0.0f);
+    if (!IsFinite(body->velocity)) {
+      body->velocity = glm::vec3(0.0f);
+    }
+    if (!IsFinite(body->angularVelocity)) {
+      body->angularVelocity = glm::vec3(0.0f);
+    }
 
     Transform& t = body->transform();
-    if (body->velocity != glm::vec3(0.0f)) t.SetPosition(t.Position() + body->velocity * dt);
+    if (body->velocity != glm::vec3(0.0f)) {
+      t.SetPosition(t.Position() + body->velocity * dt);
+    }
     const float rate = glm::length(body->angularVelocity);
-    if (rate > 0.0f)
+    if (rate > 0.0f) {
       t.SetRotation(glm::angleAxis(rate * dt, body->angularVelocity / rate) * t.Rotation());
+    }
   }
 }
 
@@ -962,7 +1133,9 @@ void Physics::FindContacts(std::vector<Pair>& touching, std::vector<Pair>& insid
   for (std::size_t i = 0; i < count; ++i) {
     live[i] = Accepts(i, kAllLayers, false);
     trigger[i] = colliders_[i].collider->isTrigger();
-    if (!live[i]) continue;
+    if (!live[i]) {
+      continue;
+    }
     Rigidbody* body = colliders_[i].collider->attachedRigidbody();
     owner[i] = body && body->physics_ == this ? body : nullptr;
   }
@@ -970,27 +1143,43 @@ void Physics::FindContacts(std::vector<Pair>& touching, std::vector<Pair>& insid
   // A pair counts only when one side moves or is a trigger, so a collider of a kinematic body
   // (an enemy's capsule and hit zones) need only be tried against those.
   std::vector<std::size_t> active;
-  for (std::size_t j = 0; j < count; ++j)
-    if (live[j] && (trigger[j] || moving(owner[j]))) active.push_back(j);
+  for (std::size_t j = 0; j < count; ++j) {
+    if (live[j] && (trigger[j] || moving(owner[j]))) {
+      active.push_back(j);
+    }
+  }
   std::vector<std::size_t> all;
   for (std::size_t i = 0; i < count; ++i) {
     Rigidbody* a = owner[i];
-    if (!a) continue;
+    if (!a) {
+      continue;
+    }
     const bool wide = trigger[i] || moving(a);
     if (wide && all.size() != count) {
       all.resize(count);
-      for (std::size_t j = 0; j < count; ++j) all[j] = j;
+      for (std::size_t j = 0; j < count; ++j) {
+        all[j] = j;
+      }
     }
     for (const std::size_t j : wide ? all : active) {
       Rigidbody* b = owner[j];
-      if (j == i || b == a || !live[j]) continue;
-      if (b && j < i) continue;  // met already from j's side
-      if (!AabbsOverlap(proxies_[i].min, proxies_[i].max, proxies_[j].min, proxies_[j].max))
+      if (j == i || b == a || !live[j]) {
         continue;
+      }
+      if (b && j < i) {
+        continue;  // met already from j's side
+      }
+      if (!AabbsOverlap(proxies_[i].min, proxies_[i].max, proxies_[j].min, proxies_[j].max)) {
+        continue;
+      }
       const bool eitherTrigger = trigger[i] || trigger[j];
-      if (!eitherTrigger && !moving(a) && !moving(b)) continue;
+      if (!eitherTrigger && !moving(a) && !moving(b)) {
+        continue;
+      }
       const auto touch = Overlap(shapes_[i], shapes_[j]);
-      if (!touch) continue;
+      if (!touch) {
+        continue;
+      }
       const glm::vec3 velocityA = moving(a) ? a->velocity : glm::vec3(0.0f);
       const glm::vec3 velocityB = moving(b) ? b->velocity : glm::vec3(0.0f);
       Pair pair{colliders_[i].collider,
@@ -1021,19 +1210,31 @@ void Physics::FindContacts(std::vector<Pair>& touching, std::vector<Pair>& insid
         Refresh(j);
       }
       const float closing = glm::dot(velocityA - velocityB, n);
-      if (closing >= 0.0f) continue;
+      if (closing >= 0.0f) {
+        continue;
+      }
       const float normalImpulse = -(1.0f + kRestitution) * closing / sum;
-      if (inverseA > 0.0f) a->velocity += n * (normalImpulse * inverseA);
-      if (inverseB > 0.0f) b->velocity -= n * (normalImpulse * inverseB);
+      if (inverseA > 0.0f) {
+        a->velocity += n * (normalImpulse * inverseA);
+      }
+      if (inverseB > 0.0f) {
+        b->velocity -= n * (normalImpulse * inverseB);
+      }
       const glm::vec3 relative =
           (moving(a) ? a->velocity : glm::vec3(0.0f)) - (moving(b) ? b->velocity : glm::vec3(0.0f));
       const glm::vec3 sliding = relative - n * glm::dot(relative, n);
       const float slidingSpeed = glm::length(sliding);
-      if (slidingSpeed <= 0.0f) continue;
+      if (slidingSpeed <= 0.0f) {
+        continue;
+      }
       const float frictionImpulse = std::min(slidingSpeed / sum, kFriction * normalImpulse);
       const glm::vec3 along = sliding / slidingSpeed;
-      if (inverseA > 0.0f) a->velocity -= along * (frictionImpulse * inverseA);
-      if (inverseB > 0.0f) b->velocity += along * (frictionImpulse * inverseB);
+      if (inverseA > 0.0f) {
+        a->velocity -= along * (frictionImpulse * inverseA);
+      }
+      if (inverseB > 0.0f) {
+        b->velocity += along * (frictionImpulse * inverseB);
+      }
     }
   }
 }
@@ -1044,7 +1245,9 @@ bool WasPaired(const std::vector<Pair>& last, const Collider* a, const Collider*
   for (const Pair& p : last) {
     const Collider* x = p.a.Get();
     const Collider* y = p.b.Get();
-    if ((x == a && y == b) || (x == b && y == a)) return true;
+    if ((x == a && y == b) || (x == b && y == a)) {
+      return true;
+    }
   }
   return false;
 }
@@ -1055,7 +1258,9 @@ void Physics::Dispatch(const std::vector<Pair>& touching, const std::vector<Pair
   for (const Pair& pair : touching) {
     Collider* a = pair.a.Get();
     Collider* b = pair.b.Get();
-    if (!a || !b) continue;
+    if (!a || !b) {
+      continue;
+    }
     const bool stay = WasPaired(touching_, a, b);
     const char* hook = stay ? "OnCollisionStay" : "OnCollisionEnter";
     Collision forA{pair.b,
@@ -1076,14 +1281,20 @@ void Physics::Dispatch(const std::vector<Pair>& touching, const std::vector<Pair
   for (const Pair& pair : inside) {
     Collider* a = pair.a.Get();
     Collider* b = pair.b.Get();
-    if (!a || !b || WasPaired(inside_, a, b)) continue;
+    if (!a || !b || WasPaired(inside_, a, b)) {
+      continue;
+    }
     const auto listenersA = Listeners(*a);
     const auto listenersB = Listeners(*b);
     Notify(e, listenersA, "OnTriggerEnter", [&](Component& c) {
-      if (Collider* other = pair.b.Get()) c.OnTriggerEnter(*other);
+      if (Collider* other = pair.b.Get()) {
+        c.OnTriggerEnter(*other);
+      }
     });
     Notify(e, listenersB, "OnTriggerEnter", [&](Component& c) {
-      if (Collider* other = pair.a.Get()) c.OnTriggerEnter(*other);
+      if (Collider* other = pair.a.Get()) {
+        c.OnTriggerEnter(*other);
+      }
     });
   }
 }

@@ -15,7 +15,9 @@ constexpr float kDefaultInertiaRadius = 0.5f;
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-  if (physics_) physics_->Unregister(*this);
+  if (physics_) {
+    physics_->Unregister(*this);
+  }
 }
 
 float Rigidbody::speed() const { return glm::length(velocity); }
@@ -23,7 +25,9 @@ float Rigidbody::speed() const { return glm::length(velocity); }
 glm::vec3 Rigidbody::worldCenterOfMass() const { return transform().TransformPoint(centerOfMass); }
 
 void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
-  if (isKinematic) return;
+  if (isKinematic) {
+    return;
+  }
   switch (mode) {
     case ForceMode::Force:
       pendingForce_ += force;
@@ -41,7 +45,9 @@ void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
-  if (isKinematic) return;
+  if (isKinematic) {
+    return;
+  }
   switch (mode) {
     case ForceMode::Force:
       pendingTorque_ += torque;
@@ -59,7 +65,9 @@ void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 position, ForceMode mode) {
-  if (isKinematic) return;
+  if (isKinematic) {
+    return;
+  }
   AddForce(force, mode);
   const glm::vec3 torque = glm::cross(position - worldCenterOfMass(), force);
   // The mass-free modes turn the body as if it had unit mass, as they move it.
@@ -73,7 +81,9 @@ void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 position, ForceMod
 void Rigidbody::OnEnable() { GetEngine().Get<Physics>().Register(*this); }
 
 void Rigidbody::OnDisable() {
-  if (physics_) physics_->Unregister(*this);
+  if (physics_) {
+    physics_->Unregister(*this);
+  }
 }
 
 float Rigidbody::InverseMass() const { return 1.0f / std::max(mass, kMinimumMass); }
@@ -85,7 +95,9 @@ float Rigidbody::InverseInertia() const {
     const float extent = std::max({b.extents.x, b.extents.y, b.extents.z});
     radius = std::max(radius, glm::length(b.center - worldCenterOfMass()) + extent);
   }
-  if (radius <= 0.0f) radius = kDefaultInertiaRadius;
+  if (radius <= 0.0f) {
+    radius = kDefaultInertiaRadius;
+  }
   // Solid ball: I = 2/5 m r^2.
   return InverseMass() / (0.4f * radius * radius);
 }

@@ -15,7 +15,9 @@ namespace {
 
 // Depth to divide by: never zero, keeping the sign (a point exactly beside counts as ahead).
 float ProjectionDepth(float z) {
-  if (std::abs(z) >= Camera::kMinProjectionDepth) return z;
+  if (std::abs(z) >= Camera::kMinProjectionDepth) {
+    return z;
+  }
   return z < 0.0f ? -Camera::kMinProjectionDepth : Camera::kMinProjectionDepth;
 }
 
@@ -24,7 +26,9 @@ float ProjectionDepth(float z) {
 Camera* Camera::main() { return Engine::Current().Get<Cameras>().Main(); }
 
 float Camera::Aspect() const {
-  if (aspect_ && *aspect_ > 0.0f) return *aspect_;
+  if (aspect_ && *aspect_ > 0.0f) {
+    return *aspect_;
+  }
   return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
 }
 
@@ -87,7 +91,9 @@ Ray Camera::ScreenPointToRay(glm::vec3 screen) const {
 void Camera::OnEnable() { GetEngine().Get<Cameras>().Register(*this); }
 
 void Camera::OnDisable() {
-  if (Cameras* cameras = GetEngine().Find<Cameras>()) cameras->Unregister(*this);
+  if (Cameras* cameras = GetEngine().Find<Cameras>()) {
+    cameras->Unregister(*this);
+  }
 }
 
 }  // namespace platform

@@ -8,8 +8,11 @@
 namespace platform {
 
 void Cameras::Register(Camera& camera) {
-  for (const Ref<Camera>& c : cameras_)
-    if (c.Get() == &camera) return;
+  for (const Ref<Camera>& c : cameras_) {
+    if (c.Get() == &camera) {
+      return;
+    }
+  }
   cameras_.emplace_back(camera);
 }
 
@@ -19,8 +22,11 @@ void Cameras::Unregister(const Camera& camera) {
 
 std::vector<Camera*> Cameras::All() const {
   std::vector<Camera*> all;
-  for (const Ref<Camera>& c : cameras_)
-    if (Camera* camera = c.Get(); camera && camera->isActiveAndEnabled()) all.push_back(camera);
+  for (const Ref<Camera>& c : cameras_) {
+    if (Camera* camera = c.Get(); camera && camera->isActiveAndEnabled()) {
+      all.push_back(camera);
+    }
+  }
   return all;
 }
 
@@ -28,8 +34,9 @@ Camera* Cameras::Main() const {
   for (const Ref<Camera>& c : cameras_) {
     Camera* camera = c.Get();
     if (camera && camera->isActiveAndEnabled() &&
-        camera->gameObject().CompareTag(Camera::kMainCameraTag))
+        camera->gameObject().CompareTag(Camera::kMainCameraTag)) {
       return camera;
+    }
   }
   return nullptr;
 }

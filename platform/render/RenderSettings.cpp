@@ -6,7 +6,9 @@
 namespace platform {
 
 float RenderSettings::FogVisibility(float distance) const {
-  if (!fog) return 1.0f;
+  if (!fog) {
+    return 1.0f;
+  }
   distance = std::max(distance, 0.0f);
   float visibility = 1.0f;
   switch (fogMode) {

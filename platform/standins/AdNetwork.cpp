@@ -42,7 +42,9 @@ constexpr EnumName<AdFill> kAdFillWords[] = {
 AdNetwork::AdNetwork(Engine& engine, std::string name) : System(engine), name_(std::move(name)) {}
 
 void AdNetwork::SetPolicy(const AdPolicy& policy) {
-  for (AdPolicy& p : policies_) p = policy;
+  for (AdPolicy& p : policies_) {
+    p = policy;
+  }
 }
 
 void AdNetwork::SetPolicy(AdKind kind, const AdPolicy& policy) {
@@ -79,7 +81,9 @@ void AdNetwork::Frame() {
     return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
   });
   // Events raised by these actions wait for a later frame.
-  for (Pending& p : due) p.action();
+  for (Pending& p : due) {
+    p.action();
+  }
 }
 
 bool AdNetwork::DrawFill(AdKind kind) {
@@ -127,8 +131,9 @@ bool ParseAdFill(std::string_view text, AdPolicy& policy) {
   float probability = 0.0f;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, probability);
-  if (ec != std::errc() || ptr != end || !(probability >= 0.0f && probability <= 1.0f))
+  if (ec != std::errc() || ptr != end || !(probability >= 0.0f && probability <= 1.0f)) {
     return false;
+  }
   policy.fill = AdFill::Probability;
   policy.fillProbability = probability;
   return true;

@@ -85,7 +85,9 @@ class AdEvent {
   // Calls every handler (done by the SDK stand-ins, on the main thread).
   void Invoke(Args... args) const {
     const std::vector<Entry> snapshot = handlers_;
-    for (const Entry& e : snapshot) e.handler(args...);
+    for (const Entry& e : snapshot) {
+      e.handler(args...);
+    }
   }
 
  private:

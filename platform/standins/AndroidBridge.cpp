@@ -19,8 +19,12 @@ constexpr int kMaxPort = 65535;
 
 std::string Printable(std::string_view text) {
   std::string out;
-  for (char c : text.substr(0, kMaxEchoLength)) out += (c >= ' ' && c < 0x7f) ? c : '?';
-  if (text.size() > kMaxEchoLength) out += "...";
+  for (char c : text.substr(0, kMaxEchoLength)) {
+    out += (c >= ' ' && c < 0x7f) ? c : '?';
+  }
+  if (text.size() > kMaxEchoLength) {
+    out += "...";
+  }
   return out;
 }
 
@@ -46,11 +50,14 @@ bool IsPlainHost(std::string_view authority) {
   if (const std::size_t colon = authority.find(':'); colon != std::string_view::npos) {
     const std::string_view port = authority.substr(colon + 1);
     if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), IsAsciiDigit) ||
-        std::stoi(std::string(port)) > kMaxPort)
+        std::stoi(std::string(port)) > kMaxPort) {
       return false;
+    }
     authority = authority.substr(0, colon);
   }
-  if (authority.empty() || authority.front() == '.' || authority.front() == '-') return false;
+  if (authority.empty() || authority.front() == '.' || authority.front() == '-') {
+    return false;
+  }
   return std::all_of(authority.begin(), authority.end(), [](char c) {
     return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '.' || c == '-';
   });
@@ -104,8 +111,11 @@ AndroidBridge::Intent& AndroidBridge::Intent::PutExtra(std::string_view name,
 }
 
 std::optional<std::string> AndroidBridge::Intent::GetStringExtra(std::string_view name) const {
-  for (const auto& [key, value] : extras_)
-    if (key == name) return value;
+  for (const auto& [key, value] : extras_) {
+    if (key == name) {
+      return value;
+    }
+  }
   return std::nullopt;
 }
 
@@ -119,9 +129,15 @@ AndroidBridge::Intent AndroidBridge::Intent::CreateChooser(const Intent& target,
 
 std::string AndroidBridge::Intent::Describe() const {
   std::string text = action_.empty() ? "(no action)" : action_;
-  if (!type_.empty()) text += " type=" + type_;
-  for (const auto& [key, value] : extras_) text += " " + key + "=\"" + Printable(value) + "\"";
-  if (target_) text += " -> " + target_->Describe();
+  if (!type_.empty()) {
+    text += " type=" + type_;
+  }
+  for (const auto& [key, value] : extras_) {
+    text += " " + key + "=\"" + Printable(value) + "\"";
+  }
+  if (target_) {
+    text += " -> " + target_->Describe();
+  }
   return text;
 }
 
@@ -163,33 +179,43 @@ std::optional<std::string> AndroidBridge::StorePageLink(std::string_view storeAd
                                                         std::string_view packageId,
                                                         std::string_view sourceTag) {
   std::string problem = PackageNameProblem(packageId);
-  if (problem.empty() && !sourceTag.empty() && !IsValidSourceTag(sourceTag))
+  if (problem.empty() && !sourceTag.empty() && !IsValidSourceTag(sourceTag)) {
     problem = "source tag is not letters, digits, '_', '-' or '.' (at most " +
               std::to_string(kMaxSourceTagLength) + ")";
+  }
   if (problem.empty()) {
     problem = AddressProblem(storeAddress);
-    if (problem.empty() && storeAddress.find_first_of("?#") != std::string_view::npos)
+    if (problem.empty() && storeAddress.find_first_of("?#") != std::string_view::npos) {
       problem = "store address already has a query";
-    if (!problem.empty()) problem = "store address: " + problem;
+    }
+    if (!problem.empty()) {
+      problem = "store address: " + problem;
+    }
   }
   if (!problem.empty()) {
     Refuse(CallKind::StorePageLink, packageId, std::move(problem));
     return std::nullopt;
   }
   std::string link = std::string(storeAddress) + "?id=" + std::string(packageId);
-  if (!sourceTag.empty()) link += "&referrer=utm_source%3D" + std::string(sourceTag);
+  if (!sourceTag.empty()) {
+    link += "&referrer=utm_source%3D" + std::string(sourceTag);
+  }
   Record(CallKind::StorePageLink, std::string(packageId));
   return link;
 }
 
 const std::vector<std::string>& AndroidBridge::InstalledPackages() {
-  if (!installed_) LoadInstalledPackages();
+  if (!installed_) {
+    LoadInstalledPackages();
+  }
   Record(CallKind::PackageQuery, "installed packages");
   return *installed_;
 }
 
 bool AndroidBridge::IsPackageInstalled(std::string_view packageId) {
-  if (!installed_) LoadInstalledPackages();
+  if (!installed_) {
+    LoadInstalledPackages();
+  }
   Record(CallKind::PackageQuery, Printable(packageId));
   return std::find(installed_->begin(), installed_->end(), packageId) != installed_->end();
 }
@@ -202,18 +228,23 @@ void AndroidBridge::SetInstalledPackages(const std::vector<std::string>& package
                                    "': " + problem);
       continue;
     }
-    if (std::find(installed_->begin(), installed_->end(), id) == installed_->end())
+    if (std::find(installed_->begin(), installed_->end(), id) == installed_->end()) {
       installed_->push_back(id);
+    }
   }
 }
 
 void AndroidBridge::LoadInstalledPackages() {
   installed_.emplace();
   const std::filesystem::path& folder = GetEngine().GetApplication().persistentDataPath;
-  if (folder.empty()) return;
+  if (folder.empty()) {
+    return;
+  }
   const std::filesystem::path path = folder / kInstalledPackagesFile;
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
+  if (!std::filesystem::exists(path, ec)) {
+    return;
+  }
   Log& log = GetEngine().GetLog();
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec || size > kMaxFileBytes) {
@@ -241,53 +272,78 @@ void AndroidBridge::LoadInstalledPackages() {
 
 std::vector<AndroidBridge::Call> AndroidBridge::CallsOf(CallKind kind) const {
   std::vector<Call> found;
-  for (const Call& call : calls_)
-    if (call.kind == kind) found.push_back(call);
+  for (const Call& call : calls_) {
+    if (call.kind == kind) {
+      found.push_back(call);
+    }
+  }
   return found;
 }
 
 std::string AndroidBridge::PackageNameProblem(std::string_view packageId) {
-  if (packageId.empty()) return "package identifier is empty";
-  if (packageId.size() > kMaxPackageNameLength)
+  if (packageId.empty()) {
+    return "package identifier is empty";
+  }
+  if (packageId.size() > kMaxPackageNameLength) {
     return "package identifier is longer than " + std::to_string(kMaxPackageNameLength);
+  }
   std::size_t segments = 0;
   std::size_t start = 0;
   while (start <= packageId.size()) {
     const std::size_t dot = std::min(packageId.find('.', start), packageId.size());
     const std::string_view segment = packageId.substr(start, dot - start);
-    if (segment.empty()) return "package identifier has an empty segment";
-    if (!IsAsciiLetter(segment.front()))
+    if (segment.empty()) {
+      return "package identifier has an empty segment";
+    }
+    if (!IsAsciiLetter(segment.front())) {
       return "package identifier segment does not start with a letter";
+    }
     if (!std::all_of(segment.begin(), segment.end(),
-                     [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; }))
+                     [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; })) {
       return "package identifier segment has a character other than letters, digits and '_'";
+    }
     ++segments;
     start = dot + 1;
   }
-  if (segments < 2) return "package identifier has fewer than two segments";
+  if (segments < 2) {
+    return "package identifier has fewer than two segments";
+  }
   return {};
 }
 
 std::string AndroidBridge::AddressProblem(std::string_view address) {
-  if (address.empty()) return "address is empty";
-  if (address.size() > kMaxAddressLength)
+  if (address.empty()) {
+    return "address is empty";
+  }
+  if (address.size() > kMaxAddressLength) {
     return "address is longer than " + std::to_string(kMaxAddressLength);
-  if (!std::all_of(address.begin(), address.end(), IsUrlCharacter))
+  }
+  if (!std::all_of(address.begin(), address.end(), IsUrlCharacter)) {
     return "address has a character not allowed in an address";
+  }
   const std::size_t colon = address.find(':');
-  if (colon == std::string_view::npos) return "address has no scheme";
+  if (colon == std::string_view::npos) {
+    return "address has no scheme";
+  }
   const std::string scheme = Lower(address.substr(0, colon));
-  if (scheme != "http" && scheme != "https" && scheme != "market")
+  if (scheme != "http" && scheme != "https" && scheme != "market") {
     return "scheme '" + Printable(scheme) + "' is not http, https or market";
+  }
   const std::string_view rest = address.substr(colon + 1);
-  if (!rest.starts_with("//")) return "address does not continue with '//'";
+  if (!rest.starts_with("//")) {
+    return "address does not continue with '//'";
+  }
   const std::string_view afterSlashes = rest.substr(2);
   if (scheme == "market") {
-    if (afterSlashes.empty()) return "market address is empty";
+    if (afterSlashes.empty()) {
+      return "market address is empty";
+    }
     return {};
   }
   const std::string_view authority = afterSlashes.substr(0, afterSlashes.find_first_of("/?#"));
-  if (!IsPlainHost(authority)) return "address has no plain host name";
+  if (!IsPlainHost(authority)) {
+    return "address has no plain host name";
+  }
   return {};
 }
 

@@ -16,7 +16,9 @@ void FirstAdNetworkSdk::Initialize(std::function<void(const InitializationStatus
   After(0.0, [this, onComplete = std::move(onComplete)] {
     initialized_ = true;
     LogInfo("First ad network initialised");
-    if (onComplete) onComplete(InitializationStatus{});
+    if (onComplete) {
+      onComplete(InitializationStatus{});
+    }
   });
 }
 
@@ -45,29 +47,36 @@ void FirstAdNetworkSdk::StartLoad(AdKind kind, const std::string& adUnitId,
   }
   const bool filled = DrawFill(kind);
   After(Policy(kind).loadSeconds, [this, filled, done = std::move(done)] {
-    if (filled)
+    if (filled) {
       done(std::nullopt);
-    else
+    } else {
       done(NoFillError());
+    }
   });
 }
 
 template <class Ad>
 void FirstAdNetworkSdk::Load(Ad& ad, AdKind kind) {
   const std::shared_ptr<FirstAdNetworkSdk*> sdk = ad.sdk_.lock();
-  if (!sdk || ad.destroyed_) return;
+  if (!sdk || ad.destroyed_) {
+    return;
+  }
   ad.loaded_ = false;
   const std::uint64_t generation = ++ad.loadGeneration_;
   (*sdk)->StartLoad(kind, ad.adUnitId_,
                     [weak = ad.weak_from_this(), generation](const std::optional<AdError>& error) {
                       const std::shared_ptr<Ad> self = weak.lock();
-                      if (!self || self->destroyed_ || self->loadGeneration_ != generation) return;
+                      if (!self || self->destroyed_ || self->loadGeneration_ != generation) {
+                        return;
+                      }
                       if (error) {
                         self->onAdFailedToLoad.Invoke(*error);
                         return;
                       }
                       self->loaded_ = true;
-                      if constexpr (std::is_same_v<Ad, BannerView>) self->visible_ = true;
+                      if constexpr (std::is_same_v<Ad, BannerView>) {
+                        self->visible_ = true;
+                      }
                       self->onAdLoaded.Invoke();
                     });
 }
@@ -75,13 +84,17 @@ void FirstAdNetworkSdk::Load(Ad& ad, AdKind kind) {
 template <class Ad>
 void FirstAdNetworkSdk::ShowFullScreen(Ad& ad, AdKind kind) {
   const std::shared_ptr<FirstAdNetworkSdk*> sdk = ad.sdk_.lock();
-  if (!sdk || ad.destroyed_) return;
+  if (!sdk || ad.destroyed_) {
+    return;
+  }
   FirstAdNetworkSdk& network = **sdk;
   const std::weak_ptr<Ad> weak = ad.weak_from_this();
   // Each event is dropped once the game has destroyed the object or let it go.
   const auto raise = [&network, weak](double delay, auto event) {
     network.After(delay, [weak, event] {
-      if (const std::shared_ptr<Ad> self = weak.lock(); self && !self->destroyed_) event(*self);
+      if (const std::shared_ptr<Ad> self = weak.lock(); self && !self->destroyed_) {
+        event(*self);
+      }
     });
   };
 
@@ -125,12 +138,17 @@ void FirstAdNetworkSdk::BannerView::LoadAd(const AdRequest& /*request*/) {
 }
 
 void FirstAdNetworkSdk::BannerView::Show() {
-  if (destroyed_) return;
+  if (destroyed_) {
+    return;
+  }
   const bool wasShowing = IsShowing();
   visible_ = true;
-  if (wasShowing || !loaded_) return;
-  if (const std::shared_ptr<FirstAdNetworkSdk*> sdk = sdk_.lock())
+  if (wasShowing || !loaded_) {
+    return;
+  }
+  if (const std::shared_ptr<FirstAdNetworkSdk*> sdk = sdk_.lock()) {
     (*sdk)->RecordShow(AdKind::Banner, adUnitId_);
+  }
 }
 
 void FirstAdNetworkSdk::BannerView::Hide() { visible_ = false; }

@@ -15,11 +15,15 @@ namespace platform {
 namespace {
 
 bool IsValidKey(const std::string& key) {
-  if (key.empty() || key.size() > RemoteConfig::kMaxKeyLength) return false;
+  if (key.empty() || key.size() > RemoteConfig::kMaxKeyLength) {
+    return false;
+  }
   const auto letter = [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
   };
-  if (!letter(key.front())) return false;
+  if (!letter(key.front())) {
+    return false;
+  }
   return std::all_of(key.begin(), key.end(),
                      [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
@@ -55,7 +59,9 @@ void RemoteConfig::CheckAndFixDependencies(DependencyCallback done) {
 
 void RemoteConfig::SetDefaults(std::map<std::string, std::string> defaults) {
   defaults_.clear();
-  for (auto& [key, value] : defaults) defaults_.emplace(key, std::move(value));
+  for (auto& [key, value] : defaults) {
+    defaults_.emplace(key, std::move(value));
+  }
 }
 
 void RemoteConfig::Fetch(double cacheExpirationSeconds, TaskCallback done) {
@@ -74,7 +80,9 @@ std::size_t RemoteConfig::CancelFetches() {
   std::size_t cancelled = 0;
   const std::int64_t next = DueFrame(1);
   for (PendingCall& call : pending_) {
-    if (!call.fetchDone || call.cancelled) continue;
+    if (!call.fetchDone || call.cancelled) {
+      continue;
+    }
     call.cancelled = true;
     call.dueFrame = next;
     ++cancelled;
@@ -88,25 +96,34 @@ std::size_t RemoteConfig::PendingFetches() const {
 }
 
 bool RemoteConfig::ActivateFetched() {
-  if (!fetched_) return false;
+  if (!fetched_) {
+    return false;
+  }
   active_ = std::move(*fetched_);
   fetched_.reset();
   return true;
 }
 
 ConfigValue RemoteConfig::GetValue(std::string_view key) const {
-  if (auto it = active_.find(key); it != active_.end())
+  if (auto it = active_.find(key); it != active_.end()) {
     return ConfigValue(it->second, ValueSource::Remote);
-  if (auto it = defaults_.find(key); it != defaults_.end())
+  }
+  if (auto it = defaults_.find(key); it != defaults_.end()) {
     return ConfigValue(it->second, ValueSource::Default);
+  }
   return {};
 }
 
 std::vector<std::string> RemoteConfig::Keys() const {
   std::vector<std::string> keys;
-  for (const auto& entry : active_) keys.push_back(entry.first);
-  for (const auto& entry : defaults_)
-    if (!active_.contains(entry.first)) keys.push_back(entry.first);
+  for (const auto& entry : active_) {
+    keys.push_back(entry.first);
+  }
+  for (const auto& entry : defaults_) {
+    if (!active_.contains(entry.first)) {
+      keys.push_back(entry.first);
+    }
+  }
   std::sort(keys.begin(), keys.end());
   return keys;
 }
@@ -129,10 +146,11 @@ void RemoteConfig::Frame() {
   }
   // Completions may start new calls; those wait for a later frame.
   for (PendingCall& call : due) {
-    if (call.dependencyDone)
+    if (call.dependencyDone) {
       call.dependencyDone(policy_.dependencyStatus);
-    else
+    } else {
       FinishFetch(call);
+    }
   }
 }
 
@@ -149,7 +167,9 @@ void RemoteConfig::FinishFetch(PendingCall& call) {
     if (!values) {
       const std::filesystem::path path = FilePath();
       std::string error;
-      if (!path.empty()) values = ReadValuesFile(path, error);
+      if (!path.empty()) {
+        values = ReadValuesFile(path, error);
+      }
       if (!error.empty()) {
         GetEngine().GetLog().Error("Remote config: " + error);
         task = {TaskStatus::Faulted, error};
@@ -175,7 +195,9 @@ std::optional<std::map<std::string, std::string>> RemoteConfig::ReadValuesFile(
   error.clear();
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) return std::map<std::string, std::string>{};
+  if (status.type() == fs::file_type::not_found) {
+    return std::map<std::string, std::string>{};
+  }
   const std::string where = path.string() + ": ";
   if (ec || !fs::is_regular_file(status)) {
     error = where + "not a readable file";

@@ -23,11 +23,16 @@ bool SecondAdNetworkSdk::Init(std::string appKey, const std::vector<AdUnit>& adU
     return false;
   }
   appKey_ = std::move(appKey);
-  for (AdUnit unit : adUnits)
-    if (!IsInitialized(unit)) units_.push_back(unit);
+  for (AdUnit unit : adUnits) {
+    if (!IsInitialized(unit)) {
+      units_.push_back(unit);
+    }
+  }
   initialized_ = true;
   LogInfo("Second ad network initialised with " + std::to_string(units_.size()) + " ad units");
-  if (IsInitialized(AdUnit::RewardedVideo)) LoadRewardedVideo();
+  if (IsInitialized(AdUnit::RewardedVideo)) {
+    LoadRewardedVideo();
+  }
   return true;
 }
 
@@ -55,7 +60,9 @@ void SecondAdNetworkSdk::LoadInterstitial() {
     After(0.0, [this, error = NotInitialisedError()] { onInterstitialAdLoadFailed.Invoke(error); });
     return;
   }
-  if (interstitialLoading_ || interstitialReady_) return;
+  if (interstitialLoading_ || interstitialReady_) {
+    return;
+  }
   interstitialLoading_ = true;
   const bool filled = DrawFill(AdKind::Interstitial);
   After(Policy(AdKind::Interstitial).loadSeconds, [this, filled] {
@@ -83,7 +90,9 @@ void SecondAdNetworkSdk::ShowInterstitial() {
 }
 
 void SecondAdNetworkSdk::LoadRewardedVideo() {
-  if (rewardedLoading_ || rewardedAvailable_) return;
+  if (rewardedLoading_ || rewardedAvailable_) {
+    return;
+  }
   rewardedLoading_ = true;
   const bool filled = DrawFill(AdKind::Rewarded);
   After(Policy(AdKind::Rewarded).loadSeconds, [this, filled] {
@@ -101,7 +110,9 @@ void SecondAdNetworkSdk::LoadRewardedVideo() {
 }
 
 void SecondAdNetworkSdk::SetRewardedAvailable(bool available) {
-  if (rewardedAvailable_ == available) return;
+  if (rewardedAvailable_ == available) {
+    return;
+  }
   rewardedAvailable_ = available;
   onRewardedVideoAvailabilityChanged.Invoke(available);
 }
@@ -129,8 +140,9 @@ void SecondAdNetworkSdk::ShowRewardedVideo() {
   rewardedShowing_ = true;
   RecordShow(AdKind::Rewarded, rewardedPlacement.placementName);
   After(0.0, [this] { onRewardedVideoAdOpened.Invoke(); });
-  if (policy.rewardedOutcome == RewardedOutcome::Watched)
+  if (policy.rewardedOutcome == RewardedOutcome::Watched) {
     After(policy.openSeconds, [this] { onRewardedVideoAdRewarded.Invoke(rewardedPlacement); });
+  }
   After(policy.openSeconds, [this] {
     rewardedShowing_ = false;
     onRewardedVideoAdClosed.Invoke();
@@ -150,7 +162,9 @@ void SecondAdNetworkSdk::LoadBanner(AdSize size, AdPosition position) {
   const std::uint64_t generation = bannerGeneration_;
   const bool filled = DrawFill(AdKind::Banner);
   After(Policy(AdKind::Banner).loadSeconds, [this, filled, generation] {
-    if (generation != bannerGeneration_) return;
+    if (generation != bannerGeneration_) {
+      return;
+    }
     bannerLoading_ = false;
     if (filled) {
       bannerLoaded_ = true;
@@ -163,7 +177,9 @@ void SecondAdNetworkSdk::LoadBanner(AdSize size, AdPosition position) {
 }
 
 void SecondAdNetworkSdk::DisplayBanner() {
-  if (!bannerLoaded_ || bannerVisible_) return;
+  if (!bannerLoaded_ || bannerVisible_) {
+    return;
+  }
   bannerVisible_ = true;
   RecordShow(AdKind::Banner, "DefaultBanner");
 }

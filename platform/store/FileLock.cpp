@@ -54,7 +54,9 @@ FileLock::~FileLock() { Release(); }
 
 // Closing the last descriptor of the open file is what lets the lock go.
 void FileLock::Release() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
   fd_ = -1;
 }
 

@@ -58,7 +58,9 @@ struct TweenPool {
   bool advancing = false;
 
   TweenEntry* Find(std::uint32_t index, std::uint32_t generation) {
-    if (index >= entries.size()) return nullptr;
+    if (index >= entries.size()) {
+      return nullptr;
+    }
     TweenEntry& e = entries[index];
     return e.active && e.generation == generation ? &e : nullptr;
   }
@@ -110,7 +112,9 @@ void Apply(AnyChannel& channel, float share) {
 
 // Where a finished tween rests: the end, or the start after an even number of yoyo loops.
 float FinalPosition(const TweenEntry& e) {
-  if (e.loopType == LoopType::Yoyo && e.loops > 0 && e.loops % 2 == 0) return 0.0f;
+  if (e.loopType == LoopType::Yoyo && e.loops > 0 && e.loops % 2 == 0) {
+    return 0.0f;
+  }
   return 1.0f;
 }
 
@@ -121,9 +125,13 @@ void Finish(TweenPool& pool, std::uint32_t index, bool alive) {
   AnyChannel channel = std::move(e.channel);
   std::function<void()> onComplete = std::move(e.onComplete);
   pool.End(index);
-  if (!alive) return;
+  if (!alive) {
+    return;
+  }
   Apply(channel, share);
-  if (onComplete) onComplete();
+  if (onComplete) {
+    onComplete();
+  }
 }
 
 // Advances entry index by dt seconds of its clock.
@@ -135,11 +143,15 @@ void Step(TweenPool& pool, std::uint32_t index, float dt) {
     return;
   }
   e.elapsed += dt;
-  if (e.elapsed < e.delay) return;
+  if (e.elapsed < e.delay) {
+    return;
+  }
   if (!e.started) {
     e.started = true;
     CaptureStart(e.channel);
-    if (!pool.Find(index, generation)) return;
+    if (!pool.Find(index, generation)) {
+      return;
+    }
   }
   const double t = e.elapsed - e.delay;
   const double duration = e.duration;
@@ -172,8 +184,11 @@ bool Tween::IsActive() const {
 }
 
 Tween& Tween::SetEase(Ease ease) {
-  if (auto pool = pool_.lock())
-    if (TweenEntry* e = pool->Find(index_, generation_)) e->ease = ease;
+  if (auto pool = pool_.lock()) {
+    if (TweenEntry* e = pool->Find(index_, generation_)) {
+      e->ease = ease;
+    }
+  }
   return *this;
 }
 
@@ -188,28 +203,41 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-  if (auto pool = pool_.lock())
-    if (TweenEntry* e = pool->Find(index_, generation_)) e->delay = std::max(seconds, 0.0f);
+  if (auto pool = pool_.lock()) {
+    if (TweenEntry* e = pool->Find(index_, generation_)) {
+      e->delay = std::max(seconds, 0.0f);
+    }
+  }
   return *this;
 }
 
 Tween& Tween::SetUpdate(bool ignoreTimeScale) {
-  if (auto pool = pool_.lock())
-    if (TweenEntry* e = pool->Find(index_, generation_)) e->realTime = ignoreTimeScale;
+  if (auto pool = pool_.lock()) {
+    if (TweenEntry* e = pool->Find(index_, generation_)) {
+      e->realTime = ignoreTimeScale;
+    }
+  }
   return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> action) {
-  if (auto pool = pool_.lock())
-    if (TweenEntry* e = pool->Find(index_, generation_)) e->onComplete = std::move(action);
+  if (auto pool = pool_.lock()) {
+    if (TweenEntry* e = pool->Find(index_, generation_)) {
+      e->onComplete = std::move(action);
+    }
+  }
   return *this;
 }
 
 void Tween::Kill(bool complete) {
   auto pool = pool_.lock();
-  if (!pool) return;
+  if (!pool) {
+    return;
+  }
   TweenEntry* e = pool->Find(index_, generation_);
-  if (!e) return;
+  if (!e) {
+    return;
+  }
   if (!complete) {
     pool->End(index_);
     return;
@@ -219,7 +247,9 @@ void Tween::Kill(bool complete) {
   if (alive && !e->started) {
     e->started = true;
     CaptureStart(e->channel);
-    if (!pool->Find(index_, generation_)) return;
+    if (!pool->Find(index_, generation_)) {
+      return;
+    }
   }
   Finish(*pool, index_, alive);
 }
@@ -239,11 +269,15 @@ template <class T>
 Tween Add(const std::shared_ptr<TweenPool>& pool, Object& target, std::function<T()> getter,
           std::function<void(T)> setter, T end, float duration, TweenProperty property,
           const void* key, auto&& makeHandle) {
-  if (!key) key = &target;
+  if (!key) {
+    key = &target;
+  }
   if (property != TweenProperty::Custom) {
     for (std::uint32_t i = 0; i < pool->entries.size(); ++i) {
       const TweenEntry& other = pool->entries[i];
-      if (other.active && other.key == key && other.property == property) pool->End(i);
+      if (other.active && other.key == key && other.property == property) {
+        pool->End(i);
+      }
     }
   }
   std::uint32_t index;
@@ -260,7 +294,9 @@ Tween Add(const std::shared_ptr<TweenPool>& pool, Object& target, std::function<
   e.generation = generation;
   e.active = true;
   e.fresh = pool->advancing;
-  if (e.fresh) pool->freshSlots.push_back(index);
+  if (e.fresh) {
+    pool->freshSlots.push_back(index);
+  }
   e.property = property;
   e.duration = std::max(duration, 0.0f);
   e.key = key;
@@ -296,7 +332,9 @@ int Tweener::Kill(const Object& target, bool complete) {
   int killed = 0;
   for (std::uint32_t i = 0; i < pool_->entries.size(); ++i) {
     const TweenEntry& e = pool_->entries[i];
-    if (!e.active || e.target.Get() != &target) continue;
+    if (!e.active || e.target.Get() != &target) {
+      continue;
+    }
     Tween(pool_, i, e.generation).Kill(complete);
     ++killed;
   }
@@ -304,8 +342,11 @@ int Tweener::Kill(const Object& target, bool complete) {
 }
 
 void Tweener::KillAll() {
-  for (std::uint32_t i = 0; i < pool_->entries.size(); ++i)
-    if (pool_->entries[i].active) pool_->End(i);
+  for (std::uint32_t i = 0; i < pool_->entries.size(); ++i) {
+    if (pool_->entries[i].active) {
+      pool_->End(i);
+    }
+  }
 }
 
 std::size_t Tweener::ActiveCount() const { return pool_->activeCount; }
@@ -317,21 +358,31 @@ void Tweener::Frame() {
   // Entries added during the pass land at the end or in free slots; both are marked fresh.
   for (std::uint32_t i = 0; i < pool.entries.size(); ++i) {
     TweenEntry& e = pool.entries[i];
-    if (!e.active || e.fresh) continue;
+    if (!e.active || e.fresh) {
+      continue;
+    }
     try {
       Step(pool, i, e.realTime ? time.unscaledDeltaTime : time.deltaTime);
     } catch (const std::exception& error) {
       GetEngine().GetLog().Error(std::string("Tween failed and was stopped: ") + error.what());
-      if (pool.entries[i].active) pool.End(i);
+      if (pool.entries[i].active) {
+        pool.End(i);
+      }
     } catch (...) {
       GetEngine().GetLog().Error("Tween failed and was stopped: unknown exception");
-      if (pool.entries[i].active) pool.End(i);
+      if (pool.entries[i].active) {
+        pool.End(i);
+      }
     }
   }
   pool.advancing = false;
-  for (std::uint32_t i : pool.freshSlots) pool.entries[i].fresh = false;
+  for (std::uint32_t i : pool.freshSlots) {
+    pool.entries[i].fresh = false;
+  }
   pool.freshSlots.clear();
-  for (std::uint32_t i : pool.pendingReclaim) pool.Reclaim(i);
+  for (std::uint32_t i : pool.pendingReclaim) {
+    pool.Reclaim(i);
+  }
   pool.pendingReclaim.clear();
 }
 

@@ -3,7 +3,9 @@
 namespace platform {
 
 bool Button::Press() {
-  if (!AcceptsInput()) return false;
+  if (!AcceptsInput()) {
+    return false;
+  }
   onClick.Invoke();
   return true;
 }

@@ -9,7 +9,9 @@
 #include "platform/ui/UiInput.h"
 
 EventTriggerListener& EventTriggerListener::Get(platform::GameObject& element) {
-  if (auto* listener = element.GetComponent<EventTriggerListener>()) return *listener;
+  if (auto* listener = element.GetComponent<EventTriggerListener>()) {
+    return *listener;
+  }
   return element.AddComponent<EventTriggerListener>();
 }
 
@@ -18,8 +20,12 @@ platform::UiListenerHandle EventTriggerListener::OnClickAddListener(platform::Bu
                                                                     bool isNeedClickAudio) {
   platform::UiInput& input = button.GetEngine().Get<platform::UiInput>();
   return button.onClick.AddListener([&input, action = std::move(action), isNeedClickAudio] {
-    if (isNeedClickAudio) input.PlayClickSound();
-    if (action) action();
+    if (isNeedClickAudio) {
+      input.PlayClickSound();
+    }
+    if (action) {
+      action();
+    }
   });
 }
 
@@ -28,14 +34,20 @@ platform::UiListenerHandle EventTriggerListener::OnToggleValueChangedListener(
   platform::UiInput& input = toggle.GetEngine().Get<platform::UiInput>();
   return toggle.onValueChanged.AddListener(
       [&input, action = std::move(action), isNeedClickAudio](bool isOn) {
-        if (isNeedClickAudio) input.PlayClickSound();
-        if (action) action(isOn);
+        if (isNeedClickAudio) {
+          input.PlayClickSound();
+        }
+        if (action) {
+          action(isOn);
+        }
       });
 }
 
 void EventTriggerListener::Forward(const VoidDelegate& callback) {
   // A copy, so a callback that replaces itself or destroys the element finishes safely.
-  if (!callback) return;
+  if (!callback) {
+    return;
+  }
   const VoidDelegate call = callback;
   call(platform::Ref<platform::GameObject>(gameObject()), pos);
 }

@@ -19,7 +19,9 @@ void Image::SetSprite(std::string_view name) {
 }
 
 void Image::SetNativeSize() {
-  if (sprite.empty()) return;
+  if (sprite.empty()) {
+    return;
+  }
   RectTransform::Ensure(gameObject()).SetSize(sprite.width, sprite.height);
 }
 

@@ -28,8 +28,11 @@ bool IsScreenCanvasObject(const GameObject& object) {
 // The outermost screen-space canvas at or above object, or nullptr.
 const GameObject* OutermostCanvas(const GameObject& object) {
   const GameObject* found = nullptr;
-  for (const GameObject* o = &object; o; o = o->Parent())
-    if (IsScreenCanvasObject(*o)) found = o;
+  for (const GameObject* o = &object; o; o = o->Parent()) {
+    if (IsScreenCanvasObject(*o)) {
+      found = o;
+    }
+  }
   return found;
 }
 
@@ -49,7 +52,9 @@ glm::mat4 LocalMatrix(const GameObject& object) {
 
 std::optional<glm::vec2> InverseMapPoint(const glm::mat4& localToCanvas, glm::vec2 canvasPoint) {
   const glm::mat3 affine = Affine2D(localToCanvas);
-  if (std::fabs(glm::determinant(affine)) < kMinDeterminant) return std::nullopt;
+  if (std::fabs(glm::determinant(affine)) < kMinDeterminant) {
+    return std::nullopt;
+  }
   return glm::vec2(glm::inverse(affine) * glm::vec3(canvasPoint, 1.0f));
 }
 
@@ -58,17 +63,24 @@ Rect CanvasRect() {
 }
 
 RectTransform& RectTransform::Ensure(GameObject& object) {
-  if (auto* existing = object.GetComponent<RectTransform>()) return *existing;
+  if (auto* existing = object.GetComponent<RectTransform>()) {
+    return *existing;
+  }
   return object.AddComponent<RectTransform>();
 }
 
 template <class F>
 void RectTransform::KeepChildren(F&& change) {
   std::vector<std::pair<RectTransform*, glm::vec2>> kept;
-  for (RectTransform* r : gameObject().GetComponentsInChildren<RectTransform>(true))
-    if (r != this) kept.emplace_back(r, r->anchoredPosition());
+  for (RectTransform* r : gameObject().GetComponentsInChildren<RectTransform>(true)) {
+    if (r != this) {
+      kept.emplace_back(r, r->anchoredPosition());
+    }
+  }
   change();
-  for (auto& [r, position] : kept) r->SetAnchoredPosition(position);
+  for (auto& [r, position] : kept) {
+    r->SetAnchoredPosition(position);
+  }
 }
 
 void RectTransform::SetAnchorMin(glm::vec2 anchor) { SetAnchors(anchor, anchorMax_); }
@@ -104,7 +116,9 @@ bool RectTransform::IsScreenCanvas() const {
 
 Rect RectTransform::ParentRect() const {
   const GameObject* parent = gameObject().Parent();
-  if (!parent) return CanvasRect();
+  if (!parent) {
+    return CanvasRect();
+  }
   const RectTransform* parentRect = parent->GetComponent<RectTransform>();
   return parentRect ? parentRect->rect() : CanvasRect();
 }
@@ -128,7 +142,9 @@ void RectTransform::SetAnchoredPosition(glm::vec2 position) {
 }
 
 Rect RectTransform::rect() const {
-  if (IsScreenCanvas()) return CanvasRect();
+  if (IsScreenCanvas()) {
+    return CanvasRect();
+  }
   const glm::vec2 size = ParentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
@@ -136,8 +152,9 @@ Rect RectTransform::rect() const {
 glm::mat4 RectTransform::LocalToCanvasMatrix() const {
   const GameObject* canvas = OutermostCanvas(gameObject());
   glm::mat4 m(1.0f);
-  for (const GameObject* o = &gameObject(); o && o != canvas; o = o->Parent())
+  for (const GameObject* o = &gameObject(); o && o != canvas; o = o->Parent()) {
     m = LocalMatrix(*o) * m;
+  }
   return glm::translate(glm::mat4(1.0f),
                         glm::vec3(Canvas::kWidth * 0.5f, Canvas::kHeight * 0.5f, 0.0f)) *
          m;

@@ -6,10 +6,16 @@
 namespace platform {
 
 bool Selectable::IsInteractable() const {
-  if (!interactable) return false;
-  for (const GameObject* o = &gameObject(); o; o = o->Parent())
-    for (const CanvasGroup* group : o->GetComponents<CanvasGroup>())
-      if (group->enabled() && !group->interactable) return false;
+  if (!interactable) {
+    return false;
+  }
+  for (const GameObject* o = &gameObject(); o; o = o->Parent()) {
+    for (const CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
+      if (group->enabled() && !group->interactable) {
+        return false;
+      }
+    }
+  }
   return true;
 }
 

@@ -3,7 +3,9 @@
 namespace platform {
 
 void Toggle::SetIsOn(bool on) {
-  if (on == isOn_) return;
+  if (on == isOn_) {
+    return;
+  }
   SetIsOnWithoutNotify(on);
   onValueChanged.Invoke(on);
 }
@@ -14,13 +16,17 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 }
 
 bool Toggle::Press() {
-  if (!AcceptsInput()) return false;
+  if (!AcceptsInput()) {
+    return false;
+  }
   SetIsOn(!isOn_);
   return true;
 }
 
 void Toggle::UpdateGraphic() {
-  if (Graphic* mark = graphic.Get(); mark && mark->enabled() != isOn_) mark->SetEnabled(isOn_);
+  if (Graphic* mark = graphic.Get(); mark && mark->enabled() != isOn_) {
+    mark->SetEnabled(isOn_);
+  }
 }
 
 }  // namespace platform

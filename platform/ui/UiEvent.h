@@ -26,7 +26,9 @@ class UiEvent {
 
   // Adds a listener at the end; an empty function is ignored (empty handle).
   UiListenerHandle AddListener(Listener listener) {
-    if (!listener) return {};
+    if (!listener) {
+      return {};
+    }
     const UiListenerHandle handle{++lastId_};
     entries_.push_back({handle.id, std::make_shared<Listener>(std::move(listener))});
     return handle;
@@ -46,13 +48,19 @@ class UiEvent {
 
   // Calls every listener present now, in order.
   void Invoke(Args... args) const {
-    if (entries_.empty()) return;
+    if (entries_.empty()) {
+      return;
+    }
     // The snapshot owns the callables: after this line nothing of *this is touched, so a
     // listener may destroy the owner of this event.
     std::vector<std::shared_ptr<Listener>> snapshot;
     snapshot.reserve(entries_.size());
-    for (const Entry& e : entries_) snapshot.push_back(e.listener);
-    for (const auto& listener : snapshot) (*listener)(args...);
+    for (const Entry& e : entries_) {
+      snapshot.push_back(e.listener);
+    }
+    for (const auto& listener : snapshot) {
+      (*listener)(args...);
+    }
   }
 
  private:

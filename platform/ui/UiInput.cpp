@@ -32,14 +32,20 @@ namespace {
 
 template <class T>
 bool HasEnabled(const GameObject& object) {
-  for (const auto& c : object.Components())
-    if (dynamic_cast<const T*>(c.get()) && c->enabled() && !c->IsDestroying()) return true;
+  for (const auto& c : object.Components()) {
+    if (dynamic_cast<const T*>(c.get()) && c->enabled() && !c->IsDestroying()) {
+      return true;
+    }
+  }
   return false;
 }
 
 bool HasTargetGraphic(const GameObject& object) {
-  for (const Graphic* g : object.GetComponents<Graphic>())
-    if (g->enabled() && g->raycastTarget) return true;
+  for (const Graphic* g : object.GetComponents<Graphic>()) {
+    if (g->enabled() && g->raycastTarget) {
+      return true;
+    }
+  }
   return false;
 }
 
@@ -62,41 +68,59 @@ std::string Who(const Component& c) { return c.gameObject().Path() + " (" + c.Ty
 // first, and each is skipped if an earlier one destroyed or disabled it.
 template <class H, class Call>
 void Send(Engine& engine, GameObject* object, const char* hook, Call call) {
-  if (!object) return;
+  if (!object) {
+    return;
+  }
   std::vector<Ref<Component>> receivers;
-  for (const auto& c : object->Components())
-    if (dynamic_cast<H*>(c.get())) receivers.emplace_back(c.get());
+  for (const auto& c : object->Components()) {
+    if (dynamic_cast<H*>(c.get())) {
+      receivers.emplace_back(c.get());
+    }
+  }
   for (const Ref<Component>& r : receivers) {
     Component* c = r.Get();
-    if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+    if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) {
+      continue;
+    }
     Guarded(engine, Who(*c), hook, [&] { call(*dynamic_cast<H*>(c)); });
   }
 }
 
 // The Button or, failing that, the Toggle a click presses.
 Selectable* Clickable(const GameObject& object) {
-  if (Button* b = object.GetComponent<Button>()) return b;
+  if (Button* b = object.GetComponent<Button>()) {
+    return b;
+  }
   return object.GetComponent<Toggle>();
 }
 
 glm::vec2 CentreOf(const GameObject& object) {
-  if (const auto* r = object.GetComponent<RectTransform>()) return r->CanvasCenter();
+  if (const auto* r = object.GetComponent<RectTransform>()) {
+    return r->CanvasCenter();
+  }
   return {Canvas::kWidth * 0.5f, Canvas::kHeight * 0.5f};
 }
 
 bool IsScreenCanvas(const GameObject& object) {
-  for (const Canvas* c : object.GetComponents<Canvas>())
-    if (c->enabled() && c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay) return true;
+  for (const Canvas* c : object.GetComponents<Canvas>()) {
+    if (c->enabled() && c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay) {
+      return true;
+    }
+  }
   return false;
 }
 
 void CollectCanvases(GameObject& object, std::vector<GameObject*>& found) {
-  if (!object.ActiveInHierarchy()) return;
+  if (!object.ActiveInHierarchy()) {
+    return;
+  }
   if (IsScreenCanvas(object)) {
     found.push_back(&object);
     return;
   }
-  for (GameObject* child : object.Children()) CollectCanvases(*child, found);
+  for (GameObject* child : object.Children()) {
+    CollectCanvases(*child, found);
+  }
 }
 
 struct Clip {
@@ -114,15 +138,20 @@ struct HitSearch {
   [[nodiscard]] bool InsideClips() const {
     for (const Clip& clip : clips) {
       const std::optional<glm::vec2> local = InverseMapPoint(clip.localToCanvas, point);
-      if (!local || !clip.rect.Contains(*local)) return false;
+      if (!local || !clip.rect.Contains(*local)) {
+        return false;
+      }
     }
     return true;
   }
 
   // Depth first in drawing order, so the last graphic hit is the topmost.
   void Visit(GameObject& object, const glm::mat4& localToCanvas, bool passThrough) {
-    for (const CanvasGroup* g : object.GetComponents<CanvasGroup>())
-      if (g->enabled() && !g->blocksRaycasts) passThrough = true;
+    for (const CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
+      if (g->enabled() && !g->blocksRaycasts) {
+        passThrough = true;
+      }
+    }
     const RectTransform* rect = object.GetComponent<RectTransform>();
     if (rect && !passThrough && HasTargetGraphic(object)) {
       const std::optional<glm::vec2> local = InverseMapPoint(localToCanvas, point);
@@ -132,10 +161,17 @@ struct HitSearch {
       }
     }
     const bool masks = rect && HasEnabled<RectMask>(object);
-    if (masks) clips.push_back({localToCanvas, rect->rect()});
-    for (GameObject* child : object.Children())
-      if (child->ActiveSelf()) Visit(*child, localToCanvas * LocalMatrix(*child), passThrough);
-    if (masks) clips.pop_back();
+    if (masks) {
+      clips.push_back({localToCanvas, rect->rect()});
+    }
+    for (GameObject* child : object.Children()) {
+      if (child->ActiveSelf()) {
+        Visit(*child, localToCanvas * LocalMatrix(*child), passThrough);
+      }
+    }
+    if (masks) {
+      clips.pop_back();
+    }
   }
 };
 
@@ -156,10 +192,16 @@ std::string_view UiInputResultText(UiInputResult result) {
 }
 
 UiInputResult UiInput::Click(GameObject& object) {
-  if (!object.ActiveInHierarchy()) return UiInputResult::Inactive;
+  if (!object.ActiveInHierarchy()) {
+    return UiInputResult::Inactive;
+  }
   if (const Selectable* s = Clickable(object)) {
-    if (!s->enabled()) return UiInputResult::Disabled;
-    if (!s->IsInteractable()) return UiInputResult::NotInteractable;
+    if (!s->enabled()) {
+      return UiInputResult::Disabled;
+    }
+    if (!s->IsInteractable()) {
+      return UiInputResult::NotInteractable;
+    }
   } else if (!HasEnabled<PointerHandler>(object)) {
     return UiInputResult::NoButton;
   }
@@ -172,7 +214,9 @@ UiInputResult UiInput::Click(GameObject& object) {
                        [&](PointerHandler& h) { h.OnPointerDown(data); });
   Send<PointerHandler>(GetEngine(), keep.Get(), "OnPointerUp",
                        [&](PointerHandler& h) { h.OnPointerUp(data); });
-  if (GameObject* o = keep.Get()) SendClick(*o, data);
+  if (GameObject* o = keep.Get()) {
+    SendClick(*o, data);
+  }
   return UiInputResult::Done;
 }
 
@@ -181,7 +225,9 @@ void UiInput::SendClick(GameObject& object, PointerEventData& data) {
   Send<PointerHandler>(GetEngine(), &object, "OnPointerClick",
                        [&](PointerHandler& h) { h.OnPointerClick(data); });
   GameObject* o = keep.Get();
-  if (!o || !o->ActiveInHierarchy()) return;
+  if (!o || !o->ActiveInHierarchy()) {
+    return;
+  }
   // Press re-checks: a pointer handler may have disabled or greyed out the widget.
   if (Button* b = o->GetComponent<Button>()) {
     Guarded(GetEngine(), Who(*b), "onClick", [&] { b->Press(); });
@@ -191,11 +237,17 @@ void UiInput::SendClick(GameObject& object, PointerEventData& data) {
 }
 
 UiInputResult UiInput::Drag(GameObject& object, glm::vec2 offset) {
-  if (!object.ActiveInHierarchy()) return UiInputResult::Inactive;
+  if (!object.ActiveInHierarchy()) {
+    return UiInputResult::Inactive;
+  }
   Slider* slider = object.GetComponent<Slider>();
   if (slider) {
-    if (!slider->enabled()) return UiInputResult::Disabled;
-    if (!slider->IsInteractable()) return UiInputResult::NotInteractable;
+    if (!slider->enabled()) {
+      return UiInputResult::Disabled;
+    }
+    if (!slider->IsInteractable()) {
+      return UiInputResult::NotInteractable;
+    }
   } else if (!HasEnabled<DragHandler>(object)) {
     return UiInputResult::NotDraggable;
   }
@@ -210,10 +262,12 @@ UiInputResult UiInput::Drag(GameObject& object, glm::vec2 offset) {
   data.delta = offset;
   data.position = start + offset;
   Send<DragHandler>(GetEngine(), keep.Get(), "OnDrag", [&](DragHandler& h) { h.OnDrag(data); });
-  if (GameObject* o = keep.Get())
-    if (Slider* s = o->GetComponent<Slider>())
+  if (GameObject* o = keep.Get()) {
+    if (Slider* s = o->GetComponent<Slider>()) {
       Guarded(GetEngine(), Who(*s), "onValueChanged",
               [&] { s->SetFromCanvasPoint(data.position); });
+    }
+  }
   data.delta = glm::vec2(0.0f);
   data.dragging = false;
   Send<DragHandler>(GetEngine(), keep.Get(), "OnEndDrag",
@@ -223,7 +277,9 @@ UiInputResult UiInput::Drag(GameObject& object, glm::vec2 offset) {
 
 UiHit UiInput::HitTest(glm::vec2 canvasPoint) const {
   std::vector<GameObject*> canvases;
-  for (GameObject* root : GetEngine().Roots()) CollectCanvases(*root, canvases);
+  for (GameObject* root : GetEngine().Roots()) {
+    CollectCanvases(*root, canvases);
+  }
   std::stable_sort(canvases.begin(), canvases.end(), [](GameObject* a, GameObject* b) {
     return a->GetComponent<Canvas>()->sortingOrder < b->GetComponent<Canvas>()->sortingOrder;
   });
@@ -238,17 +294,23 @@ UiHit UiInput::HitTest(glm::vec2 canvasPoint) const {
   UiHit hit;
   hit.graphic = search.best;
   for (GameObject* o = search.best; o; o = o->Parent()) {
-    if (!hit.target && (HasEnabled<Selectable>(*o) || HasEnabled<PointerHandler>(*o)))
+    if (!hit.target && (HasEnabled<Selectable>(*o) || HasEnabled<PointerHandler>(*o))) {
       hit.target = o;
-    if (!hit.dragTarget && (HasEnabled<DragHandler>(*o) || HasEnabled<Slider>(*o)))
+    }
+    if (!hit.dragTarget && (HasEnabled<DragHandler>(*o) || HasEnabled<Slider>(*o))) {
       hit.dragTarget = o;
-    if (o == search.bestCanvas) break;
+    }
+    if (o == search.bestCanvas) {
+      break;
+    }
   }
   return hit;
 }
 
 void UiInput::UpdateHover(const Ref<GameObject>& target, glm::vec2 point) {
-  if (hovered_ == target) return;
+  if (hovered_ == target) {
+    return;
+  }
   PointerEventData data;
   data.position = point;
   if (GameObject* old = hovered_.Get()) {
@@ -267,23 +329,30 @@ void UiInput::UpdateHover(const Ref<GameObject>& target, glm::vec2 point) {
 
 void UiInput::PointerMove(glm::vec2 canvasPoint) {
   UpdateHover(HitTest(canvasPoint).target, canvasPoint);
-  if (!pressing_) return;
+  if (!pressing_) {
+    return;
+  }
   PointerEventData data;
   data.position = canvasPoint;
   data.pressPosition = pressPosition_;
   data.delta = canvasPoint - lastPosition_;
   lastPosition_ = canvasPoint;
   GameObject* dragObject = dragTarget_.Get();
-  if (!dragging_ && dragObject && glm::distance(canvasPoint, pressPosition_) >= kDragThreshold)
+  if (!dragging_ && dragObject && glm::distance(canvasPoint, pressPosition_) >= kDragThreshold) {
     StartDrag(*dragObject, data);
+  }
   dragObject = dragTarget_.Get();
-  if (!dragging_ || !dragObject) return;
+  if (!dragging_ || !dragObject) {
+    return;
+  }
   data.target = Ref<GameObject>(dragObject);
   data.dragging = true;
   Send<DragHandler>(GetEngine(), dragObject, "OnDrag", [&](DragHandler& h) { h.OnDrag(data); });
-  if (GameObject* o = dragTarget_.Get())
-    if (Slider* s = o->GetComponent<Slider>())
+  if (GameObject* o = dragTarget_.Get()) {
+    if (Slider* s = o->GetComponent<Slider>()) {
       Guarded(GetEngine(), Who(*s), "onValueChanged", [&] { s->SetFromCanvasPoint(canvasPoint); });
+    }
+  }
 }
 
 void UiInput::StartDrag(GameObject& object, PointerEventData& data) {
@@ -305,7 +374,9 @@ void UiInput::StartDrag(GameObject& object, PointerEventData& data) {
 }
 
 void UiInput::PointerDown(glm::vec2 canvasPoint) {
-  if (pressing_) return;
+  if (pressing_) {
+    return;
+  }
   const UiHit hit = HitTest(canvasPoint);
   UpdateHover(hit.target, canvasPoint);
   pressing_ = true;
@@ -316,19 +387,25 @@ void UiInput::PointerDown(glm::vec2 canvasPoint) {
   dragTarget_ = hit.dragTarget;
   pressPosition_ = lastPosition_ = canvasPoint;
   GameObject* target = pressed_.Get();
-  if (!target) return;
+  if (!target) {
+    return;
+  }
   PointerEventData data;
   data.position = data.pressPosition = canvasPoint;
   data.target = Ref<GameObject>(target);
   Send<PointerHandler>(GetEngine(), target, "OnPointerDown",
                        [&](PointerHandler& h) { h.OnPointerDown(data); });
-  if (GameObject* o = pressed_.Get())
-    if (Slider* s = o->GetComponent<Slider>())
+  if (GameObject* o = pressed_.Get()) {
+    if (Slider* s = o->GetComponent<Slider>()) {
       Guarded(GetEngine(), Who(*s), "onValueChanged", [&] { s->SetFromCanvasPoint(canvasPoint); });
+    }
+  }
 }
 
 void UiInput::PointerUp(glm::vec2 canvasPoint) {
-  if (!pressing_) return;
+  if (!pressing_) {
+    return;
+  }
   pressing_ = false;
   PointerEventData data;
   data.position = canvasPoint;
@@ -368,38 +445,48 @@ nlohmann::json DescribeWidget(const GameObject& object) {
   out["path"] = object.Path();
   out["active"] = object.ActiveInHierarchy();
   out["activeSelf"] = object.ActiveSelf();
-  if (const auto* r = object.GetComponent<RectTransform>())
+  if (const auto* r = object.GetComponent<RectTransform>()) {
     out["rect"] = RectJson(r->CanvasBounds());
-  if (const auto* t = object.GetComponent<Text>())
+  }
+  if (const auto* t = object.GetComponent<Text>()) {
     out["text"] = {{"text", t->text},
                    {"color", ToHtmlStringRGBA(t->color)},
                    {"fontSize", t->fontSize},
                    {"enabled", t->enabled()}};
-  if (const auto* i = object.GetComponent<Image>())
+  }
+  if (const auto* i = object.GetComponent<Image>()) {
     out["image"] = {{"sprite", i->sprite.name},
                     {"color", ToHtmlStringRGBA(i->color)},
                     {"fillAmount", i->fillAmount()},
                     {"enabled", i->enabled()}};
-  if (const auto* i = object.GetComponent<RawImage>())
+  }
+  if (const auto* i = object.GetComponent<RawImage>()) {
     out["rawImage"] = {{"texture", i->texture.name},
                        {"color", ToHtmlStringRGBA(i->color)},
                        {"enabled", i->enabled()}};
-  if (const auto* b = object.GetComponent<Button>())
+  }
+  if (const auto* b = object.GetComponent<Button>()) {
     out["button"] = {{"enabled", b->enabled()}, {"interactable", b->IsInteractable()}};
-  if (const auto* t = object.GetComponent<Toggle>())
+  }
+  if (const auto* t = object.GetComponent<Toggle>()) {
     out["toggle"] = {
         {"isOn", t->isOn()}, {"enabled", t->enabled()}, {"interactable", t->IsInteractable()}};
-  if (const auto* s = object.GetComponent<Slider>())
+  }
+  if (const auto* s = object.GetComponent<Slider>()) {
     out["slider"] = {{"value", s->value()},
                      {"minValue", s->minValue()},
                      {"maxValue", s->maxValue()},
                      {"wholeNumbers", s->wholeNumbers()},
                      {"interactable", s->IsInteractable()}};
-  if (const auto* s = object.GetComponent<ScrollRect>())
+  }
+  if (const auto* s = object.GetComponent<ScrollRect>()) {
     out["scroll"] = {{"horizontalNormalizedPosition", s->horizontalNormalizedPosition()},
                      {"dragging", s->IsDragging()}};
+  }
   nlohmann::json children = nlohmann::json::array();
-  for (const GameObject* child : object.Children()) children.push_back(child->Name());
+  for (const GameObject* child : object.Children()) {
+    children.push_back(child->Name());
+  }
   out["children"] = std::move(children);
   return out;
 }

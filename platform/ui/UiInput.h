@@ -81,7 +81,9 @@ class UiInput final : public System {
   // The sound a bound click plays (the game's sound-effects player sets it); none when empty.
   void SetClickSound(std::function<void()> sound) { clickSound_ = std::move(sound); }
   void PlayClickSound() const {
-    if (clickSound_) clickSound_();
+    if (clickSound_) {
+      clickSound_();
+    }
   }
 
  private:

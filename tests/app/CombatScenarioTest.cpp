@@ -43,14 +43,18 @@ class CombatScenario : public ::testing::Test {
   // false when there is none.
   bool WalkUpToAnEnemy() {
     const nlohmann::json enemies = Json("kit enemies");
-    if (enemies.empty()) return false;
+    if (enemies.empty()) {
+      return false;
+    }
     const glm::vec3 at = Vec(enemies[0]["position"]);
     for (const glm::vec3 side :
          {glm::vec3(0, 0, -1), glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0),
           glm::vec3(0.7f, 0, 0.7f), glm::vec3(-0.7f, 0, -0.7f)}) {
       Run("kit move " + Words(at + side * kStandOff));
       Run("kit aim " + Words(at + glm::vec3(0.0f, kHeadHeight, 0.0f)));
-      if (Json("kit enemies")[0]["visible"].get<bool>()) return true;
+      if (Json("kit enemies")[0]["visible"].get<bool>()) {
+        return true;
+      }
     }
     return true;
   }
@@ -77,11 +81,15 @@ TEST_F(CombatScenario, LevelTwoWonWithAutoShootCountsHeadShotsAndRatesTheStars) 
     // Keep the head in the sights while it moves; the auto-shooter fires on its own.
     for (int frame = 0; frame < 20; ++frame) {
       const nlohmann::json enemies = Json("kit enemies");
-      if (enemies.empty()) break;
+      if (enemies.empty()) {
+        break;
+      }
       Run("kit aim " + Words(Vec(enemies[0]["position"]) + glm::vec3(0.0f, kHeadHeight, 0.0f)));
       Run("advance frames 1");
       const nlohmann::json shooter = Json("autoshoot");
-      if (shooter["signal"].is_number() && shooter["signal"].get<int>() == 1) ++signals;
+      if (shooter["signal"].is_number() && shooter["signal"].get<int>() == 1) {
+        ++signals;
+      }
     }
   }
   const nlohmann::json mission = Json("mission");

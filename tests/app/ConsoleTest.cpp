@@ -63,12 +63,15 @@ TEST(ConsoleSplitTest, SplitsWordsAndQuotes) {
       {"colour #ff0000", {"colour", "#ff0000"}},
       {"path C:\\x", {"path", "C:\\x"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Console::Split(c.line), c.words) << c.line;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Console::Split(c.line), c.words) << c.line;
+  }
 }
 
 TEST(ConsoleSplitTest, RejectsBadQuoting) {
-  for (const char* line : {"echo \"open", "echo \"ends in escape\\", "echo \"bad \\q escape\""})
+  for (const char* line : {"echo \"open", "echo \"ends in escape\\", "echo \"bad \\q escape\""}) {
     EXPECT_THROW((void)Console::Split(line), ConsoleError) << line;
+  }
 }
 
 // Each script runs on a fresh runner: transcript and exit status, byte for byte.
@@ -86,7 +89,9 @@ class ConsoleScriptTest : public testing::TestWithParam<ScriptCase> {};
 
 std::string Repeat(std::string_view text, std::size_t times) {
   std::string repeated;
-  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  for (std::size_t i = 0; i < times; ++i) {
+    repeated += text;
+  }
   return repeated;
 }
 
@@ -425,8 +430,9 @@ TEST(ConsoleServicesTest, PolicyCommandsChangeOnlyWhatTheyName) {
   EXPECT_EQ(first.Policy(platform::AdKind::Banner).fill, platform::AdFill::Always);
   const auto& second = engine.Get<platform::SecondAdNetworkSdk>();
   for (platform::AdKind kind :
-       {platform::AdKind::Banner, platform::AdKind::Interstitial, platform::AdKind::Rewarded})
+       {platform::AdKind::Banner, platform::AdKind::Interstitial, platform::AdKind::Rewarded}) {
     EXPECT_EQ(second.Policy(kind).loadSeconds, 2.5);
+  }
   EXPECT_EQ(second.Policy(platform::AdKind::Rewarded).rewardedOutcome,
             platform::RewardedOutcome::FailedToShow);
   EXPECT_EQ(first.Policy(platform::AdKind::Rewarded).rewardedOutcome,

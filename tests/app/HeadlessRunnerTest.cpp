@@ -76,8 +76,9 @@ TEST_F(SniperProcessTest, HelpListsTheOptions) {
   EXPECT_EQ(o.status, 0);
   for (const char* option :
        {"--headless", "--fps", "--seed", "--data-dir", "--assets-dir", "--fresh", "--script",
-        "--clock", "--echo-log", "--window", "--fullscreen", "--screenshot", "--frames"})
+        "--clock", "--echo-log", "--window", "--fullscreen", "--screenshot", "--frames"}) {
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
+  }
 }
 
 // Played in a window nobody can see, the game could never be closed: it refuses to start.
@@ -151,10 +152,11 @@ TEST_F(SniperProcessTest, ABadAssetStopsStartUpWithOneLineAndStatusTwo) {
     SCOPED_TRACE(c.name);
     const fs::path assets = folder / ("assets" + std::to_string(++number));
     fs::copy(SNIPER_ASSETS_DIR, assets, fs::copy_options::recursive);
-    if (c.contents.empty())
+    if (c.contents.empty()) {
       fs::remove(assets / c.file);
-    else
+    } else {
       WriteFile(assets / c.file, c.contents);
+    }
     Outcome o = Sniper("--headless --fresh --assets-dir '" + assets.string() + "' --script " +
                        Script("echo never\n"));
     EXPECT_EQ(o.status, 2);

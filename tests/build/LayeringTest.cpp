@@ -27,10 +27,14 @@ LayerTable ParseLayers(std::istream& in) {
   std::string line;
   while (std::getline(in, line)) {
     const auto colon = line.find(':');
-    if (colon == std::string::npos) continue;
+    if (colon == std::string::npos) {
+      continue;
+    }
     std::istringstream allowed(line.substr(colon + 1));
     std::set<std::string>& set = table[line.substr(0, colon)];
-    for (std::string folder; allowed >> folder;) set.insert(folder);
+    for (std::string folder; allowed >> folder;) {
+      set.insert(folder);
+    }
   }
   return table;
 }
@@ -44,42 +48,56 @@ std::vector<std::string> Violations(const fs::path& root, const LayerTable& laye
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
       std::smatch match;
-      if (!std::regex_search(line, match, include)) continue;
+      if (!std::regex_search(line, match, include)) {
+        continue;
+      }
       const std::string header = match[1];
       const std::string folder = fs::path(header).parent_path().generic_string();
       // Test helpers: the shared ones, and a layer's own beside its tests (tests/kit/support).
       const bool helpers =
           folder == "support" ||
           (folder.ends_with("/support") && allowed.count(folder.substr(0, folder.rfind('/'))));
-      if (folder.empty() || helpers || allowed.count(folder)) continue;
+      if (folder.empty() || helpers || allowed.count(folder)) {
+        continue;
+      }
       found.push_back(fs::relative(file, root).generic_string() + ":" + std::to_string(number) +
                       ": includes " + header);
     }
   };
   const auto sources = [](const fs::path& folder) {
     std::vector<fs::path> files;
-    if (!fs::is_directory(folder)) return files;
+    if (!fs::is_directory(folder)) {
+      return files;
+    }
     for (const auto& entry : fs::directory_iterator(folder)) {
       const auto ext = entry.path().extension();
-      if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(entry.path());
+      if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) {
+        files.push_back(entry.path());
+      }
     }
     return files;
   };
   for (const auto& [folder, allowed] : layers) {
-    for (const fs::path& file : sources(root / folder)) check(file, allowed);
+    for (const fs::path& file : sources(root / folder)) {
+      check(file, allowed);
+    }
     // The tests of a folder mirror it: tests/app holds the tests of app/lib, tests/desktop
     // those of platform/desktop.
     const std::string testFolder = folder == "app/lib"            ? "app"
                                    : folder == "platform/desktop" ? "desktop"
                                                                   : folder;
-    for (const fs::path& file : sources(root / "tests" / testFolder)) check(file, allowed);
+    for (const fs::path& file : sources(root / "tests" / testFolder)) {
+      check(file, allowed);
+    }
   }
   return found;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\n";
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
   return text;
 }
 

@@ -61,8 +61,9 @@ TEST_F(MainMenuManagerTest, ALaterVisitOpensOnTheMainMenuWithCountersAndStoredAu
   EXPECT_TRUE(menu.musicOFFButton->ActiveSelf());
   EXPECT_TRUE(menu.backgroundMusic->mute);
   EXPECT_FALSE(menu.soundOFFButton->ActiveSelf());
-  for (const auto* panel : menu.PanelSet())
+  for (const auto* panel : menu.PanelSet()) {
     EXPECT_FALSE((*panel)->ActiveSelf()) << (*panel)->Name();
+  }
 }
 
 TEST_F(MainMenuManagerTest, NextFromAMissionOpensLevelSelectionThenTheDueDailyPanel) {
@@ -143,7 +144,9 @@ TEST_F(MainMenuManagerTest, ShowPanelClosesTheSetAndShowsTheCharacterOnlyOnTheMa
   for (const auto* panel : menu.PanelSet()) {
     SCOPED_TRACE((*panel)->Name());
     menu.ShowPanel(*panel);
-    for (const auto* other : menu.PanelSet()) EXPECT_EQ((*other)->ActiveSelf(), other == panel);
+    for (const auto* other : menu.PanelSet()) {
+      EXPECT_EQ((*other)->ActiveSelf(), other == panel);
+    }
     EXPECT_FALSE(menu.character->ActiveSelf());
     EXPECT_TRUE(menu.mainMenuPanel->ActiveSelf());
   }
@@ -151,7 +154,9 @@ TEST_F(MainMenuManagerTest, ShowPanelClosesTheSetAndShowsTheCharacterOnlyOnTheMa
   menu.ShowPanel(menu.mainMenuPanel);
   EXPECT_TRUE(menu.mainMenuPanel->ActiveSelf());
   EXPECT_TRUE(menu.character->ActiveSelf());
-  for (const auto* other : menu.PanelSet()) EXPECT_FALSE((*other)->ActiveSelf());
+  for (const auto* other : menu.PanelSet()) {
+    EXPECT_FALSE((*other)->ActiveSelf());
+  }
   EXPECT_TRUE(menu.MoreGamePanel->ActiveSelf()) << "not in the set";
 }
 
@@ -333,7 +338,8 @@ TEST_F(MainMenuManagerTest, RateOpensTheStorePageWithoutAClick) {
   const auto opened = bridge.CallsOf(platform::AndroidBridge::CallKind::OpenURL);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_FALSE(opened[0].refused);
-  EXPECT_EQ(opened[0].text, "https://play.google.com/store/apps/details?id=com.tallowfen.quietridge");
+  EXPECT_EQ(opened[0].text,
+            "https://play.google.com/store/apps/details?id=com.tallowfen.quietridge");
   EXPECT_EQ(world.Clicks(false), 0);
 }
 

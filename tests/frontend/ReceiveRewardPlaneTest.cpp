@@ -27,8 +27,11 @@ class ReceiveRewardPlaneTest : public ::testing::Test {
     std::vector<std::string> shown;
     for (const platform::Ref<platform::Image>* icon :
          {&dialog._recieveCashImg, &dialog._recieveGunImg, &dialog._recieveGoldImg,
-          &dialog._recieveEngryImg, &dialog._recieveGrenadeImg, &dialog._recieveHealthImg})
-      if ((*icon)->gameObject().ActiveSelf()) shown.push_back((*icon)->gameObject().Name());
+          &dialog._recieveEngryImg, &dialog._recieveGrenadeImg, &dialog._recieveHealthImg}) {
+      if ((*icon)->gameObject().ActiveSelf()) {
+        shown.push_back((*icon)->gameObject().Name());
+      }
+    }
     return shown;
   }
 

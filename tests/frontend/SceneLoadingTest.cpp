@@ -20,8 +20,9 @@ class SceneLoadingTest : public ::testing::Test {
     platform::GameObject& services = engine.CreateGameObject("AdServices");
     first = &services.AddComponent<FirstAdNetworkController>();
     second = &services.AddComponent<SecondAdNetworkManager>();
-    for (const char* name : {"Start", "MainMenu", "Game"})
+    for (const char* name : {"Start", "MainMenu", "Game"}) {
       engine.GetScenes().RegisterScene(name, [](platform::Engine&) {});
+    }
     engine.Tick(kFrame);
     first->Journal().Clear();
     second->Journal().Clear();
@@ -29,7 +30,9 @@ class SceneLoadingTest : public ::testing::Test {
 
   void Run(double seconds) {
     const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(kFrame);
+    }
   }
 
   platform::Engine engine;
@@ -107,7 +110,9 @@ TEST(SceneLoadingWithoutAdsTest, NothingBreaksWithoutTheAdControllers) {
   panel.SetTag(leftPanelShow::kLoadingTag);
   panel.AddComponent<leftPanelShow>();
   panel.AddComponent<LoadingManager>();
-  for (int i = 0; i < 70; ++i) engine.Tick(kFrame);
+  for (int i = 0; i < 70; ++i) {
+    engine.Tick(kFrame);
+  }
   EXPECT_EQ(engine.GetScenes().ActiveSceneName(), "Game");
 }
 

@@ -26,7 +26,9 @@ class TipsTest : public ::testing::Test {
   // Runs the frames of that many real seconds.
   void Run(double seconds) {
     const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(kFrame);
+    }
   }
 
   platform::Engine engine;

@@ -87,7 +87,9 @@ class AimRange : public ::testing::Test {
     wall.AddComponent<platform::BoxCollider>().SetSize({4.0f, 4.0f, 0.2f});
   }
   void Frame(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(kFrame);
+    }
   }
 
   platform::Engine engine;
@@ -109,8 +111,9 @@ TEST(LayerMaskTest, ALayerIsInAMaskWhenItsBitReadSignedIsAboveZero) {
       {13, 0, true},  {13, 2, true},        {13, 3, true},         {13, 13, false},
       {13, 1, false}, {1u << 13, 13, true}, {1u << 31, 31, false}, {1u << 13, 45, true},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(IsLayerInMask(c.mask, c.layer), c.in) << c.mask << " " << c.layer;
+  }
 }
 
 // --- Crosshair -----------------------------------------------------------------------------
@@ -274,13 +277,16 @@ TEST_F(AutoShooterTest, SignalsAtMostEverySixHundredthsWhileALivingEnemyIsInTheL
   std::vector<int> ones;
   for (int i = 0; i < static_cast<int>(seen.size()); ++i) {
     ASSERT_TRUE(seen[i] == 0 || seen[i] == 1) << i;
-    if (seen[i] == 1) ones.push_back(i);
+    if (seen[i] == 1) {
+      ones.push_back(i);
+    }
   }
   ASSERT_GE(ones.size(), 3u);
   // The clock of the last signal starts at 0: the first comes once game time passes 0.06.
   EXPECT_EQ(ones.front(), 3);
-  for (std::size_t i = 1; i < ones.size(); ++i)
+  for (std::size_t i = 1; i < ones.size(); ++i) {
     EXPECT_GT((ones[i] - ones[i - 1]) * kFrame, AutoshooterJS::kMinimumInterval);
+  }
 }
 
 TEST_F(AutoShooterTest, WhileTimeStandsStillOnlyZeroIsWritten) {
@@ -304,7 +310,9 @@ TEST_P(AutoShooterLine, NoSignalWithoutALivingEnemyInPlainSight) {
   const LineCase& c = GetParam();
   Save().SetAutoShootIsOn(true);
   Enemy({0.0f, 1.6f, 10.0f}).hitPoints = c.hitPoints;
-  if (c.wall) Wall({0.0f, 1.6f, 5.0f});
+  if (c.wall) {
+    Wall({0.0f, 1.6f, 5.0f});
+  }
   EXPECT_EQ(Signals(10), std::vector<int>(10, 0));
   if (c.wall) {
     EXPECT_FALSE(shooter->m_CurrentTrackedEnemy);

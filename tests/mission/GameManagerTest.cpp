@@ -57,16 +57,18 @@ class MissionFixture : public ::testing::Test {
       (name[4] == '1' ? manager.star_1 : name[4] == '2' ? manager.star_2 : manager.star_3) = &star;
     }
     manager.skyboxMaterials = {"Sky0", "Sky1", "Sky2"};
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
       manager.environments.emplace_back(&engine.CreateGameObject("Env" + std::to_string(i)));
+    }
     for (int l = 1; l <= GameManager::kLevelCount; ++l) {
       platform::GameObject& start = engine.CreateGameObject("Start" + std::to_string(l));
       start.transform.SetPosition({static_cast<float>(l), 0.0f, 0.0f});
       manager.playerSpawnPoints.emplace_back(&start);
       platform::GameObject& group = engine.CreateGameObject("Spawner" + std::to_string(l));
-      for (int p = 0; p < spawnPoints; ++p)
+      for (int p = 0; p < spawnPoints; ++p) {
         engine.CreateGameObject("Point" + std::to_string(p), &group)
             .transform.SetPosition({0.0f, 0.0f, static_cast<float>(10 + p)});
+      }
       group.SetActive(false);
       manager.enemySpawners.emplace_back(&group);
     }
@@ -82,7 +84,9 @@ class MissionFixture : public ::testing::Test {
   }
 
   void Run(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) engine.Tick(kFrame);
+    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) {
+      engine.Tick(kFrame);
+    }
   }
 
   // Kills one enemy the way the kit does: its registry removal reports the death.
@@ -100,7 +104,9 @@ TEST(GameManagerText, SecondToMinute) {
   const std::pair<int, const char*> cases[] = {{0, "00:00"},   {9, "00:09"},   {59, "00:59"},
                                                {60, "01:00"},  {330, "05:30"}, {600, "10:00"},
                                                {3599, "59:59"}};
-  for (const auto& [seconds, text] : cases) EXPECT_EQ(GameManager::SecondToMinute(seconds), text);
+  for (const auto& [seconds, text] : cases) {
+    EXPECT_EQ(GameManager::SecondToMinute(seconds), text);
+  }
 }
 
 TEST_F(MissionFixture, EnemyForceFollowsTheLevel) {
@@ -174,7 +180,9 @@ TEST_F(MissionFixture, TimeRunsOutAfterTheLastWholeSecondShows) {
   engine.Tick(kFrame);
   EXPECT_EQ(manager.timeText->text, "00:00");
   EXPECT_EQ(manager.CurState(), GameStatu::INGAME);
-  while (manager.remainingTime > 0.0f) engine.Tick(kFrame);
+  while (manager.remainingTime > 0.0f) {
+    engine.Tick(kFrame);
+  }
   EXPECT_EQ(manager.CurState(), GameStatu::INGAME);  // the frame that used up the time
   engine.Tick(kFrame);
   EXPECT_EQ(manager.CurState(), GameStatu::FAILD);
@@ -221,17 +229,19 @@ TEST_F(MissionFixture, EveryLevelSetsUpItsLookObjectivesAndForce) {
     ArchiveData::GetInstance().SetCurrentLevel(level);
     GameManager& manager = run.CreateGameObject("GameManager").AddComponent<GameManager>();
     manager.skyboxMaterials = {"Sky0", "Sky1", "Sky2"};
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
       manager.environments.emplace_back(&run.CreateGameObject("Env" + std::to_string(i)));
+    }
     run.Tick(kFrame);
     const GameManager::LevelLayout& layout = GameManager::LayoutOf(level);
     const GameManager::LevelMission& mission = GameManager::MissionOf(level);
     const platform::RenderSettings& render = run.Get<platform::RenderSettings>();
     EXPECT_EQ(render.fog, layout.fog);
     EXPECT_EQ(render.skybox, manager.skyboxMaterials[static_cast<std::size_t>(layout.sky)]);
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
       EXPECT_EQ(manager.environments[static_cast<std::size_t>(i)]->ActiveSelf(),
                 i == layout.environment);
+    }
     EXPECT_FLOAT_EQ(manager.totalTime, static_cast<float>(mission.totalTime));
     EXPECT_GT(manager.remainingTime, 0.0f);
     EXPECT_GT(manager.totalEnemies, 0);

@@ -70,7 +70,9 @@ TEST(GamePlayControllerTest, CutSceneEndsAtTheNineHundredthStep) {
   manager.cutScene = &scene.cutScene;
   manager.gamePlay = &scene.gamePlay;
   const float step = engine.GetTime().fixedDeltaTime;
-  while (manager.time < CutSceneManager::kSteps - 1) engine.Tick(step);
+  while (manager.time < CutSceneManager::kSteps - 1) {
+    engine.Tick(step);
+  }
   EXPECT_TRUE(scene.cutScene.ActiveSelf());
   engine.Tick(step);
   EXPECT_EQ(manager.time, CutSceneManager::kSteps);
@@ -91,7 +93,9 @@ TEST(GamePlayControllerTest, ClimbTriggerIsEnabledWhenSomethingEnters) {
   body.transform.SetPosition({0.0f, 5.0f, 0.0f});
   body.AddComponent<platform::SphereCollider>().SetRadius(0.3f);
   body.AddComponent<platform::Rigidbody>();
-  for (int i = 0; i < 120 && !climb.enabled(); ++i) engine.Tick(1.0f / 60.0f);
+  for (int i = 0; i < 120 && !climb.enabled(); ++i) {
+    engine.Tick(1.0f / 60.0f);
+  }
   EXPECT_TRUE(climb.enabled());
 }
 

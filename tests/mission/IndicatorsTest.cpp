@@ -77,9 +77,10 @@ TEST(ScreenIndicatorCoreTest, ATargetIsVisibleOnScreenAndInFront) {
   const Case cases[] = {{{640.0f, 360.0f, 5.0f}, true},  {{640.0f, 360.0f, -5.0f}, false},
                         {{0.0f, 360.0f, 5.0f}, false},   {{1280.0f, 360.0f, 5.0f}, false},
                         {{640.0f, 720.0f, 5.0f}, false}, {{1.0f, 1.0f, 0.1f}, true}};
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(ScreenIndicatorCore::IsTargetVisible(c.point), c.visible)
         << c.point.x << " " << c.point.y << " " << c.point.z;
+  }
   EXPECT_FLOAT_EQ(ScreenIndicatorCore::GetDistance({0, 0, 0}, {3, 4, 0}), 5.0f);
 }
 
@@ -88,20 +89,24 @@ TEST(ScreenIndicatorCoreTest, ATargetIsVisibleOnScreenAndInFront) {
 TEST(IndicatorTargetsTest, ANewEntryTakesTheSlotRemovedLast) {
   platform::Engine engine;
   std::vector<platform::Transform*> enemies;
-  for (const char* name : {"A", "B", "C", "D", "E"})
+  for (const char* name : {"A", "B", "C", "D", "E"}) {
     enemies.push_back(&engine.CreateGameObject(name).transform);
+  }
   platform::GameObject& arrowObject = engine.CreateGameObject("Arrow");
   Indicators& arrow = arrowObject.AddComponent<Indicators>();
   IndicatorTargets map;
-  for (int i = 0; i < 3; ++i) map.Add(*enemies[i], arrow);
+  for (int i = 0; i < 3; ++i) {
+    map.Add(*enemies[i], arrow);
+  }
   EXPECT_TRUE(map.Remove(*enemies[0]));
   EXPECT_TRUE(map.Remove(*enemies[1]));
   EXPECT_FALSE(map.Remove(*enemies[1]));
   map.Add(*enemies[3], arrow);
   map.Add(*enemies[4], arrow);
   std::vector<std::string> order;
-  for (const IndicatorTargets::Entry& entry : map.Entries())
+  for (const IndicatorTargets::Entry& entry : map.Entries()) {
     order.push_back(entry.target->gameObject().Name());
+  }
   EXPECT_EQ(order, (std::vector<std::string>{"E", "D", "C"}));
   EXPECT_EQ(map.size(), 3u);
 }
@@ -146,7 +151,9 @@ class IndicatorTest : public ::testing::Test {
         EventStringEnum::OnDamageEffect, platform::Ref<platform::Transform>(&enemy), isAdd);
   }
   void Run(float seconds) {
-    for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) engine.Tick(kFrame);
+    for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) {
+      engine.Tick(kFrame);
+    }
   }
   [[nodiscard]] Indicators* ArrowOf(platform::Transform& enemy) const {
     return manager->targetsDict.Find(enemy);

@@ -31,9 +31,10 @@ class InputControlTest : public ::testing::Test {
     input = &object.AddComponent<InputControl>();
     player = &object.AddComponent<StandInPlayer>();
     for (const char* axis : {"Joystick Move X", "Joystick Move Y", "Joystick Look X",
-                             "Joystick Look Y", "Xbox Dpad X", "Xbox Dpad Y"})
+                             "Joystick Look Y", "Xbox Dpad X", "Xbox Dpad Y"}) {
       touch.DefineAxis(
           axis, {platform::TouchControls::kInstant, platform::TouchControls::kInstant, false});
+    }
     engine.Tick(kFrame);
   }
 
@@ -63,10 +64,18 @@ TEST_F(InputControlTest, DirectionButtonsAndStickCombine) {
     SCOPED_TRACE(c.name);
     touch.ReleaseAll();
     Frame();  // a release and a press fed in one frame are seen one frame apart
-    if (c.left) touch.Press("Left");
-    if (c.right) touch.Press("Right");
-    if (c.forward) touch.Press("Forward");
-    if (c.back) touch.Press("Back");
+    if (c.left) {
+      touch.Press("Left");
+    }
+    if (c.right) {
+      touch.Press("Right");
+    }
+    if (c.forward) {
+      touch.Press("Forward");
+    }
+    if (c.back) {
+      touch.Press("Back");
+    }
     touch.SetAxis("Joystick Move X", c.stickX);
     Frame();
     EXPECT_FLOAT_EQ(input->moveX, c.moveX);

@@ -110,12 +110,16 @@ TEST(MissionControls, TheReticleIsChosenOncePerMission) {
     for (int zoom = 0; zoom < 10; ++zoom) {
       kit.EnableScopeImage();
       EXPECT_TRUE(manager.scopeImage->gameObject().ActiveSelf());
-      for (const auto& hidden : manager.scopes) EXPECT_FALSE(hidden->ActiveSelf());
+      for (const auto& hidden : manager.scopes) {
+        EXPECT_FALSE(hidden->ActiveSelf());
+      }
       shown.insert(manager.scopeSprite->sprite.name);
       world.Run(0.2f);
       kit.DiableScopeImage();
       EXPECT_FALSE(manager.scopeImage->gameObject().ActiveSelf());
-      for (const auto& back : manager.scopes) EXPECT_TRUE(back->ActiveSelf());
+      for (const auto& back : manager.scopes) {
+        EXPECT_TRUE(back->ActiveSelf());
+      }
       world.Run(0.2f);
     }
     ASSERT_EQ(shown.size(), 1u);

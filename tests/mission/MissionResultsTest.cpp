@@ -40,7 +40,9 @@ TEST(MissionResults, LevelOneWonWithFiveKillsAndTwoHeadShotsPaysTwiceAfterAWatch
   // Five kills reported the kit's way, two of them head shots.
   MissionKitGame kit;
   for (int kill = 0; kill < 5; ++kill) {
-    if (kill < 2) kit.OnHeadShotKill();
+    if (kill < 2) {
+      kit.OnHeadShotKill();
+    }
     kit.OnEnemyDeath();
   }
   world.engine.Tick(kFrame);
@@ -205,8 +207,9 @@ float SecondsUntilTheMenu(MissionWorld& world) {
   const double start = world.engine.GetTime().time;
   for (int frame = 0; frame < 1000; ++frame) {
     world.engine.Tick(kFrame);
-    if (world.engine.GetScenes().ActiveSceneName() == GameManager::kMenuScene)
+    if (world.engine.GetScenes().ActiveSceneName() == GameManager::kMenuScene) {
       return static_cast<float>(world.engine.GetTime().time - start);
+    }
     EXPECT_TRUE(world.Active(kLoadingPanel));
   }
   ADD_FAILURE() << "the menu never loaded";

@@ -84,7 +84,9 @@ class MissionWorld {
   // Runs frames for that many seconds of real time.
   void Run(float seconds) {
     const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(kFrame);
+    }
   }
 
   // Wins the mission in the next frame: every enemy made and killed, with these head shots.
@@ -111,16 +113,22 @@ class MissionWorld {
 
   [[nodiscard]] std::size_t Clicks() const {
     std::size_t clicks = 0;
-    for (const platform::AudioPlay& play : engine.Get<platform::Audio>().Played())
-      if (play.clip == MusicController::kButtonClipName) ++clicks;
+    for (const platform::AudioPlay& play : engine.Get<platform::Audio>().Played()) {
+      if (play.clip == MusicController::kButtonClipName) {
+        ++clicks;
+      }
+    }
     return clicks;
   }
 
   // The interstitial requests made of the first network, with the time scale of each.
   [[nodiscard]] std::vector<float> InterstitialRequests() const {
     std::vector<float> scales;
-    for (const AdJournal::Entry& e : firstAds->Journal().Of(AdJournal::Kind::Request))
-      if (e.call == "ShowInterstitial") scales.push_back(e.timeScale);
+    for (const AdJournal::Entry& e : firstAds->Journal().Of(AdJournal::Kind::Request)) {
+      if (e.call == "ShowInterstitial") {
+        scales.push_back(e.timeScale);
+      }
+    }
     return scales;
   }
 
@@ -158,7 +166,9 @@ class MissionWorld {
                              GameManager& m, void (GameManager::*handler)()) {
     platform::Button& button = e.CreateGameObject(name, &parent).AddComponent<platform::Button>();
     button.onClick.AddListener([ref = platform::Ref<GameManager>(m), handler] {
-      if (GameManager* manager = ref.Get()) (manager->*handler)();
+      if (GameManager* manager = ref.Get()) {
+        (manager->*handler)();
+      }
     });
     return button;
   }
@@ -194,8 +204,9 @@ class MissionWorld {
     m.autoshoot_Img = &ImageIn(e, "AutoShootImg", play);
     m.fireButton = &e.CreateGameObject("FireButton", &play);
     m.fireButton1 = &e.CreateGameObject("FireButton1", &play);
-    for (const char* name : {"Crosshair", "Joystick"})
+    for (const char* name : {"Crosshair", "Joystick"}) {
       m.scopes.emplace_back(&e.CreateGameObject(name, &play));
+    }
     ButtonIn(e, "PauseButton", play, m, &GameManager::_PauseButton);
     ButtonIn(e, "HealthKitButton", play, m, &GameManager::_HealthKitButton);
     ButtonIn(e, "AutoAttackButton", play, m, &GameManager::OnClikAutoAttackBtn);
@@ -237,12 +248,15 @@ class MissionWorld {
     m.loadingPanel = &loading;
     m.loadingPanelText = &TextIn(e, "TipText", loading);
 
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
       m.environments.emplace_back(&e.CreateGameObject("Env" + std::to_string(i)));
+    }
     for (int l = 1; l <= GameManager::kLevelCount; ++l) {
       m.playerSpawnPoints.emplace_back(&e.CreateGameObject("Start" + std::to_string(l)));
       platform::GameObject& group = e.CreateGameObject("Spawner" + std::to_string(l));
-      for (int p = 0; p < 4; ++p) e.CreateGameObject("Point" + std::to_string(p), &group);
+      for (int p = 0; p < 4; ++p) {
+        e.CreateGameObject("Point" + std::to_string(p), &group);
+      }
       group.SetActive(false);
       m.enemySpawners.emplace_back(&group);
     }

@@ -98,7 +98,9 @@ TEST_F(NPCAttackTest, ABurstFiresAtMostOneShotPerFireRate) {
   attack->burstShots = 3;
   engine.Tick(kFrame);
   attack->Fire();
-  for (int i = 0; i < 60; ++i) engine.Tick(kFrame);
+  for (int i = 0; i < 60; ++i) {
+    engine.Tick(kFrame);
+  }
   EXPECT_EQ(player->damage.size(), 3u);
 }
 

@@ -68,9 +68,13 @@ class FakeExplosive : public kit::ExplosiveObject {
   int detonations = 0;
   void OnEnable() override { hitPoints = 20.0f; }
   void ApplyDamage(float amount) override {
-    if (hitPoints <= 0.0f) return;
+    if (hitPoints <= 0.0f) {
+      return;
+    }
     hitPoints -= amount;
-    if (hitPoints <= 0.0f) ++detonations;
+    if (hitPoints <= 0.0f) {
+      ++detonations;
+    }
   }
 };
 
@@ -147,7 +151,9 @@ class M79Test : public ::testing::Test {
   }
 
   void Frame(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(kFrame);
+    }
   }
   // Aims the round along direction and runs a frame.
   void FlyAlong(glm::vec3 direction) {
@@ -264,9 +270,12 @@ TEST_P(M79Struck, DealsDirectDamageByLayerAndAlwaysExplodes) {
     enemy = &Enemy({0.0f, 1.6f, 2.0f}, c.alive);
   } else {
     platform::GameObject& block = Block("Block", c.layer, {0.0f, 1.6f, 2.0f});
-    if (std::string(c.receiver) == "mine") amounts = &block.AddComponent<FakeReceiver>().amounts;
-    if (std::string(c.receiver) == "breakable")
+    if (std::string(c.receiver) == "mine") {
+      amounts = &block.AddComponent<FakeReceiver>().amounts;
+    }
+    if (std::string(c.receiver) == "breakable") {
       amounts = &block.AddComponent<FakeBreakable>().amounts;
+    }
   }
   FlyAlong({0.0f, 0.0f, 1.0f});
   ASSERT_TRUE(round->hit);
@@ -303,7 +312,9 @@ TEST_F(M79Test, ItExplodesOncePerFlightAndGoesBackToItsSlotAfterTheWait) {
   EXPECT_FLOAT_EQ(round->hitTime, struckAt);
 
   round->gameObject().SetParent(nullptr);
-  while (engine.GetTime().time <= struckAt + round->waitDuration - kFrame) Frame();
+  while (engine.GetTime().time <= struckAt + round->waitDuration - kFrame) {
+    Frame();
+  }
   EXPECT_TRUE(pool->recycled.empty());
   Frame(2);
   EXPECT_EQ(pool->recycled, std::vector<std::size_t>{kSlot});
@@ -372,7 +383,9 @@ class BulletTest : public ::testing::Test {
   }
 
   void SlowFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine.Tick(kSlowFrame);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(kSlowFrame);
+    }
   }
 
   platform::Engine engine;
@@ -393,7 +406,9 @@ TEST_F(BulletTest, KillsTheFirstOfTwoEnemiesItTouchesAndTimeComesBack) {
   EXPECT_TRUE(bullet.bulletCam->ActiveSelf());
   EXPECT_TRUE(engine.Get<platform::Audio>().WasPlayed("bullet_fire"));
 
-  for (int i = 0; i < 2000 && bullet.once; ++i) SlowFrames(1);
+  for (int i = 0; i < 2000 && bullet.once; ++i) {
+    SlowFrames(1);
+  }
   ASSERT_FALSE(bullet.once);
   EXPECT_EQ(first.ragdolls.size() + second.ragdolls.size(), 1u);
   EXPECT_FALSE(bullet.bulletBody->ActiveSelf());
@@ -402,11 +417,15 @@ TEST_F(BulletTest, KillsTheFirstOfTwoEnemiesItTouchesAndTimeComesBack) {
 
   // 0.1 s of game time (100 s of real time) later time runs again.
   const double killedAt = engine.GetTime().time;
-  while (engine.GetTime().timeScale < 1.0f && engine.GetTime().time < killedAt + 1.0) SlowFrames(1);
+  while (engine.GetTime().timeScale < 1.0f && engine.GetTime().time < killedAt + 1.0) {
+    SlowFrames(1);
+  }
   EXPECT_FLOAT_EQ(engine.GetTime().timeScale, 1.0f);
   EXPECT_NEAR(engine.GetTime().time - killedAt, Bullet::kSlowAfterKill, 0.001);
   EXPECT_TRUE(object);
-  for (int i = 0; i < 130; ++i) engine.Tick(kFrame);
+  for (int i = 0; i < 130; ++i) {
+    engine.Tick(kFrame);
+  }
   EXPECT_TRUE(weaponCam->enabled());
   EXPECT_FALSE(object);
   EXPECT_EQ(first.ragdolls.size() + second.ragdolls.size(), 1u);
@@ -418,9 +437,13 @@ TEST_F(BulletTest, WithoutAKillItEndsAfterItsLifetime) {
   const platform::Ref<platform::GameObject> object = &bullet.gameObject();
   engine.Tick(kFrame);
   // The lifetime runs from the first frame.
-  while (engine.GetTime().time < Bullet::kLifetime + Bullet::kSlowAfterKill + 0.05) SlowFrames(1);
+  while (engine.GetTime().time < Bullet::kLifetime + Bullet::kSlowAfterKill + 0.05) {
+    SlowFrames(1);
+  }
   EXPECT_FLOAT_EQ(engine.GetTime().timeScale, 1.0f);
-  for (int i = 0; i < 130; ++i) engine.Tick(kFrame);
+  for (int i = 0; i < 130; ++i) {
+    engine.Tick(kFrame);
+  }
   EXPECT_FALSE(object);
   EXPECT_TRUE(weaponCam->enabled());
 }
@@ -431,7 +454,9 @@ TEST(DestroyAfterTimeTest, HidesItsObjectASecondAfterEachShowing) {
   object.AddComponent<DestroyAfterTime>();
   for (int showing = 0; showing < 2; ++showing) {
     object.SetActive(true);
-    for (int i = 0; i < 59; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 59; ++i) {
+      engine.Tick(kFrame);
+    }
     EXPECT_TRUE(object.ActiveSelf());
     engine.Tick(kFrame);
     engine.Tick(kFrame);

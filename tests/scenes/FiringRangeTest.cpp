@@ -79,7 +79,9 @@ class FiringRangeTest : public ::testing::Test {
   }
 
   void Run(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) engine->Tick(kFrame);
+    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) {
+      engine->Tick(kFrame);
+    }
   }
 
   platform::GameObject& Enemy(int i) { return *engine->Find("Enemies/Enemy" + std::to_string(i)); }
@@ -145,7 +147,9 @@ TEST_F(FiringRangeTest, AMagazineEmptiedThenReloaded) {
   const int magazine = weapon->bulletsInMagazine;
   const int reserve = weapon->reserveBullets;
   input->fireHold = true;
-  for (int i = 0; i < 600 && weapon->bulletsInMagazine > 0; ++i) engine->Tick(kFrame);
+  for (int i = 0; i < 600 && weapon->bulletsInMagazine > 0; ++i) {
+    engine->Tick(kFrame);
+  }
   input->fireHold = false;
   EXPECT_EQ(weapon->bulletsInMagazine, 0);
   Run(5.0f);  // an empty magazine reloads by itself
@@ -166,8 +170,9 @@ TEST_F(FiringRangeTest, ASniperZoomStepNarrowsTheView) {
 }
 
 TEST_F(FiringRangeTest, AnEnemyBehindTheWallSeesThePlayerOnceHeStepsOut) {
-  for (int i = 1; i < FiringRange::kEnemies; ++i)
+  for (int i = 1; i < FiringRange::kEnemies; ++i) {
     Enemy(i).GetComponent<kit::basic::BasicEnemyAI>()->SetEnabled(false);
+  }
   auto& ai = *Enemy(0).GetComponent<kit::basic::BasicEnemyAI>();
   bool saw = false;
   for (int i = 0; i < 180; ++i) {
@@ -198,9 +203,10 @@ TEST_F(FiringRangeTest, AnEnemyShotTakesCover) {
 
 TEST_F(FiringRangeTest, BarrelsSetEachOtherOff) {
   std::vector<platform::Ref<kit::basic::BasicExplosiveObject>> barrels;
-  for (int i = 0; i < FiringRange::kBarrels; ++i)
+  for (int i = 0; i < FiringRange::kBarrels; ++i) {
     barrels.emplace_back(engine->Find("Range/Barrel" + std::to_string(i))
                              ->GetComponent<kit::basic::BasicExplosiveObject>());
+  }
   barrels.front()->ApplyDamage(1000.0f);
   Run(2.0f);
   // Each went off once and is gone, or lies there detonated.
@@ -252,8 +258,11 @@ TEST_F(FiringRangeTest, KillsGoThroughTheGameWithTheirKind) {
   const std::vector<std::string> expected = {"kill Sniper explosion", "kill Heavy sniper",
                                              "removed", "removed"};
   std::vector<std::string> kills;
-  for (const std::string& call : journal.calls)
-    if (call.rfind("kill", 0) == 0 || call == "removed") kills.push_back(call);
+  for (const std::string& call : journal.calls) {
+    if (call.rfind("kill", 0) == 0 || call == "removed") {
+      kills.push_back(call);
+    }
+  }
   EXPECT_EQ(kills, expected);
   EXPECT_EQ(engine->Get<kit::KitWorld>().Enemies().size(), 4u);
 }
@@ -267,8 +276,9 @@ TEST_F(FiringRangeTest, ThePlayersDamageAndDeathReachTheGame) {
 }
 
 TEST_F(FiringRangeTest, ThePlayerWalksUpToTheWallAndSlidesAlongIt) {
-  for (int i = 0; i < FiringRange::kEnemies; ++i)
+  for (int i = 0; i < FiringRange::kEnemies; ++i) {
     Enemy(i).GetComponent<kit::basic::BasicEnemyAI>()->SetEnabled(false);
+  }
   auto* mover = dynamic_cast<kit::basic::BasicMover*>(player->mover.Get());
   ASSERT_NE(mover, nullptr);
   // The wall's near face is at z 19.75; the body is 0.35 round.
@@ -315,10 +325,14 @@ TEST(FiringRangeWaitTest, EnemiesWaitWhileTheGameHoldsThem) {
   BuildFiringRange(engine, *Content());
   kit::Player* player = engine.Get<kit::KitWorld>().FindPlayer();
   player->transform().SetPosition({16.0f, 0.0f, 2.0f});
-  for (int i = 0; i < 600; ++i) engine.Tick(kFrame);
+  for (int i = 0; i < 600; ++i) {
+    engine.Tick(kFrame);
+  }
   EXPECT_EQ(player->hitPoints, player->maximumHitPoints);  // nobody acted
   journal.hold = false;
-  for (int i = 0; i < 900; ++i) engine.Tick(kFrame);
+  for (int i = 0; i < 900; ++i) {
+    engine.Tick(kFrame);
+  }
   EXPECT_LT(player->hitPoints, player->maximumHitPoints);
 }
 

@@ -36,7 +36,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 const std::shared_ptr<const GameContent>& Content() {
   static const std::shared_ptr<const GameContent> content = [] {
     auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
-    if (!loaded) ADD_FAILURE() << loaded.error->Message();
+    if (!loaded) {
+      ADD_FAILURE() << loaded.error->Message();
+    }
     return loaded ? *loaded.value : nullptr;
   }();
   return content;
@@ -58,7 +60,9 @@ class MenuSceneTest : public ::testing::Test {
 
   // The menu as a returning player sees it after its first frame.
   MainMenuManager& OpenMenu(bool firstVisit = false) {
-    if (!firstVisit) engine->GetStore().SetInt(MainMenuManager::kFirstTimeKey, 1);
+    if (!firstVisit) {
+      engine->GetStore().SetInt(MainMenuManager::kFirstTimeKey, 1);
+    }
     EXPECT_TRUE(engine->GetScenes().LoadSceneNow("MainMenu"));
     engine->Tick(kFrame);
     EXPECT_TRUE(MainMenuManager::Instance);
@@ -67,12 +71,16 @@ class MenuSceneTest : public ::testing::Test {
 
   void Run(double seconds) {
     const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i) engine->Tick(kFrame);
+    for (int i = 0; i < frames; ++i) {
+      engine->Tick(kFrame);
+    }
   }
 
   platform::GameObject& At(const std::string& path) {
     platform::GameObject* object = engine->Find(path);
-    if (!object) ADD_FAILURE() << "no object at " << path;
+    if (!object) {
+      ADD_FAILURE() << "no object at " << path;
+    }
     return object ? *object : engine->CreateGameObject("missing");
   }
   platform::UiInputResult Click(const std::string& path) {
@@ -86,17 +94,21 @@ class MenuSceneTest : public ::testing::Test {
 
 TEST_F(MenuSceneTest, EveryReferenceTheControllerAndDialogNameIsSet) {
   MainMenuManager& m = OpenMenu();
-  for (const platform::Ref<platform::GameObject>* panel : m.PanelSet())
+  for (const platform::Ref<platform::GameObject>* panel : m.PanelSet()) {
     EXPECT_TRUE(*panel) << "a panel of the set";
+  }
   for (const auto* object :
        {&m.mainMenuPanel, &m.weaponShopPanelWeaponList, &m.weaponUpgradePanelWeaponList,
-        &m.character, &m.MoreGamePanel, &m.musicOFFButton, &m.soundOFFButton})
+        &m.character, &m.MoreGamePanel, &m.musicOFFButton, &m.soundOFFButton}) {
     EXPECT_TRUE(*object);
-  for (const auto* text : {&m.cashText, &m.goldText, &m.energyText, &m.setting_verison})
+  }
+  for (const auto* text : {&m.cashText, &m.goldText, &m.energyText, &m.setting_verison}) {
     EXPECT_TRUE(*text);
+  }
   for (const auto* controller : {&m.weaponShopController, &m.weaponUpgradeController,
-                                 &m.spinWheelController, &m.briefingController})
+                                 &m.spinWheelController, &m.briefingController}) {
     EXPECT_TRUE(*controller);
+  }
   ASSERT_TRUE(m.backgroundMusic);
   EXPECT_TRUE(m.backgroundMusic->isPlaying());
   EXPECT_EQ(m.storeDetailsAddress, "https://apps.example.com/store/apps/details");
@@ -109,8 +121,9 @@ TEST_F(MenuSceneTest, EveryReferenceTheControllerAndDialogNameIsSet) {
                    static_cast<bool>(d._recieveCashImg), static_cast<bool>(d._recieveGunImg),
                    static_cast<bool>(d._recieveGoldImg), static_cast<bool>(d._recieveEngryImg),
                    static_cast<bool>(d._recieveGrenadeImg), static_cast<bool>(d._recieveHealthImg),
-                   static_cast<bool>(d.weaponShop)})
+                   static_cast<bool>(d.weaponShop)}) {
     EXPECT_TRUE(set);
+  }
   ASSERT_TRUE(Tips::instance);
   EXPECT_FALSE(Tips::instance->IsShowing());
 }
@@ -126,8 +139,9 @@ TEST_F(MenuSceneTest, AReturningPlayerSeesTheMainMenuTheHeaderAndTheSoldier) {
        {"Canvas/FirstTimePanel", "Canvas/SettingPanel", "Canvas/QuitPanel", "Canvas/CashShopPanel",
         "Canvas/GoldShopPanel", "Canvas/EnergyShopPanel", "Canvas/ReceiveRewardPlane",
         "Canvas/SharePanel", "Canvas/LoadingPanel", "Canvas/MoreGamePanel",
-        "Canvas/LevelSelectionPanel", "Canvas/Tips/BG"})
+        "Canvas/LevelSelectionPanel", "Canvas/Tips/BG"}) {
     EXPECT_FALSE(Active(hidden)) << hidden;
+  }
 }
 
 TEST_F(MenuSceneTest, TheFirstVisitOffersTheStarterPackOfTheScene) {
@@ -284,9 +298,10 @@ TEST_F(MenuSceneTest, TheRewardDialogShowsOneIconPerKind) {
     SCOPED_TRACE(c.icon);
     ReceiveRewardPlane::Instance->ShowRecievedPlane(c.kind, 3);
     for (const char* icon :
-         {"CashImg", "GunImg", "GoldImg", "EnergyImg", "GrenadeImg", "HealthImg"})
+         {"CashImg", "GunImg", "GoldImg", "EnergyImg", "GrenadeImg", "HealthImg"}) {
       EXPECT_EQ(Active(std::string("Canvas/ReceiveRewardPlane/Card/") + icon),
                 std::string(icon) == c.icon);
+    }
   }
 }
 
@@ -375,10 +390,11 @@ TEST_F(MenuSceneTest, TheSoldierStandsWholeInTheRightHalfOfTheScreen) {
     EXPECT_LT(at.y, height * 0.85f);
   }
   for (const char* button :
-       {"Canvas/MainMenuPanel/PlayButton", "Canvas/MainMenuPanel/DailyBonusButton"})
+       {"Canvas/MainMenuPanel/PlayButton", "Canvas/MainMenuPanel/DailyBonusButton"}) {
     EXPECT_LT(At(button).GetComponent<platform::RectTransform>()->CanvasBounds().xMax(),
               platform::Canvas::kWidth * 0.5f)
         << button;
+  }
   Click("Canvas/Header/SettingButton");
   EXPECT_FALSE(m.character->ActiveSelf());
 }
@@ -389,7 +405,9 @@ TEST_F(MenuSceneTest, TheLayoutKeepsToTheCanvasWithKnownPicturesAndNoOverlapping
   OpenMenu();
   const platform::Rect canvas{0.0f, 0.0f, platform::Canvas::kWidth, platform::Canvas::kHeight};
   platform::GameObject& root = At("Canvas");
-  for (platform::GameObject* panel : root.Children()) panel->SetActive(true);
+  for (platform::GameObject* panel : root.Children()) {
+    panel->SetActive(true);
+  }
   for (platform::Image* image : root.GetComponentsInChildren<platform::Image>(true)) {
     SCOPED_TRACE(image->gameObject().Path());
     if (!image->sprite.empty()) {
@@ -398,7 +416,9 @@ TEST_F(MenuSceneTest, TheLayoutKeepsToTheCanvasWithKnownPicturesAndNoOverlapping
   }
   for (platform::RectTransform* rect :
        root.GetComponentsInChildren<platform::RectTransform>(true)) {
-    if (&rect->gameObject() == &root) continue;
+    if (&rect->gameObject() == &root) {
+      continue;
+    }
     SCOPED_TRACE(rect->gameObject().Path());
     const platform::Rect r = rect->CanvasBounds();
     EXPECT_GE(r.xMin(), canvas.xMin() - 0.01f);
@@ -408,9 +428,12 @@ TEST_F(MenuSceneTest, TheLayoutKeepsToTheCanvasWithKnownPicturesAndNoOverlapping
   }
   for (platform::GameObject* panel : root.Children()) {
     std::vector<platform::GameObject*> controls;
-    for (platform::GameObject* child : panel->Children())
-      if (child->GetComponent<platform::Button>()) controls.push_back(child);
-    for (std::size_t i = 0; i < controls.size(); ++i)
+    for (platform::GameObject* child : panel->Children()) {
+      if (child->GetComponent<platform::Button>()) {
+        controls.push_back(child);
+      }
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
       for (std::size_t j = i + 1; j < controls.size(); ++j) {
         const platform::Rect a =
             controls[i]->GetComponent<platform::RectTransform>()->CanvasBounds();
@@ -420,6 +443,7 @@ TEST_F(MenuSceneTest, TheLayoutKeepsToTheCanvasWithKnownPicturesAndNoOverlapping
                            b.yMax() <= a.yMin();
         EXPECT_TRUE(apart) << controls[i]->Path() << " and " << controls[j]->Path();
       }
+    }
   }
 }
 

@@ -38,7 +38,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 const std::shared_ptr<const GameContent>& Content() {
   static const std::shared_ptr<const GameContent> content = [] {
     auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
-    if (!loaded) ADD_FAILURE() << loaded.error->Message();
+    if (!loaded) {
+      ADD_FAILURE() << loaded.error->Message();
+    }
     return loaded ? *loaded.value : nullptr;
   }();
   return content;
@@ -67,7 +69,9 @@ class MissionCombatTest : public ::testing::Test {
     return *GameManager::Instance;
   }
   void Run(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) engine->Tick(kFrame);
+    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) {
+      engine->Tick(kFrame);
+    }
   }
   // The camera turned to face point.
   void Face(glm::vec3 point) {
@@ -77,8 +81,9 @@ class MissionCombatTest : public ::testing::Test {
     ASSERT_NE(look, nullptr);
     const glm::vec3 to = point - camera->transform().Position();
     look->yawAngle = glm::degrees(std::atan2(to.x, to.z));
-    if (auto* basic = dynamic_cast<kit::basic::BasicLookController*>(look))
+    if (auto* basic = dynamic_cast<kit::basic::BasicLookController*>(look)) {
       basic->pitchAngle = glm::degrees(std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)));
+    }
     engine->Tick(kFrame);
   }
 
@@ -140,10 +145,15 @@ TEST_F(MissionCombatTest, TheGrenadeWeaponFiresLauncherRoundsFromThePool) {
   EXPECT_EQ(mission.grenadeAmountText->text, "2");
 
   M79BulletObject* round = nullptr;
-  for (platform::GameObject* child : pool->gameObject().Children())
-    if (auto* m79 = child->GetComponent<M79BulletObject>(); m79 && child->ActiveSelf()) round = m79;
+  for (platform::GameObject* child : pool->gameObject().Children()) {
+    if (auto* m79 = child->GetComponent<M79BulletObject>(); m79 && child->ActiveSelf()) {
+      round = m79;
+    }
+  }
   ASSERT_NE(round, nullptr);
-  for (int i = 0; i < 180 && !round->hit; ++i) engine->Tick(kFrame);
+  for (int i = 0; i < 180 && !round->hit; ++i) {
+    engine->Tick(kFrame);
+  }
   ASSERT_TRUE(round->hit);
   EXPECT_EQ(round->gameObject().GetComponent<kit::basic::ProjectileExplosive>()->Detonations(), 1);
   Run(round->waitDuration + 0.2f);
@@ -162,7 +172,9 @@ TEST_F(MissionCombatTest, WithAutoShootOnTheWeaponFiresAtAnEnemyInTheLineOfFire)
   kit::Weapon* weapon = weapons->CurrentWeapon();
   ASSERT_NE(weapon, nullptr);
   const int before = weapon->bulletsInMagazine;
-  for (int i = 0; i < 30; ++i) Face(enemy.transform().Position() + glm::vec3(0.0f, 1.45f, 0.0f));
+  for (int i = 0; i < 30; ++i) {
+    Face(enemy.transform().Position() + glm::vec3(0.0f, 1.45f, 0.0f));
+  }
   EXPECT_LT(weapon->bulletsInMagazine, before);
   EXPECT_LT(enemy.gameObject().GetComponent<kit::EnemyHealth>()->hitPoints,
             enemy.gameObject().GetComponent<kit::EnemyHealth>()->initialHitPoints);
@@ -178,7 +190,9 @@ TEST_F(MissionCombatTest, TheLastKillOfLevelTenGoesOutAsTheBulletCamera) {
   ASSERT_GE(enemies.size(), 2u);
   kit::EnemyAI& last = *enemies.back();
   for (kit::EnemyAI* enemy : enemies) {
-    if (enemy == &last) continue;
+    if (enemy == &last) {
+      continue;
+    }
     kit::DamageInfo kill;
     kill.amount = 100000.0f;
     enemy->gameObject().GetComponent<kit::EnemyHealth>()->ApplyDamage(kill);
@@ -194,7 +208,9 @@ TEST_F(MissionCombatTest, TheLastKillOfLevelTenGoesOutAsTheBulletCamera) {
   engine->Tick(kFrame);
   EXPECT_FLOAT_EQ(engine->GetTime().timeScale, 0.001f);
   // A few seconds of real time to fly, 100 more of slow motion after the kill.
-  for (int i = 0; i < 60 * 200 && engine->GetTime().timeScale < 1.0f; ++i) engine->Tick(kFrame);
+  for (int i = 0; i < 60 * 200 && engine->GetTime().timeScale < 1.0f; ++i) {
+    engine->Tick(kFrame);
+  }
   EXPECT_FLOAT_EQ(engine->GetTime().timeScale, 1.0f);
   EXPECT_FALSE(last.gameObject().GetComponent<kit::EnemyHealth>()->IsAlive());
 }

@@ -19,7 +19,9 @@ namespace {
 const MissionContent& Shipped() {
   static const MissionContent content = [] {
     auto loaded = MissionContent::Load(SNIPER_ASSETS_DIR);
-    if (!loaded) ADD_FAILURE() << loaded.error->Message();
+    if (!loaded) {
+      ADD_FAILURE() << loaded.error->Message();
+    }
     return loaded ? *loaded.value : MissionContent{};
   }();
   return content;
@@ -55,7 +57,9 @@ TEST(MissionContentTest, EveryPointIsSeenFromThePlayersStart) {
   for (const MissionContent::Environment& env : content.environments) {
     platform::Engine engine;
     for (const MissionContent::SceneryObject& object : env.objects) {
-      if (object.kind == MissionContent::ObjectKind::Mine) continue;
+      if (object.kind == MissionContent::ObjectKind::Mine) {
+        continue;
+      }
       platform::GameObject& o = engine.CreateGameObject("Object");
       o.transform.SetPosition(object.position);
       o.transform.SetRotation(glm::angleAxis(glm::radians(object.yaw), glm::vec3(0, 1, 0)));
@@ -63,7 +67,9 @@ TEST(MissionContentTest, EveryPointIsSeenFromThePlayersStart) {
     }
     platform::Physics& physics = engine.Get<platform::Physics>();
     for (const MissionContent::Level& level : content.levels) {
-      if (level.environment != env.index) continue;
+      if (level.environment != env.index) {
+        continue;
+      }
       SCOPED_TRACE("level " + std::to_string(level.level));
       const glm::vec3 eye = level.playerStart + glm::vec3(0.0f, 1.6f, 0.0f);
       int sniperRange = 0;
@@ -107,8 +113,9 @@ TEST(MissionContentTest, BadContentIsRefusedWithFileEntryAndRule) {
   };
   const auto levels = [&level](const std::string& firstLinks, int count) {
     std::string text = R"({"levels": [)";
-    for (int n = 1; n <= count; ++n)
+    for (int n = 1; n <= count; ++n) {
       text += (n > 1 ? "," : "") + level(n, n == 1 ? firstLinks : "");
+    }
     return text + "]}";
   };
   const std::string okObject =

@@ -40,7 +40,9 @@ class MissionHudTest : public ::testing::Test {
     platform::GameObject* object = engine.Find(path);
     ASSERT_NE(object, nullptr) << path;
     // Result panels are hidden until their moment; show the one holding the button.
-    for (platform::GameObject* up = object->Parent(); up; up = up->Parent()) up->SetActive(true);
+    for (platform::GameObject* up = object->Parent(); up; up = up->Parent()) {
+      up->SetActive(true);
+    }
     EXPECT_EQ(engine.Get<platform::UiInput>().Click(*object), platform::UiInputResult::Done)
         << path;
   }
@@ -86,15 +88,17 @@ TEST_F(MissionHudTest, EveryFieldTheControllerNamesIsSet) {
                    static_cast<bool>(m.weaponImg),
                    static_cast<bool>(m.autoshoot_Img),
                    static_cast<bool>(m.scopeImage),
-                   static_cast<bool>(m.scopeSprite)})
+                   static_cast<bool>(m.scopeSprite)}) {
     EXPECT_TRUE(set);
+  }
   EXPECT_EQ(m.scopeSprites.size(), 3u);
   EXPECT_FALSE(m.scopes.empty());
   // Only the heads-up display shows at the start.
   EXPECT_TRUE(m.gamePlayPanel->ActiveInHierarchy());
-  for (const auto* hidden :
-       {&m.pausePanel, &m.levelCompletePanel, &m.levelFailPanel, &m.loadingPanel, &m.headShotText})
+  for (const auto* hidden : {&m.pausePanel, &m.levelCompletePanel, &m.levelFailPanel,
+                             &m.loadingPanel, &m.headShotText}) {
     EXPECT_FALSE((*hidden)->ActiveSelf());
+  }
   EXPECT_FALSE(m.scopeImage->gameObject().ActiveSelf());
 }
 

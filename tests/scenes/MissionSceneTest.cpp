@@ -46,7 +46,9 @@ class MissionSceneTest : public ::testing::Test {
   }
 
   void Run(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) engine->Tick(kFrame);
+    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) {
+      engine->Tick(kFrame);
+    }
   }
 
   // Keeps the player alive and out of the fight, for tests about the mission's own clock.

@@ -15,7 +15,9 @@ namespace {
 
 TouchLayout Shipped() {
   auto layout = TouchLayout::Load(std::string(SNIPER_ASSETS_DIR) + "/" + TouchLayout::kFile);
-  if (!layout) ADD_FAILURE() << layout.error->Message();
+  if (!layout) {
+    ADD_FAILURE() << layout.error->Message();
+  }
   return layout ? *layout.value : TouchLayout{};
 }
 
@@ -52,7 +54,9 @@ TEST(TouchLayoutTest, NamesEveryButtonAndAxisTheMappingReads) {
                                       "Right",
                                       "Forward",
                                       "Back"};
-  for (int i = 0; i <= 9; ++i) buttons.push_back("Select Weapon " + std::to_string(i));
+  for (int i = 0; i <= 9; ++i) {
+    buttons.push_back("Select Weapon " + std::to_string(i));
+  }
   const std::vector<std::string> axes = {"Xbox R Trigger",  "Xbox L Trigger",  "Mouse Scroll Wheel",
                                          "Joystick Move X", "Joystick Move Y", "Joystick Look X",
                                          "Joystick Look Y", "Mouse X",         "Mouse Y",
@@ -60,8 +64,12 @@ TEST(TouchLayoutTest, NamesEveryButtonAndAxisTheMappingReads) {
   const auto has = [](const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
   };
-  for (const std::string& b : buttons) EXPECT_TRUE(has(layout.ButtonNames(), b)) << b;
-  for (const std::string& a : axes) EXPECT_TRUE(has(layout.AxisNames(), a)) << a;
+  for (const std::string& b : buttons) {
+    EXPECT_TRUE(has(layout.ButtonNames(), b)) << b;
+  }
+  for (const std::string& a : axes) {
+    EXPECT_TRUE(has(layout.AxisNames(), a)) << a;
+  }
 }
 
 TEST(TouchLayoutTest, OnScreenControlsFeedTheTouchLayer) {

@@ -47,7 +47,9 @@ class AdsTest : public ::testing::Test {
   // Runs the frames of that many real seconds, whatever the time scale.
   void Run(double seconds) {
     const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(kFrame);
+    }
   }
 
   AdPlacements::RewardCallback Record() {
@@ -249,10 +251,14 @@ TEST(AdFallback, AFirstNetworkVideoThatFailsToShowGoesToTheSecondWithTheSameCall
     FirstAdNetworkController& controller = services.AddComponent<FirstAdNetworkController>();
     services.AddComponent<SecondAdNetworkManager>();
     std::vector<bool> got;
-    for (int i = 0; i < 90; ++i) run.Tick(kFrame);
+    for (int i = 0; i < 90; ++i) {
+      run.Tick(kFrame);
+    }
     ASSERT_TRUE(controller.rewardBasedVideo->IsLoaded());
     AdPlacements::ShowRewardBasedVideo([&got](bool earned) { got.push_back(earned); });
-    for (int i = 0; i < 120; ++i) run.Tick(kFrame);
+    for (int i = 0; i < 120; ++i) {
+      run.Tick(kFrame);
+    }
     EXPECT_EQ(got, c.answers);
     EXPECT_EQ(sdk1.ShownCount(AdKind::Rewarded), 0u);
     EXPECT_EQ(sdk2.ShownCount(AdKind::Rewarded), c.secondShows);
@@ -307,9 +313,13 @@ TEST(AdFallback, InterstitialComesFromWhicheverNetworkHasOne) {
     platform::GameObject& services = run.CreateGameObject("AdServices");
     FirstAdNetworkController& controller = services.AddComponent<FirstAdNetworkController>();
     services.AddComponent<SecondAdNetworkManager>();
-    for (int i = 0; i < 90; ++i) run.Tick(kFrame);
+    for (int i = 0; i < 90; ++i) {
+      run.Tick(kFrame);
+    }
     AdPlacements::ShowInterstitial();
-    for (int i = 0; i < 10; ++i) run.Tick(kFrame);
+    for (int i = 0; i < 10; ++i) {
+      run.Tick(kFrame);
+    }
     EXPECT_EQ(sdk1.ShownCount(AdKind::Interstitial), c.firstShows);
     EXPECT_EQ(sdk2.ShownCount(AdKind::Interstitial), c.secondShows);
     EXPECT_EQ(controller.Journal().Count(Kind::Load, "interstitial"), c.firstLoads);

@@ -126,7 +126,9 @@ TEST_F(IconCycleTest, ThreeEntriesCycleFromTheFirstAndEachCallRaisesTrue) {
   Listen();
   EXPECT_EQ(manager.PeekIconAdsMessageItem()->gameName, "A");
   Lines shown;
-  for (int i = 0; i < 5; ++i) shown.push_back(manager.GetIconAdsMessageItem().value().gameName);
+  for (int i = 0; i < 5; ++i) {
+    shown.push_back(manager.GetIconAdsMessageItem().value().gameName);
+  }
   EXPECT_EQ(shown, (Lines{"A", "B", "C", "A", "B"}));
   EXPECT_EQ(raised, std::vector<bool>(5, true));
   EXPECT_EQ(manager.adsIconIndex, 2);
@@ -152,7 +154,9 @@ TEST_F(IconCycleTest, WithNoEntryEveryCallRaisesFalse) {
   ShipTexts(MoreGamesText({{"Self", "self.png", kSelf}}), HighlyText({}));
   PromotionGameManager& manager = StartManager();
   Listen();
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(manager.GetIconAdsMessageItem().has_value());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(manager.GetIconAdsMessageItem().has_value());
+  }
   EXPECT_EQ(raised, (std::vector<bool>{false, false, false}));
   EXPECT_FALSE(manager.PeekIconAdsMessageItem().has_value());
 }
@@ -348,7 +352,9 @@ TEST(ShippedPromotionTest, TheShippedContentFollowsEveryRuleAndLoadsWhole) {
   engine.GetApplication().identifier = product.value->packageId;
   PromotionGameManager& manager =
       engine.CreateGameObject("PromotionGameManager").AddComponent<PromotionGameManager>();
-  for (int i = 0; i < 3; ++i) engine.Tick(1.0f / 60.0f);
+  for (int i = 0; i < 3; ++i) {
+    engine.Tick(1.0f / 60.0f);
+  }
   EXPECT_EQ(manager.settings.storeAddress, product.value->storeAddress);
   EXPECT_GE(manager.CommonPromotionGameInfoList().size(), 5u);
   EXPECT_GE(manager._highlyPromotionGameList.size(), 3u);
@@ -356,8 +362,9 @@ TEST(ShippedPromotionTest, TheShippedContentFollowsEveryRuleAndLoadsWhole) {
     EXPECT_NE(info.androidGamePackageId, product.value->packageId);
     ASSERT_TRUE(info.commonGameIconTexture) << info.gameName;
   }
-  for (const HighlyPromotionGameInfo& info : manager._highlyPromotionGameList)
+  for (const HighlyPromotionGameInfo& info : manager._highlyPromotionGameList) {
     EXPECT_GT(info.showWeight, 0) << info.gameName;
+  }
   EXPECT_FALSE(engine.GetLog().Contains("Image Not Load"));
   EXPECT_TRUE(engine.GetLog().TakeNew(platform::LogLevel::Warning).empty());
 }
@@ -391,7 +398,9 @@ TEST_F(PromotionGameManagerTest, BadShippedContentStopsStartUpNamingTheFileEntry
     fs::remove_all(Promotion());
     ShipIcons({"a"});
     ShipPictures({"a"});
-    if (!c.picture.empty()) WriteFile(CommonIcons() / "a.png", c.picture);
+    if (!c.picture.empty()) {
+      WriteFile(CommonIcons() / "a.png", c.picture);
+    }
     ShipTexts(c.more, HighlyText({{"A", "a.png"}}));
     const auto error = PromotionGameManager::CheckShippedContent(assets.path());
     ASSERT_TRUE(error.has_value());

@@ -62,10 +62,14 @@ const std::string kLeftOut = "; the entry is left out";
 std::vector<Case> Cases() {
   std::vector<json> forty;
   forty.reserve(40);
-  for (int i = 0; i < 40; ++i) forty.push_back(More("G" + std::to_string(i)));
+  for (int i = 0; i < 40; ++i) {
+    forty.push_back(More("G" + std::to_string(i)));
+  }
   const std::string oversize = Text({More("A")}) + std::string(std::size_t{300} << 10, ' ');
   Lines firstThirtyTwo;
-  for (int i = 0; i < 32; ++i) firstThirtyTwo.push_back("G" + std::to_string(i));
+  for (int i = 0; i < 32; ++i) {
+    firstThirtyTwo.push_back("G" + std::to_string(i));
+  }
   return {
       // Picture names that are not a plain name in their folder.
       {"parent folder in IconUrl",
@@ -286,13 +290,16 @@ TEST_F(HostilePromotionTextTest, EachTextKeepsWhatTheRulesAllowAndLogsWhatItDrop
         return ch >= ' ' && ch < 0x7f;
       })) << line.text;
       EXPECT_LE(line.text.size(), kMaxPromotionEchoLength + 16) << line.text;
-      if (line.level == platform::LogLevel::Warning) warnings.push_back(line.text);
+      if (line.level == platform::LogLevel::Warning) {
+        warnings.push_back(line.text);
+      }
     }
-    for (const std::string& fragment : c.logged)
+    for (const std::string& fragment : c.logged) {
       EXPECT_TRUE(
           std::any_of(warnings.begin(), warnings.end(),
                       [&](const std::string& w) { return w.find(fragment) != std::string::npos; }))
           << "not logged: " << fragment << "\nlogged: " << testing::PrintToString(warnings);
+    }
     // One line per thing dropped, no more.
     EXPECT_EQ(warnings.size(), c.logged.size());
     EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const platform::LogLine& line) {

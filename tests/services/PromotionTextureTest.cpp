@@ -44,7 +44,9 @@ TEST(PromotionPictureNameTest, OnlyAPlainNameInsideItsFolderIsTaken) {
 std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
   std::string png("\x89PNG\r\n\x1a\n", 8);
   const auto be32 = [&png](std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xff);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      png += static_cast<char>((v >> shift) & 0xff);
+    }
   };
   be32(13);
   png += "IHDR";

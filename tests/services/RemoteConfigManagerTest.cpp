@@ -22,7 +22,9 @@ struct GameRun {
     return engine.CreateGameObject("RemoteConfigManager").AddComponent<RemoteConfigManager>();
   }
   void RunFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine.Tick(1.0f / 60.0f);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(1.0f / 60.0f);
+    }
   }
 
   platform::Engine engine;

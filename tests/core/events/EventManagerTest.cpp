@@ -321,11 +321,16 @@ namespace {
 TEST(EventManagerIndexTest, ManyNamesKeepTheirOwnListeners) {
   EventManager bus;
   std::vector<int> received(200, -1);
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < 200; ++i) {
     bus.AddEventListener("Event" + std::to_string(i),
                          Callback<int>([&received, i](int v) { received[i] = v; }, &received[i]));
-  for (int i = 0; i < 200; ++i) bus.TriggerEvent("Event" + std::to_string(i), i * 10);
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(received[i], i * 10) << i;
+  }
+  for (int i = 0; i < 200; ++i) {
+    bus.TriggerEvent("Event" + std::to_string(i), i * 10);
+  }
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(received[i], i * 10) << i;
+  }
   EXPECT_EQ(bus.EventDict().size(), 200u);
   EXPECT_FALSE(bus.IsContainsEvent("Event200"));
   EXPECT_FALSE(bus.IsContainsEvent(""));

@@ -42,8 +42,11 @@ std::vector<WeaponItem> MakeCatalogue() {
 
 std::set<std::size_t> OwnedPositions(const WeaponManager& manager) {
   std::set<std::size_t> owned;
-  for (std::size_t i = 0; i < manager.weapons.size(); ++i)
-    if (manager.weapons[i].owned) owned.insert(i);
+  for (std::size_t i = 0; i < manager.weapons.size(); ++i) {
+    if (manager.weapons[i].owned) {
+      owned.insert(i);
+    }
+  }
   return owned;
 }
 
@@ -105,8 +108,9 @@ TEST_F(WeaponManagerTest, SavedStringsOfAnyLengthAreRead) {
     manager.Save2File();
     const std::string written = run.GetStore().GetString("weapon");
     ASSERT_EQ(written.size(), manager.weapons.size());
-    for (std::size_t i = 0; i < written.size(); ++i)
+    for (std::size_t i = 0; i < written.size(); ++i) {
       EXPECT_EQ(written[i], c.owned.count(i) ? '1' : '0') << i;
+    }
   }
 }
 
@@ -157,10 +161,13 @@ TEST_F(WeaponManagerTest, SeedingFillsOnlyUnseededValues) {
     EXPECT_EQ(store.GetInt(std::to_string(p.id) + "_G_" + p.attribute, -1), p.gold);
     EXPECT_FALSE(store.HasKey(std::to_string(p.id) + "_T_" + p.attribute));
   }
-  for (int supply : {24, 25})
-    for (const char* separator : {"_N_", "_M_", "_G_", "_T_"})
-      for (std::string_view attribute : kWeaponAttributeNames)
+  for (int supply : {24, 25}) {
+    for (const char* separator : {"_N_", "_M_", "_G_", "_T_"}) {
+      for (std::string_view attribute : kWeaponAttributeNames) {
         EXPECT_FALSE(store.HasKey(std::to_string(supply) + separator + std::string(attribute)));
+      }
+    }
+  }
 
   // A value upgraded away from its start is kept at the next start; a 0 is seeded again.
   archive.SetWeaponAttributeNum(3, "Damage", 503.0f);

@@ -40,10 +40,14 @@ class CountingController : public WeaponModelDisplay {
   void OnEnable() override { ++enabledCount; }
   void OnDisable() override { ++disabledCount; }
   void hideWeaponMode() override {
-    if (models && models->ActiveSelf()) models->SetActive(false);
+    if (models && models->ActiveSelf()) {
+      models->SetActive(false);
+    }
   }
   void showWeaponMode() override {
-    if (models && !models->ActiveSelf()) models->SetActive(true);
+    if (models && !models->ActiveSelf()) {
+      models->SetActive(true);
+    }
   }
 };
 
@@ -144,7 +148,9 @@ class MenuWorld {
 
   void Run(double seconds) {
     const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(kFrame);
+    }
   }
 
   // Placement calls made of the first network's controller, which takes every request.
@@ -154,9 +160,11 @@ class MenuWorld {
   // How many clicks were played, and how many of them could be heard.
   [[nodiscard]] int Clicks(bool audibleOnly) const {
     int clicks = 0;
-    for (const platform::AudioPlay& play : engine.Find<platform::Audio>()->Played())
-      if (play.clip == MusicController::kButtonClipName && (!audibleOnly || play.Audible()))
+    for (const platform::AudioPlay& play : engine.Find<platform::Audio>()->Played()) {
+      if (play.clip == MusicController::kButtonClipName && (!audibleOnly || play.Audible())) {
         ++clicks;
+      }
+    }
     return clicks;
   }
   [[nodiscard]] bool Played(std::string_view clip) const {

@@ -100,7 +100,9 @@ TEST_F(BlastTest, AnEnemyTakesItOnceAndWholeWhateverItsHitZones) {
   ASSERT_EQ(enemy.hits.size(), 1u);
   // Nearest of its colliders: the body at 1.5 from the point.
   EXPECT_NEAR(enemy.hits[0].amount, kDamage * (1.0f - 1.5f / kRadius), 0.01f);
-  for (const FakeZone* zone : zones) EXPECT_EQ(zone->taken, 0);
+  for (const FakeZone* zone : zones) {
+    EXPECT_EQ(zone->taken, 0);
+  }
 }
 
 TEST_F(BlastTest, ThePlayerTakesItOnceThroughBodyOrLean) {

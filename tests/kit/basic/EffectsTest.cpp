@@ -44,8 +44,9 @@ struct EffectsFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(EffectsFixture, KeepsTheLatestUpToItsCapacity) {
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 6; ++i) {
     effects.Tracer({0, 0, 1}, {0, 0, 0}, static_cast<float>(i), 0.0f, true);
+  }
   ASSERT_EQ(effects.Recent().size(), 4u);
   EXPECT_EQ(effects.Recent().front().distance, 2.0f);  // the two oldest went
   EXPECT_EQ(effects.Recent().back().distance, 5.0f);
@@ -162,7 +163,10 @@ TEST_F(EffectsFixture, UnknownOrNoClipsStayQuiet) {
   EXPECT_EQ(quiet.Recent().size(), 4u);
   // The unknown name is reported once, when looked up; an empty one means no sound at all.
   int warnings = 0;
-  for (const platform::LogLine& line : engine.GetLog().Lines())
-    if (line.level >= platform::LogLevel::Warning) ++warnings;
+  for (const platform::LogLine& line : engine.GetLog().Lines()) {
+    if (line.level >= platform::LogLevel::Warning) {
+      ++warnings;
+    }
+  }
   EXPECT_EQ(warnings, 1);
 }

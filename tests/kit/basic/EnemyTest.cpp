@@ -53,8 +53,12 @@ class EnemySight : public EnemyRange, public ::testing::WithParamInterface<Sight
 TEST_P(EnemySight, SeesOnlyWhatIsInRangeInItsConeAndInTheOpen) {
   const SightCase& c = GetParam();
   Player(c.player);
-  if (c.wall) Wall({0.0f, 1.5f, 6.0f}, {3.0f, 3.0f, 0.5f});
-  if (c.otherEnemy) Enemy(c.player * 0.5f);
+  if (c.wall) {
+    Wall({0.0f, 1.5f, 6.0f}, {3.0f, 3.0f, 0.5f});
+  }
+  if (c.otherEnemy) {
+    Enemy(c.player * 0.5f);
+  }
   BasicEnemyAI& enemy = Enemy({0.0f, 0.0f, 0.0f});
   Run(0.2f);
   EXPECT_EQ(enemy.CanSeeTarget(), c.seen);
@@ -190,7 +194,9 @@ TEST_F(EnemyRange, DoesNotHearShotsFromBeforeItWasSpawned) {
 
 TEST_F(EnemyRange, WorldKeepsOnlyTheLatestShots) {
   const std::size_t fired = kit::KitWorld::kKeptShots + 3;
-  for (std::size_t i = 0; i < fired; ++i) world.ReportShot({0.0f, 0.0f, float(i)}, i % 2 == 0);
+  for (std::size_t i = 0; i < fired; ++i) {
+    world.ReportShot({0.0f, 0.0f, float(i)}, i % 2 == 0);
+  }
   EXPECT_EQ(world.LastShotNumber(), fired);
   const std::vector<kit::ShotReport> all = world.ShotsAfter(0);
   ASSERT_EQ(all.size(), kit::KitWorld::kKeptShots);
@@ -232,8 +238,12 @@ TEST_F(EnemyRange, PatrolsAlongLinksOnly) {
     engine.Tick(kFrame);
     const glm::vec3 at = enemy.transform().Position();
     ASSERT_LT(DistanceToPath(at, links), kNear) << "off the links at frame " << frame;
-    if (glm::distance(at, links[2]) < kNear) reachedB = true;
-    if (reachedB && glm::distance(at, links[0]) < kNear) cameBack = true;
+    if (glm::distance(at, links[2]) < kNear) {
+      reachedB = true;
+    }
+    if (reachedB && glm::distance(at, links[0]) < kNear) {
+      cameBack = true;
+    }
   }
   EXPECT_TRUE(reachedB);
   EXPECT_TRUE(cameBack);

@@ -89,7 +89,9 @@ TEST_P(HeadShotRange, OnlyAKillFromCloserThanFifteenUnitsAndNoBlastCounts) {
   Zone(*enemy, "Head").ApplyDamage(KillingHit(c.distance, c.explosion));
   EXPECT_FALSE(Health(*enemy).IsAlive());
   std::vector<std::string> expected = {c.explosion ? "kill Explosion" : "kill Normal"};
-  if (c.headShot) expected.push_back("head shot");
+  if (c.headShot) {
+    expected.push_back("head shot");
+  }
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(Zone(*enemy, "Head").HeadShotCounted(), c.headShot);
 }

@@ -54,7 +54,9 @@ struct LookFixture : ::testing::Test {
   }
   void Run(double realSeconds) {
     const double end = engine.GetTime().realtimeSinceStartup + realSeconds;
-    while (engine.GetTime().realtimeSinceStartup < end) engine.Tick(kFrame);
+    while (engine.GetTime().realtimeSinceStartup < end) {
+      engine.Tick(kFrame);
+    }
   }
   // Degrees above the horizon the camera looks, and right of +z the player faces.
   [[nodiscard]] float ViewPitch() const {
@@ -90,7 +92,9 @@ TEST_F(LookFixture, PitchStaysWithinItsLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     look.pitchAngle = 0.0f;
-    for (float y : c.looks) Look(0.0f, y);
+    for (float y : c.looks) {
+      Look(0.0f, y);
+    }
     EXPECT_FLOAT_EQ(look.pitchAngle, c.pitch);
     EXPECT_NEAR(ViewPitch(), c.pitch, 1e-3f);
   }
@@ -111,7 +115,9 @@ TEST_F(LookFixture, YawWrapsToAHalfTurnEitherWay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     look.yawAngle = 0.0f;
-    for (float x : c.looks) Look(x, 0.0f);
+    for (float x : c.looks) {
+      Look(x, 0.0f);
+    }
     EXPECT_NEAR(look.yawAngle, c.yaw, 1e-3f);
     EXPECT_NEAR(ViewYaw(), c.yaw, 1e-3f);
   }
@@ -202,7 +208,9 @@ TEST_F(LookFixture, RecoilKicksOverFramesAndSettlesBack) {
 TEST_F(LookFixture, RecoilDoesNotLiftTheViewPastTheLimit) {
   look.pitchAngle = 80.0f;
   look.AddRecoil(5.0f, 0.0f);
-  for (int i = 0; i < 5; ++i) Look(0.0f, 0.0f);
+  for (int i = 0; i < 5; ++i) {
+    Look(0.0f, 0.0f);
+  }
   EXPECT_GT(look.RecoilOffset().x, 0.0f);
   EXPECT_NEAR(ViewPitch(), 80.0f, 1e-3f);
 }

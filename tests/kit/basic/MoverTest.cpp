@@ -44,10 +44,14 @@ class Shuttle : public platform::Component {
   glm::vec3 velocity{0.0f};
   bool fixed = false;
   void Update() override {
-    if (!fixed) Step(GetEngine().GetTime().deltaTime);
+    if (!fixed) {
+      Step(GetEngine().GetTime().deltaTime);
+    }
   }
   void FixedUpdate() override {
-    if (fixed) Step(GetEngine().GetTime().deltaTime);
+    if (fixed) {
+      Step(GetEngine().GetTime().deltaTime);
+    }
   }
 
  private:
@@ -89,12 +93,16 @@ struct MoverFixture : ::testing::Test {
 
   void Run(float seconds, float frame = kFrame) {
     const int frames = static_cast<int>(std::lround(seconds / frame));
-    for (int i = 0; i < frames; ++i) engine.Tick(frame);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(frame);
+    }
   }
   // Runs until done says so or seconds have passed.
   template <class Done>
   void RunUntil(Done done, float seconds) {
-    for (float t = 0.0f; t < seconds && !done(); t += kFrame) engine.Tick(kFrame);
+    for (float t = 0.0f; t < seconds && !done(); t += kFrame) {
+      engine.Tick(kFrame);
+    }
   }
   [[nodiscard]] glm::vec3 Feet() const { return object.transform.Position(); }
   void Release() {
@@ -185,8 +193,9 @@ TEST(MoverData, EveryValueComesFromTheFile) {
                                                       {m.leanAngle, 10},
                                                       {m.leanSeconds, 0.25f},
                                                       {m.leanColliderRadius, 0.15f}};
-  for (std::size_t i = 0; i < pairs.size(); ++i)
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
     EXPECT_FLOAT_EQ(pairs[i].first, pairs[i].second) << "field " << i;
+  }
 }
 
 TEST(MoverData, BadDataIsRefusedNamingEntryAndRule) {
@@ -218,10 +227,11 @@ TEST(MoverData, BadDataIsRefusedNamingEntryAndRule) {
   for (const Bad& bad : cases) {
     SCOPED_TRACE(bad.name);
     json document = ShippedDocument();
-    if (bad.value.is_null())
+    if (bad.value.is_null()) {
       document["mover"].erase(bad.field);
-    else
+    } else {
       document["mover"][bad.field] = bad.value;
+    }
     const auto data = kit::basic::ParsePlayerData(document, "player.json");
     ASSERT_FALSE(data);
     EXPECT_EQ(data.error->file, "player.json");
@@ -309,12 +319,20 @@ TEST_F(MoverFixture, TakesNoInputWhileDeadRestartingOrPaused) {
     floor.transform.SetPosition({0.0f, -0.5f, 0.0f});
     floor.AddComponent<platform::BoxCollider>().SetSize({50.0f, 1.0f, 50.0f});
     other.Tick(kFrame);
-    if (c.condition == 0) p.ApplyDamage(1000.0f, nullptr, false);
-    if (c.condition == 1) p.Restart();
-    if (c.condition == 2) other.SetTimeScale(0.0f);
+    if (c.condition == 0) {
+      p.ApplyDamage(1000.0f, nullptr, false);
+    }
+    if (c.condition == 1) {
+      p.Restart();
+    }
+    if (c.condition == 2) {
+      other.SetTimeScale(0.0f);
+    }
     in.moveY = 1.0f;
     in.jumpPress = true;
-    for (int i = 0; i < 20; ++i) other.Tick(kFrame);
+    for (int i = 0; i < 20; ++i) {
+      other.Tick(kFrame);
+    }
     EXPECT_NEAR(o.transform.Position().z, 0.0f, 1e-4f);
     EXPECT_NEAR(o.transform.Position().y, 0.0f, kRest);
   }
@@ -380,7 +398,9 @@ TEST_F(MoverFixture, KeepsToTheGroundWalkingDownAFlightOfSteps) {
   int airborne = 0;
   for (int i = 0; i < 120; ++i) {
     engine.Tick(kFrame);
-    if (!mover.IsGrounded()) ++airborne;
+    if (!mover.IsGrounded()) {
+      ++airborne;
+    }
   }
   EXPECT_EQ(airborne, 0);
   EXPECT_NEAR(Feet().y, 0.0f, kRest);
@@ -423,7 +443,9 @@ TEST_F(MoverFixture, ClimbsAGentleSlopeButNotASteepOne) {
     int airborne = 0;
     for (int i = 0; i < 60; ++i) {
       engine.Tick(kFrame);
-      if (!mover.IsGrounded()) ++airborne;
+      if (!mover.IsGrounded()) {
+        ++airborne;
+      }
     }
     EXPECT_EQ(airborne, 0);
     engine.Destroy(slope);
@@ -718,7 +740,9 @@ TEST_F(MoverFixture, RidesMovingGround) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::GameObject& platform = Block("Platform", {0.0f, 2.9f, 0.0f}, {3.0f, 0.2f, 3.0f});
-    if (c.body) platform.AddComponent<platform::Rigidbody>().isKinematic = true;
+    if (c.body) {
+      platform.AddComponent<platform::Rigidbody>().isKinematic = true;
+    }
     Place({0.0f, 3.0f, 0.0f});
     Run(0.5f);
     ASSERT_EQ(mover.Ground(), platform.GetComponent<platform::Collider>());

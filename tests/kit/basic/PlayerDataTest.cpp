@@ -138,10 +138,11 @@ TEST(PlayerData, BadDataIsRefusedNamingEntryAndRule) {
     SCOPED_TRACE(bad.name);
     json document = Shipped();
     const json::json_pointer pointer(bad.pointer);
-    if (bad.value.is_null())
+    if (bad.value.is_null()) {
       document[pointer.parent_pointer()].erase(pointer.back());
-    else
+    } else {
       document[pointer] = bad.value;
+    }
     const auto data = ParsePlayerData(document, "player.json");
     ASSERT_FALSE(data);
     EXPECT_EQ(data.error->file, "player.json");

@@ -37,7 +37,9 @@ class RecordingGame : public kit::Game {
   void ShowLevelFail() override {
     ++calls_.levelFails;
     calls_.order.push_back("fail");
-    if (calls_.failStopsTime) engine_.SetTimeScale(0.0f);
+    if (calls_.failStopsTime) {
+      engine_.SetTimeScale(0.0f);
+    }
   }
 
  private:
@@ -70,12 +72,16 @@ struct PlayerFixture : ::testing::Test {
   // Ticks frames of kFrame real seconds until seconds have passed.
   void RunReal(double seconds) {
     const double end = engine.GetTime().realtimeSinceStartup + seconds;
-    while (engine.GetTime().realtimeSinceStartup < end) engine.Tick(kFrame);
+    while (engine.GetTime().realtimeSinceStartup < end) {
+      engine.Tick(kFrame);
+    }
   }
   // The same on the game clock.
   void RunGame(double seconds) {
     const double end = engine.GetTime().time + seconds;
-    while (engine.GetTime().time < end) engine.Tick(kFrame);
+    while (engine.GetTime().time < end) {
+      engine.Tick(kFrame);
+    }
   }
   [[nodiscard]] float Scale() const { return engine.GetTime().timeScale; }
 };

@@ -71,7 +71,9 @@ TEST_F(PoolFixture, PrewarmedObjectsWaitInactiveUnderThePool) {
   EXPECT_EQ(made, 3);
   EXPECT_EQ(pool.CountWaiting(kSlot), 3u);
   EXPECT_EQ(poolObject.ChildCount(), 3);
-  for (platform::GameObject* shell : poolObject.Children()) EXPECT_FALSE(shell->ActiveSelf());
+  for (platform::GameObject* shell : poolObject.Children()) {
+    EXPECT_FALSE(shell->ActiveSelf());
+  }
 }
 
 TEST_F(PoolFixture, TheSameObjectComesBackActiveWithItsStateReset) {
@@ -118,7 +120,9 @@ TEST_F(PoolFixture, MakesMoreWhenAllAreOutUpToItsCap) {
 TEST_F(PoolFixture, TheDefaultCapComesFromItsValues) {
   pool.SetSlot(kSlot, Shells(), 20);
   EXPECT_EQ(made, 8);
-  for (int i = 0; i < 8; ++i) EXPECT_NE(pool.Take(kSlot), nullptr);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NE(pool.Take(kSlot), nullptr);
+  }
   EXPECT_EQ(pool.Take(kSlot), nullptr);
 }
 

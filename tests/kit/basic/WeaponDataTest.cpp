@@ -40,7 +40,9 @@ TEST(WeaponDataTest, ShippedTableLoadsAndFollowsTheCatalogue) {
       EXPECT_EQ(weapon->magazine, item["capacityNum"].get<int>());
     }
     std::vector<std::string> sounds = {weapon->fireSound, weapon->reloadSound};
-    if (weapon->blast) sounds.push_back(weapon->blast->sound);
+    if (weapon->blast) {
+      sounds.push_back(weapon->blast->sound);
+    }
     for (const std::string& sound : sounds) {
       if (!sound.empty()) {
         EXPECT_TRUE(clips.contains(sound)) << sound;

@@ -78,7 +78,9 @@ TEST_P(UpgradeRule, ChangesDamageIntervalSpreadAndMagazine) {
   upgrades.damage = c.damageUpgrades;
   upgrades.fireRate = c.fireRateUpgrades;
   upgrades.accuracy = c.accuracyUpgrades;
-  if (c.capacity > 0.0f) upgrades.capacity = static_cast<int>(c.capacity);
+  if (c.capacity > 0.0f) {
+    upgrades.capacity = static_cast<int>(c.capacity);
+  }
   const UpgradedNumbers numbers = Upgrade(c.damage, c.fireInterval, c.spread, upgrades);
   EXPECT_EQ(numbers.damage, c.damageAfter);
   EXPECT_FLOAT_EQ(numbers.fireInterval, c.fireIntervalAfter);

@@ -58,7 +58,9 @@ class WeaponSetStartTest : public WeaponSetTest, public ::testing::WithParamInte
 TEST_P(WeaponSetStartTest, TakesTheSavedFirstWeaponWhenThePlayerHasIt) {
   const StartCase& c = GetParam();
   SaveSlots(c.loadout.first, c.loadout.second);
-  if (c.loadout.owned) Catalogue(*c.loadout.owned);
+  if (c.loadout.owned) {
+    Catalogue(*c.loadout.owned);
+  }
   Build();
   EXPECT_EQ(set->currentWeaponNumber, c.inHand);
   EXPECT_EQ(InHandNumber(), c.inHand);
@@ -80,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{{"firing range", std::nullopt, kThirdSniper, kSniper}, kThirdSniper}),
     [](const auto& info) {
       std::string name = info.param.loadout.name;
-      for (char& ch : name)
+      for (char& ch : name) {
         if (ch == ' ') ch = '_';
+      }
       return name;
     });
 
@@ -195,7 +198,9 @@ class SwitchWeaponTest : public WeaponSetTest, public ::testing::WithParamInterf
 TEST_P(SwitchWeaponTest, GoesBetweenTheSavedWeaponsAndTellsTheGame) {
   const SwitchCase& c = GetParam();
   SaveSlots(c.loadout.first, c.loadout.second);
-  if (c.loadout.owned) Catalogue(*c.loadout.owned);
+  if (c.loadout.owned) {
+    Catalogue(*c.loadout.owned);
+  }
   Build();
   InHand(c.start);
   journal.clear();
@@ -222,8 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"firing range", std::nullopt, kFifthRifle, kThirdSniper}, kFifthRifle, kThirdSniper}),
     [](const auto& info) {
       std::string name = info.param.loadout.name;
-      for (char& ch : name)
+      for (char& ch : name) {
         if (ch == ' ') ch = '_';
+      }
       return name;
     });
 

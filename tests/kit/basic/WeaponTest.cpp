@@ -155,7 +155,9 @@ TEST_F(WeaponTest, SemiFiresOncePerPressAutomaticWhileHeld) {
     BasicWeapon& weapon = InHand(c.weapon);
     weapon.fireMode = weapon.Data().fireModes.front();
     weapon.bulletsInMagazine = weapon.magazineSize = 100;
-    if (c.toggle) Press(&Input::fireModePress);
+    if (c.toggle) {
+      Press(&Input::fireModePress);
+    }
     EXPECT_EQ(weapon.fireMode, c.mode);
     Wait(weapon.fireInterval);
     const std::size_t before = ShotsFired();
@@ -214,7 +216,9 @@ TEST_F(WeaponTest, AShotHitsTheFirstColliderOnly) {
     int weapon;
     bool sniper;
   };
-  for (const Case c : {Case{kRifle, false}, Case{kSniper, true}}) Data(c.weapon).spread.base = 0;
+  for (const Case c : {Case{kRifle, false}, Case{kSniper, true}}) {
+    Data(c.weapon).spread.base = 0;
+  }
   const glm::vec3 eye(0.0f, weaponrange::kEyeHeight, 0.0f);
   FakeEnemy& near = Enemy("Near", eye + glm::vec3(0.0f, 0.0f, 10.0f));
   FakeEnemy& far = Enemy("Far", eye + glm::vec3(0.0f, 0.0f, 20.0f));
@@ -286,8 +290,12 @@ TEST_F(WeaponTest, SpreadGrowsWhileMovingAndShrinksCrouchedAndZoomed) {
     input->moveX = c.moveX;
     input->moveY = c.moveY;
     mover->crouched = c.crouched;
-    if (sniper.IsZoomed() != c.zoomed) sniper.StepZoom();
-    if (!c.zoomed) sniper.ZoomOut();
+    if (sniper.IsZoomed() != c.zoomed) {
+      sniper.StepZoom();
+    }
+    if (!c.zoomed) {
+      sniper.ZoomOut();
+    }
     EXPECT_NEAR(sniper.CurrentSpread(), sniper.spread * c.factor, 1e-7f);
   }
 }
@@ -429,13 +437,17 @@ class OneRoundPool : public Pool {
   int recycled = 0;
 
   platform::GameObject* Take(std::size_t slot) override {
-    if (slot != kSlot || !round) return nullptr;
+    if (slot != kSlot || !round) {
+      return nullptr;
+    }
     ++taken;
     round->SetActive(true);
     return round.Get();
   }
   void Recycle(std::size_t slot, platform::GameObject& object) override {
-    if (slot == kSlot && &object == round.Get()) ++recycled;
+    if (slot == kSlot && &object == round.Get()) {
+      ++recycled;
+    }
     object.SetActive(false);
   }
 };

@@ -126,14 +126,17 @@ struct EnemyRange : ::testing::Test {
   }
 
   void Run(float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds / kFrame + 0.5f); ++frame)
+    for (int frame = 0; frame < static_cast<int>(seconds / kFrame + 0.5f); ++frame) {
       engine.Tick(kFrame);
+    }
   }
   // Ticks until done() or seconds have passed; whether done() came true.
   template <class Done>
   bool RunUntil(Done done, float seconds) {
     for (float t = 0.0f; t < seconds; t += kFrame) {
-      if (done()) return true;
+      if (done()) {
+        return true;
+      }
       engine.Tick(kFrame);
     }
     return done();
@@ -195,8 +198,11 @@ struct EnemyRange : ::testing::Test {
   // How many calls named call the game received.
   [[nodiscard]] int Count(const std::string& call) const {
     int n = 0;
-    for (const std::string& line : calls)
-      if (line == call || line.rfind(call + " ", 0) == 0) ++n;
+    for (const std::string& line : calls) {
+      if (line == call || line.rfind(call + " ", 0) == 0) {
+        ++n;
+      }
+    }
     return n;
   }
 };

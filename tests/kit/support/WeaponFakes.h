@@ -52,8 +52,9 @@ class FakePlayer : public kit::Player {
 class FakeLean : public kit::LeanCollider {
  public:
   void ApplyDamage(float amount) override {
-    if (auto* player = gameObject().GetComponentInParent<kit::Player>())
+    if (auto* player = gameObject().GetComponentInParent<kit::Player>()) {
       player->ApplyDamage(amount, nullptr, false);
+    }
   }
 };
 
@@ -86,7 +87,9 @@ class FakeEnemy : public kit::EnemyHealth {
 
   [[nodiscard]] float Taken() const {
     float total = 0.0f;
-    for (const kit::DamageInfo& hit : hits) total += hit.amount;
+    for (const kit::DamageInfo& hit : hits) {
+      total += hit.amount;
+    }
     return total;
   }
 };
@@ -101,8 +104,9 @@ class FakeZone : public kit::HitZone {
     ++taken;
     kit::DamageInfo scaled = hit;
     scaled.amount *= multiplier;
-    if (auto* health = gameObject().GetComponentInParent<kit::EnemyHealth>())
+    if (auto* health = gameObject().GetComponentInParent<kit::EnemyHealth>()) {
       health->ApplyDamage(scaled);
+    }
   }
 };
 
@@ -116,15 +120,25 @@ class FakeBarrel : public kit::ExplosiveObject {
   Journal* journal = nullptr;
 
   void ApplyDamage(float amount) override {
-    if (journal) journal->push_back(gameObject().Name() + " hit");
-    if (detonations > 0) return;
+    if (journal) {
+      journal->push_back(gameObject().Name() + " hit");
+    }
+    if (detonations > 0) {
+      return;
+    }
     hitPoints -= amount;
-    if (hitPoints > 0.0f) return;
+    if (hitPoints > 0.0f) {
+      return;
+    }
     ++detonations;
-    if (journal) journal->push_back(gameObject().Name() + " detonates");
+    if (journal) {
+      journal->push_back(gameObject().Name() + " detonates");
+    }
     kit::basic::Explode(GetEngine(), transform().Position(), radius, blastDamage, 0.0f, nullptr,
                         false);
-    if (journal) journal->push_back(gameObject().Name() + " detonated");
+    if (journal) {
+      journal->push_back(gameObject().Name() + " detonated");
+    }
   }
 };
 

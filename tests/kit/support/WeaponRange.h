@@ -26,7 +26,6 @@
 #include "kit/basic/AimReceiver.h"
 #include "kit/basic/BasicWeapon.h"
 #include "kit/basic/BasicWeaponSet.h"
-#include "platform/audio/Audio.h"
 #include "kit/basic/WeaponData.h"
 #include "kit/support/WeaponFakes.h"
 #include "platform/audio/Audio.h"
@@ -49,7 +48,9 @@ class FakeLook : public kit::LookController, public kit::basic::AimReceiver {
   }
   void SetFieldOfView(float fieldOfView) override {
     fieldsOfView.push_back(fieldOfView);
-    if (camera) camera->fieldOfView = fieldOfView;
+    if (camera) {
+      camera->fieldOfView = fieldOfView;
+    }
   }
 };
 
@@ -90,13 +91,17 @@ class WeaponRange : public ::testing::Test {
 
   WeaponRange() {
     engine.Get<kit::KitWorld>().SetGame(std::make_unique<RecordingGame>(journal));
-    if (auto error = engine.Get<platform::Audio>().Load(SNIPER_ASSETS_DIR))
+    if (auto error = engine.Get<platform::Audio>().Load(SNIPER_ASSETS_DIR)) {
       ADD_FAILURE() << error->Message();
+    }
   }
 
   [[nodiscard]] kit::basic::WeaponData& Data(int id) {
-    for (kit::basic::WeaponData& data : weapons.weapons)
-      if (data.id == id) return data;
+    for (kit::basic::WeaponData& data : weapons.weapons) {
+      if (data.id == id) {
+        return data;
+      }
+    }
     ADD_FAILURE() << "no weapon " << id;
     return weapons.weapons.front();
   }
@@ -116,7 +121,9 @@ class WeaponRange : public ::testing::Test {
       item.isHealth = item.id == kit::basic::kHealthKitSlot;
       item.bulletNum = 200 + item.id;
     }
-    for (int id : owned) ownership[static_cast<std::size_t>(id - 1)] = '1';
+    for (int id : owned) {
+      ownership[static_cast<std::size_t>(id - 1)] = '1';
+    }
     ArchiveData::GetInstance().SetLocalArchiveData(WeaponManager::kOwnershipKey, ownership);
     ArchiveData::GetInstance().SetGrenadeNum(grenades);
     auto& catalogue = engine.CreateGameObject("WeaponManager").AddComponent<WeaponManager>();
@@ -153,7 +160,9 @@ class WeaponRange : public ::testing::Test {
   }
 
   void Frame(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(kFrame);
+    }
   }
   // Runs frames for at least seconds of game time.
   void Wait(float seconds) { Frame(static_cast<int>(std::ceil(seconds / kFrame)) + 1); }

@@ -28,7 +28,9 @@ struct AudioFixture : ::testing::Test {
   const AudioClip& shot = audio.AddClip("test_shot", 1.0f);
 
   void Run(int frames, float dt = 0.1f) {
-    for (int i = 0; i < frames; ++i) engine.Tick(dt);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(dt);
+    }
   }
 };
 

@@ -20,7 +20,9 @@ std::string Nested(std::size_t depth) { return std::string(depth, '[') + std::st
 // The pointer of the innermost of depth nested lists.
 std::string NestedPointer(std::size_t depth) {
   std::string pointer;
-  for (std::size_t i = 1; i < depth; ++i) pointer += "/0";
+  for (std::size_t i = 1; i < depth; ++i) {
+    pointer += "/0";
+  }
   return pointer;
 }
 

@@ -25,8 +25,9 @@ TEST(ClockTest, DatesRoundTripAndMove) {
   }
   EXPECT_EQ((DateTime{2026, 12, 23, 0, 0, 0}.DayOfWeek()), 3);  // a Wednesday
   for (const char* bad : {"", "2026-02-30 00:00:00", "2026-1-01 00:00:00", "2026-01-01T00:00:00",
-                          "2026-01-01 24:00:00", "abcd-ef-gh ij:kl:mn"})
+                          "2026-01-01 24:00:00", "abcd-ef-gh ij:kl:mn"}) {
     EXPECT_FALSE(DateTime::Parse(bad)) << bad;
+  }
 
   Clock clock = Clock::Fixed({2026, 1, 1, 9, 0, 0});
   clock.AdvanceDays(14);

@@ -24,8 +24,9 @@ static_assert(ValueOf(kShadeNames, "dim") == Shade::Dark);
 }  // namespace
 
 TEST(EnumTableTest, NamesParseBackToTheirValues) {
-  for (Shade shade : {Shade::Light, Shade::Dark})
+  for (Shade shade : {Shade::Light, Shade::Dark}) {
     EXPECT_EQ(ValueOf(kShadeNames, NameOf(kShadeNames, shade)), shade);
+  }
 }
 
 TEST(EnumTableTest, ALaterSpellingParsesButDoesNotName) {

@@ -65,7 +65,9 @@ class Spawner : public Component {
  public:
   explicit Spawner(std::vector<std::string>& journal) : journal_(journal) {}
   void Update() override {
-    if (spawned_) return;
+    if (spawned_) {
+      return;
+    }
     spawned_ = true;
     GameObject& made = GetEngine().CreateGameObject("Made", &gameObject());
     made.AddComponent<Recorder>(journal_, "m");
@@ -81,7 +83,9 @@ class Killer : public Component {
  public:
   Ref<GameObject> target;
   void Update() override {
-    if (target) GetEngine().Destroy(*target);
+    if (target) {
+      GetEngine().Destroy(*target);
+    }
     GetEngine().Destroy(*this);
   }
 };
@@ -158,13 +162,17 @@ TEST_F(EngineFixture, TimeScaleZeroStopsGameTimeAndFixedSteps) {
   engine.Tick(0.1f);
   Take();
   engine.SetTimeScale(0.0f);
-  for (int i = 0; i < 10; ++i) engine.Tick(0.1f);
+  for (int i = 0; i < 10; ++i) {
+    engine.Tick(0.1f);
+  }
   const Time& t = engine.GetTime();
   EXPECT_DOUBLE_EQ(t.time, 0.1f);
   EXPECT_NEAR(t.realtimeSinceStartup, 1.1, 1e-6);
   EXPECT_EQ(t.deltaTime, 0.0f);
   EXPECT_EQ(t.unscaledDeltaTime, 0.1f);
-  for (const std::string& line : Take()) EXPECT_NE(line, "a.FixedUpdate");
+  for (const std::string& line : Take()) {
+    EXPECT_NE(line, "a.FixedUpdate");
+  }
 
   engine.SetTimeScale(1.0f);
   engine.Tick(0.04f);
@@ -185,11 +193,17 @@ class Meddler : public Component {
   enum class Act { DeactivateSelfOnEnable, DestroyParentOnEnable, SpawnOnDestroy };
   Act act = Act::DeactivateSelfOnEnable;
   void OnEnable() override {
-    if (act == Act::DeactivateSelfOnEnable) gameObject().SetActive(false);
-    if (act == Act::DestroyParentOnEnable) GetEngine().Destroy(*gameObject().Parent());
+    if (act == Act::DeactivateSelfOnEnable) {
+      gameObject().SetActive(false);
+    }
+    if (act == Act::DestroyParentOnEnable) {
+      GetEngine().Destroy(*gameObject().Parent());
+    }
   }
   void OnDestroy() override {
-    if (act == Act::SpawnOnDestroy) GetEngine().CreateGameObject("Orphan", &gameObject());
+    if (act == Act::SpawnOnDestroy) {
+      GetEngine().CreateGameObject("Orphan", &gameObject());
+    }
   }
 };
 }  // namespace

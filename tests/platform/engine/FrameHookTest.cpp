@@ -77,7 +77,9 @@ class OverloadedUpdate : public Noter {
   using Noter::Noter;
   void Update() override { Note("Update"); }
   void Update(int times) {
-    for (int i = 0; i < times; ++i) Update();
+    for (int i = 0; i < times; ++i) {
+      Update();
+    }
   }
 };
 
@@ -88,7 +90,9 @@ class Actor : public Noter {
       : Noter(journal, std::move(name)), act_(std::move(act)) {}
   void Update() override {
     Note("Update");
-    if (auto act = std::exchange(act_, nullptr)) act();
+    if (auto act = std::exchange(act_, nullptr)) {
+      act();
+    }
   }
   void LateUpdate() override { Note("LateUpdate"); }
 

@@ -68,7 +68,9 @@ struct RoutineFixture : ::testing::Test {
   GameObject* object = &engine.CreateGameObject("Host");
   RoutineHost* host = &object->AddComponent<RoutineHost>();
   void Frames(int n, float dt = 0.1f) {
-    for (int i = 0; i < n; ++i) engine.Tick(dt);
+    for (int i = 0; i < n; ++i) {
+      engine.Tick(dt);
+    }
   }
 };
 }  // namespace
@@ -165,8 +167,11 @@ TEST_F(RoutineFixture, RoutinesOfManyComponentsEndWithTheirOwnersOnly) {
     hosts.push_back(&objects.back()->AddComponent<RoutineHost>());
   }
   std::vector<RoutineHandle> first;
-  for (int round = 0; round < 2; ++round)
-    for (RoutineHost* h : hosts) first.push_back(h->StartRoutine(h->Forever()));
+  for (int round = 0; round < 2; ++round) {
+    for (RoutineHost* h : hosts) {
+      first.push_back(h->StartRoutine(h->Forever()));
+    }
+  }
   EXPECT_EQ(engine.GetRoutines().Count(), 10u);
 
   hosts[2]->StopRoutine(first[2]);
@@ -195,7 +200,9 @@ struct Restarter {
 
 Routine HoldsARestarter(RoutineHost* host) {
   Restarter restarter{host};
-  for (;;) co_await NextFrame{};
+  for (;;) {
+    co_await NextFrame{};
+  }
 }
 }  // namespace
 

@@ -50,7 +50,9 @@ TEST(SceneTest, BackgroundLoadReportsProgressAndHoldsActivation) {
   op->allowSceneActivation = false;
   engine.Tick(0.5f);
   EXPECT_NEAR(op->progress, 0.45f, 1e-5);
-  for (int i = 0; i < 4; ++i) engine.Tick(0.5f);
+  for (int i = 0; i < 4; ++i) {
+    engine.Tick(0.5f);
+  }
   EXPECT_FLOAT_EQ(op->progress, 0.9f);
   EXPECT_FALSE(op->isDone);
   EXPECT_EQ(engine.Find("Level"), nullptr);

@@ -19,7 +19,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 Lines Names(const std::vector<GameObject*>& objects) {
   Lines names;
-  for (const GameObject* o : objects) names.push_back(o ? o->Name() : "<null>");
+  for (const GameObject* o : objects) {
+    names.push_back(o ? o->Name() : "<null>");
+  }
   return names;
 }
 
@@ -28,8 +30,11 @@ class Reaper : public Component {
  public:
   std::vector<Ref<GameObject>> targets;
   void Update() override {
-    for (Ref<GameObject>& target : targets)
-      if (target) GetEngine().Destroy(*target);
+    for (Ref<GameObject>& target : targets) {
+      if (target) {
+        GetEngine().Destroy(*target);
+      }
+    }
     targets.clear();
   }
 };
@@ -44,11 +49,18 @@ class Census : public Component {
                      std::to_string(parent ? parent->ChildCount() : -1) + " siblings " +
                      std::to_string(gameObject().SiblingIndex()) + " roots " +
                      std::to_string(GetEngine().Roots().size()));
-    if (parent)
-      for (const GameObject* o : parent->Children())
-        if (!o) notes->push_back("null child");
-    for (const GameObject* o : GetEngine().Roots())
-      if (!o) notes->push_back("null root");
+    if (parent) {
+      for (const GameObject* o : parent->Children()) {
+        if (!o) {
+          notes->push_back("null child");
+        }
+      }
+    }
+    for (const GameObject* o : GetEngine().Roots()) {
+      if (!o) {
+        notes->push_back("null root");
+      }
+    }
   }
 };
 
@@ -149,7 +161,9 @@ TEST_F(EngineFixture, RootsAndObjectsLeaveInAnyOrder) {
   EXPECT_EQ(Names(engine.Roots()), (Lines{"r1", "r2", "r4", "r6", "r7", "r5"}));
   EXPECT_EQ(engine.ObjectCount(), 6u);
 
-  for (int i : {7, 2, 5, 1}) engine.Destroy(*roots[static_cast<std::size_t>(i)]);
+  for (int i : {7, 2, 5, 1}) {
+    engine.Destroy(*roots[static_cast<std::size_t>(i)]);
+  }
   EXPECT_EQ(Names(engine.Roots()), (Lines{"r4", "r6"}));
   EXPECT_EQ(engine.ObjectCount(), 2u);
   EXPECT_EQ(engine.Find("r6"), roots[6].Get());
@@ -172,7 +186,9 @@ TEST_F(EngineFixture, SceneReplacedFromUpdateStopsTheOldSceneAtOnce) {
   engine.SetFixedDeltaTime(1.0f);
   engine.GetScenes().RegisterScene("First", [this](Engine& e) {
     e.CreateGameObject("Switch").AddComponent<SceneSwitcher>();
-    for (const char* name : {"a", "b", "c"}) Add(e.CreateGameObject(name), name);
+    for (const char* name : {"a", "b", "c"}) {
+      Add(e.CreateGameObject(name), name);
+    }
   });
   engine.GetScenes().RegisterScene("Next",
                                    [this](Engine& e) { Add(e.CreateGameObject("n"), "n"); });

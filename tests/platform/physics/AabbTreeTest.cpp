@@ -30,7 +30,9 @@ float Entry(const Box& box, glm::vec3 origin, glm::vec3 direction, glm::vec3 gro
   for (int i = 0; i < 3; ++i) {
     float t1 = (box.min[i] - grow[i] - origin[i]) * (1.0f / direction[i]);
     float t2 = (box.max[i] + grow[i] - origin[i]) * (1.0f / direction[i]);
-    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > t2) {
+      std::swap(t1, t2);
+    }
     enter = std::max(enter, t1);
     exit = std::min(exit, t2);
   }
@@ -73,8 +75,11 @@ struct TreeFixture : ::testing::Test {
   }
   std::vector<std::uint32_t> Live() const {
     std::vector<std::uint32_t> live;
-    for (std::uint32_t i = 0; i < items.size(); ++i)
-      if (items[i].live) live.push_back(i);
+    for (std::uint32_t i = 0; i < items.size(); ++i) {
+      if (items[i].live) {
+        live.push_back(i);
+      }
+    }
     return live;
   }
 
@@ -83,14 +88,19 @@ struct TreeFixture : ::testing::Test {
     tree.Update();
     const std::vector<std::uint32_t> live = Live();
     ASSERT_EQ(tree.LeafCount(), live.size());
-    for (std::uint32_t i : live) ASSERT_TRUE(Contains(tree.FatBox(items[i].leaf), items[i].box));
+    for (std::uint32_t i : live) {
+      ASSERT_TRUE(Contains(tree.FatBox(items[i].leaf), items[i].box));
+    }
     for (int q = 0; q < 40; ++q) {
       const Box query = Around(Point(60.0f));
       std::vector<std::uint32_t> got;
       tree.Overlap(query.min, query.max, [&](std::uint32_t item) { got.push_back(item); });
       std::vector<std::uint32_t> expected;
-      for (std::uint32_t i : live)
-        if (Overlaps(tree.FatBox(items[i].leaf), query)) expected.push_back(i);
+      for (std::uint32_t i : live) {
+        if (Overlaps(tree.FatBox(items[i].leaf), query)) {
+          expected.push_back(i);
+        }
+      }
       std::sort(got.begin(), got.end());
       ASSERT_EQ(got, expected) << "overlap " << q;
     }
@@ -105,9 +115,11 @@ struct TreeFixture : ::testing::Test {
         return limit;
       });
       std::vector<std::uint32_t> expected;
-      for (std::uint32_t i : live)
-        if (Entry(tree.FatBox(items[i].leaf), origin, direction, grow, limit) <= limit)
+      for (std::uint32_t i : live) {
+        if (Entry(tree.FatBox(items[i].leaf), origin, direction, grow, limit) <= limit) {
           expected.push_back(i);
+        }
+      }
       std::sort(got.begin(), got.end());
       ASSERT_EQ(got, expected) << "cast " << r;
 
@@ -118,8 +130,9 @@ struct TreeFixture : ::testing::Test {
         return nearest;
       });
       float truth = limit;
-      for (std::uint32_t i : live)
+      for (std::uint32_t i : live) {
         truth = std::min(truth, Entry(items[i].box, origin, direction, grow, truth));
+      }
       ASSERT_EQ(nearest, truth) << "nearest " << r;
     }
   }
@@ -128,23 +141,41 @@ struct TreeFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(TreeFixture, QueriesMeetExactlyTheFatBoxesThroughInsertsMovesAndRemovals) {
-  for (int i = 0; i < 300; ++i) Add(Around(Point(50.0f)));
+  for (int i = 0; i < 300; ++i) {
+    Add(Around(Point(50.0f)));
+  }
   Check("built at once");
-  for (int i = 0; i < 20; ++i) Add(Around(Point(50.0f)));
+  for (int i = 0; i < 20; ++i) {
+    Add(Around(Point(50.0f)));
+  }
   Check("a few linked one by one");
-  for (std::uint32_t i = 0; i < items.size(); i += 3) Move(items[i], Point(0.05f));
+  for (std::uint32_t i = 0; i < items.size(); i += 3) {
+    Move(items[i], Point(0.05f));
+  }
   Check("moved within the margin");
-  for (std::uint32_t i = 1; i < items.size(); i += 3) Move(items[i], Point(8.0f));
+  for (std::uint32_t i = 1; i < items.size(); i += 3) {
+    Move(items[i], Point(8.0f));
+  }
   Check("moved out of their fat boxes");
-  for (std::uint32_t i = 0; i < items.size(); i += 4) Remove(items[i]);
+  for (std::uint32_t i = 0; i < items.size(); i += 4) {
+    Remove(items[i]);
+  }
   Check("removed");
-  for (int step = 0; step < 50; ++step)
-    for (std::uint32_t i : Live()) Move(items[i], Point(1.0f));
+  for (int step = 0; step < 50; ++step) {
+    for (std::uint32_t i : Live()) {
+      Move(items[i], Point(1.0f));
+    }
+  }
   Check("wandered");
-  for (std::uint32_t i : Live())
-    if (i % 5 != 0) Remove(items[i]);
+  for (std::uint32_t i : Live()) {
+    if (i % 5 != 0) {
+      Remove(items[i]);
+    }
+  }
   Check("most removed");
-  for (std::uint32_t i : Live()) Remove(items[i]);
+  for (std::uint32_t i : Live()) {
+    Remove(items[i]);
+  }
   Check("emptied");
   Add(Around(Point(50.0f)));
   Check("one again");

@@ -83,7 +83,9 @@ struct PhysicsFixture : ::testing::Test {
     return c;
   }
   void Run(float seconds) {
-    for (int i = 0; i < static_cast<int>(std::lround(seconds / kStep)); ++i) engine.Tick(kStep);
+    for (int i = 0; i < static_cast<int>(std::lround(seconds / kStep)); ++i) {
+      engine.Tick(kStep);
+    }
   }
 };
 
@@ -159,9 +161,15 @@ TEST_F(PhysicsFixture, RayHitsEachShapeAtItsSurface) {
   for (const RayCase& row : kRayCases) {
     SCOPED_TRACE(row.name);
     Collider* made = nullptr;
-    if (row.kind == Kind::Sphere) made = &Sphere({0, 0, 5}, 1.0f);
-    if (row.kind == Kind::Box) made = &Box({0, 0, 5}, glm::vec3(2.0f));
-    if (row.kind == Kind::Capsule) made = &Capsule({0, 0, 5}, 0.5f, 3.0f);
+    if (row.kind == Kind::Sphere) {
+      made = &Sphere({0, 0, 5}, 1.0f);
+    }
+    if (row.kind == Kind::Box) {
+      made = &Box({0, 0, 5}, glm::vec3(2.0f));
+    }
+    if (row.kind == Kind::Capsule) {
+      made = &Capsule({0, 0, 5}, 0.5f, 3.0f);
+    }
     const auto hit = physics.Raycast(row.origin, row.direction);
     ASSERT_EQ(hit.has_value(), row.hits);
     if (hit) {
@@ -340,9 +348,15 @@ TEST_F(PhysicsFixture, SphereCastTouchesEachShape) {
   for (const SweepCase& row : kSweepCases) {
     SCOPED_TRACE(row.name);
     Collider* made = nullptr;
-    if (row.kind == Kind::Sphere) made = &Sphere({0, 0, 10}, 1.0f);
-    if (row.kind == Kind::Box) made = &Box({0, 0, 10}, glm::vec3(2.0f));
-    if (row.kind == Kind::Capsule) made = &Capsule({0, 0, 10}, 0.5f, 3.0f);
+    if (row.kind == Kind::Sphere) {
+      made = &Sphere({0, 0, 10}, 1.0f);
+    }
+    if (row.kind == Kind::Box) {
+      made = &Box({0, 0, 10}, glm::vec3(2.0f));
+    }
+    if (row.kind == Kind::Capsule) {
+      made = &Capsule({0, 0, 10}, 0.5f, 3.0f);
+    }
     const auto hit = physics.SphereCast(row.origin, 0.5f, {0, 0, 1});
     ASSERT_EQ(hit.has_value(), row.hits);
     if (hit) {
@@ -450,7 +464,9 @@ class DestroyThenCast : public Component {
   GameObject* target = nullptr;
   bool hitAfterDestroy = true;
   void Update() override {
-    if (!target) return;
+    if (!target) {
+      return;
+    }
     GetEngine().Destroy(*target);
     target = nullptr;
     hitAfterDestroy = GetEngine().Get<Physics>().Raycast({0, 0, 0}, {0, 0, 1}).has_value();
@@ -595,8 +611,9 @@ TEST_F(PhysicsFixture, BodyCollidersOfEveryShapeComeToRestOnTheFloor) {
   auto& sphere = Sphere({-5, 1, 0}, 0.25f);
   auto& box = Box({0, 1, 0}, glm::vec3(0.5f));
   auto& capsule = Capsule({5, 1, 0}, 0.2f, 1.0f, 0);
-  for (Collider* c : std::vector<Collider*>{&sphere, &box, &capsule})
+  for (Collider* c : std::vector<Collider*>{&sphere, &box, &capsule}) {
     c->gameObject().AddComponent<Rigidbody>();
+  }
   Run(2.0f);
   EXPECT_NEAR(sphere.transform().Position().y, 0.25f, 0.01f);
   EXPECT_NEAR(box.transform().Position().y, 0.25f, 0.01f);
@@ -651,8 +668,11 @@ TEST_F(PhysicsFixture, NearestHitAgreesWithAFullScanThroughMovesAndRemovals) {
       const glm::vec3 direction = glm::normalize(point() - origin);
       const auto all = physics.RaycastAll(origin, direction, 80.0f);
       const RaycastHit* nearest = nullptr;
-      for (const RaycastHit& h : all)
-        if (!nearest || h.distance < nearest->distance) nearest = &h;
+      for (const RaycastHit& h : all) {
+        if (!nearest || h.distance < nearest->distance) {
+          nearest = &h;
+        }
+      }
       const auto hit = physics.Raycast(origin, direction, 80.0f);
       ASSERT_EQ(hit.has_value(), nearest != nullptr) << stage << " ray " << r;
       if (hit) {
@@ -661,11 +681,16 @@ TEST_F(PhysicsFixture, NearestHitAgreesWithAFullScanThroughMovesAndRemovals) {
     }
   };
   check("built");
-  for (int i = 0; i < 150; i += 2)
+  for (int i = 0; i < 150; i += 2) {
     objects[static_cast<std::size_t>(i)]->transform.Translate(point());
+  }
   check("moved");
-  for (int i = 0; i < 150; i += 5) engine.Destroy(*objects[static_cast<std::size_t>(i)]);
-  for (int i = 0; i < 10; ++i) Sphere(point(), 1.0f);
+  for (int i = 0; i < 150; i += 5) {
+    engine.Destroy(*objects[static_cast<std::size_t>(i)]);
+  }
+  for (int i = 0; i < 10; ++i) {
+    Sphere(point(), 1.0f);
+  }
   check("rebuilt");
 }
 
@@ -763,7 +788,9 @@ struct FreshCopy {
   }
   std::vector<const Collider*> CopiesOf(const std::vector<Collider*>& found) const {
     std::vector<const Collider*> mapped;
-    for (const Collider* c : found) mapped.push_back(CopyOf(c));
+    for (const Collider* c : found) {
+      mapped.push_back(CopyOf(c));
+    }
     std::sort(mapped.begin(), mapped.end());
     return mapped;
   }
@@ -788,18 +815,30 @@ TEST_F(PhysicsFixture, WorldKeptUpToDateAnswersAsOneBuiltAfresh) {
   std::vector<Ref<Collider>> made;
   auto add = [&](int i) {
     Collider* c = nullptr;
-    if (i % 3 == 0) c = &Sphere(point(20.0f), random.Range(0.2f, 1.5f));
-    if (i % 3 == 1) c = &Box(point(20.0f), glm::vec3(random.Range(0.3f, 3.0f)), point(180.0f));
-    if (i % 3 == 2) c = &Capsule(point(20.0f), random.Range(0.2f, 0.8f), 2.5f, i % 3);
-    if (i % 4 == 0) c->gameObject().SetParent(holders[static_cast<std::size_t>(i) % 5], true);
+    if (i % 3 == 0) {
+      c = &Sphere(point(20.0f), random.Range(0.2f, 1.5f));
+    }
+    if (i % 3 == 1) {
+      c = &Box(point(20.0f), glm::vec3(random.Range(0.3f, 3.0f)), point(180.0f));
+    }
+    if (i % 3 == 2) {
+      c = &Capsule(point(20.0f), random.Range(0.2f, 0.8f), 2.5f, i % 3);
+    }
+    if (i % 4 == 0) {
+      c->gameObject().SetParent(holders[static_cast<std::size_t>(i) % 5], true);
+    }
     made.emplace_back(*c);
   };
-  for (int i = 0; i < 150; ++i) add(i);
+  for (int i = 0; i < 150; ++i) {
+    add(i);
+  }
   auto live = [&] {
     std::vector<Collider*> found;
-    for (const Ref<Collider>& ref : made)
-      if (Collider* c = ref.Get(); c && c->enabled() && c->gameObject().ActiveInHierarchy())
+    for (const Ref<Collider>& ref : made) {
+      if (Collider* c = ref.Get(); c && c->enabled() && c->gameObject().ActiveInHierarchy()) {
         found.push_back(c);
+      }
+    }
     return found;
   };
   auto check = [&](const char* stage) {
@@ -826,39 +865,63 @@ TEST_F(PhysicsFixture, WorldKeptUpToDateAnswersAsOneBuiltAfresh) {
         EXPECT_EQ(fresh.CopyOf(sweep->collider.Get()), freshSweep->collider.Get()) << r;
       }
       std::vector<Collider*> crossed;
-      for (const RaycastHit& h : physics.RaycastAll(origin, direction, 60.0f))
+      for (const RaycastHit& h : physics.RaycastAll(origin, direction, 60.0f)) {
         crossed.push_back(h.collider.Get());
+      }
       std::vector<const Collider*> freshCrossed;
-      for (const RaycastHit& h : other.RaycastAll(origin, direction, 60.0f))
+      for (const RaycastHit& h : other.RaycastAll(origin, direction, 60.0f)) {
         freshCrossed.push_back(h.collider.Get());
+      }
       std::sort(freshCrossed.begin(), freshCrossed.end());
       EXPECT_EQ(fresh.CopiesOf(crossed), freshCrossed) << "ray-all " << r;
       const auto near = physics.OverlapSphere(origin, 4.0f);
       std::vector<const Collider*> freshNear;
-      for (const Collider* c : other.OverlapSphere(origin, 4.0f)) freshNear.push_back(c);
+      for (const Collider* c : other.OverlapSphere(origin, 4.0f)) {
+        freshNear.push_back(c);
+      }
       std::sort(freshNear.begin(), freshNear.end());
       EXPECT_EQ(fresh.CopiesOf(near), freshNear) << "overlap " << r;
     }
   };
   check("registered");
-  for (std::size_t i = 0; i < made.size(); i += 3) made[i]->transform().Translate(point(0.05f));
+  for (std::size_t i = 0; i < made.size(); i += 3) {
+    made[i]->transform().Translate(point(0.05f));
+  }
   check("nudged within the margin");
-  for (std::size_t i = 1; i < made.size(); i += 3) made[i]->transform().Translate(point(10.0f));
-  for (GameObject* holder : holders) holder->transform.Translate(point(5.0f));
+  for (std::size_t i = 1; i < made.size(); i += 3) {
+    made[i]->transform().Translate(point(10.0f));
+  }
+  for (GameObject* holder : holders) {
+    holder->transform.Translate(point(5.0f));
+  }
   holders[0]->transform.SetEulerAngles({0, 45, 0});
   check("moved, and parents moved");
-  for (std::size_t i = 2; i < made.size(); i += 9) made[i]->gameObject().SetParent(holders[1]);
+  for (std::size_t i = 2; i < made.size(); i += 9) {
+    made[i]->gameObject().SetParent(holders[1]);
+  }
   static_cast<SphereCollider*>(made[0].Get())->SetRadius(2.5f);
   static_cast<BoxCollider*>(made[1].Get())->SetSize({0.1f, 0.1f, 0.1f});
   check("re-parented and resized");
-  for (std::size_t i = 0; i < made.size(); i += 7) made[i]->SetEnabled(false);
-  for (std::size_t i = 3; i < made.size(); i += 5) engine.Destroy(made[i]->gameObject());
-  for (int i = 0; i < 20; ++i) add(i);
+  for (std::size_t i = 0; i < made.size(); i += 7) {
+    made[i]->SetEnabled(false);
+  }
+  for (std::size_t i = 3; i < made.size(); i += 5) {
+    engine.Destroy(made[i]->gameObject());
+  }
+  for (int i = 0; i < 20; ++i) {
+    add(i);
+  }
   check("disabled, destroyed and added");
-  for (std::size_t i = 0; i < made.size(); i += 7)
-    if (made[i]) made[i]->SetEnabled(true);
-  for (int step = 0; step < 30; ++step)
-    for (Collider* c : live()) c->transform().Translate(point(0.4f));
+  for (std::size_t i = 0; i < made.size(); i += 7) {
+    if (made[i]) {
+      made[i]->SetEnabled(true);
+    }
+  }
+  for (int step = 0; step < 30; ++step) {
+    for (Collider* c : live()) {
+      c->transform().Translate(point(0.4f));
+    }
+  }
   check("wandered");
 }
 
@@ -1144,10 +1207,11 @@ TEST_F(PhysicsFixture, CapsuleCastMeetsEachShapeAtItsFirstTouch) {
       EXPECT_EQ(hit->collider.Get(), made);
       EXPECT_NEAR(hit->distance, std::max(row.touch - kCapsuleCastSkin, 0.0f), 1e-4f);
       ExpectNear(hit->normal, glm::normalize(row.normal), 1e-4f);
-      for (int i = 0; i < 3; ++i)
+      for (int i = 0; i < 3; ++i) {
         if (!std::isnan(row.point[i])) {
           EXPECT_NEAR(hit->point[i], row.point[i], 1e-4f) << i;
         }
+      }
       if (row.touch > 0.0f) {
         // The point is where the capsule's surface stands at the touch.
         const glm::vec3 along = glm::normalize(row.direction) * row.touch;
@@ -1249,7 +1313,9 @@ TEST_F(PhysicsFixture, CapsuleCastsMoveAndSlideWithoutSinkingOrStalling) {
   auto moveAndSlide = [&](glm::vec3 motion) {
     for (int i = 0; i < 4; ++i) {
       const float length = glm::length(motion);
-      if (length < 1e-6f) return;
+      if (length < 1e-6f) {
+        return;
+      }
       const glm::vec3 direction = motion / length;
       const auto hit = physics.CapsuleCast(feet + low, feet + high, kCastRadius, direction, length);
       if (!hit) {
@@ -1300,11 +1366,14 @@ TEST_F(PhysicsFixture, CapsuleCastAgreesWithOverlapsAlongItsSweep) {
   for (int round = 0; round < 45; ++round) {
     Collider* target = nullptr;
     const glm::vec3 euler = unit() * 180.0f;
-    if (round % 3 == 0) target = &Sphere({0, 0, 0}, random.Range(0.3f, 1.5f));
-    if (round % 3 == 1)
+    if (round % 3 == 0) {
+      target = &Sphere({0, 0, 0}, random.Range(0.3f, 1.5f));
+    }
+    if (round % 3 == 1) {
       target = &Box({0, 0, 0},
                     {random.Range(0.2f, 3.0f), random.Range(0.2f, 3.0f), random.Range(0.2f, 3.0f)},
                     euler);
+    }
     if (round % 3 == 2) {
       target = &Capsule({0, 0, 0}, random.Range(0.2f, 0.8f), random.Range(0.5f, 4.0f));
       target->transform().SetEulerAngles(euler);
@@ -1319,17 +1388,21 @@ TEST_F(PhysicsFixture, CapsuleCastAgreesWithOverlapsAlongItsSweep) {
       auto touches = [&](float t, float r) {
         return !physics.OverlapCapsule(a + direction * t, b + direction * t, r).empty();
       };
-      if (touches(0.0f, radius)) continue;
+      if (touches(0.0f, radius)) {
+        continue;
+      }
       std::optional<float> first;
-      for (float t = kStepLength; t <= kReach; t += kStepLength)
+      for (float t = kStepLength; t <= kReach; t += kStepLength) {
         if (touches(t, radius)) {
           float lo = t - kStepLength;
           float hi = t;
-          for (int i = 0; i < 30; ++i)
+          for (int i = 0; i < 30; ++i) {
             (touches((lo + hi) * 0.5f, radius) ? hi : lo) = (lo + hi) * 0.5f;
+          }
           first = hi;
           break;
         }
+      }
       const auto hit = physics.CapsuleCast(a, b, radius, direction, kReach);
       SCOPED_TRACE(testing::Message() << "round " << round << " cast " << c);
       if (first) {

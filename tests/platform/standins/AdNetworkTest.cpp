@@ -30,7 +30,9 @@ class Caller : public Component {
  public:
   explicit Caller(std::function<void()> call) : call_(std::move(call)) {}
   void Update() override {
-    if (call_) std::exchange(call_, nullptr)();
+    if (call_) {
+      std::exchange(call_, nullptr)();
+    }
   }
 
  private:
@@ -44,7 +46,9 @@ struct AdFixture : ::testing::Test {
   Lines journal;
 
   void Frames(int count) {
-    for (int i = 0; i < count; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < count; ++i) {
+      engine.Tick(kFrame);
+    }
   }
   Lines Take() { return std::exchange(journal, {}); }
   auto Note(std::string text) {
@@ -139,13 +143,17 @@ TEST(AdNetworkProbability, DrawsFromTheEnginesSeededGenerator) {
       ad->LoadAd({});
       ads.push_back(ad);
     }
-    for (int i = 0; i < 20; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 20; ++i) {
+      engine.Tick(kFrame);
+    }
     return pattern;
   };
 
   Random expected(7);
   std::string want;
-  for (int i = 0; i < kLoads; ++i) want += expected.value() < kChance ? 'y' : 'n';
+  for (int i = 0; i < kLoads; ++i) {
+    want += expected.value() < kChance ? 'y' : 'n';
+  }
   EXPECT_EQ(fills(7), want);
   EXPECT_EQ(fills(7), fills(7));
   EXPECT_NE(fills(7), fills(8));
@@ -312,7 +320,9 @@ TEST_F(AdFixture, FirstBannerShowsItselfOnLoadUntilHidden) {
   EXPECT_EQ(banner->size(), (AdSize{300, 250}));
   bool hideOnLoad = true;
   banner->onAdLoaded.Subscribe([&] {
-    if (hideOnLoad) banner->Hide();
+    if (hideOnLoad) {
+      banner->Hide();
+    }
   });
   banner->LoadAd({});
   Frames(11);
@@ -433,7 +443,9 @@ TEST_F(AdFixture, SecondRewardedVideoOutcomes) {
         [&](const auto&) { events.push_back("video show failed"); });
     sdk.onRewardedVideoAdClosed.Subscribe([&] { events.push_back("video closed"); });
     ASSERT_TRUE(sdk.Init("85460dcd", {Second::AdUnit::RewardedVideo}));
-    for (int i = 0; i < 11; ++i) local.Tick(kFrame);
+    for (int i = 0; i < 11; ++i) {
+      local.Tick(kFrame);
+    }
     ASSERT_TRUE(sdk.IsRewardedVideoAvailable());
     events.clear();
     sdk.ShowRewardedVideo();

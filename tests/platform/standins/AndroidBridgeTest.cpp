@@ -234,7 +234,9 @@ TEST_F(BridgeFixture, ABadOrMissingPackagesFileMeansNoneInstalled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(folder / AndroidBridge::kInstalledPackagesFile);
-    if (c.text) WritePackages(*c.text);
+    if (c.text) {
+      WritePackages(*c.text);
+    }
     engine.GetLog().Clear();
     bridge.ReloadInstalledPackages();
     EXPECT_TRUE(bridge.InstalledPackages().empty());
@@ -255,8 +257,9 @@ TEST_F(BridgeFixture, ReachabilityIsASetting) {
   EXPECT_EQ(bridge.InternetReachability(), NetworkReachability::NotReachable);
 
   for (NetworkReachability r : {NetworkReachability::NotReachable, NetworkReachability::ViaCarrier,
-                                NetworkReachability::ViaLocalArea})
+                                NetworkReachability::ViaLocalArea}) {
     EXPECT_EQ(ParseReachability(ReachabilityName(r)), r);
+  }
   EXPECT_EQ(ParseReachability("wifi"), NetworkReachability::ViaLocalArea);
   EXPECT_EQ(ParseReachability("offline"), std::nullopt);
 }

@@ -37,7 +37,9 @@ struct RemoteConfigFixture : ::testing::Test {
     std::ofstream(folder / RemoteConfig::kFileName, std::ios::binary) << text;
   }
   void Frames(int count) {
-    for (int i = 0; i < count; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < count; ++i) {
+      engine.Tick(kFrame);
+    }
   }
   void Fetch(double expiration = 0.0) {
     result.reset();
@@ -199,7 +201,9 @@ TEST_F(RemoteConfigFixture, CachedValuesAnswerWithinTheExpiration) {
 TEST_F(RemoteConfigFixture, ACompletionMayStartTheNextFetch) {
   int completions = 0;
   std::function<void(const RemoteConfigTask&)> again = [&](const RemoteConfigTask&) {
-    if (++completions < 3) config.Fetch(0.0, again);
+    if (++completions < 3) {
+      config.Fetch(0.0, again);
+    }
   };
   config.Fetch(0.0, again);
   Frames(3);

@@ -275,12 +275,16 @@ TEST_F(SettingsStoreTest, FramesOfEverySizeLandWhole) {
     fs::remove_all(folder_);
     {
       auto store = OpenExpecting(Status::Created);
-      for (int i = 0; i < count; ++i) store->SetInt("old" + std::to_string(i), -1);
+      for (int i = 0; i < count; ++i) {
+        store->SetInt("old" + std::to_string(i), -1);
+      }
       ASSERT_TRUE(store->CommitFrame());
       for (int i = 0; i < count; ++i) {
         store->SetInt("k" + std::to_string(i), i);
         store->SetString("t" + std::to_string(i), std::string(static_cast<std::size_t>(i), 'x'));
-        if (i % 3 == 0) store->DeleteKey("old" + std::to_string(i));
+        if (i % 3 == 0) {
+          store->DeleteKey("old" + std::to_string(i));
+        }
       }
       ASSERT_TRUE(store->CommitFrame());
     }

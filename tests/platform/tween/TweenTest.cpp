@@ -26,7 +26,9 @@ struct TweenFixture : ::testing::Test {
 
   // Frames of dt each; dt stays under the engine's per-frame cap on game time.
   void Run(int frames, float dt = 0.1f) {
-    for (int i = 0; i < frames; ++i) engine.Tick(dt);
+    for (int i = 0; i < frames; ++i) {
+      engine.Tick(dt);
+    }
   }
   float ScaleX() const { return transform.LocalScale().x; }
 };

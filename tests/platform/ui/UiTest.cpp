@@ -49,7 +49,9 @@ class PointerRecorder : public Component, public PointerHandler {
   void OnPointerExit(PointerEventData&) override { Note("exit"); }
   void OnPointerDown(PointerEventData&) override {
     Note("down");
-    if (onDown) onDown();
+    if (onDown) {
+      onDown();
+    }
   }
   void OnPointerUp(PointerEventData&) override { Note("up"); }
   void OnPointerClick(PointerEventData&) override { Note("click"); }
@@ -709,8 +711,11 @@ TEST_F(UiFixture, UnknownSpriteKeepsItsNameAndWarnsOnce) {
   image.SetSprite("icon_missing");
   EXPECT_EQ(image.sprite, (Sprite{"icon_missing", 0, 0}));
   int warnings = 0;
-  for (const LogLine& line : engine.GetLog().Lines())
-    if (line.text.find("icon_missing") != std::string::npos) ++warnings;
+  for (const LogLine& line : engine.GetLog().Lines()) {
+    if (line.text.find("icon_missing") != std::string::npos) {
+      ++warnings;
+    }
+  }
   EXPECT_EQ(warnings, 1);
   EXPECT_TRUE(library.GetSprite("").empty());
 }

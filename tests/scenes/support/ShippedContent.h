@@ -12,7 +12,9 @@ namespace scenetests {
 inline const std::shared_ptr<const GameContent>& ShippedContent() {
   static const std::shared_ptr<const GameContent> content = [] {
     auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
-    if (!loaded) ADD_FAILURE() << loaded.error->Message();
+    if (!loaded) {
+      ADD_FAILURE() << loaded.error->Message();
+    }
     return loaded ? *loaded.value : nullptr;
   }();
   return content;

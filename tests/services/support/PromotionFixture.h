@@ -69,7 +69,9 @@ inline nlohmann::json MoreGameEntry(const MoreGame& game) {
 inline std::string MoreGamesText(const std::vector<MoreGame>& games) {
   std::vector<nlohmann::json> list;
   list.reserve(games.size());
-  for (const MoreGame& game : games) list.push_back(MoreGameEntry(game));
+  for (const MoreGame& game : games) {
+    list.push_back(MoreGameEntry(game));
+  }
   return nlohmann::json{{"AdContent", list}}.dump();
 }
 
@@ -83,7 +85,9 @@ inline nlohmann::json HighlyEntry(const MoreGame& game, const std::string& weigh
 inline std::string HighlyText(const std::vector<MoreGame>& games) {
   std::vector<nlohmann::json> list;
   list.reserve(games.size());
-  for (const MoreGame& game : games) list.push_back(HighlyEntry(game));
+  for (const MoreGame& game : games) {
+    list.push_back(HighlyEntry(game));
+  }
   return nlohmann::json{{"AdContent", list}}.dump();
 }
 
@@ -91,7 +95,9 @@ template <class Info>
 std::vector<std::string> Names(const std::vector<Info>& list) {
   std::vector<std::string> names;
   names.reserve(list.size());
-  for (const Info& info : list) names.push_back(info.gameName);
+  for (const Info& info : list) {
+    names.push_back(info.gameName);
+  }
   return names;
 }
 
@@ -110,10 +116,14 @@ class PromotionFixture : public ::testing::Test {
 
   // Ships one icon per name (a .png each) and one large picture per name.
   void ShipIcons(const std::vector<std::string>& names) {
-    for (const std::string& name : names) WritePng(CommonIcons() / (name + ".png"));
+    for (const std::string& name : names) {
+      WritePng(CommonIcons() / (name + ".png"));
+    }
   }
   void ShipPictures(const std::vector<std::string>& names) {
-    for (const std::string& name : names) WritePng(HighlyIcons() / (name + ".png"), 8, 4);
+    for (const std::string& name : names) {
+      WritePng(HighlyIcons() / (name + ".png"), 8, 4);
+    }
   }
   void ShipTexts(const std::string& more, const std::string& highly) {
     WriteFile(ShippedMore(), more);
@@ -126,7 +136,9 @@ class PromotionFixture : public ::testing::Test {
     engine.reset();
     platform::EngineConfig config;
     config.assetsFolder = assets.path();
-    if (withData) config.dataFolder = data.path();
+    if (withData) {
+      config.dataFolder = data.path();
+    }
     engine = std::make_unique<platform::Engine>(std::move(config));
     engine->GetApplication().identifier = kSelf;
     return *engine;
@@ -134,7 +146,9 @@ class PromotionFixture : public ::testing::Test {
 
   // The promotion manager of this run, after it has read both lists.
   PromotionGameManager& StartManager() {
-    if (!engine) StartRun();
+    if (!engine) {
+      StartRun();
+    }
     PromotionGameManager& manager =
         engine->CreateGameObject("PromotionGameManager").AddComponent<PromotionGameManager>();
     RunFrames(3);
@@ -142,7 +156,9 @@ class PromotionFixture : public ::testing::Test {
   }
 
   void RunFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine->Tick(kFrame);
+    for (int i = 0; i < frames; ++i) {
+      engine->Tick(kFrame);
+    }
   }
 
   [[nodiscard]] bool Logged(const std::string& text) const {
@@ -150,8 +166,11 @@ class PromotionFixture : public ::testing::Test {
   }
   [[nodiscard]] int CountLogged(const std::string& text) const {
     int count = 0;
-    for (const platform::LogLine& line : engine->GetLog().Lines())
-      if (line.text.find(text) != std::string::npos) ++count;
+    for (const platform::LogLine& line : engine->GetLog().Lines()) {
+      if (line.text.find(text) != std::string::npos) {
+        ++count;
+      }
+    }
     return count;
   }
 
