@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ArchiveData.h"
+#include "kit/KitWorld.h"
+#include "kit/Player.h"
+#include "platform/audio/Audio.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/UiRenderer.h"
@@ -25,6 +29,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
+#include "scenes/MissionScene.h"
 
 namespace {
 
@@ -151,6 +156,72 @@ void BM_BareSceneFrame(benchmark::State& state) {
   fs::remove_all(cache);
 }
 BENCHMARK(BM_BareSceneFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One frame of a level-30 mission at 1280 x 720 with its enemies out and shooting: the
+// environment, the enemies, the weapon in hand, the effects and the HUD, up to glFinish.
+void BM_Level30MissionFrame(benchmark::State& state) {
+  const fs::path cache = NewFolder("sniper-bench-cache");
+  UseOffscreenDrivers(cache);
+  auto content = GameContent::Load(SNIPER_ASSETS_DIR);
+  if (!content) {
+    state.SkipWithError("the shipped content does not load");
+    return;
+  }
+  platform::EngineConfig config;
+  config.assetsFolder = SNIPER_ASSETS_DIR;
+  platform::Engine engine(std::move(config));
+  engine.GetLog().SetEchoOff();
+  if (engine.Get<platform::SpriteLibrary>().Load(SNIPER_ASSETS_DIR) ||
+      engine.Get<platform::Audio>().Load(SNIPER_ASSETS_DIR)) {
+    state.SkipWithError("cannot read the sprites or the clips");
+    return;
+  }
+  ArchiveData::GetInstance().SetCurrentLevel(30);
+  RegisterMissionScene(engine.GetScenes(), *content.value);
+  engine.GetScenes().LoadSceneNow("Game");
+  platform::desktop::DesktopConfig desktopConfig;
+  desktopConfig.window.vsync = false;
+  desktopConfig.sound = false;
+  auto opened = platform::desktop::Desktop::Open(engine, std::move(desktopConfig));
+  if (!opened.desktop) {
+    state.SkipWithError(opened.error.c_str());
+    return;
+  }
+  platform::desktop::Desktop& desktop = *opened.desktop;
+  kit::Player* player = nullptr;
+  const auto frame = [&] {
+    if (player) player->hitPoints = player->maximumHitPoints;  // the frames stay alike
+    desktop.PumpEvents();
+    engine.Tick(1.0f / 60.0f);
+    desktop.Draw();
+    desktop.Finish();
+    desktop.Present();
+  };
+  for (int i = 0; i < 180; ++i) {  // the first wave arrives and starts shooting
+    player = engine.Get<kit::KitWorld>().FindPlayer();
+    frame();
+  }
+  std::vector<double> milliseconds;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    frame();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    milliseconds.push_back(seconds * 1000.0);
+  }
+  std::sort(milliseconds.begin(), milliseconds.end());
+  state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+  state.counters["p90_ms"] = milliseconds[milliseconds.size() * 9 / 10];
+  state.counters["shapes"] = static_cast<double>(desktop.GetSceneRenderer().LastStats().shapes);
+  state.counters["draws"] = desktop.GetSceneRenderer().LastStats().drawCalls;
+  state.counters["enemies"] = static_cast<double>(engine.Get<kit::KitWorld>().Enemies().size());
+  desktop.Draw();
+  std::string error;
+  platform::desktop::WritePng(desktop.ReadPixels(),
+                              fs::temp_directory_path() / "sniper-bench-level30.png", error);
+  fs::remove_all(cache);
+}
+BENCHMARK(BM_Level30MissionFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The executable from its start to its first frame of the main menu, and out: the start-up
 // scene's 0.2 s of game time in fixed frames, the menu's first frame, then quit. The cold run

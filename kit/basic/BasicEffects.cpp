@@ -1,6 +1,9 @@
 #include "kit/basic/BasicEffects.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <glm/gtx/quaternion.hpp>
 
 #include <glm/geometric.hpp>
 
@@ -9,12 +12,29 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Shape.h"
 
 namespace kit::basic {
 
 namespace {
 // Shorter than this a direction has none worth keeping.
 constexpr float kMinimumDirection = 1e-6f;
+// How the effects look, drawn as plain shapes for a moment each.
+constexpr float kTracerLength = 24.0f;
+constexpr float kTracerWidth = 0.03f;
+constexpr float kTracerSeconds = 0.06f;
+constexpr float kImpactSize = 0.18f;
+constexpr float kImpactSeconds = 0.2f;
+constexpr float kFlashSize = 0.22f;
+constexpr float kFlashSeconds = 0.05f;
+constexpr float kExplosionSeconds = 0.35f;
+// Drawn effects past this many reuse the oldest.
+constexpr std::size_t kMaxVisuals = 48;
+const platform::Color kPlayerTracer{1.0f, 0.86f, 0.35f, 1.0f};
+const platform::Color kEnemyTracer{1.0f, 0.45f, 0.2f, 1.0f};
+const platform::Color kImpactColour{0.45f, 0.4f, 0.34f, 1.0f};
+const platform::Color kFlashColour{1.0f, 0.93f, 0.55f, 1.0f};
+const platform::Color kExplosionColour{1.0f, 0.55f, 0.15f, 1.0f};
 }  // namespace
 
 void BasicEffects::Awake() {
@@ -49,6 +69,14 @@ void BasicEffects::Tracer(glm::vec3 direction, glm::vec3 origin, float tracerDis
   record.distance = tracerDistance;
   record.byPlayer = byPlayer;
   record.byEnemy = !byPlayer;
+  if (record.direction != glm::vec3(0.0f)) {
+    const float start = std::max(tracerDistance, 0.0f);
+    const glm::vec3 centre = origin + record.direction * (start + kTracerLength / 2.0f);
+    Show(static_cast<int>(platform::PrimitiveType::Box), centre,
+         glm::rotation(glm::vec3(0.0f, 0.0f, 1.0f), record.direction),
+         {kTracerWidth, kTracerWidth, kTracerLength}, byPlayer ? kPlayerTracer : kEnemyTracer,
+         kTracerSeconds);
+  }
   Keep(std::move(record));
   if (!byPlayer) {
     Play(whizClip_, values.whizVolume);
@@ -67,6 +95,8 @@ void BasicEffects::Impact(platform::Collider* collider, glm::vec3 point, bool by
   if (collider) {
     record.collider = collider->gameObject().Name();
   }
+  Show(static_cast<int>(platform::PrimitiveType::Sphere), point, glm::quat(1, 0, 0, 0),
+       glm::vec3(kImpactSize), kImpactColour, kImpactSeconds);
   Keep(std::move(record));
   Play(impactClip_, values.impactVolume);
 }
@@ -76,6 +106,8 @@ void BasicEffects::Explosion(glm::vec3 point, float radius) {
   record.kind = EffectKind::Explosion;
   record.point = point;
   record.distance = radius;
+  Show(static_cast<int>(platform::PrimitiveType::Sphere), point, glm::quat(1, 0, 0, 0),
+       glm::vec3(2.0f * radius), kExplosionColour, kExplosionSeconds);
   Keep(std::move(record));
   Play(explosionClip_, values.explosionVolume);
 }
@@ -86,7 +118,73 @@ void BasicEffects::MuzzleFlash(glm::vec3 origin, bool byPlayer) {
   record.point = origin;
   record.byPlayer = byPlayer;
   record.byEnemy = !byPlayer;
+  Show(static_cast<int>(platform::PrimitiveType::Sphere), origin, glm::quat(1, 0, 0, 0),
+       glm::vec3(kFlashSize), kFlashColour, kFlashSeconds);
   Keep(std::move(record));
+}
+
+void BasicEffects::Show(int primitive, glm::vec3 position, glm::quat rotation, glm::vec3 size,
+                        platform::Color colour, float seconds) {
+  platform::Engine& engine = GetEngine();
+  const double now = engine.GetTime().time;
+  if (!visualRoot_) {
+    // At the scene's root: effects stay where they happened, whoever moves.
+    visualRoot_ = &engine.CreateGameObject("EffectShapes");
+  }
+  Visual* slot = nullptr;
+  for (Visual& v : visuals_) {
+    if (v.object && (!v.object->ActiveSelf() || v.until <= now)) {
+      slot = &v;
+      break;
+    }
+  }
+  if (!slot && visuals_.size() < kMaxVisuals) {
+    platform::GameObject& object = engine.CreateGameObject("Effect", visualRoot_.Get());
+    object.AddComponent<platform::Shape>();
+    visuals_.push_back({&object, 0.0});
+    slot = &visuals_.back();
+  }
+  if (!slot) {
+    // All are showing: the one that hides soonest makes way.
+    slot = &*std::min_element(visuals_.begin(), visuals_.end(),
+                              [](const Visual& a, const Visual& b) { return a.until < b.until; });
+  }
+  if (!slot->object) {
+    return;
+  }
+  platform::GameObject& object = *slot->object;
+  object.transform.SetPosition(position);
+  object.transform.SetRotation(rotation);
+  if (auto* shape = object.GetComponent<platform::Shape>()) {
+    shape->primitive = static_cast<platform::PrimitiveType>(primitive);
+    shape->size = size;
+    shape->color = colour;
+  }
+  object.SetActive(true);
+  slot->until = now + seconds;
+}
+
+void BasicEffects::Update() {
+  const double now = GetEngine().GetTime().time;
+  for (Visual& v : visuals_) {
+    if (v.object && v.object->ActiveSelf() && v.until <= now) {
+      v.object->SetActive(false);
+    }
+  }
+}
+
+void BasicEffects::OnDestroy() {
+  if (visualRoot_) {
+    GetEngine().Destroy(*visualRoot_);
+  }
+}
+
+std::size_t BasicEffects::ShowingCount() const {
+  std::size_t showing = 0;
+  for (const Visual& v : visuals_) {
+    showing += v.object && v.object->ActiveSelf() ? 1 : 0;
+  }
+  return showing;
 }
 
 void BasicEffects::Keep(EffectRecord record) {

@@ -2,7 +2,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include <string>
+#include "platform/base/Color.h"
 
 #include <glm/vec3.hpp>
 
@@ -59,13 +64,29 @@ class BasicEffects : public kit::Effects {
   void ClearRecent() { recent_.clear(); }
 
   void Awake() override;
+  // Hides the drawn effects whose time is up.
+  void Update() override;
+  void OnDestroy() override;
+
+  // The drawn effects now showing, for tests.
+  [[nodiscard]] std::size_t ShowingCount() const;
 
  private:
+  // A drawn effect: a shape object reused once its time is up.
+  struct Visual {
+    platform::Ref<platform::GameObject> object;
+    double until = 0.0;  // game time it hides at
+  };
   void Keep(EffectRecord record);
+  // Shows a shape for seconds of game time, from the spare ones or a new one.
+  void Show(int primitive, glm::vec3 position, glm::quat rotation, glm::vec3 size,
+            platform::Color colour, float seconds);
   void Play(const platform::AudioClip* clip, float volume);
   [[nodiscard]] const platform::AudioClip* FindClip(const std::string& name) const;
 
   std::deque<EffectRecord> recent_;
+  std::vector<Visual> visuals_;
+  platform::Ref<platform::GameObject> visualRoot_;
   const platform::AudioClip* impactClip_ = nullptr;
   const platform::AudioClip* whizClip_ = nullptr;
   const platform::AudioClip* explosionClip_ = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Shape.h"
 
 using kit::basic::BasicEffects;
 using kit::basic::EffectKind;
@@ -169,4 +170,23 @@ TEST_F(EffectsFixture, UnknownOrNoClipsStayQuiet) {
     }
   }
   EXPECT_EQ(warnings, 1);
+}
+
+// Each effect is drawn as a shape for a moment at the scene's root, then hidden and reused.
+TEST_F(EffectsFixture, EffectsAreDrawnForAMomentAndTheirShapesReused) {
+  effects.Tracer({0.0f, 0.0f, 1.0f}, {0.0f, 1.6f, 0.0f}, 0.0f, 0.0f, true);
+  effects.Impact(nullptr, {0.0f, 1.0f, 20.0f}, false, false, {0.0f, 0.0f, -1.0f});
+  effects.Explosion({5.0f, 0.0f, 5.0f}, 3.0f);
+  EXPECT_EQ(effects.ShowingCount(), 3u);
+  platform::GameObject* root = engine.Find("EffectShapes");
+  ASSERT_NE(root, nullptr);
+  const auto* blast = root->Children()[2]->GetComponent<platform::Shape>();
+  ASSERT_NE(blast, nullptr);
+  EXPECT_EQ(blast->primitive, platform::PrimitiveType::Sphere);
+  EXPECT_EQ(blast->size, glm::vec3(6.0f));
+  for (int i = 0; i < 30; ++i) engine.Tick(1.0f / 60.0f);
+  EXPECT_EQ(effects.ShowingCount(), 0u);
+  effects.MuzzleFlash({0.0f, 1.5f, 0.5f});
+  EXPECT_EQ(effects.ShowingCount(), 1u);
+  EXPECT_EQ(root->ChildCount(), 3);  // a spare shape was reused
 }
