@@ -1,5 +1,7 @@
 #include "kit/basic/BasicMover.h"
 
+#include "platform/base/Segments.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -62,43 +64,6 @@ struct Push {
   glm::vec3 normal;
   float depth;
 };
-
-// The closest points of segments a0-a1 and b0-b1, first on a.
-std::pair<glm::vec3, glm::vec3> ClosestBetweenSegments(glm::vec3 a0, glm::vec3 a1, glm::vec3 b0,
-                                                       glm::vec3 b1) {
-  const glm::vec3 d1 = a1 - a0;
-  const glm::vec3 d2 = b1 - b0;
-  const glm::vec3 r = a0 - b0;
-  const float a = glm::dot(d1, d1);
-  const float e = glm::dot(d2, d2);
-  const float f = glm::dot(d2, r);
-  if (a <= kTiny && e <= kTiny) {
-    return {a0, b0};
-  }
-  float s = 0.0f;
-  float t = 0.0f;
-  if (a <= kTiny) {
-    t = std::clamp(f / e, 0.0f, 1.0f);
-  } else {
-    const float c = glm::dot(d1, r);
-    if (e <= kTiny) {
-      s = std::clamp(-c / a, 0.0f, 1.0f);
-    } else {
-      const float b = glm::dot(d1, d2);
-      const float denominator = a * e - b * b;
-      s = denominator > kTiny ? std::clamp((b * f - c * e) / denominator, 0.0f, 1.0f) : 0.0f;
-      t = (b * s + f) / e;
-      if (t < 0.0f) {
-        t = 0.0f;
-        s = std::clamp(-c / a, 0.0f, 1.0f);
-      } else if (t > 1.0f) {
-        t = 1.0f;
-        s = std::clamp((b - c) / a, 0.0f, 1.0f);
-      }
-    }
-  }
-  return {a0 + d1 * s, b0 + d2 * t};
-}
 
 glm::vec3 ToBox(const WorldShape& box, glm::vec3 p) {
   const glm::vec3 d = p - box.center;
@@ -163,7 +128,7 @@ std::optional<Push> PushOut(glm::vec3 a, glm::vec3 b, float radius, const WorldS
   if (shape.kind == platform::ShapeKind::Box) {
     return PushOutOfBox(a, b, radius, shape);
   }
-  const auto [p, q] = ClosestBetweenSegments(a, b, shape.segmentA, shape.segmentB);
+  const auto [p, q] = platform::ClosestBetweenSegments(a, b, shape.segmentA, shape.segmentB);
   const float reach = radius + shape.radius;
   const float distance = glm::distance(p, q);
   if (distance >= reach) {
