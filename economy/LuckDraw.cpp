@@ -5,6 +5,7 @@
 #include "core/ArchiveData.h"
 #include "core/MusicController.h"
 #include "core/weapons/WeaponItem.h"
+#include "economy/PanelInput.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/ReceiveRewardPlane.h"
 #include "frontend/Tips.h"
@@ -203,6 +204,7 @@ void LuckDrawPlane::Awake() {
 }
 
 void LuckDrawPlane::OnEnable() {
+  SetPanelInteractable(gameObject(), true);
   if (rewardPanel) {
     rewardPanel->SetActive(false);
   }
@@ -217,6 +219,7 @@ void LuckDrawPlane::OnEnable() {
 }
 
 void LuckDrawPlane::OnDisable() {
+  SetPanelInteractable(gameObject(), false);
   if (rewardPanel) {
     rewardPanel->SetActive(false);
   }

@@ -5,6 +5,7 @@
 #include "core/ArchiveData.h"
 #include "core/MusicController.h"
 #include "core/weapons/WeaponManager.h"
+#include "economy/PanelInput.h"
 #include "economy/WeaponUpgradeManagerPanel.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/ReceiveRewardPlane.h"
@@ -69,7 +70,10 @@ void ShopManagerPanel::OnDestroy() {
   }
 }
 
+void ShopManagerPanel::OnDisable() { SetPanelInteractable(gameObject(), false); }
+
 void ShopManagerPanel::OnEnable() {
+  SetPanelInteractable(gameObject(), true);
   if (!tabsBuilt_) {
     BuildTabs();
   }

@@ -83,14 +83,15 @@ class ShopManagerPanel : public WeaponModelDisplay {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   [[nodiscard]] int CurrentIndex() const { return currentIndex; }
   void SetCurrentIndex(int index);
 
   void _WeaponPanelBtn(int index);
-  bool _cashBuyButton() { return OnClickBuyGunBtn(SignInGiftType::Cash); }
-  bool _goldBuyButton() { return OnClickBuyGunBtn(SignInGiftType::Gold); }
+  void _cashBuyButton() { OnClickBuyGunBtn(SignInGiftType::Cash); }
+  void _goldBuyButton() { OnClickBuyGunBtn(SignInGiftType::Gold); }
   void _equidButton();
   void _upgradeBtnButton();
   void _WeaponShopCloseButton();

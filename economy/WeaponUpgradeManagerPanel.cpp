@@ -6,6 +6,7 @@
 #include "core/ArchiveData.h"
 #include "core/MusicController.h"
 #include "core/weapons/WeaponManager.h"
+#include "economy/PanelInput.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/Tips.h"
 #include "platform/engine/GameObject.h"
@@ -68,7 +69,10 @@ bool WeaponUpgradeManagerPanel::IsAtMaximum(const WeaponItem& item, std::string_
          item.MaximumValue(attribute);
 }
 
+void WeaponUpgradeManagerPanel::OnDisable() { SetPanelInteractable(gameObject(), false); }
+
 void WeaponUpgradeManagerPanel::OnEnable() {
+  SetPanelInteractable(gameObject(), true);
   SetShown(weaponShopPanel, false);
   pressType = 0;
   int selected = ArchiveData::GetInstance().GetLocalArchiveData(kSelectedWeaponKey, 1);

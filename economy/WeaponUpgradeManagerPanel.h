@@ -41,6 +41,7 @@ class WeaponUpgradeManagerPanel : public platform::Component {
   float bar[4] = {};
 
   void OnEnable() override;
+  void OnDisable() override;
 
   void _clickDamageButton() { SelectAttribute(0); }
   void _clickFireRateButton() { SelectAttribute(1); }

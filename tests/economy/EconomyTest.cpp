@@ -106,8 +106,8 @@ TEST_F(EconomyTest, SuppliesAreBoughtAgainWhileOwnedAndKeepTheirBuyButtons) {
   Select(ShopManagerPanel::kSupplyTab, kGrenadeId);
   const int before = Archive().GetGrenadeNum();
   const int units = world.Weapon(kGrenadeId).grenadeBeSoldNum_Money;
-  ASSERT_TRUE(shop->_cashBuyButton());
-  ASSERT_TRUE(shop->_cashBuyButton());
+  ASSERT_TRUE(shop->OnClickBuyGunBtn(SignInGiftType::Cash));
+  ASSERT_TRUE(shop->OnClickBuyGunBtn(SignInGiftType::Cash));
   EXPECT_EQ(Archive().GetGrenadeNum(), before + 2 * units);
   EXPECT_EQ(Archive().GetPlayerMoney(), 100000 - 2 * world.Weapon(kGrenadeId).cash);
   EXPECT_TRUE(ShopManagerPanel::IsShown(shop->cashBuyBtn));
