@@ -178,6 +178,7 @@ void BuildShop(Engine& engine, MainMenuManager& m, GameObject& canvas, ReceiveRe
   shop.RewardPanel = m.receiveRewardPlane;
   shop.weaponShopPanel = &panel;
   shop.weaponUpgradePanel = &upgradePanel;
+  upgradePanel.GetComponent<WeaponUpgradeManagerPanel>()->weaponShopPanel = &panel;
   m.weaponShopPanel = &panel;
   m.weaponShopPanelWeaponList = &list;
   m.weaponShopController = &shop;
