@@ -47,6 +47,12 @@ void WeaponShopItem::Init(const WeaponItem& item, int index) {
   const bool supply = ShopManagerPanel::IsSupply(item);
   _updateTip = item.owned && !supply;
   _lockTip = !item.owned && !supply;
+  if (_weaponNameText) {
+    _weaponNameText->text = _weaponName;
+  }
+  SetShown(_updateTipObject, _updateTip);
+  SetShown(_lockTipObject, _lockTip);
+  SetShown(_effectObject, _effect);
 }
 
 void WeaponShopItem::OnClick() {
@@ -222,9 +228,11 @@ void ShopManagerPanel::UpdateWeaponItems() {
       tile = weaponItemList[i];
     } else {
       // The pool grows and never shrinks; surplus tiles stay hidden.
-      platform::GameObject& object = GetEngine().CreateGameObject(
-          "WeaponItem", _weaponGridContent ? _weaponGridContent.Get() : &gameObject());
-      tile = &object.AddComponent<WeaponShopItem>();
+      platform::GameObject& grid = _weaponGridContent ? *_weaponGridContent : gameObject();
+      tile =
+          _weaponItem
+              ? &_weaponItem(grid)
+              : &GetEngine().CreateGameObject("WeaponItem", &grid).AddComponent<WeaponShopItem>();
       tile->panel = this;
       weaponItemList.push_back(tile);
     }

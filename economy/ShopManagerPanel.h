@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ class WeaponShopItem : public platform::Component {
   platform::Ref<ShopManagerPanel> panel;
   int currentId = 0;
   std::string _weaponName;
+  // Optional widgets of the tile: its name text, owned mark and lock mark.
+  platform::Ref<platform::Text> _weaponNameText;
+  platform::Ref<platform::GameObject> _updateTipObject;
+  platform::Ref<platform::GameObject> _lockTipObject;
+  platform::Ref<platform::GameObject> _effectObject;
   bool _effect = false;
   bool _updateTip = false;
   bool _lockTip = false;
@@ -55,6 +61,9 @@ class ShopManagerPanel : public WeaponModelDisplay {
   int _gunType = 0;
   WeaponItem* _currentItem = nullptr;
   std::vector<WeaponShopItem*> weaponItemList;
+  // Makes one tile under the grid (the scene's tile template); without it a tile is a bare
+  // object.
+  std::function<WeaponShopItem&(platform::GameObject& grid)> _weaponItem;
 
   // Scene references.
   platform::Ref<platform::Text> weaponNameText;

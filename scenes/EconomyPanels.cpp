@@ -132,6 +132,8 @@ void BuildModels(Engine& engine, GameObject& list, std::vector<platform::Ref<Gam
 void BuildShop(Engine& engine, MainMenuManager& m, GameObject& canvas, ReceiveRewardPlane& dialog,
                GameObject& upgradePanel) {
   GameObject& panel = Panel(engine, "WeaponShopPanel", canvas, "WEAPON SHOP");
+  // Built inactive, so the first refresh makes its tiles from the template below.
+  panel.SetActive(false);
   ShopManagerPanel& shop = panel.AddComponent<ShopManagerPanel>();
   const char* tabNames[3] = {"ASSAULT", "SNIPER", "SUPPLY"};
   const int tabIndex[3] = {ShopManagerPanel::kAssaultTab, ShopManagerPanel::kSniperTab,
@@ -149,6 +151,28 @@ void BuildShop(Engine& engine, MainMenuManager& m, GameObject& canvas, ReceiveRe
     shop.pressedTab[i]->SetActive(i == 0);
   }
   shop._weaponGridContent = &Widget(engine, "Grid", panel, {-500.0f, -60.0f}, {900.0f, 460.0f});
+  // The tile template: a button with the name, an owned mark and a lock mark, placed by the
+  // order in which the pool grows.
+  shop._weaponItem = [&engine](GameObject& grid) -> WeaponShopItem& {
+    const int n = static_cast<int>(grid.ChildCount());
+    const glm::vec2 at{-337.5f + 225.0f * static_cast<float>(n % kTilesPerRow),
+                       185.0f - 100.0f * static_cast<float>(n / kTilesPerRow)};
+    GameObject& object = Widget(engine, "WeaponItem" + std::to_string(n), grid, at, kTile);
+    object.AddComponent<platform::Image>().SetSprite("button_blue");
+    WeaponShopItem& tile = object.AddComponent<WeaponShopItem>();
+    tile._weaponNameText = &Label(engine, "Name", object, {0.0f, 0.0f}, kTile, "", 24);
+    GameObject& effect = Widget(engine, "Effect", object, {}, kTile);
+    effect.AddComponent<platform::Image>().color = Color{1.0f, 0.85f, 0.2f, 0.35f};
+    tile._effectObject = &effect;
+    tile._updateTipObject =
+        &Label(engine, "Owned", object, {80.0f, 30.0f}, {50.0f, 30.0f}, "OK", 20).gameObject();
+    tile._lockTipObject = &Label(engine, "Locked", object, {80.0f, 30.0f}, {50.0f, 30.0f}, "LOCK",
+                                 20, Color{1.0f, 0.4f, 0.3f, 1.0f})
+                               .gameObject();
+    platform::Button& button = object.AddComponent<platform::Button>();
+    EventTriggerListener::OnClickAddListener(button, Call(tile, &WeaponShopItem::OnClick), true);
+    return tile;
+  };
   shop.weaponNameText =
       &Label(engine, "WeaponName", panel, {450.0f, 220.0f}, {600.0f, 70.0f}, "", 40, kTitleColor);
   GameObject& specs = Widget(engine, "WeaponSpecsPanel", panel, {450.0f, -40.0f}, {600.0f, 260.0f});

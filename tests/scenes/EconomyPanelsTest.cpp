@@ -73,7 +73,7 @@ TEST_F(EconomyPanelsTest, BuyingEquippingAndUpgradingASniperByClicks) {
   EXPECT_EQ(Click("Canvas/WeaponShopPanel/TabSNIPER/Normal"), platform::UiInputResult::Done);
   ShopManagerPanel& shop = *ShopManagerPanel::Instance;
   EXPECT_EQ(shop.nowWeaponList.size(), 14u);
-  shop.weaponItemList[1]->OnClick();
+  EXPECT_EQ(Click("Canvas/WeaponShopPanel/Grid/WeaponItem1"), platform::UiInputResult::Done);
   ASSERT_EQ(shop._currentItem->id, 11);
   EXPECT_TRUE(Active("Canvas/WeaponShopPanel/WeaponList/" + Weapon(11).displayName));
   const int price = Weapon(11).cash;
