@@ -10,6 +10,7 @@
 #include "frontend/MainMenuManager.h"
 #include "frontend/ReceiveRewardPlane.h"
 #include "frontend/Tips.h"
+#include "platform/base/Color.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
@@ -170,6 +171,10 @@ void ShopManagerPanel::UpdateInfoPlane() {
     statBar[i] = maximum > 0.0f ? std::clamp(value / maximum, 0.0f, 1.0f) : 0.0f;
     statMax[i] = statBar[i] >= 1.0f;
     statText[i] = statMax[i] ? kMaxText : WeaponUpgradeManagerPanel::PlainNumber(value);
+    if (statTextWidget[i]) {
+      statTextWidget[i]->text = statText[i];
+      statTextWidget[i]->color = statMax[i] ? platform::Color::red : platform::Color::white;
+    }
   }
 }
 

@@ -89,6 +89,8 @@ class ShopManagerPanel : public WeaponModelDisplay {
   std::string statText[4];
   bool statMax[4] = {};
   float statBar[4] = {};
+  // Optional widgets showing the stat texts (red at a maximum, white otherwise).
+  platform::Ref<platform::Text> statTextWidget[4];
 
   void Awake() override;
   void OnEnable() override;

@@ -9,6 +9,7 @@
 #include "economy/PanelInput.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/Tips.h"
+#include "platform/base/Color.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
 
@@ -132,6 +133,21 @@ void WeaponUpgradeManagerPanel::UpdateInfoPlane() {
       totalText[i] = "/" + PlainNumber(maximum);
     }
   }
+  ShowTexts();
+}
+
+void WeaponUpgradeManagerPanel::ShowTexts() {
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (numTextWidget[i]) {
+      numTextWidget[i]->text = numText[i];
+      numTextWidget[i]->color = bar[i] >= 1.0f || static_cast<int>(i) == pressType
+                                    ? platform::Color::red
+                                    : platform::Color::white;
+    }
+    if (totalTextWidget[i]) {
+      totalTextWidget[i]->text = totalText[i];
+    }
+  }
 }
 
 void WeaponUpgradeManagerPanel::SelectAttribute(int attribute) {
@@ -148,6 +164,7 @@ void WeaponUpgradeManagerPanel::SelectAttribute(int attribute) {
     }
   }
   JudgeWeaponAttributesMax(AttributeOf(attribute), false);
+  ShowTexts();
 }
 
 bool WeaponUpgradeManagerPanel::OnClickBuyGunBtn(SignInGiftType type) {

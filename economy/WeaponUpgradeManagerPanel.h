@@ -39,6 +39,9 @@ class WeaponUpgradeManagerPanel : public platform::Component {
   std::string numText[4];
   std::string totalText[4];
   float bar[4] = {};
+  // Optional widgets that show them: the number and maximum texts of each attribute.
+  platform::Ref<platform::Text> numTextWidget[4];
+  platform::Ref<platform::Text> totalTextWidget[4];
 
   void OnEnable() override;
   void OnDisable() override;
@@ -56,6 +59,8 @@ class WeaponUpgradeManagerPanel : public platform::Component {
   void UpdateInfoPlane();
   // Buys one step of the selected attribute; true when it was bought.
   bool OnClickBuyGunBtn(SignInGiftType type);
+  // Copies the texts above into their widgets; red marks the selected or maxed number.
+  void ShowTexts();
   void SelectAttribute(int attribute);
 
   // What one upgrade adds to attribute for item.

@@ -177,6 +177,13 @@ void BuildShop(Engine& engine, MainMenuManager& m, GameObject& canvas, ReceiveRe
       &Label(engine, "WeaponName", panel, {450.0f, 220.0f}, {600.0f, 70.0f}, "", 40, kTitleColor);
   GameObject& specs = Widget(engine, "WeaponSpecsPanel", panel, {450.0f, -40.0f}, {600.0f, 260.0f});
   shop.WeaponSpecsPanel = &specs;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const float y = 95.0f - 62.0f * static_cast<float>(i);
+    Label(engine, std::string(kWeaponAttributeNames[i]), specs, {-150.0f, y}, {280.0f, 56.0f},
+          std::string(kWeaponAttributeNames[i]));
+    shop.statTextWidget[i] = &Label(engine, std::string(kWeaponAttributeNames[i]) + "Num", specs,
+                                    {150.0f, y}, {280.0f, 56.0f}, "");
+  }
   shop.grenadeorHealthNum =
       &Widget(engine, "SupplyCount", panel, {450.0f, -40.0f}, {300.0f, 80.0f});
   shop.text_grenadehealthNum =
@@ -223,6 +230,11 @@ GameObject& BuildUpgrade(Engine& engine, MainMenuManager& m, GameObject& canvas)
     ButtonAt(engine, std::string(kWeaponAttributeNames[i]) + "Button", panel,
              {-500.0f, 120.0f - 110.0f * static_cast<float>(i)}, {360.0f, 100.0f}, "button_blue",
              std::string(kWeaponAttributeNames[i]), Call(upgrade, select[i]));
+    const float y = 120.0f - 110.0f * static_cast<float>(i);
+    upgrade.numTextWidget[i] = &Label(engine, std::string(kWeaponAttributeNames[i]) + "Num", panel,
+                                      {-150.0f, y}, {260.0f, 80.0f}, "");
+    upgrade.totalTextWidget[i] = &Label(engine, std::string(kWeaponAttributeNames[i]) + "Total",
+                                        panel, {120.0f, y}, {260.0f, 80.0f}, "");
   }
   GameObject& cash =
       ButtonAt(engine, "CashBuyButton", panel, {200.0f, -300.0f}, kButton, "button_green", "",
