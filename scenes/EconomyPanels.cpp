@@ -11,6 +11,7 @@
 #include "core/weapons/WeaponManager.h"
 #include "economy/LuckDraw.h"
 #include "economy/ShopManagerPanel.h"
+#include "economy/SlefRotate.h"
 #include "economy/WeaponUpgradeManagerPanel.h"
 #include "economy/WheelPrizes.h"
 #include "frontend/MainMenuManager.h"
@@ -124,6 +125,7 @@ void BuildModels(Engine& engine, GameObject& list, std::vector<platform::Ref<Gam
       stock.AddComponent<platform::Shape>(platform::PrimitiveType::Box,
                                           glm::vec3(0.3f, 0.16f, 0.08f), kStock);
     }
+    model.AddComponent<SlefRotate>();
     model.SetActive(false);
     models.emplace_back(model);
   }
