@@ -9,6 +9,8 @@
 #include "frontend/MainMenuManager.h"
 #include "frontend/ReceiveRewardPlane.h"
 #include "frontend/Tips.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
@@ -290,6 +292,11 @@ void LuckDrawPlane::OnClickStartLuckDrawBtn(LuckyDrawType type) {
 void LuckDrawPlane::PlayLuckDrawAudioSources(bool isSuccess) {
   lastVolume = ArchiveData::GetInstance().GetSoundIsOn() ? 1.0f : 0.0f;
   soundsPlayed.push_back(isSuccess);
+  if (_luckDrawAudioSources) {
+    _luckDrawAudioSources->volume = lastVolume;
+    _luckDrawAudioSources->PlayOneShot(
+        GetEngine().Get<platform::Audio>().Clip(isSuccess ? kSuccessClip : kTickClip));
+  }
 }
 
 void LuckDrawPlane::SetLuckDrawItemContent(SignInGiftType giftType, int num, WeaponItem* weapon) {

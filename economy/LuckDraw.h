@@ -11,6 +11,7 @@
 #include "platform/engine/Routine.h"
 
 namespace platform {
+class AudioSource;
 class GameObject;
 class Random;
 struct DateTime;
@@ -101,12 +102,14 @@ class LuckDrawPlane : public platform::Component {
   static constexpr int kSpinPrice = 20;
   static constexpr const char* kNoAdsText = "No Ads Fill";
   static constexpr float kTipSeconds = 3.0f;
-  static constexpr const char* kTickClip = "button_click";
-  static constexpr const char* kSuccessClip = "button_click";
+  static constexpr const char* kTickClip = "wheel_tick";
+  static constexpr const char* kSuccessClip = "wheel_prize";
 
   static inline platform::Ref<LuckDrawPlane> instance;
 
   platform::Ref<platform::GameObject> rewardPanel;
+  // The panel's sound source (may be empty: the sounds are then only recorded).
+  platform::Ref<platform::AudioSource> _luckDrawAudioSources;
   platform::Ref<LuckDraw> _currentLuckDraw;
   platform::Ref<platform::GameObject> _luckDrawBtnContentWatchImg;
   // The sounds as played, for the console and tests: true for the prize sound.

@@ -16,6 +16,7 @@
 #include "economy/WheelPrizes.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/ReceiveRewardPlane.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/base/Color.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Engine.h"
@@ -304,6 +305,8 @@ void BuildWheel(Engine& engine, MainMenuManager& m, GameObject& canvas,
   LuckDrawPlane& plane = panel.AddComponent<LuckDrawPlane>();
   plane._currentLuckDraw = &wheel;
   plane.rewardPanel = m.receiveRewardPlane;
+  plane._luckDrawAudioSources =
+      &engine.CreateGameObject("Image_BG", &panel).AddComponent<platform::AudioSource>();
   GameObject& free = ButtonAt(engine, "FreeButton", panel, {-200.0f, -330.0f}, kButton,
                               "button_green", "FREE", Call(plane, &LuckDrawPlane::_FreeButton));
   plane._luckDrawBtnContentWatchImg =

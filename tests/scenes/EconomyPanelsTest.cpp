@@ -117,6 +117,8 @@ TEST_F(EconomyPanelsTest, TheShippedWheelSpinsForFreeOnceAndHandsThePrizeToTheDi
   const LuckDrawItem& drawn = *plane._currentLuckDraw->_luckDrawItemList[static_cast<std::size_t>(
       plane._currentLuckDraw->_chooseLuckDrawItemIndex)];
   EXPECT_EQ(ReceiveRewardPlane::Instance->lastShown->giftType, drawn.giftType);
+  EXPECT_TRUE(engine->Get<platform::Audio>().WasPlayed(LuckDrawPlane::kTickClip, false));
+  EXPECT_TRUE(engine->Get<platform::Audio>().WasPlayed(LuckDrawPlane::kSuccessClip, false));
 }
 
 }  // namespace
