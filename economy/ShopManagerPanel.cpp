@@ -183,6 +183,7 @@ void ShopManagerPanel::UpdateMainUI() {
     return;
   }
   const WeaponItem& item = *_currentItem;
+  ShowBurstParticle();
   SetText(weaponNameText, item.displayName);
   Show3DModel();
   const bool buyable = IsSupply(item) || !item.owned;
@@ -332,4 +333,16 @@ void ShopManagerPanel::hideWeaponMode() {
   if (weaponModelList && weaponModelList->ActiveSelf()) {
     weaponModelList->SetActive(false);
   }
+}
+
+void ShopManagerPanel::ShowBurstParticle() {
+  if (!burstParticleEffect) {
+    return;
+  }
+  burstParticleEffect->SetActive(true);
+  DelayTimeCallBack(kBurstSeconds, [effect = burstParticleEffect] {
+    if (effect) {
+      effect->SetActive(false);
+    }
+  });
 }

@@ -69,6 +69,9 @@ class ShopManagerPanel : public WeaponModelDisplay {
   platform::Ref<platform::Text> weaponNameText;
   platform::Ref<platform::GameObject> WeaponSpecsPanel;
   platform::Ref<platform::GameObject> cashBuyBtn;
+  // The short flash shown for kBurstSeconds after a change.
+  platform::Ref<platform::GameObject> burstParticleEffect;
+  static constexpr float kBurstSeconds = 0.28f;
   platform::Ref<platform::GameObject> goldBuyBtn;
   platform::Ref<platform::GameObject> equipBtn;
   platform::Ref<platform::GameObject> upgradeBtn;
@@ -117,6 +120,8 @@ class ShopManagerPanel : public WeaponModelDisplay {
   void Show3DModel();
   // Buys the selected entry; true when it was bought.
   bool OnClickBuyGunBtn(SignInGiftType type);
+
+  void ShowBurstParticle();
 
   [[nodiscard]] static bool IsSupply(const WeaponItem& item) {
     return item.isGrenade || item.isHealth;

@@ -81,6 +81,7 @@ void WeaponUpgradeManagerPanel::OnEnable() {
     selected = 1;
   }
   _currentIndex = selected;
+  SetShown(burstParticleEffect, false);
   _currentItem = nullptr;
   if (WeaponManager::Instance &&
       static_cast<std::size_t>(selected) <= WeaponManager::Instance->weapons.size()) {
@@ -197,6 +198,7 @@ bool WeaponUpgradeManagerPanel::OnClickBuyGunBtn(SignInGiftType type) {
   archive.SetWeaponUpgradeTimes(id, attribute, archive.GetWeaponUpgradeTimes(id, attribute) + 1);
   archive.SetWeaponAttributeNum(id, attribute, value);
   JudgeWeaponAttributesMax(attribute, true);
+  ShowBurstParticle();
   if (MainMenuManager::Instance) {
     MainMenuManager::Instance->UpdateText();
   }
@@ -211,4 +213,16 @@ void WeaponUpgradeManagerPanel::_BackToWeaponShop() {
 
 bool WeaponUpgradeManagerPanel::BuyButtonsShown() const {
   return cashBuyBtn && cashBuyBtn->ActiveSelf();
+}
+
+void WeaponUpgradeManagerPanel::ShowBurstParticle() {
+  if (!burstParticleEffect) {
+    return;
+  }
+  burstParticleEffect->SetActive(true);
+  DelayTimeCallBack(kBurstSeconds, [effect = burstParticleEffect] {
+    if (effect) {
+      effect->SetActive(false);
+    }
+  });
 }

@@ -28,6 +28,9 @@ class WeaponUpgradeManagerPanel : public platform::Component {
   platform::Ref<platform::GameObject> weaponShopPanel;
   platform::Ref<platform::Text> weaponNameText;
   platform::Ref<platform::GameObject> cashBuyBtn;
+  // The short flash shown for kBurstSeconds after a change.
+  platform::Ref<platform::GameObject> burstParticleEffect;
+  static constexpr float kBurstSeconds = 0.28f;
   platform::Ref<platform::GameObject> goldBuyBtn;
   platform::Ref<platform::Text> priceText;
   platform::Ref<platform::Text> goldText;
@@ -64,6 +67,8 @@ class WeaponUpgradeManagerPanel : public platform::Component {
   void SelectAttribute(int attribute);
 
   // What one upgrade adds to attribute for item.
+  void ShowBurstParticle();
+
   [[nodiscard]] static float Step(const WeaponItem& item, std::string_view attribute);
   // Whether the stored value of attribute is at its maximum (never for an unknown name).
   [[nodiscard]] static bool IsAtMaximum(const WeaponItem& item, std::string_view attribute);

@@ -208,6 +208,10 @@ void BuildShop(Engine& engine, MainMenuManager& m, GameObject& canvas, ReceiveRe
            Call(shop, &ShopManagerPanel::_WeaponShopCloseButton));
   GameObject& list = Widget(engine, "WeaponList", panel, {450.0f, 60.0f}, {600.0f, 200.0f});
   shop.weaponModelList = &list;
+  GameObject& burst = Widget(engine, "BurstParticle", panel, {450.0f, 60.0f}, {600.0f, 200.0f});
+  burst.AddComponent<platform::Image>().color = Color{1.0f, 1.0f, 0.8f, 0.4f};
+  burst.SetActive(false);
+  shop.burstParticleEffect = &burst;
   BuildModels(engine, list, shop.weapons);
   shop.RewardPanel = m.receiveRewardPlane;
   shop.weaponShopPanel = &panel;
@@ -252,6 +256,10 @@ GameObject& BuildUpgrade(Engine& engine, MainMenuManager& m, GameObject& canvas)
   ButtonAt(engine, "CloseButton", panel, {860.0f, 320.0f}, kCloseButton, "button_close", "",
            Call(upgrade, &WeaponUpgradeManagerPanel::_BackToWeaponShop));
   GameObject& list = Widget(engine, "WeaponList", panel, {300.0f, 60.0f}, {600.0f, 200.0f});
+  GameObject& burst = Widget(engine, "BurstParticle", panel, {300.0f, 60.0f}, {600.0f, 200.0f});
+  burst.AddComponent<platform::Image>().color = Color{1.0f, 1.0f, 0.8f, 0.4f};
+  burst.SetActive(false);
+  upgrade.burstParticleEffect = &burst;
   m.weaponUpgradePanel = &panel;
   m.weaponUpgradePanelWeaponList = &list;
   m.weaponUpgradeController = &upgrade;

@@ -409,3 +409,31 @@ TEST(WheelPrizesTest, ABrokenRingNamesTheEntryAndTheRule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WheelTest, WithSoundOffEveryWheelSoundPlaysAtVolumeZero) {
+  Build({{SignInGiftType::Cash, 1}, {SignInGiftType::Gold, 0}});
+  Archive().SetSoundIsOn(false);
+  Archive().SetPlayerGold(20);
+  plane->_SpinButton();
+  world.Run(15.0);
+  ASSERT_FALSE(plane->soundsPlayed.empty());
+  EXPECT_EQ(plane->lastVolume, 0.0f);
+  Archive().SetSoundIsOn(true);
+}
+
+TEST_F(EconomyTest, AnUpgradeFlashesTheBurstForAMoment) {
+  platform::GameObject& burst = world.engine.CreateGameObject("Burst");
+  burst.SetActive(false);
+  upgrade->burstParticleEffect = &burst;
+  world.Weapon(2).owned = true;
+  Archive().SetPlayerMoney(1000000);
+  OpenUpgrade(2);
+  ASSERT_TRUE(upgrade->OnClickBuyGunBtn(SignInGiftType::Cash));
+  EXPECT_TRUE(burst.ActiveSelf());
+  world.Run(0.35);
+  EXPECT_FALSE(burst.ActiveSelf());
+}
+
+}  // namespace
