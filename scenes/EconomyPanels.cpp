@@ -315,11 +315,11 @@ void BuildWheel(Engine& engine, MainMenuManager& m, GameObject& canvas,
   plane.rewardPanel = m.receiveRewardPlane;
   plane._luckDrawAudioSources =
       &engine.CreateGameObject("Image_BG", &panel).AddComponent<platform::AudioSource>();
-  GameObject& free = ButtonAt(engine, "FreeButton", panel, {-200.0f, -330.0f}, kButton,
+  GameObject& free = ButtonAt(engine, "FreeButton", panel, {-200.0f, -370.0f}, kButton,
                               "button_green", "FREE", Call(plane, &LuckDrawPlane::_FreeButton));
   plane._luckDrawBtnContentWatchImg =
       &Label(engine, "WatchIcon", free, {100.0f, 40.0f}, {60.0f, 40.0f}, "AD").gameObject();
-  ButtonAt(engine, "SpinButton", panel, {200.0f, -330.0f}, kButton, "button_green", "SPIN 20",
+  ButtonAt(engine, "SpinButton", panel, {200.0f, -370.0f}, kButton, "button_green", "SPIN 20",
            Call(plane, &LuckDrawPlane::_SpinButton));
   ButtonAt(engine, "CloseButton", panel, {860.0f, 320.0f}, kCloseButton, "button_close", "",
            Call(m, &MainMenuManager::_BackToMainMenu));
