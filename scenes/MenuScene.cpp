@@ -33,6 +33,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/AdServices.h"
+#include "scenes/EconomyPanels.h"
 #include "scenes/ProcessObjects.h"
 
 void ShowOnFirstFrame::Start() {
@@ -517,43 +518,12 @@ void BuildFirstTime(Engine& engine, MainMenuManager& m, GameObject& canvas) {
 void BuildStandIns(Engine& engine, MainMenuManager& m, GameObject& canvas, GameObject& loading,
                    ReceiveRewardPlane& dialog) {
   const auto back = Handler(m, &MainMenuManager::_BackToMainMenu);
-  // The weapon lists stand for the shop's and the upgrade's 3D models.
-  const auto withModels = [&engine](GameObject& panel) -> StandInPanel& {
-    StandInPanel& controller = panel.AddComponent<StandInPanel>();
-    GameObject& list = Widget(engine, "WeaponList", panel, {0.0f, -40.0f}, {1200.0f, 200.0f});
-    for (int i = 0; i < 3; ++i) {
-      ImageAt(engine, "Model" + std::to_string(i + 1), list,
-              {-400.0f + 400.0f * static_cast<float>(i), 0.0f}, kGunIcon,
-              "gun_0" + std::to_string(i + 1));
-    }
-    controller.models = &list;
-    return controller;
-  };
-
-  GameObject& shop =
-      StandIn(engine, "WeaponShopPanel", canvas, "WEAPON SHOP", "CloseButton", back, false);
-  m.weaponShopPanel = &shop;
-  StandInPanel& shopController = withModels(shop);
-  m.weaponShopPanelWeaponList = shopController.models;
-  m.weaponShopController = &shopController;
-  dialog.weaponShop = &shopController;
-
-  GameObject& upgrade =
-      StandIn(engine, "WeaponUpgradePanel", canvas, "UPGRADE", "CloseButton", back, false);
-  m.weaponUpgradePanel = &upgrade;
-  StandInPanel& upgradeController = withModels(upgrade);
-  m.weaponUpgradePanelWeaponList = upgradeController.models;
-  m.weaponUpgradeController = &upgradeController;
+  BuildEconomyPanels(engine, m, canvas, dialog, engine.GetApplication().assetsPath);
 
   GameObject& daily =
       StandIn(engine, "DailyRewardPanel", canvas, "DAILY BONUS", "CloseButton", back, false);
   daily.AddComponent<StandInPanel>();
   m.dailyRewardPanel = &daily;
-
-  GameObject& wheel =
-      StandIn(engine, "SpinWheelPanel", canvas, "LUCKY DRAW", "CloseButton", back, false);
-  m.spinWheelPanel = &wheel;
-  m.spinWheelController = &wheel.AddComponent<StandInPanel>();
 
   GameObject& levels = StandIn(engine, "LevelSelectionPanel", canvas, "SELECT LEVEL", "BackButton",
                                Handler(m, &MainMenuManager::_BackFromLevelPanel), false);
@@ -570,7 +540,7 @@ void BuildStandIns(Engine& engine, MainMenuManager& m, GameObject& canvas, GameO
       },
       true);
 
-  for (GameObject* panel : {&shop, &upgrade, &daily, &wheel, &levels}) {
+  for (GameObject* panel : {&daily, &levels}) {
     panel->SetActive(false);
   }
 }

@@ -1,6 +1,7 @@
 #include "app/lib/Assets.h"
 
 #include "core/weapons/WeaponCatalogue.h"
+#include "economy/WheelPrizes.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/SpriteLibrary.h"
@@ -29,6 +30,12 @@ std::optional<platform::AssetError> LoadAssets(platform::Engine& engine,
   }
   if (auto error = catalogue.value->CheckSprites(sprites, weapons.string())) {
     return error;
+  }
+  // The wheel's weapon prizes name catalogue entries, so the ring is checked against it.
+  const platform::AssetResult<WheelPrizes> wheel =
+      WheelPrizes::Load(folder / WheelPrizes::kFile, catalogue.value->weapons.size());
+  if (!wheel) {
+    return wheel.error;
   }
   // The product settings name this game, which the promotion lists leave out.
   const platform::AssetResult<PromotionSettings> product = PromotionSettings::Load(folder);

@@ -23,6 +23,7 @@ void RegisterAdCommands(Console& console);       // ads journal, requests, callb
 void RegisterPromotionCommands(Console& console);
 void RegisterCombatCommands(Console& console);   // crosshair, autoshoot, indicators
 void RegisterMenuCommands(Console& console);     // menu, reward, tips, recorded sounds, application
+void RegisterEconomyCommands(Console& console);  // shop, upgrade, wheel
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

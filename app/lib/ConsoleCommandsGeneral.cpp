@@ -91,6 +91,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterPromotionCommands(console);
   RegisterCombatCommands(console);
   RegisterMenuCommands(console);
+  RegisterEconomyCommands(console);
 }
 
 }  // namespace app
