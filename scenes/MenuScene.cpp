@@ -33,6 +33,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/AdServices.h"
+#include "scenes/LevelPanels.h"
 #include "scenes/ProcessObjects.h"
 
 void ShowOnFirstFrame::Start() {
@@ -514,7 +515,7 @@ void BuildFirstTime(Engine& engine, MainMenuManager& m, GameObject& canvas) {
   panel.SetActive(false);
 }
 
-void BuildStandIns(Engine& engine, MainMenuManager& m, GameObject& canvas, GameObject& loading,
+void BuildStandIns(Engine& engine, MainMenuManager& m, GameObject& canvas,
                    ReceiveRewardPlane& dialog) {
   const auto back = Handler(m, &MainMenuManager::_BackToMainMenu);
   // The weapon lists stand for the shop's and the upgrade's 3D models.
@@ -545,32 +546,12 @@ void BuildStandIns(Engine& engine, MainMenuManager& m, GameObject& canvas, GameO
   m.weaponUpgradePanelWeaponList = upgradeController.models;
   m.weaponUpgradeController = &upgradeController;
 
-  GameObject& daily =
-      StandIn(engine, "DailyRewardPanel", canvas, "DAILY BONUS", "CloseButton", back, false);
-  daily.AddComponent<StandInPanel>();
-  m.dailyRewardPanel = &daily;
-
   GameObject& wheel =
       StandIn(engine, "SpinWheelPanel", canvas, "LUCKY DRAW", "CloseButton", back, false);
   m.spinWheelPanel = &wheel;
   m.spinWheelController = &wheel.AddComponent<StandInPanel>();
 
-  GameObject& levels = StandIn(engine, "LevelSelectionPanel", canvas, "SELECT LEVEL", "BackButton",
-                               Handler(m, &MainMenuManager::_BackFromLevelPanel), false);
-  m.levelSelectionPanel = &levels;
-  m.briefingController = &levels.AddComponent<StandInPanel>();
-  // Until the briefing's own start button: straight to the loading panel, which loads the
-  // mission.
-  ButtonAt(
-      engine, "StartButton", levels, {0.0f, -300.0f}, kWideButton, "button_green", "START",
-      [panel = Ref<GameObject>(loading)] {
-        if (panel) {
-          panel->SetActive(true);
-        }
-      },
-      true);
-
-  for (GameObject* panel : {&shop, &upgrade, &daily, &wheel, &levels}) {
+  for (GameObject* panel : {&shop, &upgrade, &wheel}) {
     panel->SetActive(false);
   }
 }
@@ -773,7 +754,9 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
   // Built ahead of the panels that refer to them, then moved up to draw over them.
   GameObject& loading = BuildLoadingPanel(engine, canvas);
   ReceiveRewardPlane& dialog = BuildRewardDialog(engine, m, canvas);
-  BuildStandIns(engine, m, canvas, loading, dialog);
+  BuildStandIns(engine, m, canvas, dialog);
+  BuildLevelSelection(engine, m, canvas, loading);
+  BuildDailyReward(engine, m, canvas, dialog.gameObject(), content.signIn);
   BuildHeader(engine, m, canvas);
   BuildMoreGames(engine, m, canvas);
   BuildShops(engine, m, canvas);
