@@ -81,13 +81,18 @@ void LevelScrollView::SetPageIndex(int index) {
   }
 }
 
+namespace {
+constexpr float kTieTolerance = 1e-4f;
+}  // namespace
+
 int LevelScrollView::NearestPage(float position) const {
   int best = -1;
   float bestDistance = 0.0f;
   for (std::size_t i = 0; i < posList.size(); ++i) {
     const float distance = std::fabs(posList[i] - position);
-    // Strictly nearer only, so a tie keeps the lower page.
-    if (best < 0 || distance < bestDistance) {
+    // Clearly nearer only, so a tie keeps the lower page even when the position read back
+    // from content's placement is a rounding step off the middle.
+    if (best < 0 || distance < bestDistance - kTieTolerance) {
       best = static_cast<int>(i);
       bestDistance = distance;
     }
