@@ -21,8 +21,10 @@ void RegisterMissionCommands(Console& console);  // mission
 void RegisterAdCommands(Console& console);       // ads journal, requests, callbacks, state, call
 // promotion more, highly, icon, cache, reload, apply, link, packages, remote
 void RegisterPromotionCommands(Console& console);
-void RegisterCombatCommands(Console& console);   // crosshair, autoshoot, indicators
-void RegisterMenuCommands(Console& console);     // menu, reward, tips, recorded sounds, application
+void RegisterCombatCommands(Console& console);  // crosshair, autoshoot, indicators
+void RegisterMenuCommands(Console& console);    // menu, reward, tips, recorded sounds, application
+// levels, briefing, signin
+void RegisterLevelCommands(Console& console);
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

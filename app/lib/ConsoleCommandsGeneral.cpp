@@ -91,6 +91,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterPromotionCommands(console);
   RegisterCombatCommands(console);
   RegisterMenuCommands(console);
+  RegisterLevelCommands(console);
 }
 
 }  // namespace app
