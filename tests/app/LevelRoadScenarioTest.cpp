@@ -87,6 +87,28 @@ TEST_F(LevelRoad, ANewPlayerWinsLevelOneAndComesBackToLevelTwoSelected) {
   EXPECT_EQ(levels["totalStars"], levels["levels"][0]["stars"]);
 }
 
+TEST_F(LevelRoad, AMissionLostAndQuitReturnsToTheMenuWithNothingUnlocked) {
+  Run("advance seconds 1");
+  Run("click Canvas/FirstTimePanel/CollectButton");
+  Run("click Canvas/MainMenuPanel/PlayButton");
+  Run("click Canvas/LevelSelectionPanel/Briefing/StartButton");
+  Run("advance seconds 2");
+  ASSERT_EQ(Run("scene"), "Game");
+  Run("advance seconds 3");
+  ASSERT_EQ(Json("mission")["state"], "INGAME");
+  for (int round = 0; round < 50 && Json("mission")["state"] == "INGAME"; ++round) {
+    Run("kit damage player 1000");
+    Run("advance seconds 0.2");
+  }
+  ASSERT_EQ(Json("mission")["state"], "FAILD");
+  Run("advance realtime 4");
+  Run("click Canvas/LevelFailPanel/QuitButton");
+  Run("advance realtime 3");
+  ASSERT_EQ(Run("scene"), "MainMenu");
+  EXPECT_EQ(Json("levels")["unlock"], 1) << "nothing unlocked";
+  EXPECT_EQ(Json("menu panel"), nlohmann::json::parse(R"(["MainMenuPanel"])"));
+}
+
 TEST_F(LevelRoad, TheSignInCalendarStartsWithDayOneOpen) {
   Run("advance seconds 1");
   Run("click Canvas/FirstTimePanel/CollectButton");
