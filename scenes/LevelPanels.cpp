@@ -1,5 +1,6 @@
 #include "scenes/LevelPanels.h"
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -36,6 +37,7 @@ constexpr glm::vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
 constexpr int kLevelsPerPage = 15;
 constexpr int kPages = 2;
 constexpr int kColumns = 5;
+constexpr int kCentreColumn = kColumns / 2;
 // The scroll view on the left of the screen and one level button's size.
 constexpr glm::vec2 kPageView{1040.0f, 640.0f};
 constexpr glm::vec2 kPageViewAt{-380.0f, -10.0f};
@@ -51,7 +53,7 @@ const Color kTitleColor{0.96f, 0.85f, 0.45f, 1.0f};
 const Color kMutedColor{0.75f, 0.75f, 0.75f, 1.0f};
 
 int CanvasFont(int referenceSize) {
-  return static_cast<int>(static_cast<float>(referenceSize) * kReferenceToCanvas + 0.5f);
+  return static_cast<int>(std::lround(static_cast<float>(referenceSize) * kReferenceToCanvas));
 }
 
 GameObject& Widget(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
@@ -172,8 +174,11 @@ void BuildLevelList(Engine& engine, GameObject& panel, LevelSelectionManager& le
         {kPageView.x * (static_cast<float>(p) + 0.5f) * kReferenceToCanvas, 0.0f});
     for (int i = 0; i < kLevelsPerPage; ++i) {
       const int level = p * kLevelsPerPage + i + 1;
-      const glm::vec2 at{kLevelPitch.x * static_cast<float>(i % kColumns - kColumns / 2),
-                         kLevelPitch.y * static_cast<float>(1 - i / kColumns)};
+      // A grid of kColumns, centred, filled from the top row down.
+      const int column = i % kColumns - kCentreColumn;
+      const int row = i / kColumns;
+      const glm::vec2 at{kLevelPitch.x * static_cast<float>(column),
+                         kLevelPitch.y * static_cast<float>(1 - row)};
       levels.levels.emplace_back(LevelButton(engine, page, level, at, levels));
     }
     if (p == 1) {
@@ -317,14 +322,14 @@ GameObject& BuildDailyReward(Engine& engine, MainMenuManager& menu, GameObject& 
 
   GameObject& parent = Widget(engine, "ItemParent", panel, {0.0f, 40.0f}, {1600.0f, 560.0f});
   constexpr int kPerRow = 7;
+  constexpr int kCentreDay = kPerRow / 2;
   for (int day = 1; day <= SignInCalendar::kDays; ++day) {
     const SignInCalendar::Day& reward = calendar.days[static_cast<std::size_t>(day - 1)];
-    const int column = (day - 1) % kPerRow;
+    const int column = (day - 1) % kPerRow - kCentreDay;
     const int row = (day - 1) / kPerRow;
-    GameObject& cell = Widget(engine, "Day" + TwoDigits(day), parent,
-                              {(kDayCell.x + 10.0f) * static_cast<float>(column - kPerRow / 2),
-                               row == 0 ? 135.0f : -135.0f},
-                              kDayCell);
+    GameObject& cell = Widget(
+        engine, "Day" + TwoDigits(day), parent,
+        {(kDayCell.x + 10.0f) * static_cast<float>(column), row == 0 ? 135.0f : -135.0f}, kDayCell);
     cell.AddComponent<platform::Image>().SetSprite("signin_cell");
     Label(engine, "DayText", cell, {0.0f, 95.0f}, {200.0f, 44.0f}, "Day " + std::to_string(day), 30,
           Align::MiddleCenter, kTitleColor);
