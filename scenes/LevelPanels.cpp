@@ -20,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventTriggerListener.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -40,10 +41,12 @@ constexpr int kColumns = 5;
 constexpr int kCentreColumn = kColumns / 2;
 // The scroll view on the left of the screen and one level button's size.
 constexpr glm::vec2 kPageView{1040.0f, 640.0f};
-constexpr glm::vec2 kPageViewAt{-380.0f, -10.0f};
+constexpr glm::vec2 kPageViewAt{-380.0f, -60.0f};
 constexpr glm::vec2 kLevelButton{170.0f, 170.0f};
 constexpr glm::vec2 kLevelPitch{200.0f, 205.0f};
 constexpr float kBriefingColumn = 560.0f;
+// The row of titles just below the menu's header.
+constexpr float kBelowHeader = 350.0f;
 constexpr glm::vec2 kDayCell{210.0f, 250.0f};
 // The flick factor of the level pages: a release carries the choice on by this share of
 // the drag.
@@ -148,6 +151,8 @@ GameObject& LevelButton(Engine& engine, GameObject& page, int level, glm::vec2 a
 
 void BuildLevelList(Engine& engine, GameObject& panel, LevelSelectionManager& levels) {
   GameObject& view = Widget(engine, "LevelScrollView", panel, kPageViewAt, kPageView);
+  // The page not shown stays hidden beyond the view's edges.
+  view.AddComponent<platform::RectMask>();
   platform::ScrollRect& scroll = view.AddComponent<platform::ScrollRect>();
   GameObject& content = engine.CreateGameObject("Content", &view);
   platform::RectTransform& contentRect = platform::RectTransform::Ensure(content);
@@ -198,14 +203,15 @@ void BuildLevelList(Engine& engine, GameObject& panel, LevelSelectionManager& le
                                        {36.0f, 36.0f}, "page_dot");
   levels.selectedLevelSpot2 = &ImageAt(engine, "PageDot2", panel, {kPageViewAt.x + 30.0f, dotsY},
                                        {36.0f, 36.0f}, "page_dot");
-  ImageAt(engine, "TotalStarsIcon", panel, {-820.0f, 400.0f}, {70.0f, 70.0f}, "icon_star_filled");
-  levels.totalStarsText = &Label(engine, "TotalStarsText", panel, {-700.0f, 400.0f},
-                                 {160.0f, 70.0f}, "0", 52, Align::MiddleLeft);
+  ImageAt(engine, "TotalStarsIcon", panel, {40.0f, kBelowHeader}, {70.0f, 70.0f},
+          "icon_star_filled");
+  levels.totalStarsText = &Label(engine, "TotalStarsText", panel, {150.0f, kBelowHeader},
+                                 {120.0f, 70.0f}, "0", 52, Align::MiddleLeft);
 }
 
 void BuildBriefing(Engine& engine, GameObject& panel, MissionSelectionManager& b) {
   const float x = kBriefingColumn;
-  GameObject& frame = Widget(engine, "Briefing", panel, {x, -10.0f}, {640.0f, 800.0f});
+  GameObject& frame = Widget(engine, "Briefing", panel, {x, -40.0f}, {640.0f, 800.0f});
   frame.AddComponent<platform::Image>().SetSprite("panel_stats");
   b.missionNumberText = &Label(engine, "MissionNumberText", frame, {0.0f, 340.0f}, {560.0f, 70.0f},
                                "Mission 1", 56, Align::MiddleCenter, kTitleColor);
@@ -289,10 +295,10 @@ GameObject& BuildLevelSelection(Engine& engine, MainMenuManager& menu, GameObjec
   // Inactive before its controllers are added: their creation steps read every reference.
   panel.SetActive(false);
   panel.AddComponent<platform::Image>().SetSprite("panel_background");
-  Label(engine, "Title", panel, {0.0f, 450.0f}, {1000.0f, 100.0f}, "SELECT LEVEL", 64,
+  Label(engine, "Title", panel, {-380.0f, kBelowHeader}, {600.0f, 100.0f}, "SELECT LEVEL", 64,
         Align::MiddleCenter, kTitleColor);
-  ButtonAt(engine, "BackButton", panel, {-860.0f, 450.0f}, {110.0f, 110.0f}, "button_back", "",
-           Call(menu, &MainMenuManager::_BackFromLevelPanel));
+  ButtonAt(engine, "BackButton", panel, {-860.0f, kBelowHeader}, {110.0f, 110.0f}, "button_back",
+           "", Call(menu, &MainMenuManager::_BackFromLevelPanel));
 
   LevelSelectionManager& levels = panel.AddComponent<LevelSelectionManager>();
   levels.levelSelectionPanel = &panel;
@@ -314,13 +320,13 @@ GameObject& BuildDailyReward(Engine& engine, MainMenuManager& menu, GameObject& 
   GameObject& panel = Widget(engine, "DailyRewardPanel", canvas, {}, kFullScreen);
   panel.SetActive(false);
   panel.AddComponent<platform::Image>().SetSprite("panel_background");
-  Label(engine, "Title", panel, {0.0f, 430.0f}, {1000.0f, 100.0f}, "DAILY BONUS", 64,
+  Label(engine, "Title", panel, {0.0f, kBelowHeader}, {1000.0f, 100.0f}, "DAILY BONUS", 64,
         Align::MiddleCenter, kTitleColor);
-  Label(engine, "Note", panel, {0.0f, 355.0f}, {1400.0f, 50.0f},
+  Label(engine, "Note", panel, {0.0f, kBelowHeader - 70.0f}, {1400.0f, 50.0f},
         "Come back every day: one reward a day, the best on days 7 and 14", 28, Align::MiddleCenter,
         kMutedColor);
 
-  GameObject& parent = Widget(engine, "ItemParent", panel, {0.0f, 40.0f}, {1600.0f, 560.0f});
+  GameObject& parent = Widget(engine, "ItemParent", panel, {0.0f, -60.0f}, {1600.0f, 560.0f});
   constexpr int kPerRow = 7;
   constexpr int kCentreDay = kPerRow / 2;
   for (int day = 1; day <= SignInCalendar::kDays; ++day) {
@@ -342,8 +348,8 @@ GameObject& BuildDailyReward(Engine& engine, MainMenuManager& menu, GameObject& 
             gun ? glm::vec2{190.0f, 50.0f} : glm::vec2{96.0f, 96.0f}, icon);
     Label(engine, "Amount", cell, {0.0f, -80.0f}, {200.0f, 44.0f},
           gun ? std::string("WEAPON") : std::to_string(reward.amount), 32);
-    ImageAt(engine, std::string(DailRewaredItem::kReceiveName), cell, {}, kDayCell,
-            "signin_received")
+    ImageAt(engine, std::string(DailRewaredItem::kReceiveName), cell, {0.0f, 10.0f},
+            {130.0f, 130.0f}, "signin_received")
         .gameObject()
         .SetActive(false);
     DailRewaredItem& item = cell.AddComponent<DailRewaredItem>();
@@ -356,9 +362,9 @@ GameObject& BuildDailyReward(Engine& engine, MainMenuManager& menu, GameObject& 
   DailRewaredPanel& daily = panel.AddComponent<DailRewaredPanel>();
   daily.RewardPanel = &rewardDialog;
   daily.colletBtn =
-      &ButtonAt(engine, "CollectButton", panel, {0.0f, -360.0f}, {360.0f, 120.0f}, "button_green",
+      &ButtonAt(engine, "CollectButton", panel, {0.0f, -430.0f}, {360.0f, 120.0f}, "button_green",
                 "COLLECT", Call(daily, &DailRewaredPanel::_ReceiveDailyRewardButton));
-  daily.closeBtn = &ButtonAt(engine, "CloseButton", panel, {860.0f, 430.0f}, {110.0f, 110.0f},
+  daily.closeBtn = &ButtonAt(engine, "CloseButton", panel, {860.0f, kBelowHeader}, {110.0f, 110.0f},
                              "button_close", "", Call(menu, &MainMenuManager::_BackToMainMenu));
   menu.dailyRewardPanel = &panel;
   return panel;
