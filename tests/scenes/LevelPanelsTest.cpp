@@ -18,6 +18,7 @@
 #include "platform/base/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
@@ -178,6 +179,25 @@ TEST_F(LevelPanelsTest, ADragSnapsToTheNearestPageAndAHalfwayReleaseToTheLowerOn
     EXPECT_TRUE(pages.stopMove);
     EXPECT_NEAR(scroll.horizontalNormalizedPosition(), static_cast<float>(c.page), 1e-4f);
   }
+}
+
+TEST_F(LevelPanelsTest, ASwipeOnTheLevelPagesTurnsThePageAndTheDots) {
+  OpenMenu();
+  OpenLevels();
+  LevelSelectionManager& levels = Levels();
+  platform::GameObject& view = At(kPanel + "/LevelScrollView");
+  const float pageWidth = view.GetComponent<platform::RectTransform>()->size().x;
+  engine->Get<platform::UiInput>().Drag(view, {-pageWidth * 0.4f, 0.0f});
+  Run(0.3);
+  EXPECT_EQ(Pages().currentPageIndex, 1);
+  EXPECT_NEAR(Pages().rect->horizontalNormalizedPosition(), 1.0f, 1e-4f);
+  EXPECT_EQ(levels.selectedLevelSpot2->color, levels.selectedColor);
+  EXPECT_TRUE(Active(kPanel + "/LevelScrollView/Content/Page1/Level16_30LockPanel"));
+  engine->Get<platform::UiInput>().Drag(view, {pageWidth * 0.4f, 0.0f});
+  Run(0.3);
+  EXPECT_EQ(Pages().currentPageIndex, 0);
+  EXPECT_EQ(levels.selectedLevelSpot1->color, levels.selectedColor);
+  EXPECT_FALSE(Active(kPanel + "/LevelScrollView/Content/Page1/Level16_30LockPanel"));
 }
 
 TEST_F(LevelPanelsTest, ALockedLevelOnlyClicksAndAnOpenOneIsSelectedAndBriefed) {
