@@ -51,5 +51,10 @@ platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     return *product.error;
   }
   content->product = std::move(*product.value);
+  auto signIn = SignInCalendar::Load(assetsFolder / SignInCalendar::kFile);
+  if (!signIn) {
+    return *signIn.error;
+  }
+  content->signIn = *signIn.value;
   return std::shared_ptr<const GameContent>(std::move(content));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frontend/ProductSettings.h"
+#include "frontend/SignInCalendar.h"
 #include "kit/basic/EnemyData.h"
 #include "kit/basic/PlayerData.h"
 #include "kit/basic/WeaponData.h"
@@ -22,6 +23,7 @@ struct GameContent {
   std::shared_ptr<const kit::basic::WeaponTable> weapons;
   TouchLayout touch;
   ProductSettings product;  // the store and the package identifier
+  SignInCalendar signIn;    // the fourteen sign-in rewards
 
   // Reads and checks every file; the first broken rule stops it.
   [[nodiscard]] static platform::AssetResult<std::shared_ptr<const GameContent>> Load(

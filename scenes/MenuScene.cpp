@@ -34,6 +34,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/AdServices.h"
 #include "scenes/EconomyPanels.h"
+#include "scenes/LevelPanels.h"
 #include "scenes/ProcessObjects.h"
 
 void ShowOnFirstFrame::Start() {
@@ -515,36 +516,6 @@ void BuildFirstTime(Engine& engine, MainMenuManager& m, GameObject& canvas) {
   panel.SetActive(false);
 }
 
-void BuildStandIns(Engine& engine, MainMenuManager& m, GameObject& canvas, GameObject& loading,
-                   ReceiveRewardPlane& dialog) {
-  const auto back = Handler(m, &MainMenuManager::_BackToMainMenu);
-  BuildEconomyPanels(engine, m, canvas, dialog, engine.GetApplication().assetsPath);
-
-  GameObject& daily =
-      StandIn(engine, "DailyRewardPanel", canvas, "DAILY BONUS", "CloseButton", back, false);
-  daily.AddComponent<StandInPanel>();
-  m.dailyRewardPanel = &daily;
-
-  GameObject& levels = StandIn(engine, "LevelSelectionPanel", canvas, "SELECT LEVEL", "BackButton",
-                               Handler(m, &MainMenuManager::_BackFromLevelPanel), false);
-  m.levelSelectionPanel = &levels;
-  m.briefingController = &levels.AddComponent<StandInPanel>();
-  // Until the briefing's own start button: straight to the loading panel, which loads the
-  // mission.
-  ButtonAt(
-      engine, "StartButton", levels, {0.0f, -300.0f}, kWideButton, "button_green", "START",
-      [panel = Ref<GameObject>(loading)] {
-        if (panel) {
-          panel->SetActive(true);
-        }
-      },
-      true);
-
-  for (GameObject* panel : {&daily, &levels}) {
-    panel->SetActive(false);
-  }
-}
-
 void BuildMoreGames(Engine& engine, MainMenuManager& m, GameObject& canvas) {
   GameObject& more =
       StandIn(engine, "MoreGamePanel", canvas, "MORE GAMES", "CloseButton", {}, true);
@@ -743,7 +714,9 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
   // Built ahead of the panels that refer to them, then moved up to draw over them.
   GameObject& loading = BuildLoadingPanel(engine, canvas);
   ReceiveRewardPlane& dialog = BuildRewardDialog(engine, m, canvas);
-  BuildStandIns(engine, m, canvas, loading, dialog);
+  BuildEconomyPanels(engine, m, canvas, dialog, engine.GetApplication().assetsPath);
+  BuildLevelSelection(engine, m, canvas, loading);
+  BuildDailyReward(engine, m, canvas, dialog.gameObject(), content.signIn);
   BuildHeader(engine, m, canvas);
   BuildMoreGames(engine, m, canvas);
   BuildShops(engine, m, canvas);

@@ -76,8 +76,8 @@ class ShowOnFirstFrame : public platform::Component {
   void Start() override;
 };
 
-// Stands in for the controller of a panel whose own is still to be written (level
-// selection and briefing, daily sign-in, weapon shop and upgrade, lucky draw, more games) so
+// Stands in for the controller of a panel whose own is still to be written (weapon shop and
+// upgrade, lucky draw, more games) so
 // that the menu's navigation works before it. Like a real controller it stops reacting while
 // disabled, as a currency shop does to the panel beneath: its panel's controls are then not
 // interactable. models is the weapon list the reward dialog hides and shows.

@@ -24,6 +24,8 @@ void RegisterPromotionCommands(Console& console);
 void RegisterCombatCommands(Console& console);   // crosshair, autoshoot, indicators
 void RegisterMenuCommands(Console& console);     // menu, reward, tips, recorded sounds, application
 void RegisterEconomyCommands(Console& console);  // shop, upgrade, wheel
+// levels, briefing, signin
+void RegisterLevelCommands(Console& console);
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

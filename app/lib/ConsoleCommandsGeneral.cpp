@@ -92,6 +92,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterCombatCommands(console);
   RegisterMenuCommands(console);
   RegisterEconomyCommands(console);
+  RegisterLevelCommands(console);
 }
 
 }  // namespace app

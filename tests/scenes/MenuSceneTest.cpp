@@ -10,6 +10,7 @@
 
 #include "core/ArchiveData.h"
 #include "frontend/MainMenuManager.h"
+#include "frontend/MissionSelectionManager.h"
 #include "frontend/ReceiveRewardPlane.h"
 #include "frontend/SocialNetworks.h"
 #include "frontend/Tips.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
@@ -336,8 +338,12 @@ TEST_F(MenuSceneTest, TheSensitivitySliderShowsAndStoresTheSetting) {
 
 TEST_F(MenuSceneTest, StartFromLevelSelectionLoadsTheMissionWithTheBannersUp) {
   OpenMenu();
+  Archive().SetEngeryNum(MissionSelectionManager::kEnergyCost);
   Click("Canvas/MainMenuPanel/PlayButton");
-  Click("Canvas/LevelSelectionPanel/StartButton");
+  Click("Canvas/LevelSelectionPanel/Briefing/StartButton");
+  EXPECT_EQ(Archive().GetEngeryNum(), 0);
+  EXPECT_FALSE(Active("Canvas/LoadingPanel")) << "the energy is spent first";
+  Run(MissionSelectionManager::kEnergyAnimSeconds + 0.05);
   EXPECT_TRUE(Active("Canvas/LoadingPanel"));
   EXPECT_EQ(
       FirstAdNetworkController::instance->Journal().Count(AdJournal::Kind::Request, "ShowBanner"),
@@ -399,6 +405,16 @@ TEST_F(MenuSceneTest, TheSoldierStandsWholeInTheRightHalfOfTheScreen) {
   EXPECT_FALSE(m.character->ActiveSelf());
 }
 
+// Whether object is a scroll view's content or lies beneath it.
+bool InScrollContent(const platform::GameObject& object) {
+  for (const platform::GameObject* up = object.Parent(); up; up = up->Parent()) {
+    if (const auto* scroll = up->GetComponent<platform::ScrollRect>()) {
+      return static_cast<bool>(scroll->content);
+    }
+  }
+  return false;
+}
+
 // What a person sees: every shown widget of the menu lies on the canvas, every picture is one
 // the sprite catalogue has, and no two controls of one panel overlap.
 TEST_F(MenuSceneTest, TheLayoutKeepsToTheCanvasWithKnownPicturesAndNoOverlappingControls) {
@@ -417,6 +433,10 @@ TEST_F(MenuSceneTest, TheLayoutKeepsToTheCanvasWithKnownPicturesAndNoOverlapping
   for (platform::RectTransform* rect :
        root.GetComponentsInChildren<platform::RectTransform>(true)) {
     if (&rect->gameObject() == &root) {
+      continue;
+    }
+    // The pages of a scroll view slide under it; the view itself is checked.
+    if (InScrollContent(rect->gameObject())) {
       continue;
     }
     SCOPED_TRACE(rect->gameObject().Path());

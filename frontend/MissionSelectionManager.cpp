@@ -1,0 +1,148 @@
+#include "frontend/MissionSelectionManager.h"
+
+#include <string>
+
+#include "core/ArchiveData.h"
+#include "core/GameConfig.h"
+#include "core/MusicController.h"
+#include "core/weapons/WeaponManager.h"
+#include "frontend/MainMenuManager.h"
+#include "frontend/Tips.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+void SetText(const platform::Ref<platform::Text>& text, std::string value) {
+  if (text) {
+    text->text = std::move(value);
+  }
+}
+
+void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
+  if (object) {
+    object->SetActive(shown);
+  }
+}
+
+void ShowIcon(const platform::Ref<platform::Image>& image, int weaponIndex) {
+  WeaponManager* catalogue = WeaponManager::Instance.Get();
+  if (!image || !catalogue || weaponIndex < 1 ||
+      static_cast<std::size_t>(weaponIndex) > catalogue->weapons.size()) {
+    return;
+  }
+  image->SetSprite(catalogue->weapons[static_cast<std::size_t>(weaponIndex - 1)].whiteGunSprite);
+}
+
+void RefreshHeader() {
+  if (MainMenuManager* menu = MainMenuManager::Instance.Get()) {
+    menu->UpdateText();
+  }
+}
+
+}  // namespace
+
+void MissionSelectionManager::Awake() {
+  Instance = this;
+  ArchiveData& archive = ArchiveData::GetInstance();
+  InitMissions(archive.GetUnlockLevel());
+  archive.SetLastSelectedLevel(archive.GetUnlockLevel());
+}
+
+void MissionSelectionManager::OnEnable() {
+  InitWeapons();
+  UpdateText();
+}
+
+void MissionSelectionManager::OnDestroy() {
+  if (Instance.Get() == this) {
+    Instance = nullptr;
+  }
+}
+
+void MissionSelectionManager::InitMissions(int index) {
+  current_level = index;
+  SetText(missionNumberText, "Mission " + std::to_string(index));
+  SetText(firstObjectiveText, std::string(kFirstObjective));
+  if (index >= 1 && index <= kLevelCount) {
+    const Objectives& lines = objectives[static_cast<std::size_t>(index - 1)];
+    SetText(secondObjectiveText, lines.second);
+    SetText(thirdObjectiveText, lines.third);
+  }
+}
+
+void MissionSelectionManager::InitWeapons() {
+  const ArchiveData& archive = ArchiveData::GetInstance();
+  ShowIcon(primaryWeapons, archive.GetFirstWeaponIndex());
+  ShowIcon(secondaryWeapons, archive.GetSecondWeaponIndex());
+}
+
+void MissionSelectionManager::UpdateText() {
+  const ArchiveData& archive = ArchiveData::GetInstance();
+  SetText(grenadeAmountText, std::string(kOwnPrefix) + std::to_string(archive.GetGrenadeNum()));
+  SetText(healthKitAmountText, std::string(kOwnPrefix) + std::to_string(archive.GetHealthNum()));
+}
+
+void MissionSelectionManager::ShowPanel(const platform::Ref<platform::GameObject>& panelToShow) {
+  SetShown(weaponShopPanel, false);
+  SetShown(weaponUpgradePanel, false);
+  SetShown(loadingPanel, false);
+  SetShown(panelToShow, true);
+}
+
+void MissionSelectionManager::_StartButton() {
+  MusicController::PlayButtonSound();
+  ArchiveData& archive = ArchiveData::GetInstance();
+  if (archive.GetEngeryNum() < kEnergyCost) {
+    if (Tips* tips = Tips::instance.Get()) {
+      tips->ShowTips(std::string(kNotEnoughEnergy), kTipSeconds);
+    }
+    return;
+  }
+  archive.SetEngeryNum(archive.GetEngeryNum() - kEnergyCost);
+  RefreshHeader();
+  StartRoutine(LoadLoadingPanel());
+}
+
+platform::Routine MissionSelectionManager::LoadLoadingPanel() {
+  SetShown(energyAnim, true);
+  co_await platform::WaitForSeconds(kEnergyAnimSeconds);
+  SetShown(energyAnim, false);
+  ShowPanel(loadingPanel);
+  time = GetEngine().GetTime().realtimeSinceStartup;
+  co_await platform::WaitForSecondsRealtime(kLoadingSeconds -
+                                            (GetEngine().GetTime().realtimeSinceStartup - time));
+}
+
+void MissionSelectionManager::_BuyGrenadeButton() {
+  BuyConsumable([] { return ArchiveData::GetInstance().GetGrenadeNum(); },
+                [](int n) { ArchiveData::GetInstance().SetGrenadeNum(n); });
+}
+
+void MissionSelectionManager::_BuyHealthKitButton() {
+  BuyConsumable([] { return ArchiveData::GetInstance().GetHealthNum(); },
+                [](int n) { ArchiveData::GetInstance().SetHealthNum(n); });
+}
+
+void MissionSelectionManager::BuyConsumable(int (*read)(), void (*write)(int)) {
+  MusicController::PlayButtonSound();
+  ArchiveData& archive = ArchiveData::GetInstance();
+  if (archive.GetPlayerGold() < kConsumablePrice) {
+    if (MainMenuManager* menu = MainMenuManager::Instance.Get()) {
+      menu->_GoldShopButton();
+    }
+    return;
+  }
+  archive.UseGold(kConsumablePrice);
+  write(read() + kConsumableAmount);
+  RefreshHeader();
+  UpdateText();
+}
+
+void MissionSelectionManager::_WeaponShopButton() {
+  MusicController::PlayButtonSound();
+  ShowPanel(weaponShopPanel);
+  ArchiveData::GetInstance().SetGotoPanel(static_cast<int>(GameConfig::PanelName::LevelSelected));
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/lib/Console.h"
+#include "app/lib/HeadlessRunner.h"
+
+namespace app {
+namespace {
+
+HeadlessOptions FreshRun() {
+  HeadlessOptions options;
+  options.headless = true;
+  options.fresh = true;
+  options.assetsDir = SNIPER_ASSETS_DIR;
+  return options;
+}
+
+// A new player's whole road through the console, clicking by path as a person would: the
+// first-run pack, level 1 from level selection, the briefing, the start, the mission won
+// through the kit, the results and Next back to level selection.
+class LevelRoad : public ::testing::Test {
+ protected:
+  std::string Run(const std::string& line) {
+    const Reply reply = runner.GetConsole().Execute(line);
+    EXPECT_FALSE(reply.IsError()) << line << ": " << reply.text;
+    return reply.text;
+  }
+  nlohmann::json Json(const std::string& line) { return nlohmann::json::parse(Run(line)); }
+  int StoreInt(const std::string& key) { return std::stoi(Run("store get " + key)); }
+
+  // Kills every enemy until the mission leaves INGAME; answers the state it ends in.
+  std::string WinMission() {
+    for (int round = 0; round < 200 && Json("mission")["state"] == "INGAME"; ++round) {
+      if (Json("kit enemies").empty()) {
+        Run("advance seconds 0.5");
+        continue;
+      }
+      Run("kit damage enemy 0");
+      Run("advance seconds 0.2");
+    }
+    return Json("mission")["state"].get<std::string>();
+  }
+
+  HeadlessRunner runner{FreshRun()};
+};
+
+TEST_F(LevelRoad, ANewPlayerWinsLevelOneAndComesBackToLevelTwoSelected) {
+  Run("advance seconds 1");
+  ASSERT_EQ(Run("scene"), "MainMenu");
+  Run("click Canvas/FirstTimePanel/CollectButton");
+  const int energy = StoreInt("QvShootEngeryNum");
+  ASSERT_GE(energy, 5);
+
+  Run("click Canvas/MainMenuPanel/PlayButton");
+  nlohmann::json levels = Json("levels");
+  EXPECT_EQ(levels["unlock"], 1);
+  EXPECT_FALSE(levels["levels"][0]["locked"].get<bool>());
+  EXPECT_TRUE(levels["levels"][1]["locked"].get<bool>());
+  Run("click Canvas/LevelSelectionPanel/LevelScrollView/Content/Page0/Level01");
+  const nlohmann::json briefing = Json("briefing");
+  EXPECT_EQ(briefing["mission"], "Mission 1");
+  EXPECT_EQ(briefing["objectives"][0], "Mission Complete");
+  EXPECT_FALSE(briefing["objectives"][1].get<std::string>().empty());
+
+  Run("click Canvas/LevelSelectionPanel/Briefing/StartButton");
+  EXPECT_EQ(StoreInt("QvShootEngeryNum"), energy - 5);
+  Run("advance seconds 2");
+  ASSERT_EQ(Run("scene"), "Game");
+  Run("advance seconds 3");
+  ASSERT_EQ(Json("mission")["state"], "INGAME");
+  ASSERT_EQ(WinMission(), "SUCCESS");
+  Run("advance realtime 4");
+  EXPECT_GT(StoreInt("LevelStars1"), 0);
+  EXPECT_EQ(StoreInt("UnlockLevelNum"), 2);
+
+  Run("click Canvas/LevelCompletePanel/NextButton");
+  Run("advance seconds 3");
+  ASSERT_EQ(Run("scene"), "MainMenu");
+  levels = Json("levels");
+  EXPECT_EQ(levels["current"], 2);
+  EXPECT_FALSE(levels["levels"][1]["locked"].get<bool>());
+  EXPECT_TRUE(levels["levels"][1]["selected"].get<bool>());
+  EXPECT_GT(levels["levels"][0]["stars"].get<int>(), 0);
+  EXPECT_EQ(levels["totalStars"], levels["levels"][0]["stars"]);
+}
+
+TEST_F(LevelRoad, AMissionLostAndQuitReturnsToTheMenuWithNothingUnlocked) {
+  Run("advance seconds 1");
+  Run("click Canvas/FirstTimePanel/CollectButton");
+  Run("click Canvas/MainMenuPanel/PlayButton");
+  Run("click Canvas/LevelSelectionPanel/Briefing/StartButton");
+  Run("advance seconds 2");
+  ASSERT_EQ(Run("scene"), "Game");
+  Run("advance seconds 3");
+  ASSERT_EQ(Json("mission")["state"], "INGAME");
+  for (int round = 0; round < 50 && Json("mission")["state"] == "INGAME"; ++round) {
+    Run("kit damage player 1000");
+    Run("advance seconds 0.2");
+  }
+  ASSERT_EQ(Json("mission")["state"], "FAILD");
+  Run("advance realtime 4");
+  Run("click Canvas/LevelFailPanel/QuitButton");
+  Run("advance realtime 3");
+  ASSERT_EQ(Run("scene"), "MainMenu");
+  EXPECT_EQ(Json("levels")["unlock"], 1) << "nothing unlocked";
+  EXPECT_EQ(Json("menu panel"), nlohmann::json::parse(R"(["MainMenuPanel"])"));
+}
+
+TEST_F(LevelRoad, TheSignInCalendarStartsWithDayOneOpen) {
+  Run("advance seconds 1");
+  Run("click Canvas/FirstTimePanel/CollectButton");
+  Run("click Canvas/MainMenuPanel/DailyBonusButton");
+  nlohmann::json state = Json("signin");
+  EXPECT_EQ(state["days"][0], 1);
+  EXPECT_EQ(state["nextDay"], 1);
+  EXPECT_TRUE(state["playDate"].is_null());
+  Run("click Canvas/DailyRewardPanel/CollectButton");
+  state = Json("signin");
+  EXPECT_EQ(state["days"][0], -1);
+  EXPECT_EQ(state["nextDay"], 2);
+  EXPECT_FALSE(state["due"].get<bool>());
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,420 @@
+#include "scenes/LevelPanels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/ArchiveData.h"
+#include "frontend/DailRewaredPanel.h"
+#include "frontend/LevelScrollView.h"
+#include "frontend/LevelSelectionManager.h"
+#include "frontend/MainMenuManager.h"
+#include "frontend/MissionSelectionManager.h"
+#include "frontend/Tips.h"
+#include "mission/GameManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/base/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiInput.h"
+#include "scenes/GameContent.h"
+#include "scenes/MenuScene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+const platform::DateTime kStart{2026, 3, 2, 9, 0, 0};
+
+const std::shared_ptr<const GameContent>& Content() {
+  static const std::shared_ptr<const GameContent> content = [] {
+    auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
+    if (!loaded) {
+      ADD_FAILURE() << loaded.error->Message();
+    }
+    return loaded ? *loaded.value : nullptr;
+  }();
+  return content;
+}
+
+// The menu scene as shipped, on a clock that moves only when told to, past the first-run pack.
+class LevelPanelsTest : public ::testing::Test {
+ public:
+  LevelPanelsTest() {
+    platform::EngineConfig config;
+    config.assetsFolder = SNIPER_ASSETS_DIR;
+    engine = std::make_unique<platform::Engine>(std::move(config));
+    engine->GetClock() = platform::Clock::Fixed(kStart);
+    EXPECT_FALSE(engine->Get<platform::SpriteLibrary>().Load(SNIPER_ASSETS_DIR));
+    EXPECT_FALSE(engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR));
+    RegisterMenuScenes(engine->GetScenes(), Content());
+    engine->GetScenes().RegisterScene("Game", [](platform::Engine&) {});
+    engine->GetStore().SetInt(MainMenuManager::kFirstTimeKey, 1);
+  }
+
+  void OpenMenu() {
+    ASSERT_TRUE(engine->GetScenes().LoadSceneNow("MainMenu"));
+    engine->Tick(kFrame);
+  }
+  void Run(double seconds) {
+    const int frames = static_cast<int>(std::lround(seconds / kFrame));
+    for (int i = 0; i < frames; ++i) {
+      engine->Tick(kFrame);
+    }
+  }
+  platform::GameObject& At(const std::string& path) {
+    platform::GameObject* object = engine->Find(path);
+    if (!object) {
+      ADD_FAILURE() << "no object at " << path;
+    }
+    return object ? *object : engine->CreateGameObject("missing");
+  }
+  void Click(const std::string& path) {
+    engine->Get<platform::UiInput>().Click(At(path));
+    engine->Tick(kFrame);
+  }
+  bool Active(const std::string& path) { return At(path).ActiveInHierarchy(); }
+  std::string TextAt(const std::string& path) {
+    const auto* text = At(path).GetComponent<platform::Text>();
+    return text ? text->text : std::string("(no text)");
+  }
+  ArchiveData& Archive() { return ArchiveData::GetInstance(); }
+  LevelSelectionManager& Levels() { return *At(kPanel).GetComponent<LevelSelectionManager>(); }
+  LevelScrollView& Pages() {
+    return *At(kPanel + "/LevelScrollView").GetComponent<LevelScrollView>();
+  }
+  static std::string Button(int level) {
+    return kPanel + "/LevelScrollView/Content/Page" + std::to_string(level > 15 ? 1 : 0) +
+           "/Level" + (level < 10 ? "0" : "") + std::to_string(level);
+  }
+  // Opens level selection from the main menu (a second time closes and reopens it).
+  void OpenLevels() {
+    if (Active(kPanel)) {
+      Click(kPanel + "/BackButton");
+    }
+    Click("Canvas/MainMenuPanel/PlayButton");
+  }
+  int Int(std::string_view key, int fallback = 0) {
+    return engine->GetStore().GetInt(key, fallback);
+  }
+
+  static inline const std::string kPanel = "Canvas/LevelSelectionPanel";
+  static inline const std::string kBriefing = kPanel + "/Briefing";
+  static inline const std::string kDaily = "Canvas/DailyRewardPanel";
+  std::unique_ptr<platform::Engine> engine;
+};
+
+// --- Level selection ---
+
+TEST_F(LevelPanelsTest, PageOneStaysLockedAtThirtyTwoStarsAndOpensAtThirtyThree) {
+  struct Case {
+    int stars;
+    bool overlayOnPageOne;
+  };
+  for (const Case c : {Case{32, true}, Case{33, false}}) {
+    SCOPED_TRACE(c.stars);
+    OpenMenu();
+    Archive().SetUnlockLevel(16);
+    Archive().SetTotalStarNum(c.stars);
+    OpenLevels();
+    OpenLevels();  // the page positions exist from the first show on
+    LevelSelectionManager& levels = Levels();
+    const platform::Color dot1 = levels.selectedLevelSpot1->color;
+    if (c.stars == 32) {
+      EXPECT_EQ(dot1, levels.selectedColor) << "opens on the first page's colours";
+      EXPECT_FALSE(Active(kPanel + "/LevelScrollView/Content/Page1/Level16_30LockPanel"));
+      Pages().pageTo(1);
+    } else {
+      EXPECT_EQ(dot1, levels.noSelectedColor) << "jumps to page 1";
+      EXPECT_EQ(Pages().currentPageIndex, 1);
+    }
+    EXPECT_EQ(levels.selectedLevelSpot2->color, levels.selectedColor);
+    EXPECT_EQ(Active(kPanel + "/LevelScrollView/Content/Page1/Level16_30LockPanel"),
+              c.overlayOnPageOne);
+  }
+}
+
+TEST_F(LevelPanelsTest, PagingOutsideThePagePositionsLogsAndChangesNothing) {
+  OpenMenu();
+  Archive().SetUnlockLevel(16);
+  Archive().SetTotalStarNum(40);
+  OpenLevels();
+  EXPECT_TRUE(engine->GetLog().Contains("no exist")) << "before the positions are computed";
+  EXPECT_EQ(Pages().currentPageIndex, -1);
+  ASSERT_EQ(Pages().posList.size(), 2u);
+  EXPECT_FLOAT_EQ(Pages().posList[1], 1.0f);
+  for (const int index : {-1, 2}) {
+    Pages().pageTo(index);
+    EXPECT_EQ(Pages().currentPageIndex, -1) << index;
+  }
+}
+
+TEST_F(LevelPanelsTest, ADragSnapsToTheNearestPageAndAHalfwayReleaseToTheLowerOne) {
+  OpenMenu();
+  OpenLevels();
+  LevelScrollView& pages = Pages();
+  platform::ScrollRect& scroll = *pages.rect;
+  struct Case {
+    float from;
+    float to;
+    float sensitivity;
+    int page;
+  };
+  for (const Case c : {Case{0.5f, 0.5f, 0.0f, 0}, Case{0.0f, 0.3f, 1.0f, 1},
+                       Case{1.0f, 0.8f, 0.0f, 1}, Case{1.0f, 0.8f, 2.0f, 0}}) {
+    SCOPED_TRACE(c.to);
+    pages.sensitivity = c.sensitivity;
+    scroll.SetHorizontalNormalizedPosition(c.from);
+    platform::PointerEventData data;
+    pages.OnBeginDrag(data);
+    scroll.SetHorizontalNormalizedPosition(c.to);
+    pages.OnEndDrag(data);
+    EXPECT_EQ(pages.currentPageIndex, c.page);
+    Run(0.3);
+    EXPECT_TRUE(pages.stopMove);
+    EXPECT_NEAR(scroll.horizontalNormalizedPosition(), static_cast<float>(c.page), 1e-4f);
+  }
+}
+
+TEST_F(LevelPanelsTest, ASwipeOnTheLevelPagesTurnsThePageAndTheDots) {
+  OpenMenu();
+  OpenLevels();
+  LevelSelectionManager& levels = Levels();
+  platform::GameObject& view = At(kPanel + "/LevelScrollView");
+  const float pageWidth = view.GetComponent<platform::RectTransform>()->size().x;
+  engine->Get<platform::UiInput>().Drag(view, {-pageWidth * 0.4f, 0.0f});
+  Run(0.3);
+  EXPECT_EQ(Pages().currentPageIndex, 1);
+  EXPECT_NEAR(Pages().rect->horizontalNormalizedPosition(), 1.0f, 1e-4f);
+  EXPECT_EQ(levels.selectedLevelSpot2->color, levels.selectedColor);
+  EXPECT_TRUE(Active(kPanel + "/LevelScrollView/Content/Page1/Level16_30LockPanel"));
+  engine->Get<platform::UiInput>().Drag(view, {pageWidth * 0.4f, 0.0f});
+  Run(0.3);
+  EXPECT_EQ(Pages().currentPageIndex, 0);
+  EXPECT_EQ(levels.selectedLevelSpot1->color, levels.selectedColor);
+  EXPECT_FALSE(Active(kPanel + "/LevelScrollView/Content/Page1/Level16_30LockPanel"));
+}
+
+TEST_F(LevelPanelsTest, ALockedLevelOnlyClicksAndAnOpenOneIsSelectedAndBriefed) {
+  OpenMenu();
+  Archive().SetUnlockLevel(3);
+  OpenLevels();
+  EXPECT_EQ(Archive().GetCurrentLevel(), 3);
+  EXPECT_TRUE(Active(Button(3) + "/SelcetedIMG"));
+  EXPECT_FALSE(Active(Button(2) + "/LockImage"));
+  EXPECT_TRUE(Active(Button(4) + "/LockImage"));
+
+  Click(Button(4));
+  EXPECT_EQ(Archive().GetCurrentLevel(), 3) << "locked";
+  EXPECT_FALSE(Active(Button(4) + "/SelcetedIMG"));
+  EXPECT_EQ(TextAt(kBriefing + "/MissionNumberText"), "Mission 3");
+
+  Click(Button(2));
+  EXPECT_EQ(Archive().GetCurrentLevel(), 2);
+  EXPECT_EQ(Archive().GetLastSelectedLevel(), 2);
+  EXPECT_TRUE(Active(Button(2) + "/SelcetedIMG"));
+  EXPECT_FALSE(Active(Button(3) + "/SelcetedIMG"));
+  EXPECT_EQ(TextAt(kBriefing + "/MissionNumberText"), "Mission 2");
+  EXPECT_EQ(TextAt(kBriefing + "/SecondObjectiveText"), GameManager::MissionOf(2).secondObjective);
+  EXPECT_EQ(TextAt(kBriefing + "/ThirdObjectiveText"), GameManager::MissionOf(2).thirdObjective);
+
+  Click(Button(2));
+  EXPECT_TRUE(Active(Button(2) + "/SelcetedIMG")) << "the same level keeps its highlight";
+}
+
+TEST_F(LevelPanelsTest, StarsAreCreditedOncePerCountWhenTheScreenIsShown) {
+  OpenMenu();
+  Archive().SetUnlockLevel(2);
+  Archive().SetLevleStarsNum(1, 2);
+  OpenLevels();
+  EXPECT_EQ(Archive().GetTotalStarNum(), 2);
+  EXPECT_TRUE(Active(Button(1) + "/StarFilled-2"));
+  EXPECT_FALSE(Active(Button(1) + "/StarFilled-3"));
+  Archive().SetLevleStarsNum(1, 3);
+  EXPECT_EQ(Archive().GetTotalStarNum(), 2) << "not when the mission ends";
+  OpenLevels();
+  EXPECT_EQ(Archive().GetTotalStarNum(), 5);
+  EXPECT_EQ(TextAt(kPanel + "/TotalStarsText"), "5");
+  EXPECT_TRUE(Active(Button(1) + "/StarFilled-3"));
+  OpenLevels();
+  EXPECT_EQ(Archive().GetTotalStarNum(), 5) << "showing again adds nothing";
+}
+
+// --- Briefing ---
+
+TEST_F(LevelPanelsTest, StartSpendsFiveEnergyOrShowsTheTip) {
+  struct Case {
+    int energy;
+    bool starts;
+  };
+  for (const Case c : {Case{5, true}, Case{4, false}}) {
+    SCOPED_TRACE(c.energy);
+    OpenMenu();
+    Archive().SetEngeryNum(c.energy);
+    OpenLevels();
+    Click(kBriefing + "/StartButton");
+    EXPECT_EQ(Archive().GetEngeryNum(), c.starts ? 0 : 4);
+    EXPECT_EQ(Tips::instance->IsShowing(), !c.starts);
+    if (!c.starts) {
+      EXPECT_EQ(Tips::instance->Content(), MissionSelectionManager::kNotEnoughEnergy);
+    }
+    EXPECT_EQ(Active(kBriefing + "/EnergyAnim"), c.starts);
+    Run(MissionSelectionManager::kEnergyAnimSeconds + 0.05);
+    EXPECT_EQ(Active("Canvas/LoadingPanel"), c.starts);
+    Run(1.05);
+    EXPECT_EQ(engine->GetScenes().ActiveSceneName(), c.starts ? "Game" : "MainMenu");
+  }
+}
+
+TEST_F(LevelPanelsTest, ConsumablesCostOneHundredGoldForTwoAndShortGoldOpensTheGoldShop) {
+  struct Case {
+    const char* button;
+    int gold;
+    int (ArchiveData::*stock)() const;
+    const char* text;
+  };
+  for (const Case c :
+       {Case{"BuyGrenadeButton", 100, &ArchiveData::GetGrenadeNum, "GrenadeAmountText"},
+        Case{"BuyGrenadeButton", 99, &ArchiveData::GetGrenadeNum, "GrenadeAmountText"},
+        Case{"BuyHealthKitButton", 100, &ArchiveData::GetHealthNum, "HealthKitAmountText"},
+        Case{"BuyHealthKitButton", 99, &ArchiveData::GetHealthNum, "HealthKitAmountText"}}) {
+    SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.gold));
+    OpenMenu();
+    Archive().SetPlayerGold(c.gold);
+    Archive().SetGrenadeNum(3);
+    Archive().SetHealthNum(3);
+    OpenLevels();
+    EXPECT_EQ(TextAt(kBriefing + "/" + c.text), "Own: 3");
+    Click(kBriefing + "/" + c.button);
+    const bool bought = c.gold >= 100;
+    EXPECT_EQ((Archive().*c.stock)(), bought ? 5 : 3);
+    EXPECT_EQ(Archive().GetPlayerGold(), bought ? 0 : 99);
+    EXPECT_EQ(TextAt(kBriefing + "/" + c.text), bought ? "Own: 5" : "Own: 3");
+    EXPECT_EQ(Active("Canvas/GoldShopPanel"), !bought);
+  }
+}
+
+TEST_F(LevelPanelsTest, ABriefingOutsideTheLevelTableKeepsTheLastObjectiveLines) {
+  OpenMenu();
+  OpenLevels();
+  MissionSelectionManager& briefing = *MissionSelectionManager::Instance;
+  const std::string second = TextAt(kBriefing + "/SecondObjectiveText");
+  EXPECT_EQ(second, GameManager::MissionOf(1).secondObjective);
+  for (const int level : {31, 0}) {
+    briefing.InitMissions(level);
+    EXPECT_EQ(TextAt(kBriefing + "/MissionNumberText"), "Mission " + std::to_string(level));
+    EXPECT_EQ(TextAt(kBriefing + "/FirstObjectiveText"), "Mission Complete");
+    EXPECT_EQ(TextAt(kBriefing + "/SecondObjectiveText"), second);
+  }
+}
+
+TEST_F(LevelPanelsTest, TheWeaponShopButtonRecordsThatItCameFromTheBriefing) {
+  OpenMenu();
+  OpenLevels();
+  Click(kBriefing + "/WeaponShopButton");
+  EXPECT_TRUE(Active("Canvas/WeaponShopPanel"));
+  EXPECT_EQ(Archive().GetGotoPanel(), static_cast<int>(GameConfig::PanelName::LevelSelected));
+}
+
+// --- Daily sign-in ---
+
+TEST_F(LevelPanelsTest, AFreshInstallCollectsDayOneAndStoresTheDate) {
+  OpenMenu();
+  Run(0.6);
+  EXPECT_FALSE(Active(kDaily)) << "never opened by itself before a first collection";
+  const int cash = Archive().GetPlayerMoney();
+  Click("Canvas/MainMenuPanel/DailyBonusButton");
+  ASSERT_TRUE(Active(kDaily));
+  Click(kDaily + "/CollectButton");
+  EXPECT_EQ(Archive().GetPlayerMoney(), cash + Content()->signIn.days[0].amount);
+  EXPECT_EQ(Int("DAY01"), -1);
+  EXPECT_EQ(Int("NEXTDAY"), 2);
+  EXPECT_EQ(engine->GetStore().GetString("PLAYDATE", ""), kStart.ToString());
+}
+
+TEST_F(LevelPanelsTest, ADayIsDueTwentyFourHoursAfterACollectionAndSkippedDaysAreNotLost) {
+  OpenMenu();
+  Click("Canvas/MainMenuPanel/DailyBonusButton");
+  Click(kDaily + "/CollectButton");
+
+  engine->GetClock().AdvanceHours(23);
+  OpenMenu();
+  Run(0.6);
+  EXPECT_FALSE(Active(kDaily));
+  Click("Canvas/MainMenuPanel/DailyBonusButton");
+  EXPECT_FALSE(Active(kDaily + "/CollectButton"));
+  EXPECT_TRUE(Active(kDaily + "/CloseButton"));
+  EXPECT_TRUE(Active(kDaily + "/ItemParent/Day01/Receive"));
+  EXPECT_FALSE(Active(kDaily + "/ItemParent/Day02/Receive"));
+
+  engine->GetClock().AdvanceHours(1);
+  OpenMenu();
+  Run(0.6);
+  ASSERT_TRUE(Active(kDaily)) << "the menu opens it by itself";
+  EXPECT_TRUE(Active(kDaily + "/CollectButton"));
+  EXPECT_FALSE(Active(kDaily + "/CloseButton"));
+
+  engine->GetClock().AdvanceDays(4);  // five days since the collection
+  Click(kDaily + "/CollectButton");
+  EXPECT_EQ(Int("DAY02"), -1);
+  EXPECT_EQ(Int("DAY03"), 0) << "one cell, not five";
+  EXPECT_EQ(Int("NEXTDAY"), 3);
+  Click(kDaily + "/CollectButton");
+  EXPECT_EQ(Int("NEXTDAY"), 3) << "not again on the same day";
+}
+
+TEST_F(LevelPanelsTest, DayFourteenEndsTheCalendarForGood) {
+  OpenMenu();
+  Click("Canvas/MainMenuPanel/DailyBonusButton");
+  DailRewaredPanel& daily = *At(kDaily).GetComponent<DailRewaredPanel>();
+  for (int day = 1; day <= DailRewaredPanel::kDays; ++day) {
+    SCOPED_TRACE(day);
+    EXPECT_EQ(Int("NEXTDAY", 1), day);
+    daily._ReceiveDailyRewardButton();
+    engine->GetClock().AdvanceDays(1);
+  }
+  for (int day = 1; day <= DailRewaredPanel::kDays; ++day) {
+    EXPECT_EQ(Int(DailRewaredPanel::DayKey(day), 7), 0) << day;
+  }
+  EXPECT_EQ(Int("NEXTDAY"), 15);
+  EXPECT_EQ(Int("SignInOver"), 1);
+  const int cash = Archive().GetPlayerMoney();
+  daily._ReceiveDailyRewardButton();
+  EXPECT_EQ(Archive().GetPlayerMoney(), cash);
+  engine->GetClock().AdvanceDays(30);
+  OpenMenu();
+  Run(0.6);
+  EXPECT_FALSE(Active(kDaily));
+  Click("Canvas/MainMenuPanel/DailyBonusButton");
+  EXPECT_TRUE(Active(kDaily + "/ItemParent/Day14/Receive")) << "every cell shows its mark";
+}
+
+TEST_F(LevelPanelsTest, TheCalendarAssetHasFourteenDaysWithBigPrizesOnDaysSevenAndFourteen) {
+  const SignInCalendar& calendar = Content()->signIn;
+  EXPECT_EQ(calendar.days[6].kind, SignInGiftType::Gun);
+  EXPECT_EQ(calendar.days[13].kind, SignInGiftType::Gun);
+  for (const auto& [text, rule] :
+       {std::pair{R"({"days": []})", "exactly 14"},
+        std::pair{R"({"days": [{"kind": "Gun", "amount": 1}]})", "exactly 14"},
+        std::pair{R"({"dayz": []})", "dayz"}}) {
+    auto parsed = SignInCalendar::Parse(text, "signin.json");
+    ASSERT_FALSE(parsed) << text;
+    EXPECT_NE(parsed.error->Message().find(rule), std::string::npos) << parsed.error->Message();
+  }
+  std::string days;
+  for (int i = 0; i < 14; ++i) {
+    days += std::string(i ? "," : "") +
+            (i == 3 ? R"({"kind": "Gun", "amount": 1})" : R"({"kind": "Cash", "amount": 5})");
+  }
+  auto noWeapon = SignInCalendar::Parse(R"({"days": [)" + days + "]}", "signin.json");
+  ASSERT_FALSE(noWeapon);
+  EXPECT_NE(noWeapon.error->Message().find("/days/3"), std::string::npos)
+      << noWeapon.error->Message();
+}
+
+}  // namespace
