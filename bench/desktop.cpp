@@ -190,7 +190,9 @@ void BM_Level30MissionFrame(benchmark::State& state) {
   platform::desktop::Desktop& desktop = *opened.desktop;
   kit::Player* player = nullptr;
   const auto frame = [&] {
-    if (player) player->hitPoints = player->maximumHitPoints;  // the frames stay alike
+    if (player) {
+      player->hitPoints = player->maximumHitPoints;  // the frames stay alike
+    }
     desktop.PumpEvents();
     engine.Tick(1.0f / 60.0f);
     desktop.Draw();

@@ -184,7 +184,9 @@ TEST_F(EffectsFixture, EffectsAreDrawnForAMomentAndTheirShapesReused) {
   ASSERT_NE(blast, nullptr);
   EXPECT_EQ(blast->primitive, platform::PrimitiveType::Sphere);
   EXPECT_EQ(blast->size, glm::vec3(6.0f));
-  for (int i = 0; i < 30; ++i) engine.Tick(1.0f / 60.0f);
+  for (int i = 0; i < 30; ++i) {
+    engine.Tick(1.0f / 60.0f);
+  }
   EXPECT_EQ(effects.ShowingCount(), 0u);
   effects.MuzzleFlash({0.0f, 1.5f, 0.5f});
   EXPECT_EQ(effects.ShowingCount(), 1u);
