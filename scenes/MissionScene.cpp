@@ -14,6 +14,7 @@
 
 #include "core/Layers.h"
 #include "kit/CameraRig.h"
+#include "kit/EnemyHealth.h"
 #include "kit/KitWorld.h"
 #include "kit/Mover.h"
 #include "kit/basic/BasicEffects.h"
@@ -26,6 +27,7 @@
 #include "kit/basic/BasicPlayer.h"
 #include "kit/basic/BasicPool.h"
 #include "kit/basic/BasicWeaponSet.h"
+#include "mission/EnemyNameplate.h"
 #include "mission/GameManager.h"
 #include "mission/InputControl.h"
 #include "mission/KillInfoTips.h"
@@ -190,6 +192,12 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
           build.shotSound = shot;
           GameObject& enemy = kit::basic::BuildBasicEnemy(e, *kind, build);
           DressEnemy(e, enemy, *kind);
+          if (mission && mission->gamePlayPanel) {
+            EnemyNameplate& plate = enemy.AddComponent<EnemyNameplate>();
+            plate.health = enemy.GetComponent<kit::EnemyHealth>();
+            plate.headHeight = kind->eyeHeight;
+            plate.Build(*mission->gamePlayPanel, kind->name);
+          }
           NPCAttack& attack = enemy.AddComponent<NPCAttack>();
           attack.fireRate = t.fireRate;
           attack.burstShots = t.burstShots;

@@ -1,0 +1,73 @@
+#include "mission/EnemyNameplate.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Layers.h"
+#include "kit/EnemyHealth.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+
+class Health : public kit::EnemyHealth {
+ public:
+  void ApplyDamage(const kit::DamageInfo& hit) override { hitPoints -= hit.amount; }
+  void RagdollDeath(platform::Rigidbody*, glm::vec3) override {}
+};
+
+// A camera at the origin looking down +z, an enemy 20 units ahead, a HUD canvas.
+class EnemyNameplateTest : public ::testing::Test {
+ protected:
+  EnemyNameplateTest() {
+    platform::GameObject& camera = engine.CreateGameObject("Camera");
+    camera.SetTag(platform::Camera::kMainCameraTag);
+    camera.transform.SetPosition({0.0f, 1.6f, 0.0f});
+    camera.AddComponent<platform::Camera>();
+    platform::GameObject& canvas = engine.CreateGameObject("Canvas");
+    platform::RectTransform::Ensure(canvas);
+    canvas.AddComponent<platform::Canvas>();
+    platform::GameObject& enemy = engine.CreateGameObject("Rebel");
+    enemy.transform.SetPosition({0.0f, 0.0f, 20.0f});
+    health = &enemy.AddComponent<Health>();
+    plate = &enemy.AddComponent<EnemyNameplate>();
+    plate->health = health;
+    plate->Build(canvas, "Rebel");
+  }
+
+  platform::Engine engine;
+  Health* health = nullptr;
+  EnemyNameplate* plate = nullptr;
+};
+
+TEST_F(EnemyNameplateTest, ShowsOverTheHeadWhileSeenAndAlive) {
+  engine.Tick(1.0f / 60.0f);
+  ASSERT_TRUE(plate->plate->ActiveSelf());
+  const glm::vec2 at = plate->plate->GetComponent<platform::RectTransform>()->anchoredPosition();
+  EXPECT_NEAR(at.x, platform::Canvas::kWidth / 2.0f, 1.0f);  // straight ahead
+  EXPECT_GT(at.y, platform::Canvas::kHeight / 2.0f);         // above the eye line
+  health->hitPoints = 25.0f;
+  engine.Tick(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(plate->bar->fillAmount(), 0.25f);
+  health->hitPoints = 0.0f;
+  engine.Tick(1.0f / 60.0f);
+  EXPECT_FALSE(plate->plate->ActiveSelf());
+}
+
+TEST_F(EnemyNameplateTest, HiddenBehindSceneryAndBehindTheCamera) {
+  platform::GameObject& wall = engine.CreateGameObject("Wall");
+  wall.SetLayer(kLayerScenery);
+  wall.transform.SetPosition({0.0f, 1.5f, 10.0f});
+  wall.AddComponent<platform::BoxCollider>().SetSize({6.0f, 6.0f, 0.5f});
+  engine.Tick(1.0f / 60.0f);
+  EXPECT_FALSE(plate->plate->ActiveSelf());
+  engine.Destroy(wall);
+  plate->transform().SetPosition({0.0f, 0.0f, -20.0f});
+  engine.Tick(1.0f / 60.0f);
+  EXPECT_FALSE(plate->plate->ActiveSelf());
+}
+
+}  // namespace
