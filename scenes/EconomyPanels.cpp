@@ -29,9 +29,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/MenuScene.h"
+#include "scenes/MenuWidgets.h"
 
 namespace {
 
+using menuwidgets::Widget;
 using platform::Color;
 using platform::Engine;
 using platform::GameObject;
@@ -46,15 +48,6 @@ constexpr int kTitleFont = 64;
 const Color kTitleColor{0.96f, 0.85f, 0.45f, 1.0f};
 const Color kMetal{0.25f, 0.27f, 0.3f, 1.0f};
 const Color kStock{0.4f, 0.28f, 0.18f, 1.0f};
-
-GameObject& Widget(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
-                   glm::vec2 size) {
-  GameObject& object = engine.CreateGameObject(std::move(name), &parent);
-  platform::RectTransform& rect = platform::RectTransform::Ensure(object);
-  rect.SetSize(size * kReferenceToCanvas);
-  rect.SetAnchoredPosition(position * kReferenceToCanvas);
-  return object;
-}
 
 platform::Text& Label(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
                       glm::vec2 size, std::string text, int font = kFont,

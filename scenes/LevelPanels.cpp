@@ -25,6 +25,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "scenes/MenuScene.h"
+#include "scenes/MenuWidgets.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ using platform::Engine;
 using platform::GameObject;
 using platform::Ref;
 using Align = platform::TextAnchor;
+using menuwidgets::CanvasFont;
+using menuwidgets::ImageAt;
+using menuwidgets::Label;
+using menuwidgets::Widget;
 
 constexpr glm::vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
 constexpr int kLevelsPerPage = 15;
@@ -54,39 +59,6 @@ constexpr float kPageSensitivity = 1.0f;
 
 const Color kTitleColor{0.96f, 0.85f, 0.45f, 1.0f};
 const Color kMutedColor{0.75f, 0.75f, 0.75f, 1.0f};
-
-int CanvasFont(int referenceSize) {
-  return static_cast<int>(std::lround(static_cast<float>(referenceSize) * kReferenceToCanvas));
-}
-
-GameObject& Widget(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
-                   glm::vec2 size) {
-  GameObject& object = engine.CreateGameObject(std::move(name), &parent);
-  platform::RectTransform& rect = platform::RectTransform::Ensure(object);
-  rect.SetSize(size * kReferenceToCanvas);
-  rect.SetAnchoredPosition(position * kReferenceToCanvas);
-  return object;
-}
-
-platform::Image& ImageAt(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
-                         glm::vec2 size, std::string_view sprite) {
-  platform::Image& image =
-      Widget(engine, std::move(name), parent, position, size).AddComponent<platform::Image>();
-  image.SetSprite(sprite);
-  image.preserveAspect = true;
-  return image;
-}
-
-platform::Text& Label(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
-                      glm::vec2 size, std::string text, int referenceFont = 38,
-                      Align alignment = Align::MiddleCenter, Color color = Color::white) {
-  platform::Text& label = Widget(engine, std::move(name), parent, position, size)
-                              .AddComponent<platform::Text>(std::move(text));
-  label.fontSize = CanvasFont(referenceFont);
-  label.alignment = alignment;
-  label.color = color;
-  return label;
-}
 
 // The handlers play their own click sound, so the buttons are bound without one.
 GameObject& ButtonAt(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,

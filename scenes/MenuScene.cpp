@@ -35,6 +35,7 @@
 #include "scenes/AdServices.h"
 #include "scenes/EconomyPanels.h"
 #include "scenes/LevelPanels.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/ProcessObjects.h"
 
 void ShowOnFirstFrame::Start() {
@@ -81,6 +82,10 @@ using platform::Engine;
 using platform::GameObject;
 using platform::Ref;
 using Align = platform::TextAnchor;
+using menuwidgets::CanvasFont;
+using menuwidgets::ImageAt;
+using menuwidgets::Label;
+using menuwidgets::Widget;
 
 // Sizes on the reference canvas.
 constexpr glm::vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
@@ -97,46 +102,12 @@ constexpr float kMenuColumn =
 
 constexpr const char* kMenuMusicClip = "menu_music";
 constexpr int kTitleFont = 64;
-constexpr int kLabelFont = 38;
+using menuwidgets::kLabelFont;
 constexpr int kSmallFont = 28;
 
 const Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
 const Color kTitleColor{0.96f, 0.85f, 0.45f, 1.0f};
 const Color kMutedColor{0.75f, 0.75f, 0.75f, 1.0f};
-
-int CanvasFont(int referenceSize) {
-  return static_cast<int>(std::lround(static_cast<float>(referenceSize) * kReferenceToCanvas));
-}
-
-// An object with a rectangle at a reference position and size under parent.
-GameObject& Widget(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
-                   glm::vec2 size) {
-  GameObject& object = engine.CreateGameObject(std::move(name), &parent);
-  platform::RectTransform& rect = platform::RectTransform::Ensure(object);
-  rect.SetSize(size * kReferenceToCanvas);
-  rect.SetAnchoredPosition(position * kReferenceToCanvas);
-  return object;
-}
-
-platform::Image& ImageAt(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
-                         glm::vec2 size, std::string_view sprite) {
-  platform::Image& image =
-      Widget(engine, std::move(name), parent, position, size).AddComponent<platform::Image>();
-  image.SetSprite(sprite);
-  image.preserveAspect = true;
-  return image;
-}
-
-platform::Text& Label(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
-                      glm::vec2 size, std::string text, int referenceFont = kLabelFont,
-                      Align alignment = Align::MiddleCenter, Color color = Color::white) {
-  platform::Text& label = Widget(engine, std::move(name), parent, position, size)
-                              .AddComponent<platform::Text>(std::move(text));
-  label.fontSize = CanvasFont(referenceFont);
-  label.alignment = alignment;
-  label.color = color;
-  return label;
-}
 
 // A button whose click runs action; click plays the bound click sound first (the menu's
 // handlers play their own, so they are bound without it).
