@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// How well the bot plays: reaction time, aim noise and how much it goes for the head.
+enum class BotSkill { Novice, Average, Expert };
+
+[[nodiscard]] const char* BotSkillName(BotSkill skill);
+[[nodiscard]] std::optional<BotSkill> ParseBotSkill(const std::string& text);
+
+// One mission played by the bot, as a row of the report.
+struct BotRunRecord {
+  int level = 0;
+  std::uint64_t seed = 0;
+  BotSkill skill = BotSkill::Expert;
+  bool won = false;
+  std::string causeOfLoss;   // "", "killed", "time" or "stuck" (no result within the frame cap)
+  double timeTaken = 0.0;    // game seconds from the mission's start to its result
+  double timeLimit = 0.0;    // the level's time limit
+  double timeGoal = 0.0;     // the time objective, 0 when the level has none
+  int kills = 0;
+  int headShots = 0;
+  float hitPointsAtEnd = 0.0f;
+  int stars = 0;
+  int cashEarned = 0;
+  int shotsFired = 0;
+  int shotsHit = 0;          // hit rate = shotsHit / shotsFired
+};
+
+// A level run: one level from a save with that level unlocked and the catalogue's default
+// weapons, played by the bot alone.
+struct LevelRunRequest {
+  int level = 1;
+  std::uint64_t seed = 1;
+  BotSkill skill = BotSkill::Expert;
+  std::filesystem::path assetsDir;
+  float frameRate = 60.0f;
+};
+
+[[nodiscard]] BotRunRecord PlayLevelRun(const LevelRunRequest& request);
+
+// A campaign: a new player from a fresh install through the menus, mission after mission.
+struct CampaignRequest {
+  std::uint64_t seed = 1;
+  BotSkill skill = BotSkill::Expert;
+  std::filesystem::path assetsDir;
+  float frameRate = 60.0f;
+  int lastLevel = 30;        // stops once this level is won
+  int maxMissions = 200;     // stops when it cannot go on
+  double adFillRate = 0.8;   // share of video requests the ad stand-ins fill
+  double hoursPerMission = 2.0;  // the run's clock moves this far after each mission
+};
+
+struct CampaignRecord {
+  std::uint64_t seed = 0;
+  BotSkill skill = BotSkill::Expert;
+  bool finished = false;        // the last level was won
+  std::string stopReason;       // why it stopped when not finished
+  int missions = 0;
+  double playTime = 0.0;        // game seconds in missions
+  int highestLevelWon = 0;
+  std::vector<std::string> purchases;  // "buy 11", "upgrade 11 damage", ... in order
+  std::vector<BotRunRecord> runs;      // every mission played, in order
+};
+
+[[nodiscard]] CampaignRecord PlayCampaign(const CampaignRequest& request);
+
+}  // namespace app
