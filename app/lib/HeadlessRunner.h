@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/BotRuns.h"
 #include "platform/base/AssetReader.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -20,6 +21,17 @@ class Engine;
 namespace app {
 
 class Console;
+
+// The bot's runs, from the command line (--bot and what goes with it).
+struct BotOptions {
+  bool enabled = false;
+  std::vector<int> levels;  // --levels 1-30 or 3 or 1,4,7
+  int runs = 1;             // runs of each level
+  BotSkill skill = BotSkill::Expert;
+  std::filesystem::path report;  // folder of the CSV, report.md and plots
+  bool campaign = false;         // from a fresh install through the menus
+  int jobs = 1;                  // processes playing at once
+};
 
 // How a headless run is set up, from the command line.
 struct HeadlessOptions {
@@ -40,6 +52,7 @@ struct HeadlessOptions {
   bool fullscreen = false;
   std::string screenshot;              // a PNG of the last frame, written when the run ends
   std::optional<std::int64_t> frames;  // the run ends after this many frames
+  BotOptions bot;
 };
 
 // The save cannot be used: another instance holds it, or something in its way cannot be moved
