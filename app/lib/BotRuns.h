@@ -45,6 +45,14 @@ struct LevelRunRequest {
 
 [[nodiscard]] BotRunRecord PlayLevelRun(const LevelRunRequest& request);
 
+class HeadlessRunner;
+
+// Plays the mission scene that runner's engine has just loaded ("Game") with the bot until its
+// result shows (won or lost) or a frame cap passes; clicks nothing on the result. The record's
+// cash and stars are what the result shows.
+[[nodiscard]] BotRunRecord PlayMissionWithBot(HeadlessRunner& runner, int level,
+                                              std::uint64_t seed, BotSkill skill);
+
 // A campaign: a new player from a fresh install through the menus, mission after mission.
 struct CampaignRequest {
   std::uint64_t seed = 1;
