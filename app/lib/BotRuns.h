@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,17 +21,17 @@ struct BotRunRecord {
   std::uint64_t seed = 0;
   BotSkill skill = BotSkill::Expert;
   bool won = false;
-  std::string causeOfLoss;   // "", "killed", "time" or "stuck" (no result within the frame cap)
-  double timeTaken = 0.0;    // game seconds from the mission's start to its result
-  double timeLimit = 0.0;    // the level's time limit
-  double timeGoal = 0.0;     // the time objective, 0 when the level has none
+  std::string causeOfLoss;  // "", "killed", "time" or "stuck" (no result within the frame cap)
+  double timeTaken = 0.0;   // game seconds from the mission's start to its result
+  double timeLimit = 0.0;   // the level's time limit
+  double timeGoal = 0.0;    // the time objective, 0 when the level has none
   int kills = 0;
   int headShots = 0;
   float hitPointsAtEnd = 0.0f;
   int stars = 0;
   int cashEarned = 0;
   int shotsFired = 0;
-  int shotsHit = 0;          // hit rate = shotsHit / shotsFired
+  int shotsHit = 0;  // hit rate = shotsHit / shotsFired
 };
 
 // A level run: one level from a save with that level unlocked and the catalogue's default
@@ -50,8 +51,12 @@ class HeadlessRunner;
 // Plays the mission scene that runner's engine has just loaded ("Game") with the bot until its
 // result shows (won or lost) or a frame cap passes; clicks nothing on the result. The record's
 // cash and stars are what the result shows.
-[[nodiscard]] BotRunRecord PlayMissionWithBot(HeadlessRunner& runner, int level,
-                                              std::uint64_t seed, BotSkill skill);
+[[nodiscard]] BotRunRecord PlayMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t seed,
+                                              BotSkill skill);
+
+// Plays one loaded mission to its result, as PlayMissionWithBot does.
+using MissionPlayer = std::function<BotRunRecord(HeadlessRunner& runner, int level,
+                                                 std::uint64_t seed, BotSkill skill)>;
 
 // A campaign: a new player from a fresh install through the menus, mission after mission.
 struct CampaignRequest {
@@ -59,22 +64,26 @@ struct CampaignRequest {
   BotSkill skill = BotSkill::Expert;
   std::filesystem::path assetsDir;
   float frameRate = 60.0f;
-  int lastLevel = 30;        // stops once this level is won
-  int maxMissions = 200;     // stops when it cannot go on
-  double adFillRate = 0.8;   // share of video requests the ad stand-ins fill
+  int lastLevel = 30;            // stops once this level is won
+  int maxMissions = 200;         // stops when it cannot go on
+  double adFillRate = 0.8;       // share of video requests the ad stand-ins fill
   double hoursPerMission = 2.0;  // the run's clock moves this far after each mission
+  MissionPlayer playMission;     // who plays the missions; empty: PlayMissionWithBot
 };
 
 struct CampaignRecord {
   std::uint64_t seed = 0;
   BotSkill skill = BotSkill::Expert;
-  bool finished = false;        // the last level was won
-  std::string stopReason;       // why it stopped when not finished
+  bool finished = false;   // the last level was won
+  std::string stopReason;  // why it stopped when not finished
   int missions = 0;
-  double playTime = 0.0;        // game seconds in missions
+  double playTime = 0.0;  // game seconds in missions
   int highestLevelWon = 0;
   std::vector<std::string> purchases;  // "buy 11", "upgrade 11 damage", ... in order
   std::vector<BotRunRecord> runs;      // every mission played, in order
+  // What came free, in order: "calendar day 1", "video energy 10".
+  std::vector<std::string> rewards;
+  int energySpent = 0;  // on the briefings' starts
 };
 
 [[nodiscard]] CampaignRecord PlayCampaign(const CampaignRequest& request);
