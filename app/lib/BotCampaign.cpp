@@ -214,6 +214,10 @@ class CampaignPlayer {
     Click(std::string(kCalendar) + "CollectButton");
     record_.rewards.push_back("calendar day " + std::to_string(day));
     lastCollected_ = Now();
+    const nlohmann::json reward = Json("reward last");
+    if (reward.is_object() && reward["weapon"].is_number_integer()) {
+      prizes_.push_back(reward["weapon"].get<int>());
+    }
     if (Active(kRewardClose)) {
       Click(kRewardClose);
     }
@@ -254,6 +258,7 @@ class CampaignPlayer {
   // Gold is kept for energy.
   void Spend() {
     nlohmann::json shop = OpenSniperTab();
+    EquipPrizeRifle(shop);
     for (;;) {
       const int equipped = std::stoi(Run("store get SecondWeapon"));
       UpgradeDamage(shop, equipped);
@@ -283,6 +288,25 @@ class CampaignPlayer {
       shop = Json("shop");
     }
     ToMainMenu();
+  }
+
+  // A rifle won on the calendar that comes after the equipped one in the tab is equipped.
+  void EquipPrizeRifle(nlohmann::json& shop) {
+    const std::vector<int> tiles = shop["tiles"].get<std::vector<int>>();
+    const int equipped = std::stoi(Run("store get SecondWeapon"));
+    const auto after = std::find(tiles.begin(), tiles.end(), equipped);
+    for (auto it = tiles.rbegin(); it != tiles.rend() && after != tiles.end() && *it != equipped;
+         ++it) {
+      if (std::find(prizes_.begin(), prizes_.end(), *it) == prizes_.end()) {
+        continue;
+      }
+      shop = SelectTile(shop, *it);
+      if (shop["equip"].get<bool>()) {
+        Click(std::string(kShop) + "EquipButton");
+        shop = Json("shop");
+      }
+      return;
+    }
   }
 
   void UpgradeDamage(nlohmann::json& shop, int weapon) {
@@ -478,6 +502,7 @@ class CampaignPlayer {
   int starsBeforeReplay_ = 0;
   int replaysWithoutStar_ = 0;
   std::map<int, int> replays_;
+  std::vector<int> prizes_;  // weapons won on the calendar
 };
 
 }  // namespace
