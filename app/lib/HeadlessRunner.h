@@ -31,6 +31,11 @@ struct BotOptions {
   std::filesystem::path report;  // folder of the CSV, report.md and plots
   bool campaign = false;         // from a fresh install through the menus
   int jobs = 1;                  // processes playing at once
+  // A worker of a --jobs batch (the hidden --bot-worker I/K): plays the runs whose place in
+  // the batch is I modulo K and writes their rows to standard output.
+  int workerIndex = -1;
+  int workerCount = 0;
+  [[nodiscard]] bool IsWorker() const { return workerCount > 0; }
 };
 
 // How a headless run is set up, from the command line.
