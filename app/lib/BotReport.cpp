@@ -643,12 +643,15 @@ std::string PlotString(std::string text) {
 
 // Names are relative to the plots folder, where gnuplot runs, so the script does not depend on
 // where the report is.
-std::string PlotScript(const std::vector<UpgradeCost>& upgrades) {
+std::string PlotScript(const std::vector<LevelSummary>& levels,
+                       const std::vector<UpgradeCost>& upgrades) {
   const std::string data = PlotString("levels.dat");
   std::string s;
   s += "set terminal svg size 960,540 font 'sans,12' background '#ffffff'\n";
   s += "set grid ytics\nset key outside right top\nset xlabel 'level'\nset xtics 1\n";
-  s += "set offsets 0.5, 0.5, 0, 0\n";
+  // Half a level either side, so the first and last bars show whole.
+  s += "set xrange [" + Fixed(levels.front().level - 0.5, 1) + ":" +
+       Fixed(levels.back().level + 0.5, 1) + "]\n";
   s += "set output " + PlotString(kWinPlot) + "\n";
   s += "set title 'Win rate and stars by level'\nset ylabel 'win rate (%)'\n";
   s += "set yrange [0:100]\nset ytics nomirror\nset y2label 'mean stars'\n";
@@ -847,9 +850,9 @@ bool WriteReportFolder(const std::filesystem::path& folder, const ReportInput& i
     plotNote = "no run to plot";
   } else {
     const std::filesystem::path script = plots / "report.gp";
-    if (!WriteText(plots / "levels.dat", LevelsData(SummariseLevels(runs), input.goals, runs),
-                   err) ||
-        !WriteText(script, PlotScript(input.upgrades), err)) {
+    const std::vector<LevelSummary> levels = SummariseLevels(runs);
+    if (!WriteText(plots / "levels.dat", LevelsData(levels, input.goals, runs), err) ||
+        !WriteText(script, PlotScript(levels, input.upgrades), err)) {
       return false;
     }
     plotNote = RunGnuplot(gnuplot, plots, script.filename(), plots / "gnuplot.log");
