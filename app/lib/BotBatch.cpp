@@ -112,6 +112,14 @@ class Progress {
     }
   }
 
+  // Ends a bar left part-way, so that a message written next starts on a line of its own.
+  void Break() {
+    if (terminal_ && done_ > 0 && done_ < total_) {
+      err_ << "\n";
+      lastWidth_ = 0;
+    }
+  }
+
  private:
   std::ostream& err_;
   std::size_t total_;
@@ -207,6 +215,13 @@ class Collector {
   Progress& progress_;
 };
 
+// The shortest text that reads back as the same float, so a worker steps as this process would.
+std::string ExactText(float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+}
+
 std::string JoinLevels(const std::vector<int>& levels) {
   std::string text;
   for (int level : levels) {
@@ -227,7 +242,7 @@ std::vector<std::string> WorkerArguments(const HeadlessOptions& options,
                                    "--seed",
                                    std::to_string(options.seed),
                                    "--fps",
-                                   std::to_string(options.frameRate),
+                                   ExactText(options.frameRate),
                                    "--bot-skill",
                                    BotSkillName(options.bot.skill),
                                    "--runs",
@@ -442,6 +457,7 @@ int RunBotBatch(const HeadlessOptions& options, const BatchSetup& setup, std::os
         }
       } catch (const std::exception& e) {
         input.failures.push_back(ItemName(plan[i]) + ": " + e.what());
+        progress.Break();
         err << "sniper: " << input.failures.back() << "\n";
       }
     }
@@ -483,6 +499,7 @@ int RunBotBatch(const HeadlessOptions& options, const BatchSetup& setup, std::os
         what += "; runs not delivered: " + runs;
       }
       input.failures.push_back(what);
+      progress.Break();
       err << "sniper: " << what << "\n";
     }
   }

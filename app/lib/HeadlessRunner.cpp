@@ -298,8 +298,6 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
           ->group("")
           ->needs(bot)
           ->needs(headless)
-          ->excludes(reportOption)
-          ->excludes(jobsOption)
           ->check(CLI::Validator(
               [](std::string& text) -> std::string {
                 return ParseWorkerShare(text) ? "" : "expected I/K with 0 <= I < K";
@@ -325,6 +323,9 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   if (options.bot.enabled && options.headless) {
     if (levels.empty() && !options.bot.campaign) {
       return refuse("--bot --headless needs --levels LIST or --campaign");
+    }
+    if (workerOption->count() > 0 && (reportOption->count() > 0 || jobsOption->count() > 0)) {
+      return refuse("--bot-worker plays a share of a batch, without --report or --jobs");
     }
     if (reportOption->count() == 0 && workerOption->count() == 0) {
       return refuse("--bot --headless needs --report DIR for its report");

@@ -106,6 +106,20 @@ TEST(BotOptionsTest, GoodCommandLinesGiveTheirBatch) {
   }
 }
 
+TEST(BotOptionsTest, HelpListsTheBotsOptionsButNotTheWorkers) {
+  const char* argv[] = {"sniper", "--help"};
+  std::ostringstream out;
+  std::ostringstream err;
+  int status = -1;
+  EXPECT_FALSE(HeadlessRunner::ParseOptions(2, argv, out, err, status).has_value());
+  EXPECT_EQ(status, 0);
+  for (const char* option :
+       {"--bot ", "--levels", "--runs", "--bot-skill", "--report", "--campaign", "--jobs"}) {
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(out.str().find("--bot-worker"), std::string::npos);
+}
+
 TEST(BotOptionsTest, TheHiddenWorkerOptionGivesTheShare) {
   const Parsed parsed = Parse("--headless --bot --levels 2 --bot-worker 1/3");
   ASSERT_TRUE(parsed.options.has_value()) << parsed.err;
@@ -138,6 +152,7 @@ TEST(BotOptionsTest, BadCommandLinesAreRefusedOnOneLine) {
       {"--bot --campaign", "are for --bot --headless batches"},
       {"--headless --bot --levels 3 --bot-worker 3/3", "expected I/K"},
       {"--bot --levels 3 --bot-worker 0/2", "--headless"},
+      {"--headless --bot --levels 3 --bot-worker 0/2 --jobs 2", "without --report or --jobs"},
   };
   for (const auto& [line, message] : cases) {
     SCOPED_TRACE(line);
