@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "core/GameConfig.h"
+#include "core/weapons/WeaponManager.h"
 #include "mission/GameManager.h"
 
 extern char** environ;
@@ -537,21 +538,20 @@ std::vector<UpgradeCost> NextUpgradeCosts(const std::vector<WeaponItem>& catalog
   }
   const WeaponItem& rifle = catalogue[sniperPosition];
   const int id = rifle.id;
-  const int firstDamage = GameConfig::u_damage + GameConfig::firstPricePerId * id;
+  const int firstDamage = WeaponManager::FirstUpgradeCash(id, 0);
+  // The last step stops at the maximum, so a part step still costs a whole upgrade.
   const int damageSteps =
-      int(std::floor((rifle.damageNumTotal - rifle.damageNum) / GameConfig::u_damage_base));
+      int(std::ceil((rifle.damageNumTotal - rifle.damageNum) / GameConfig::u_damage_base));
   for (int step = 0; step < damageSteps; ++step) {
     costs.push_back({rifle.displayName + " damage " + std::to_string(step + 1),
                      firstDamage + GameConfig::upgradeBase * step});
   }
-  const std::pair<const char*, int> firsts[] = {
-      {"fire rate", GameConfig::u_fireRate},
-      {"accuracy", GameConfig::u_accuracy},
-      {"capacity", GameConfig::u_capacity},
-  };
-  for (const auto& [attribute, base] : firsts) {
-    costs.push_back(
-        {rifle.displayName + " " + attribute + " 1", base + GameConfig::firstPricePerId * id});
+  // The other attributes, by their place in kWeaponAttributeNames.
+  const std::pair<const char*, std::size_t> firsts[] = {
+      {"fire rate", 1}, {"accuracy", 2}, {"capacity", 3}};
+  for (const auto& [attribute, position] : firsts) {
+    costs.push_back({rifle.displayName + " " + attribute + " 1",
+                     WeaponManager::FirstUpgradeCash(id, position)});
   }
   int rifles = 0;
   for (std::size_t i = sniperPosition + 1; i < catalogue.size() && rifles < kNextRifles; ++i) {

@@ -91,9 +91,9 @@ class HeadlessRunner {
   // The first candidate that is a folder; empty when there is none.
   [[nodiscard]] static std::filesystem::path FindAssetsFolder(
       const std::filesystem::path& executable);
-  // The whole executable: options, set-up, then the headless console run or, without
-  // --headless, the window (WindowRunner). Returns the exit status; a save
-  // that cannot be used gives one line on err and status 1.
+  // The whole executable: options, set-up, then the headless console run, the bot's batch
+  // (--headless --bot, BotBatch.h) or, without --headless, the window (WindowRunner). Returns the
+  // exit status; a save that cannot be used gives one line on err and status 1.
   static int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                   std::ostream& err);
 

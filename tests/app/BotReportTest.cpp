@@ -298,7 +298,7 @@ TEST(BotReportTest, UpgradeCostsFollowTheCatalogueAndTheEconomy) {
     catalogue[i].cash = 1000 * int(i + 1);
   }
   catalogue[9].damageNum = 1500.0f;
-  catalogue[9].damageNumTotal = 2100.0f;  // three steps of 200
+  catalogue[9].damageNumTotal = 2050.0f;  // two steps of 200 and a part step
   catalogue[11].isSniper = false;         // an assault weapon among the rifles
   catalogue[11].isAssual = true;
   const std::vector<UpgradeCost> costs = NextUpgradeCosts(catalogue);
