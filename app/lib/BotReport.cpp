@@ -569,6 +569,7 @@ constexpr const char* kPlotsFolder = "plots";
 constexpr const char* kWinPlot = "win-rate-and-stars.svg";
 constexpr const char* kTimePlot = "time.svg";
 constexpr const char* kCashPlot = "cash.svg";
+constexpr const char* kCampaignCashPlot = "campaign-cash.svg";
 
 std::string Row(const std::vector<std::string>& cells) {
   std::string line = "|";
@@ -643,7 +644,45 @@ std::string PlotString(std::string text) {
 
 // Names are relative to the plots folder, where gnuplot runs, so the script does not depend on
 // where the report is.
+// Lines of constant cash at each upgrade's price, as further plot clauses.
+std::string UpgradeLines(const std::vector<UpgradeCost>& upgrades) {
+  std::string s;
+  for (const UpgradeCost& upgrade : upgrades) {
+    s += ", " + std::to_string(upgrade.cash) + " with lines dashtype 2 title " +
+         PlotString(upgrade.name + " (" + std::to_string(upgrade.cash) + ")");
+  }
+  return s;
+}
+
+// The campaigns that played a mission.
+std::vector<const CampaignRecord*> PlayedCampaigns(const std::vector<CampaignRecord>& campaigns) {
+  std::vector<const CampaignRecord*> played;
+  for (const CampaignRecord& campaign : campaigns) {
+    if (!campaign.runs.empty()) {
+      played.push_back(&campaign);
+    }
+  }
+  return played;
+}
+
+// The gnuplot data of the campaigns: a block per campaign of its missions and the cash earned
+// up to each.
+std::string CampaignsData(const std::vector<const CampaignRecord*>& campaigns) {
+  std::string text = "# mission cumulative_cash, a block per campaign\n";
+  for (const CampaignRecord* campaign : campaigns) {
+    double cash = 0.0;
+    int mission = 0;
+    for (const BotRunRecord& run : campaign->runs) {
+      cash += run.cashEarned;
+      text += std::to_string(++mission) + " " + Fixed(cash, 1) + "\n";
+    }
+    text += "\n\n";
+  }
+  return text;
+}
+
 std::string PlotScript(const std::vector<LevelSummary>& levels,
+                       const std::vector<const CampaignRecord*>& campaigns,
                        const std::vector<UpgradeCost>& upgrades) {
   const std::string data = PlotString("levels.dat");
   std::string s;
@@ -669,12 +708,20 @@ std::string PlotScript(const std::vector<LevelSummary>& levels,
   s += "set output " + PlotString(kCashPlot) + "\n";
   s += "set title 'Cash earned, one run of each level in turn, against the next upgrades'\n";
   s += "set ylabel 'cash'\n";
-  s += "plot " + data + " using 1:9 with linespoints pointtype 7 title 'cash earned so far'";
-  for (const UpgradeCost& upgrade : upgrades) {
-    s += ", " + std::to_string(upgrade.cash) + " with lines dashtype 2 title " +
-         PlotString(upgrade.name + " (" + std::to_string(upgrade.cash) + ")");
+  s += "plot " + data + " using 1:9 with linespoints pointtype 7 title 'cash earned so far'" +
+       UpgradeLines(upgrades) + "\n";
+  if (!campaigns.empty()) {
+    s += "set output " + PlotString(kCampaignCashPlot) + "\n";
+    s += "set title 'Cash earned through each campaign against the next upgrades'\n";
+    s += "set xlabel 'mission'\nset xtics autofreq\nset autoscale x\n";
+    s += "plot ";
+    for (std::size_t i = 0; i < campaigns.size(); ++i) {
+      s += std::string(i > 0 ? ", " : "") + "'campaigns.dat' index " + std::to_string(i) +
+           " using 1:2 with steps title 'seed " + std::to_string(campaigns[i]->seed) + "'";
+    }
+    s += UpgradeLines(upgrades) + "\n";
   }
-  s += "\nset output\n";
+  s += "set output\n";
   return s;
 }
 
@@ -818,6 +865,10 @@ std::string ReportMarkdown(const ReportInput& input, const std::string& plotNote
     md += std::string("![Win rate and stars by level](plots/") + kWinPlot + ")\n\n";
     md += std::string("![Time taken against the time limit and goal](plots/") + kTimePlot + ")\n\n";
     md += std::string("![Cash earned against the next upgrades](plots/") + kCashPlot + ")\n";
+    if (!PlayedCampaigns(input.campaigns).empty()) {
+      md += std::string("\n![Cash earned through each campaign against the next upgrades](plots/") +
+            kCampaignCashPlot + ")\n";
+    }
   }
   return md;
 }
@@ -851,8 +902,11 @@ bool WriteReportFolder(const std::filesystem::path& folder, const ReportInput& i
   } else {
     const std::filesystem::path script = plots / "report.gp";
     const std::vector<LevelSummary> levels = SummariseLevels(runs);
+    const std::vector<const CampaignRecord*> campaigns = PlayedCampaigns(input.campaigns);
     if (!WriteText(plots / "levels.dat", LevelsData(levels, input.goals, runs), err) ||
-        !WriteText(script, PlotScript(levels, input.upgrades), err)) {
+        (!campaigns.empty() &&
+         !WriteText(plots / "campaigns.dat", CampaignsData(campaigns), err)) ||
+        !WriteText(script, PlotScript(levels, campaigns, input.upgrades), err)) {
       return false;
     }
     plotNote = RunGnuplot(gnuplot, plots, script.filename(), plots / "gnuplot.log");

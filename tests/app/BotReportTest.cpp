@@ -389,10 +389,18 @@ TEST(BotReportTest, GnuplotDrawsThePlotsTheReportLinks) {
   }
   testsupport::TestFolder folder("sniper-report");
   std::ostringstream err;
-  ASSERT_TRUE(WriteReportFolder(folder.path(), SmallInput(), err));
+  ReportInput input = SmallInput();
+  CampaignRecord campaign;
+  campaign.seed = 2;
+  campaign.runs = {input.levelRuns[0], input.levelRuns[0]};
+  input.campaigns = {campaign};
+  ASSERT_TRUE(WriteReportFolder(folder.path(), input, err));
   const std::string md = ReadFile(folder / "report.md");
   EXPECT_EQ(md.find("No plots"), std::string::npos) << md;
-  for (const char* plot : {"win-rate-and-stars.svg", "time.svg", "cash.svg"}) {
+  // The cash through the campaign adds up mission by mission.
+  EXPECT_NE(ReadFile(folder / "plots/campaigns.dat").find("\n1 2500.0\n2 5000.0\n"),
+            std::string::npos);
+  for (const char* plot : {"win-rate-and-stars.svg", "time.svg", "cash.svg", "campaign-cash.svg"}) {
     EXPECT_NE(md.find(std::string("](plots/") + plot + ")"), std::string::npos) << plot;
     EXPECT_NE(ReadFile(folder / "plots" / plot).find("<svg"), std::string::npos) << plot;
   }
