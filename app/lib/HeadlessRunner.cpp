@@ -1,18 +1,22 @@
 #include "app/lib/HeadlessRunner.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
+#include <variant>
 
 #include "app/lib/Assets.h"
+#include "app/lib/BotBatch.h"
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "app/lib/WindowRunner.h"
@@ -43,6 +47,8 @@ constexpr int kUnsavedStatus = 3;
 constexpr int kMinWindowSide = 64;
 constexpr int kMaxWindowSide = 16384;
 constexpr std::int64_t kMaxFrames = 100'000'000;
+constexpr int kMaxBotRuns = 100'000;
+constexpr int kMaxBotJobs = 256;
 
 // "1280x720": the width and height, each a whole number in range.
 std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text) {
@@ -232,6 +238,71 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
           ->check(CLI::Range(std::int64_t{1}, kMaxFrames))
           ->excludes(headless)
           ->excludes(scriptOption);
+  CLI::Option* bot =
+      cli.add_flag("--bot", options.bot.enabled,
+                   "the bot plays: with --headless a batch of runs and its report, else in the "
+                   "window");
+  std::string levels;
+  CLI::Option* levelsOption =
+      cli.add_option("--levels", levels, "levels the bot plays: 1-30, 3 or 1,4,7")
+          ->type_name("LIST")
+          ->needs(bot)
+          ->check(CLI::Validator(
+              [](std::string& text) -> std::string {
+                auto parsed = ParseLevelList(text);
+                const std::string* error = std::get_if<std::string>(&parsed);
+                return error ? *error : std::string();
+              },
+              "LIST"));
+  cli.add_option("--runs", options.bot.runs,
+                 "runs of each level (with --campaign: campaigns); run i plays on seed + i")
+      ->type_name("N")
+      ->needs(bot)
+      ->check(CLI::Range(1, kMaxBotRuns))
+      ->capture_default_str();
+  std::string skill;
+  cli.add_option("--bot-skill", skill, "how well the bot plays (default expert)")
+      ->type_name("SKILL")
+      ->needs(bot)
+      ->check(CLI::IsMember({"novice", "average", "expert"}));
+  std::string report;
+  CLI::Option* reportOption =
+      cli.add_option("--report", report, "folder of the bot's runs.csv, report.md and plots")
+          ->type_name("DIR")
+          ->needs(bot)
+          ->check(CLI::Validator(
+              [](std::string& path) -> std::string {
+                std::error_code ec;
+                const auto status = std::filesystem::status(path, ec);
+                if (!ec && std::filesystem::exists(status) &&
+                    !std::filesystem::is_directory(status)) {
+                  return path + " is not a folder";
+                }
+                return path.empty() ? "a report folder needs a name" : "";
+              },
+              "DIR"));
+  CLI::Option* campaignOption =
+      cli.add_flag("--campaign", options.bot.campaign,
+                   "the bot plays campaigns from a fresh install through the menus")
+          ->needs(bot)
+          ->excludes(levelsOption);
+  CLI::Option* jobsOption =
+      cli.add_option("--jobs", options.bot.jobs, "bot runs played at once, in as many processes")
+          ->type_name("K")
+          ->needs(bot)
+          ->check(CLI::Range(1, kMaxBotJobs))
+          ->capture_default_str();
+  std::string worker;
+  CLI::Option* workerOption =
+      cli.add_option("--bot-worker", worker)
+          ->group("")
+          ->needs(bot)
+          ->needs(headless)
+          ->check(CLI::Validator(
+              [](std::string& text) -> std::string {
+                return ParseWorkerShare(text) ? "" : "expected I/K with 0 <= I < K";
+              },
+              "I/K"));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -242,6 +313,42 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
     err << "sniper: " << FirstLine(e.what()) << " (see --help)\n";
     status = 2;
     return std::nullopt;
+  }
+  // Combinations one option's own rules cannot see.
+  const auto refuse = [&](const std::string& why) {
+    err << "sniper: " << why << " (see --help)\n";
+    status = 2;
+    return std::nullopt;
+  };
+  if (options.bot.enabled && options.headless) {
+    if (levels.empty() && !options.bot.campaign) {
+      return refuse("--bot --headless needs --levels LIST or --campaign");
+    }
+    if (workerOption->count() > 0 && (reportOption->count() > 0 || jobsOption->count() > 0)) {
+      return refuse("--bot-worker plays a share of a batch, without --report or --jobs");
+    }
+    if (reportOption->count() == 0 && workerOption->count() == 0) {
+      return refuse("--bot --headless needs --report DIR for its report");
+    }
+    if (scriptOption->count() > 0 || dataDirOption->count() > 0) {
+      return refuse("--bot --headless plays on saves of its own, without --script or --data-dir");
+    }
+  }
+  if (options.bot.enabled && !options.headless &&
+      (reportOption->count() > 0 || jobsOption->count() > 0 || campaignOption->count() > 0)) {
+    return refuse("--report, --jobs and --campaign are for --bot --headless batches");
+  }
+  if (!levels.empty()) {
+    options.bot.levels = std::get<std::vector<int>>(ParseLevelList(levels));
+  }
+  if (!skill.empty()) {
+    options.bot.skill = ParseBotSkill(skill).value_or(BotSkill::Expert);
+  }
+  options.bot.report = report;
+  if (!worker.empty()) {
+    const std::optional<std::pair<int, int>> share = ParseWorkerShare(worker);
+    options.bot.workerIndex = share->first;
+    options.bot.workerCount = share->second;
   }
   if (framesOption->count() > 0) {
     options.frames = frames;
@@ -300,6 +407,16 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
     }
   }
   try {
+    if (options->headless && options->bot.IsWorker()) {
+      return RunBotWorker(*options, out, err);
+    }
+    if (options->headless && options->bot.enabled) {
+      BatchSetup setup;
+      std::error_code ec;
+      setup.executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+      setup.progressOnTerminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
+      return RunBotBatch(*options, setup, out, err);
+    }
     if (!options->headless) {
       return WindowRunner::Run(std::move(*options), in, out, err);
     }

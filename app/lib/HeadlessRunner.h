@@ -31,6 +31,11 @@ struct BotOptions {
   std::filesystem::path report;  // folder of the CSV, report.md and plots
   bool campaign = false;         // from a fresh install through the menus
   int jobs = 1;                  // processes playing at once
+  // A worker of a --jobs batch (the hidden --bot-worker I/K): plays the runs whose place in
+  // the batch is I modulo K and writes their rows to standard output.
+  int workerIndex = -1;
+  int workerCount = 0;
+  [[nodiscard]] bool IsWorker() const { return workerCount > 0; }
 };
 
 // How a headless run is set up, from the command line.
@@ -86,9 +91,9 @@ class HeadlessRunner {
   // The first candidate that is a folder; empty when there is none.
   [[nodiscard]] static std::filesystem::path FindAssetsFolder(
       const std::filesystem::path& executable);
-  // The whole executable: options, set-up, then the headless console run or, without
-  // --headless, the window (WindowRunner). Returns the exit status; a save
-  // that cannot be used gives one line on err and status 1.
+  // The whole executable: options, set-up, then the headless console run, the bot's batch
+  // (--headless --bot, BotBatch.h) or, without --headless, the window (WindowRunner). Returns the
+  // exit status; a save that cannot be used gives one line on err and status 1.
   static int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                   std::ostream& err);
 

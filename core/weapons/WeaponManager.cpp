@@ -99,14 +99,20 @@ void WeaponManager::InitWeaponAttribute() {
         archive.SetWeaponAttributeNum(item.id, attribute, item.StartingValue(attribute));
       }
       if (archive.GetWeaponUpgradeMoney(item.id, attribute) == 0) {
-        archive.SetWeaponUpgradeMoney(item.id, attribute,
-                                      kPriceBases[a].cash + GameConfig::firstPricePerId * item.id);
+        archive.SetWeaponUpgradeMoney(item.id, attribute, FirstUpgradeCash(item.id, a));
       }
       if (archive.GetWeaponUpgradeGold(item.id, attribute) == 0) {
         archive.SetWeaponUpgradeGold(item.id, attribute, kPriceBases[a].gold + item.id);
       }
     }
   }
+}
+
+int WeaponManager::FirstUpgradeCash(int id, std::size_t attribute) {
+  if (attribute >= std::size(kPriceBases)) {
+    return 0;
+  }
+  return kPriceBases[attribute].cash + GameConfig::firstPricePerId * id;
 }
 
 std::string WeaponManager::WeaponString() const {

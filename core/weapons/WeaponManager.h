@@ -52,6 +52,9 @@ class WeaponManager : public platform::Component {
   void InitWeapon();
   // Stores starting values and first prices wherever the save holds 0.
   void InitWeaponAttribute();
+  // The cash price InitWeaponAttribute seeds for the first upgrade of attribute (a position in
+  // kWeaponAttributeNames) of weapon id; 0 for an unknown attribute.
+  [[nodiscard]] static int FirstUpgradeCash(int id, std::size_t attribute);
   // The ownership string of the in-memory owned flags.
   [[nodiscard]] std::string WeaponString() const;
   // Writes WeaponString() to the save; with commitNow also commits the store at once, for

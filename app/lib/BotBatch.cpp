@@ -1,0 +1,520 @@
+#include "app/lib/BotBatch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <map>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/lib/BotReport.h"
+#include "app/lib/HeadlessRunner.h"
+#include "core/weapons/WeaponCatalogue.h"
+#include "mission/GameManager.h"
+
+extern char** environ;
+
+namespace app {
+
+// A worker writes one line per result, "<kind> <place in the batch> <CSV row>":
+//   R  a level run (a runs.csv row);
+//   M  a mission of the campaign at that place (a runs.csv row), in order;
+//   C  that campaign's end (a campaigns.csv row), after its missions.
+namespace {
+
+constexpr char kLevelRunLine = 'R';
+constexpr char kMissionLine = 'M';
+constexpr char kCampaignLine = 'C';
+constexpr int kBadReportStatus = 2;
+constexpr int kLostRunsStatus = 1;
+constexpr int kProgressBarWidth = 30;
+constexpr std::size_t kReadChunk = 4096;
+
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string ItemName(const BatchItem& item) {
+  return item.level > 0
+             ? "level " + std::to_string(item.level) + " seed " + std::to_string(item.seed)
+             : "campaign seed " + std::to_string(item.seed);
+}
+
+// A result line of the batch's run at place index.
+std::string ResultLine(char kind, std::size_t index, const std::string& row) {
+  return std::string(1, kind) + " " + std::to_string(index) + " " + row;
+}
+
+// Plays the run at place index and answers its lines.
+std::vector<std::string> PlayItem(const HeadlessOptions& options, const BatchItem& item,
+                                  std::size_t index) {
+  std::vector<std::string> lines;
+  if (item.level > 0) {
+    LevelRunRequest request;
+    request.level = item.level;
+    request.seed = item.seed;
+    request.skill = options.bot.skill;
+    request.assetsDir = options.assetsDir;
+    request.frameRate = options.frameRate;
+    lines.push_back(ResultLine(kLevelRunLine, index, FormatRunRow({PlayLevelRun(request), 0, 0})));
+    return lines;
+  }
+  CampaignRequest request;
+  request.seed = item.seed;
+  request.skill = options.bot.skill;
+  request.assetsDir = options.assetsDir;
+  request.frameRate = options.frameRate;
+  const CampaignRecord campaign = PlayCampaign(request);
+  int mission = 0;
+  for (const BotRunRecord& run : campaign.runs) {
+    lines.push_back(ResultLine(kMissionLine, index, FormatRunRow({run, campaign.seed, ++mission})));
+  }
+  lines.push_back(ResultLine(kCampaignLine, index, FormatCampaignRow(campaign)));
+  return lines;
+}
+
+// One line per finished run on standard error, or a bar redrawn in place on a terminal.
+class Progress {
+ public:
+  Progress(std::ostream& err, std::size_t total, bool terminal)
+      : err_(err), total_(total), terminal_(terminal) {}
+
+  void Finished(const std::string& what) {
+    ++done_;
+    const std::string count = std::to_string(done_) + "/" + std::to_string(total_);
+    if (!terminal_) {
+      err_ << "run " << count << ": " << what << "\n" << std::flush;
+      return;
+    }
+    const int filled = int(done_ * kProgressBarWidth / std::max<std::size_t>(total_, 1));
+    std::string line = "\r[" + std::string(filled, '#') +
+                       std::string(kProgressBarWidth - filled, '.') + "] " + count + " " + what;
+    // Clears what a longer line before left behind.
+    const std::size_t width = line.size();
+    line += std::string(lastWidth_ > width ? lastWidth_ - width : 0, ' ');
+    lastWidth_ = width;
+    err_ << line << std::flush;
+    if (done_ == total_) {
+      err_ << "\n";
+    }
+  }
+
+  // Ends a bar left part-way, so that a message written next starts on a line of its own.
+  void Break() {
+    if (terminal_ && done_ > 0 && done_ < total_) {
+      err_ << "\n";
+      lastWidth_ = 0;
+    }
+  }
+
+ private:
+  std::ostream& err_;
+  std::size_t total_;
+  bool terminal_;
+  std::size_t done_ = 0;
+  std::size_t lastWidth_ = 0;
+};
+
+std::string RunSummary(const BotRunRecord& run) {
+  std::string text =
+      "level " + std::to_string(run.level) + " seed " + std::to_string(run.seed) + ": " +
+      (run.won ? "won, " + std::to_string(run.stars) + " stars" : "lost (" + run.causeOfLoss + ")");
+  return text;
+}
+
+std::string CampaignSummary(const CampaignRecord& campaign) {
+  return "campaign seed " + std::to_string(campaign.seed) + ": " +
+         (campaign.finished ? "finished" : "stopped (" + campaign.stopReason + ")") + " after " +
+         std::to_string(campaign.missions) + " missions";
+}
+
+// The results as they arrive, by place in the batch.
+class Collector {
+ public:
+  Collector(std::size_t size, Progress& progress)
+      : levelRuns_(size), campaigns_(size), progress_(progress) {}
+
+  // Takes one worker line; false when it is no result line of this batch.
+  bool Accept(std::string_view line) {
+    if (line.size() < 4 || line[1] != ' ') {
+      return false;
+    }
+    const char kind = line[0];
+    const std::size_t space = line.find(' ', 2);
+    if (space == std::string_view::npos) {
+      return false;
+    }
+    const std::optional<int> index = WholeNumber(line.substr(2, space - 2));
+    if (!index || *index < 0 || std::size_t(*index) >= levelRuns_.size()) {
+      return false;
+    }
+    const std::string_view row = line.substr(space + 1);
+    const std::size_t place = std::size_t(*index);
+    if (kind == kLevelRunLine || kind == kMissionLine) {
+      std::optional<RunRow> run = ParseRunRow(row);
+      if (!run) {
+        return false;
+      }
+      if (kind == kLevelRunLine) {
+        progress_.Finished(RunSummary(run->run));
+        levelRuns_[place] = std::move(run->run);
+      } else {
+        missions_[place].push_back(std::move(run->run));
+      }
+      return true;
+    }
+    if (kind == kCampaignLine) {
+      std::optional<CampaignRecord> campaign = ParseCampaignRow(row);
+      if (!campaign) {
+        return false;
+      }
+      campaign->runs = std::move(missions_[place]);
+      missions_.erase(place);
+      progress_.Finished(CampaignSummary(*campaign));
+      campaigns_[place] = std::move(*campaign);
+      return true;
+    }
+    return false;
+  }
+
+  [[nodiscard]] bool Delivered(std::size_t place) const {
+    return levelRuns_[place].has_value() || campaigns_[place].has_value();
+  }
+
+  // What arrived, in the batch's order.
+  void Fill(ReportInput& input) const {
+    for (const std::optional<BotRunRecord>& run : levelRuns_) {
+      if (run) {
+        input.levelRuns.push_back(*run);
+      }
+    }
+    for (const std::optional<CampaignRecord>& campaign : campaigns_) {
+      if (campaign) {
+        input.campaigns.push_back(*campaign);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::optional<BotRunRecord>> levelRuns_;
+  std::vector<std::optional<CampaignRecord>> campaigns_;
+  std::map<std::size_t, std::vector<BotRunRecord>> missions_;
+  Progress& progress_;
+};
+
+// The shortest text that reads back as the same float, so a worker steps as this process would.
+std::string ExactText(float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+}
+
+std::string JoinLevels(const std::vector<int>& levels) {
+  std::string text;
+  for (int level : levels) {
+    text += (text.empty() ? "" : ",") + std::to_string(level);
+  }
+  return text;
+}
+
+// The worker's command line: the batch's own settings and its share.
+std::vector<std::string> WorkerArguments(const HeadlessOptions& options,
+                                         const std::filesystem::path& executable, int index,
+                                         int count) {
+  std::vector<std::string> args = {executable.string(),
+                                   "--headless",
+                                   "--bot",
+                                   "--bot-worker",
+                                   std::to_string(index) + "/" + std::to_string(count),
+                                   "--seed",
+                                   std::to_string(options.seed),
+                                   "--fps",
+                                   ExactText(options.frameRate),
+                                   "--bot-skill",
+                                   BotSkillName(options.bot.skill),
+                                   "--runs",
+                                   std::to_string(options.bot.runs)};
+  if (!options.assetsDir.empty()) {
+    args.insert(args.end(), {"--assets-dir", options.assetsDir.string()});
+  }
+  if (options.bot.campaign) {
+    args.push_back("--campaign");
+  } else {
+    args.insert(args.end(), {"--levels", JoinLevels(options.bot.levels)});
+  }
+  return args;
+}
+
+struct Worker {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string pending;  // a line not yet ended
+  bool badLine = false;
+};
+
+// Starts a worker writing to a pipe this end reads; false when it could not start.
+bool StartWorker(const std::vector<std::string>& args, Worker& worker) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  std::vector<char*> argv;
+  for (const std::string& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  const int spawned =
+      posix_spawn(&worker.pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    return false;
+  }
+  worker.fd = fds[0];
+  return true;
+}
+
+std::string ExitText(int status) {
+  if (WIFEXITED(status)) {
+    return "exited with status " + std::to_string(WEXITSTATUS(status));
+  }
+  if (WIFSIGNALED(status)) {
+    return "was killed by signal " + std::to_string(WTERMSIG(status));
+  }
+  return "ended";
+}
+
+// Reads every worker's lines until all have closed their output; the lines go to collector.
+void ReadWorkers(std::vector<Worker>& workers, Collector& collector) {
+  for (;;) {
+    std::vector<pollfd> polls;
+    std::vector<Worker*> open;
+    for (Worker& worker : workers) {
+      if (worker.fd >= 0) {
+        polls.push_back({worker.fd, POLLIN, 0});
+        open.push_back(&worker);
+      }
+    }
+    if (polls.empty()) {
+      return;
+    }
+    if (poll(polls.data(), polls.size(), -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw std::system_error(errno, std::generic_category(), "waiting for the bot's workers");
+    }
+    for (std::size_t i = 0; i < polls.size(); ++i) {
+      if (polls[i].revents == 0) {
+        continue;
+      }
+      Worker& worker = *open[i];
+      char buffer[kReadChunk];
+      const ssize_t got = read(worker.fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got <= 0) {
+        close(worker.fd);
+        worker.fd = -1;
+        continue;
+      }
+      worker.pending.append(buffer, std::size_t(got));
+      std::size_t end = 0;
+      while ((end = worker.pending.find('\n')) != std::string::npos) {
+        if (!collector.Accept(std::string_view(worker.pending).substr(0, end))) {
+          worker.badLine = true;
+        }
+        worker.pending.erase(0, end + 1);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::variant<std::vector<int>, std::string> ParseLevelList(std::string_view text) {
+  const std::string expected = "expected levels as 1-30, 3 or 1,4,7, got " + std::string(text);
+  std::vector<int> levels;
+  std::set<int> seen;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view item = text.substr(start, comma - start);
+    const std::size_t dash = item.find('-');
+    const std::optional<int> first = WholeNumber(item.substr(0, dash));
+    const std::optional<int> last =
+        dash == std::string_view::npos ? first : WholeNumber(item.substr(dash + 1));
+    if (!first || !last) {
+      return expected;
+    }
+    if (*last < *first) {
+      return "a range of levels runs upwards, got " + std::string(item);
+    }
+    for (int level : {*first, *last}) {
+      if (level < 1 || level > GameManager::kLevelCount) {
+        return "levels are 1 to " + std::to_string(GameManager::kLevelCount) + ", got " +
+               std::to_string(level);
+      }
+    }
+    for (int level = *first; level <= *last; ++level) {
+      if (!seen.insert(level).second) {
+        return "level " + std::to_string(level) + " is named twice in " + std::string(text);
+      }
+      levels.push_back(level);
+    }
+    start = comma + 1;
+  }
+  return levels;
+}
+
+std::optional<std::pair<int, int>> ParseWorkerShare(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::optional<int> index = WholeNumber(text.substr(0, slash));
+  const std::optional<int> count = WholeNumber(text.substr(slash + 1));
+  if (!index || !count || *index < 0 || *index >= *count) {
+    return std::nullopt;
+  }
+  return std::pair{*index, *count};
+}
+
+std::vector<BatchItem> PlanBatch(const HeadlessOptions& options) {
+  std::vector<BatchItem> plan;
+  const auto runs = std::uint64_t(std::max(options.bot.runs, 0));
+  if (options.bot.campaign) {
+    for (std::uint64_t i = 0; i < runs; ++i) {
+      plan.push_back({0, options.seed + i});
+    }
+    return plan;
+  }
+  for (int level : options.bot.levels) {
+    for (std::uint64_t i = 0; i < runs; ++i) {
+      plan.push_back({level, options.seed + i});
+    }
+  }
+  return plan;
+}
+
+int RunBotWorker(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
+  const std::vector<BatchItem> plan = PlanBatch(options);
+  const auto count = std::size_t(options.bot.workerCount);
+  for (std::size_t i = std::size_t(options.bot.workerIndex); i < plan.size(); i += count) {
+    try {
+      for (const std::string& line : PlayItem(options, plan[i], i)) {
+        out << line << '\n';
+      }
+      out << std::flush;
+    } catch (const std::exception& e) {
+      err << "sniper: " << ItemName(plan[i]) << ": " << e.what() << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int RunBotBatch(const HeadlessOptions& options, const BatchSetup& setup, std::ostream& out,
+                std::ostream& err) {
+  std::error_code ec;
+  std::filesystem::create_directories(options.bot.report, ec);
+  if (ec || !std::filesystem::is_directory(options.bot.report, ec)) {
+    err << "sniper: cannot make the report folder " << options.bot.report.string() << "\n";
+    return kBadReportStatus;
+  }
+  const std::vector<BatchItem> plan = PlanBatch(options);
+  Progress progress(err, plan.size(), setup.progressOnTerminal);
+  Collector collector(plan.size(), progress);
+  ReportInput input;
+  input.skill = options.bot.skill;
+  const int jobs = std::clamp<int>(options.bot.jobs, 1, int(std::max<std::size_t>(plan.size(), 1)));
+
+  if (jobs == 1) {
+    // The same lines as a worker's, read back, so a report never depends on the job count.
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      try {
+        for (const std::string& line : PlayItem(options, plan[i], i)) {
+          (void)collector.Accept(line);
+        }
+      } catch (const std::exception& e) {
+        input.failures.push_back(ItemName(plan[i]) + ": " + e.what());
+        progress.Break();
+        err << "sniper: " << input.failures.back() << "\n";
+      }
+    }
+  } else {
+    std::vector<Worker> workers(static_cast<std::size_t>(jobs));
+    for (int k = 0; k < jobs; ++k) {
+      if (!StartWorker(WorkerArguments(options, setup.executable, k, jobs), workers[k])) {
+        err << "sniper: cannot start a worker from " << setup.executable.string() << "\n";
+      }
+    }
+    ReadWorkers(workers, collector);
+    for (int k = 0; k < jobs; ++k) {
+      Worker& worker = workers[std::size_t(k)];
+      int status = 0;
+      if (worker.pid > 0) {
+        while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+      }
+      std::vector<std::string> lost;
+      for (std::size_t i = std::size_t(k); i < plan.size(); i += std::size_t(jobs)) {
+        if (!collector.Delivered(i)) {
+          lost.push_back(ItemName(plan[i]));
+        }
+      }
+      const bool clean = worker.pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      if (clean && lost.empty() && !worker.badLine) {
+        continue;
+      }
+      std::string what = "worker " + std::to_string(k + 1) + " of " + std::to_string(jobs) + " ";
+      what += worker.pid > 0 ? ExitText(status) : "did not start";
+      if (worker.badLine) {
+        what += ", after a line that is no result";
+      }
+      if (!lost.empty()) {
+        std::string runs;
+        for (const std::string& name : lost) {
+          runs += (runs.empty() ? "" : ", ") + name;
+        }
+        what += "; runs not delivered: " + runs;
+      }
+      input.failures.push_back(what);
+      progress.Break();
+      err << "sniper: " << what << "\n";
+    }
+  }
+
+  collector.Fill(input);
+  const platform::AssetResult<WeaponCatalogue> catalogue =
+      WeaponCatalogue::Load(options.assetsDir / WeaponCatalogue::kFile);
+  if (catalogue) {
+    input.upgrades = NextUpgradeCosts(catalogue.value->weapons);
+  }
+  if (!WriteReportFolder(options.bot.report, input, err)) {
+    return kLostRunsStatus;
+  }
+  out << "report: " << (options.bot.report / "report.md").string() << "\n";
+  return input.failures.empty() ? 0 : kLostRunsStatus;
+}
+
+}  // namespace app

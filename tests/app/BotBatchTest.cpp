@@ -1,0 +1,216 @@
+#include "app/lib/BotBatch.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/lib/BotReport.h"
+#include "app/lib/HeadlessRunner.h"
+#include "support/TestFolder.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::vector<RunRow> ReadRuns(const fs::path& file) {
+  std::ifstream in(file);
+  std::optional<std::vector<RunRow>> rows = ReadRunsCsv(in);
+  EXPECT_TRUE(rows.has_value()) << file;
+  return rows.value_or(std::vector<RunRow>{});
+}
+
+class BotBatchTest : public testing::Test {
+ protected:
+  // Runs the built executable with args; its status and standard error.
+  std::pair<int, std::string> Sniper(const std::string& args) {
+    const std::string command = Quote(SNIPER_BINARY) + " " + args + " >" + Quote(temp / "out.txt") +
+                                " 2>" + Quote(temp / "err.txt");
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(temp / "err.txt")};
+  }
+
+  // A stand-in for the executable that the batch starts as its workers: for the worker whose
+  // share is share it runs action (shell), for the others the real executable.
+  fs::path FakeWorker(const std::string& share, const std::string& action) {
+    const fs::path script = temp / "worker.sh";
+    std::ofstream(script) << "#!/bin/sh\ncase \"$*\" in\n  *\"--bot-worker " << share << "\"*) "
+                          << action << " ;;\nesac\nexec " << Quote(SNIPER_BINARY) << " \"$@\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+  }
+
+  HeadlessOptions LevelBatch(int runs, int jobs) {
+    HeadlessOptions options;
+    options.headless = true;
+    options.assetsDir = SNIPER_ASSETS_DIR;
+    options.bot.enabled = true;
+    options.bot.levels = {1};
+    options.bot.runs = runs;
+    options.bot.jobs = jobs;
+    options.bot.report = temp / "report";
+    return options;
+  }
+
+  testsupport::TestFolder temp{"sniper-batch"};
+};
+
+TEST_F(BotBatchTest, AnyNumberOfJobsGivesTheSameReport) {
+  const std::string batch = "--headless --bot --levels 1 --runs 3 --seed 5 --report ";
+  const auto [oneStatus, oneErr] = Sniper(batch + Quote(temp / "one"));
+  ASSERT_EQ(oneStatus, 0) << oneErr;
+  const auto [threeStatus, threeErr] = Sniper(batch + Quote(temp / "three") + " --jobs 3");
+  ASSERT_EQ(threeStatus, 0) << threeErr;
+  for (const char* file : {"runs.csv", "report.md", "plots/levels.dat"}) {
+    EXPECT_EQ(ReadFile(temp / "one" / file), ReadFile(temp / "three" / file)) << file;
+  }
+  const std::vector<RunRow> rows = ReadRuns(temp / "one/runs.csv");
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].run.level, 1);
+    EXPECT_EQ(rows[i].run.seed, 5u + i);
+  }
+  // Standard error is no terminal here: a plain line per finished run.
+  for (const std::string& err : {oneErr, threeErr}) {
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+    EXPECT_NE(err.find("run 3/3: level 1 seed "), std::string::npos) << err;
+  }
+}
+
+TEST_F(BotBatchTest, AWorkerThatDiesIsNamedWithTheRunsItLost) {
+  // Three runs on two workers: the first plays seeds 1 and 3, the second seed 2.
+  const std::string seedOne = "R 0 " + FormatRunRow({[] {
+                                                       BotRunRecord run;
+                                                       run.level = 1;
+                                                       run.seed = 1;
+                                                       run.causeOfLoss = "time";
+                                                       return run;
+                                                     }(),
+                                                     0, 0});
+  struct Case {
+    const char* share;
+    std::string action;
+    std::string message;
+    std::vector<std::uint64_t> delivered;
+  };
+  const Case cases[] = {
+      {"1/2",
+       "exit 7",
+       "worker 2 of 2 exited with status 7; runs not delivered: level 1 seed 2",
+       {1, 3}},
+      {"1/2",
+       "kill -9 $$",
+       "worker 2 of 2 was killed by signal 9; runs not delivered: level 1 seed 2",
+       {1, 3}},
+      {"1/2",
+       "echo nonsense; exit 0",
+       "worker 2 of 2 exited with status 0, after a line that is no result; runs not "
+       "delivered: level 1 seed 2",
+       {1, 3}},
+      {"0/2",
+       "echo '" + seedOne + "'; exit 3",
+       "worker 1 of 2 exited with status 3; runs not delivered: level 1 seed 3",
+       {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    fs::remove_all(temp / "report");
+    BatchSetup setup;
+    setup.executable = FakeWorker(c.share, c.action);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunBotBatch(LevelBatch(3, 2), setup, out, err), 1);
+    EXPECT_NE(err.str().find("sniper: " + c.message + "\n"), std::string::npos) << err.str();
+    // What was delivered is written, in the batch's order, and the report names the loss.
+    std::vector<std::uint64_t> seeds;
+    for (const RunRow& row : ReadRuns(temp / "report/runs.csv")) {
+      seeds.push_back(row.run.seed);
+    }
+    EXPECT_EQ(seeds, c.delivered);
+    const std::string md = ReadFile(temp / "report/report.md");
+    EXPECT_NE(md.find("## Runs lost"), std::string::npos);
+    EXPECT_NE(md.find("- " + c.message), std::string::npos) << md;
+  }
+}
+
+TEST_F(BotBatchTest, CampaignsFromWorkersKeepTheirMissionsAndTheirOrder) {
+  const auto mission = [](std::uint64_t campaign, int number, int level, bool won) {
+    BotRunRecord run;
+    run.level = level;
+    run.seed = campaign;
+    run.won = won;
+    run.causeOfLoss = won ? "" : "killed";
+    return FormatRunRow({run, campaign, number});
+  };
+  const auto ending = [](std::uint64_t seed, int missions) {
+    CampaignRecord campaign;
+    campaign.seed = seed;
+    campaign.missions = missions;
+    campaign.stopReason = "test";
+    campaign.purchases = {"upgrade 10 damage"};
+    return FormatCampaignRow(campaign);
+  };
+  // The second campaign's worker answers for place 1, the first's for place 0; neither plays.
+  const fs::path script = temp / "campaigns.sh";
+  std::ofstream(script) << "#!/bin/sh\ncase \"$*\" in\n"
+                        << "  *\"--bot-worker 1/2\"*) printf '%s\\n' 'M 1 "
+                        << mission(2, 1, 1, false) << "' 'M 1 " << mission(2, 2, 1, true)
+                        << "' 'C 1 " << ending(2, 2) << "' ;;\n"
+                        << "  *) printf '%s\\n' 'M 0 " << mission(1, 1, 1, true) << "' 'C 0 "
+                        << ending(1, 1) << "' ;;\nesac\n";
+  fs::permissions(script, fs::perms::owner_all);
+  HeadlessOptions options = LevelBatch(2, 2);
+  options.bot.levels.clear();
+  options.bot.campaign = true;
+  BatchSetup setup;
+  setup.executable = script;
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(RunBotBatch(options, setup, out, err), 0) << err.str();
+
+  std::ifstream campaignsFile(temp / "report/campaigns.csv");
+  const std::optional<std::vector<CampaignRecord>> campaigns = ReadCampaignsCsv(campaignsFile);
+  ASSERT_TRUE(campaigns.has_value());
+  ASSERT_EQ(campaigns->size(), 2u);
+  EXPECT_EQ((*campaigns)[0].seed, 1u);
+  EXPECT_EQ((*campaigns)[1].seed, 2u);
+  EXPECT_EQ((*campaigns)[1].purchases, std::vector<std::string>{"upgrade 10 damage"});
+  const std::vector<RunRow> rows = ReadRuns(temp / "report/runs.csv");
+  ASSERT_EQ(rows.size(), 3u);
+  const std::pair<std::uint64_t, int> places[] = {{1, 1}, {2, 1}, {2, 2}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].campaign, places[i].first) << i;
+    EXPECT_EQ(rows[i].mission, places[i].second) << i;
+  }
+  EXPECT_NE(ReadFile(temp / "report/report.md").find("## Campaigns"), std::string::npos);
+  const std::string progress = err.str();  // a line per campaign
+  EXPECT_EQ(std::count(progress.begin(), progress.end(), '\n'), 2) << progress;
+}
+
+TEST_F(BotBatchTest, AReportFolderThatCannotBeMadeStopsTheBatchFirst) {
+  std::ofstream(temp / "report") << "a file";
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunBotBatch(LevelBatch(1, 1), BatchSetup{}, out, err), 2);
+  EXPECT_NE(err.str().find("cannot make the report folder"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace app

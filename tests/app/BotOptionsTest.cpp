@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/lib/BotBatch.h"
+#include "app/lib/HeadlessRunner.h"
+
+namespace app {
+namespace {
+
+// The command line split on spaces, after the program's name.
+struct Parsed {
+  std::optional<HeadlessOptions> options;
+  int status = -1;
+  std::string err;
+};
+
+Parsed Parse(const std::string& line) {
+  std::vector<std::string> words = {"sniper"};
+  std::istringstream in(line);
+  for (std::string word; in >> word;) {
+    words.push_back(word);
+  }
+  std::vector<const char*> argv;
+  for (const std::string& word : words) {
+    argv.push_back(word.c_str());
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  Parsed parsed;
+  parsed.options =
+      HeadlessRunner::ParseOptions(int(argv.size()), argv.data(), out, err, parsed.status);
+  parsed.err = err.str();
+  return parsed;
+}
+
+std::vector<int> Range(int first, int last) {
+  std::vector<int> levels;
+  for (int level = first; level <= last; ++level) {
+    levels.push_back(level);
+  }
+  return levels;
+}
+
+struct GoodCase {
+  const char* line;
+  std::vector<int> levels;
+  int runs;
+  BotSkill skill;
+  bool campaign;
+  int jobs;
+  std::uint64_t seed;
+};
+
+TEST(BotOptionsTest, GoodCommandLinesGiveTheirBatch) {
+  const GoodCase cases[] = {
+      {"--headless --bot --levels 1-30 --report r", Range(1, 30), 1, BotSkill::Expert, false, 1, 1},
+      {"--headless --bot --levels 3 --runs 5 --bot-skill novice --seed 7 --report r",
+       {3},
+       5,
+       BotSkill::Novice,
+       false,
+       1,
+       7},
+      {"--headless --bot --levels 1,4,7 --jobs 3 --bot-skill average --report r",
+       {1, 4, 7},
+       1,
+       BotSkill::Average,
+       false,
+       3,
+       1},
+      {"--headless --bot --levels 9,1-3 --report r",
+       {9, 1, 2, 3},
+       1,
+       BotSkill::Expert,
+       false,
+       1,
+       1},
+      {"--headless --bot --campaign --runs 4 --jobs 2 --report r",
+       {},
+       4,
+       BotSkill::Expert,
+       true,
+       2,
+       1},
+      // The window shows the bot; the batch's own options are not needed there.
+      {"--bot --levels 3", {3}, 1, BotSkill::Expert, false, 1, 1},
+  };
+  for (const GoodCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Parsed parsed = Parse(c.line);
+    ASSERT_TRUE(parsed.options.has_value()) << parsed.err;
+    EXPECT_EQ(parsed.status, 0);
+    const BotOptions& bot = parsed.options->bot;
+    EXPECT_TRUE(bot.enabled);
+    EXPECT_EQ(bot.levels, c.levels);
+    EXPECT_EQ(bot.runs, c.runs);
+    EXPECT_EQ(bot.skill, c.skill);
+    EXPECT_EQ(bot.campaign, c.campaign);
+    EXPECT_EQ(bot.jobs, c.jobs);
+    EXPECT_EQ(parsed.options->seed, c.seed);
+    EXPECT_FALSE(bot.IsWorker());
+  }
+}
+
+TEST(BotOptionsTest, HelpListsTheBotsOptionsButNotTheWorkers) {
+  const char* argv[] = {"sniper", "--help"};
+  std::ostringstream out;
+  std::ostringstream err;
+  int status = -1;
+  EXPECT_FALSE(HeadlessRunner::ParseOptions(2, argv, out, err, status).has_value());
+  EXPECT_EQ(status, 0);
+  for (const char* option :
+       {"--bot ", "--levels", "--runs", "--bot-skill", "--report", "--campaign", "--jobs"}) {
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(out.str().find("--bot-worker"), std::string::npos);
+}
+
+TEST(BotOptionsTest, TheHiddenWorkerOptionGivesTheShare) {
+  const Parsed parsed = Parse("--headless --bot --levels 2 --bot-worker 1/3");
+  ASSERT_TRUE(parsed.options.has_value()) << parsed.err;
+  EXPECT_TRUE(parsed.options->bot.IsWorker());
+  EXPECT_EQ(parsed.options->bot.workerIndex, 1);
+  EXPECT_EQ(parsed.options->bot.workerCount, 3);
+}
+
+TEST(BotOptionsTest, BadCommandLinesAreRefusedOnOneLine) {
+  const std::string notAFolder = std::string(SNIPER_SOURCE_DIR) + "/CMakeLists.txt";
+  const std::pair<std::string, const char*> cases[] = {
+      {"--headless --bot --levels 0 --report r", "levels are 1 to 30, got 0"},
+      {"--headless --bot --levels 2-31 --report r", "levels are 1 to 30, got 31"},
+      {"--headless --bot --levels 5-3 --report r", "a range of levels runs upwards, got 5-3"},
+      {"--headless --bot --levels 1-3,2 --report r", "level 2 is named twice"},
+      {"--headless --bot --levels 1, --report r", "expected levels as 1-30, 3 or 1,4,7"},
+      {"--headless --bot --levels x --report r", "expected levels as 1-30, 3 or 1,4,7"},
+      {"--headless --bot --levels 3 --runs 0 --report r", "--runs"},
+      {"--headless --bot --levels 3 --jobs 0 --report r", "--jobs"},
+      {"--headless --bot --levels 3 --bot-skill god --report r", "--bot-skill"},
+      {"--headless --levels 3 --report r", "--bot"},
+      {"--headless --runs 2", "--bot"},
+      {"--headless --bot --report r", "needs --levels LIST or --campaign"},
+      {"--headless --bot --levels 3", "needs --report DIR"},
+      {"--headless --bot --campaign --levels 3 --report r", "--levels"},
+      {"--headless --bot --levels 3 --script - --report r", "without --script or --data-dir"},
+      {"--headless --bot --levels 3 --data-dir d --report r", "without --script or --data-dir"},
+      {"--headless --bot --levels 3 --report " + notAFolder, "is not a folder"},
+      {"--bot --levels 3 --jobs 2", "are for --bot --headless batches"},
+      {"--bot --campaign", "are for --bot --headless batches"},
+      {"--headless --bot --levels 3 --bot-worker 3/3", "expected I/K"},
+      {"--bot --levels 3 --bot-worker 0/2", "--headless"},
+      {"--headless --bot --levels 3 --bot-worker 0/2 --jobs 2", "without --report or --jobs"},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
+    const Parsed parsed = Parse(line);
+    EXPECT_FALSE(parsed.options.has_value());
+    EXPECT_EQ(parsed.status, 2);
+    EXPECT_NE(parsed.err.find(message), std::string::npos) << parsed.err;
+    EXPECT_EQ(std::count(parsed.err.begin(), parsed.err.end(), '\n'), 1) << parsed.err;
+  }
+}
+
+TEST(BotOptionsTest, ABatchIsPlannedLevelByLevelOnSeedsFromTheFirst) {
+  HeadlessOptions options;
+  options.seed = 10;
+  options.bot.levels = {4, 2};
+  options.bot.runs = 2;
+  const std::vector<BatchItem> plan = PlanBatch(options);
+  ASSERT_EQ(plan.size(), 4u);
+  const std::pair<int, std::uint64_t> expected[] = {{4, 10}, {4, 11}, {2, 10}, {2, 11}};
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    EXPECT_EQ(plan[i].level, expected[i].first) << i;
+    EXPECT_EQ(plan[i].seed, expected[i].second) << i;
+  }
+  options.bot.campaign = true;
+  options.bot.runs = 3;
+  options.seed = UINT64_MAX;
+  const std::vector<BatchItem> campaigns = PlanBatch(options);
+  ASSERT_EQ(campaigns.size(), 3u);
+  EXPECT_EQ(campaigns[0].level, 0);
+  EXPECT_EQ(campaigns[1].seed, 0u);  // the seeds wrap
+  EXPECT_EQ(campaigns[2].seed, 1u);
+}
+
+}  // namespace
+}  // namespace app
