@@ -79,6 +79,7 @@ void WeaponUpgradeManagerPanel::OnEnable() {
   SetPanelInteractable(gameObject(), true);
   SetShown(weaponShopPanel, false);
   pressType = 0;
+  ShowHighlight();
   int selected = ArchiveData::GetInstance().GetLocalArchiveData(kSelectedWeaponKey, 1);
   if (selected > kLastWeaponId || selected < 1) {
     selected = 1;
@@ -171,8 +172,15 @@ void WeaponUpgradeManagerPanel::ShowTexts() {
   }
 }
 
+void WeaponUpgradeManagerPanel::ShowHighlight() {
+  for (int i = 0; i < 4; ++i) {
+    SetShown(selectedImg[i], i == pressType);
+  }
+}
+
 void WeaponUpgradeManagerPanel::SelectAttribute(int attribute) {
   pressType = attribute;
+  ShowHighlight();
   if (_currentItem == nullptr) {
     return;
   }

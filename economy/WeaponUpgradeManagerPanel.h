@@ -51,6 +51,9 @@ class WeaponUpgradeManagerPanel : public platform::Component {
   platform::Ref<platform::Text> numTextWidget[4];
   platform::Ref<platform::Text> totalTextWidget[4];
   platform::Ref<platform::Image> barWidget[4];
+  // The highlights of the four attributes (damageSelectedImg and the others); the selected
+  // one shows.
+  platform::Ref<platform::GameObject> selectedImg[4];
 
   void OnEnable() override;
   void OnDisable() override;
@@ -74,6 +77,8 @@ class WeaponUpgradeManagerPanel : public platform::Component {
   // Copies the texts above into their widgets; red marks the selected or maxed number.
   void ShowTexts();
   void SelectAttribute(int attribute);
+  // Shows the highlight of pressType and hides the others.
+  void ShowHighlight();
 
   // What one upgrade adds to attribute for item.
   void ShowBurstParticle();

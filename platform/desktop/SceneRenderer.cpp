@@ -360,7 +360,9 @@ void SceneRenderer::DrawStage(const ModelView& stage, glm::vec2 topLeft, glm::ve
   const GameObject& root = stage.gameObject();
   ClearPending();
   GatherStage(root, root.transform.WorldToLocalMatrix());
-  const glm::vec3 eye{0.0f, 0.0f, -stage.distance};
+  // Turning +z about x by the elevation tips it down, toward -y.
+  const glm::quat look = glm::angleAxis(glm::radians(stage.elevation), glm::vec3(1.0f, 0.0f, 0.0f));
+  const glm::vec3 eye = look * glm::vec3(0.0f, 0.0f, -stage.distance);
   SortPending(eye);
 
   glViewport(static_cast<GLint>(std::lround(topLeft.x)),
@@ -376,7 +378,8 @@ void SceneRenderer::DrawStage(const ModelView& stage, glm::vec2 topLeft, glm::ve
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  const glm::mat4 view = glm::translate(glm::mat4(1.0f), -eye);
+  const glm::mat4 view =
+      glm::mat4_cast(glm::conjugate(look)) * glm::translate(glm::mat4(1.0f), -eye);
   const glm::mat4 projection =
       glm::perspectiveLH_NO(glm::radians(stage.fieldOfView), width / height,
                             kStageNearPlane * stage.distance, kStageFarPlane * stage.distance);

@@ -15,6 +15,7 @@ class ModelView final : public Component {
  public:
   float distance = 3.0f;
   float fieldOfView = 30.0f;  // vertical, degrees
+  float elevation = 0.0f;     // degrees above the models' horizon
 };
 
 }  // namespace platform
