@@ -13,6 +13,8 @@
 #include "platform/base/Color.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -50,6 +52,10 @@ void WeaponShopItem::Init(const WeaponItem& item, int index) {
   _lockTip = !item.owned && !supply;
   if (_weaponNameText) {
     _weaponNameText->text = _weaponName;
+  }
+  if (_weaponImg) {
+    _weaponImg->SetSprite(item.whiteGunSprite);
+    platform::RectTransform::Ensure(_weaponImg->gameObject()).SetSize({iconWidth, iconHeight});
   }
   SetShown(_updateTipObject, _updateTip);
   SetShown(_lockTipObject, _lockTip);
@@ -174,6 +180,9 @@ void ShopManagerPanel::UpdateInfoPlane() {
     if (statTextWidget[i]) {
       statTextWidget[i]->text = statText[i];
       statTextWidget[i]->color = statMax[i] ? platform::Color::red : platform::Color::white;
+    }
+    if (statBarWidget[i]) {
+      statBarWidget[i]->SetFillAmount(statBar[i]);
     }
   }
 }

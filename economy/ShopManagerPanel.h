@@ -11,6 +11,7 @@
 
 namespace platform {
 class GameObject;
+class Image;
 class Text;
 }  // namespace platform
 
@@ -23,8 +24,9 @@ class WeaponShopItem : public platform::Component {
   platform::Ref<ShopManagerPanel> panel;
   int currentId = 0;
   std::string _weaponName;
-  // Optional widgets of the tile: its name text, owned mark and lock mark.
+  // Optional widgets of the tile: its name text, icon, owned mark and lock mark.
   platform::Ref<platform::Text> _weaponNameText;
+  platform::Ref<platform::Image> _weaponImg;
   platform::Ref<platform::GameObject> _updateTipObject;
   platform::Ref<platform::GameObject> _lockTipObject;
   platform::Ref<platform::GameObject> _effectObject;
@@ -92,8 +94,9 @@ class ShopManagerPanel : public WeaponModelDisplay {
   std::string statText[4];
   bool statMax[4] = {};
   float statBar[4] = {};
-  // Optional widgets showing the stat texts (red at a maximum, white otherwise).
+  // Optional widgets showing the stat texts (red at a maximum, white otherwise) and bars.
   platform::Ref<platform::Text> statTextWidget[4];
+  platform::Ref<platform::Image> statBarWidget[4];
 
   void Awake() override;
   void OnEnable() override;

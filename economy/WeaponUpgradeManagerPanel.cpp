@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "core/ArchiveData.h"
 #include "core/MusicController.h"
 #include "core/weapons/WeaponManager.h"
@@ -11,6 +13,7 @@
 #include "frontend/Tips.h"
 #include "platform/base/Color.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -76,6 +79,7 @@ void WeaponUpgradeManagerPanel::OnEnable() {
   SetPanelInteractable(gameObject(), true);
   SetShown(weaponShopPanel, false);
   pressType = 0;
+  ShowHighlight();
   int selected = ArchiveData::GetInstance().GetLocalArchiveData(kSelectedWeaponKey, 1);
   if (selected > kLastWeaponId || selected < 1) {
     selected = 1;
@@ -91,7 +95,21 @@ void WeaponUpgradeManagerPanel::OnEnable() {
     return;
   }
   SetText(weaponNameText, _currentItem->displayName);
+  Show3DModel();
   JudgeWeaponAttributesMax(kWeaponAttributeNames[0], true);
+}
+
+void WeaponUpgradeManagerPanel::Show3DModel() {
+  for (const platform::Ref<platform::GameObject>& model : weapons) {
+    if (!model) {
+      continue;
+    }
+    const bool mine = _currentItem && model->Name() == _currentItem->displayName;
+    model->SetActive(mine);
+    if (mine) {
+      model->transform.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+  }
 }
 
 void WeaponUpgradeManagerPanel::JudgeWeaponAttributesMax(std::string_view attributeName,
@@ -148,11 +166,21 @@ void WeaponUpgradeManagerPanel::ShowTexts() {
     if (totalTextWidget[i]) {
       totalTextWidget[i]->text = totalText[i];
     }
+    if (barWidget[i]) {
+      barWidget[i]->SetFillAmount(bar[i]);
+    }
+  }
+}
+
+void WeaponUpgradeManagerPanel::ShowHighlight() {
+  for (int i = 0; i < 4; ++i) {
+    SetShown(selectedImg[i], i == pressType);
   }
 }
 
 void WeaponUpgradeManagerPanel::SelectAttribute(int attribute) {
   pressType = attribute;
+  ShowHighlight();
   if (_currentItem == nullptr) {
     return;
   }

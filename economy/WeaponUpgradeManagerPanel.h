@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/GameConfig.h"
 #include "platform/engine/Component.h"
@@ -9,6 +10,7 @@
 
 namespace platform {
 class GameObject;
+class Image;
 class Text;
 }  // namespace platform
 
@@ -34,6 +36,8 @@ class WeaponUpgradeManagerPanel : public platform::Component {
   platform::Ref<platform::GameObject> goldBuyBtn;
   platform::Ref<platform::Text> priceText;
   platform::Ref<platform::Text> goldText;
+  // The 3D display models, each named after its weapon's displayName.
+  std::vector<platform::Ref<platform::GameObject>> weapons;
 
   int _currentIndex = 1;
   WeaponItem* _currentItem = nullptr;
@@ -42,9 +46,14 @@ class WeaponUpgradeManagerPanel : public platform::Component {
   std::string numText[4];
   std::string totalText[4];
   float bar[4] = {};
-  // Optional widgets that show them: the number and maximum texts of each attribute.
+  // Optional widgets that show them: the number and maximum texts and the bar of each
+  // attribute.
   platform::Ref<platform::Text> numTextWidget[4];
   platform::Ref<platform::Text> totalTextWidget[4];
+  platform::Ref<platform::Image> barWidget[4];
+  // The highlights of the four attributes (damageSelectedImg and the others); the selected
+  // one shows.
+  platform::Ref<platform::GameObject> selectedImg[4];
 
   void OnEnable() override;
   void OnDisable() override;
@@ -60,11 +69,16 @@ class WeaponUpgradeManagerPanel : public platform::Component {
   // Shows the buy buttons and prices of attributeName, or hides the buttons at its maximum.
   void JudgeWeaponAttributesMax(std::string_view attributeName, bool isUpdateInfo);
   void UpdateInfoPlane();
+  // Shows the model named after the weapon on show, turned back to its rest, and hides the
+  // others.
+  void Show3DModel();
   // Buys one step of the selected attribute; true when it was bought.
   bool OnClickBuyGunBtn(SignInGiftType type);
   // Copies the texts above into their widgets; red marks the selected or maxed number.
   void ShowTexts();
   void SelectAttribute(int attribute);
+  // Shows the highlight of pressType and hides the others.
+  void ShowHighlight();
 
   // What one upgrade adds to attribute for item.
   void ShowBurstParticle();

@@ -59,7 +59,7 @@ Desktop::Opened Desktop::Open(Engine& engine, DesktopConfig config) {
     opened.error = missing->Message();
     return opened;
   }
-  desktop->ui_ = std::make_unique<UiRenderer>(*parts.layer, *parts.sprites);
+  desktop->ui_ = std::make_unique<UiRenderer>(*parts.layer, *parts.sprites, desktop->scene_.get());
 
   LoadedBindings bindings{InputBindings::Defaults(), {}};
   if (!config.bindingsFile.empty()) {

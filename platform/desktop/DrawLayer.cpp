@@ -135,7 +135,7 @@ void DrawLayer::End() {
   Render(*ImGui::GetDrawData());
 }
 
-void DrawLayer::Render(const ImDrawData& data) {
+void DrawLayer::SetUpState() {
   glViewport(0, 0, size_.x, size_.y);
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
@@ -149,6 +149,10 @@ void DrawLayer::Render(const ImDrawData& data) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertexArray_.get());
   glBindBuffer(GL_ARRAY_BUFFER, vertices_.get());
+}
+
+void DrawLayer::Render(const ImDrawData& data) {
+  SetUpState();
   constexpr GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
@@ -158,6 +162,15 @@ void DrawLayer::Render(const ImDrawData& data) {
                  static_cast<GLsizeiptr>(list.IdxBuffer.Size * sizeof(ImDrawIdx)),
                  list.IdxBuffer.Data, GL_STREAM_DRAW);
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.UserCallback) {
+        // A callback draws with GL state of its own; ours is set again before the next list
+        // item, and the list's vertices stay in our buffers.
+        if (cmd.UserCallback != ImDrawCallback_ResetRenderState) {
+          cmd.UserCallback(&list, &cmd);
+        }
+        SetUpState();
+        continue;
+      }
       const ImVec4 clip = cmd.ClipRect;
       if (clip.z <= clip.x || clip.w <= clip.y || cmd.ElemCount == 0) {
         continue;

@@ -33,13 +33,15 @@ class DrawLayer {
 
   // Starts a frame over a viewport of size pixels; the list to draw into until End.
   ImDrawList& Begin(glm::ivec2 size);
-  // Draws everything added since Begin over what the viewport holds.
+  // Draws everything added since Begin over what the viewport holds. A callback added to the
+  // list runs in its place in the order; it may change any GL state.
   void End();
 
   // The baked font to draw text of pixelSize from.
   [[nodiscard]] ImFont* FontFor(float pixelSize) const;
 
  private:
+  void SetUpState();
   void Render(const ImDrawData& data);
 
   ImGuiContext* context_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/desktop/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cameras.h"
+#include "platform/render/ModelView.h"
 #include "platform/render/RenderSettings.h"
 
 namespace platform::desktop {
@@ -114,6 +116,11 @@ void main() {
 
 constexpr GLuint kInstanceFirstAttribute = 3;
 
+// A stage's clip planes, as shares of its camera's distance: room for models a few times
+// larger than the distance in depth.
+constexpr float kStageNearPlane = 0.05f;
+constexpr float kStageFarPlane = 4.0f;
+
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 void SetColor(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
@@ -209,34 +216,37 @@ SceneRenderer::SceneRenderer(std::string& error) {
   glBindVertexArray(0);
 }
 
-void SceneRenderer::Gather(Engine& engine, glm::vec3 eye) {
+void SceneRenderer::ClearPending() {
   for (Batch& batch : batches_) {
     batch.pending.clear();
   }
-  for (const Shape* shape : engine.FindObjectsOfType<Shape>()) {
-    if (!shape->enabled() || !Drawable(*shape)) {
-      continue;
-    }
-    const glm::mat4& world = shape->transform().LocalToWorldMatrix();
-    Instance instance;
-    instance.stretch = {1.0f, 0.0f};
-    if (shape->primitive == PrimitiveType::Capsule) {
-      // The halves of a unit-radius capsule move apart by the straight length; the transform's
-      // own scale still applies on top.
-      const float radius = shape->size.x * 0.5f;
-      instance.model = world;
-      instance.stretch = {radius, std::max(shape->size.y * 0.5f - radius, 0.0f)};
-    } else {
-      instance.model = glm::scale(world, MeshScale(*shape));
-    }
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(instance.model));
-    instance.normal0 = normal[0];
-    instance.normal1 = normal[1];
-    instance.normal2 = normal[2];
-    instance.color = {shape->color.r, shape->color.g, shape->color.b, 1.0f};
-    batches_[static_cast<std::size_t>(shape->primitive)].pending.push_back(instance);
-    ++stats_.shapes;
+}
+
+void SceneRenderer::AddInstance(const Shape& shape, const glm::mat4& world) {
+  if (!shape.enabled() || !Drawable(shape)) {
+    return;
   }
+  Instance instance;
+  instance.stretch = {1.0f, 0.0f};
+  if (shape.primitive == PrimitiveType::Capsule) {
+    // The halves of a unit-radius capsule move apart by the straight length; the transform's
+    // own scale still applies on top.
+    const float radius = shape.size.x * 0.5f;
+    instance.model = world;
+    instance.stretch = {radius, std::max(shape.size.y * 0.5f - radius, 0.0f)};
+  } else {
+    instance.model = glm::scale(world, MeshScale(shape));
+  }
+  const glm::mat3 normal = glm::inverseTranspose(glm::mat3(instance.model));
+  instance.normal0 = normal[0];
+  instance.normal1 = normal[1];
+  instance.normal2 = normal[2];
+  instance.color = {shape.color.r, shape.color.g, shape.color.b, 1.0f};
+  batches_[static_cast<std::size_t>(shape.primitive)].pending.push_back(instance);
+  ++stats_.shapes;
+}
+
+void SceneRenderer::SortPending(glm::vec3 eye) {
   // Nearest first, so the depth test turns away what is hidden before it is shaded.
   for (Batch& batch : batches_) {
     std::vector<Instance>& list = batch.pending;
@@ -246,6 +256,29 @@ void SceneRenderer::Gather(Engine& engine, glm::vec3 eye) {
     };
     std::sort(list.begin(), list.end(),
               [&](const Instance& a, const Instance& b) { return distance(a) < distance(b); });
+  }
+}
+
+void SceneRenderer::Gather(Engine& engine, glm::vec3 eye) {
+  ClearPending();
+  for (const Shape* shape : engine.FindObjectsOfType<Shape>()) {
+    // A model on a stage is drawn with the interface, in its rectangle.
+    if (shape->gameObject().GetComponentInParent<ModelView>()) {
+      continue;
+    }
+    AddInstance(*shape, shape->transform().LocalToWorldMatrix());
+  }
+  SortPending(eye);
+}
+
+void SceneRenderer::GatherStage(const GameObject& object, const glm::mat4& toStage) {
+  for (const Shape* shape : object.GetComponents<Shape>()) {
+    AddInstance(*shape, toStage * shape->transform().LocalToWorldMatrix());
+  }
+  for (const GameObject* child : object.Children()) {
+    if (child->ActiveSelf()) {
+      GatherStage(*child, toStage);
+    }
   }
 }
 
@@ -269,17 +302,16 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  DrawShapes(engine, camera->transform().Position(), view, projection);
+  Gather(engine, camera->transform().Position());
+  DrawShapes(&engine.Get<RenderSettings>(), view, projection);
   DrawSky(engine, view, projection);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawShapes(Engine& engine, glm::vec3 eye, const glm::mat4& view,
+void SceneRenderer::DrawShapes(const RenderSettings* fog, const glm::mat4& view,
                                const glm::mat4& projection) {
-  Gather(engine, eye);
-  const RenderSettings& render = engine.Get<RenderSettings>();
   glUseProgram(shapeProgram_.get());
   glUniformMatrix4fv(shapeUniforms_.view, 1, GL_FALSE, glm::value_ptr(view));
   glUniformMatrix4fv(shapeUniforms_.projection, 1, GL_FALSE, glm::value_ptr(projection));
@@ -287,10 +319,12 @@ void SceneRenderer::DrawShapes(Engine& engine, glm::vec3 eye, const glm::mat4& v
   SetVector(shapeUniforms_.sunColor, lighting.sunColor);
   SetVector(shapeUniforms_.skyAmbient, lighting.skyAmbient);
   SetVector(shapeUniforms_.groundAmbient, lighting.groundAmbient);
-  glUniform1i(shapeUniforms_.fogMode, render.fog ? static_cast<int>(render.fogMode) : 0);
-  SetColor(shapeUniforms_.fogColor, render.fogColor);
-  glUniform3f(shapeUniforms_.fogParams, render.fogDensity, render.fogStartDistance,
-              render.fogEndDistance);
+  glUniform1i(shapeUniforms_.fogMode, fog && fog->fog ? static_cast<int>(fog->fogMode) : 0);
+  if (fog) {
+    SetColor(shapeUniforms_.fogColor, fog->fogColor);
+    glUniform3f(shapeUniforms_.fogParams, fog->fogDensity, fog->fogStartDistance,
+                fog->fogEndDistance);
+  }
   for (Batch& batch : batches_) {
     if (batch.pending.empty()) {
       continue;
@@ -305,6 +339,55 @@ void SceneRenderer::DrawShapes(Engine& engine, glm::vec3 eye, const glm::mat4& v
                             static_cast<GLsizei>(batch.pending.size()));
     ++stats_.drawCalls;
   }
+}
+
+void SceneRenderer::DrawStage(const ModelView& stage, glm::vec2 topLeft, glm::vec2 bottomRight,
+                              glm::vec2 clipMin, glm::vec2 clipMax, glm::ivec2 size) {
+  // GL counts rows from the bottom; what is drawn stays inside the rectangle, the clip and
+  // the window.
+  const glm::vec2 low = glm::max(topLeft, clipMin);
+  const glm::vec2 high = glm::min(bottomRight, clipMax);
+  const int x0 = std::clamp(static_cast<int>(std::floor(low.x)), 0, size.x);
+  const int x1 = std::clamp(static_cast<int>(std::ceil(high.x)), 0, size.x);
+  const int y0 = std::clamp(size.y - static_cast<int>(std::ceil(high.y)), 0, size.y);
+  const int y1 = std::clamp(size.y - static_cast<int>(std::floor(low.y)), 0, size.y);
+  // The viewport keeps the rectangle's own shape even where the window cuts it off.
+  const float width = bottomRight.x - topLeft.x;
+  const float height = bottomRight.y - topLeft.y;
+  if (x1 <= x0 || y1 <= y0 || width <= 0.0f || height <= 0.0f) {
+    return;
+  }
+  const GameObject& root = stage.gameObject();
+  ClearPending();
+  GatherStage(root, root.transform.WorldToLocalMatrix());
+  // Turning +z about x by the elevation tips it down, toward -y.
+  const glm::quat look = glm::angleAxis(glm::radians(stage.elevation), glm::vec3(1.0f, 0.0f, 0.0f));
+  const glm::vec3 eye = look * glm::vec3(0.0f, 0.0f, -stage.distance);
+  SortPending(eye);
+
+  glViewport(static_cast<GLint>(std::lround(topLeft.x)),
+             static_cast<GLint>(std::lround(static_cast<float>(size.y) - bottomRight.y)),
+             static_cast<GLsizei>(std::lround(width)), static_cast<GLsizei>(std::lround(height)));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  const glm::mat4 view =
+      glm::mat4_cast(glm::conjugate(look)) * glm::translate(glm::mat4(1.0f), -eye);
+  const glm::mat4 projection =
+      glm::perspectiveLH_NO(glm::radians(stage.fieldOfView), width / height,
+                            kStageNearPlane * stage.distance, kStageFarPlane * stage.distance);
+  DrawShapes(nullptr, view, projection);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
 }
 
 void SceneRenderer::DrawSky(Engine& engine, const glm::mat4& view, const glm::mat4& projection) {

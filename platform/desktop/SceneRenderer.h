@@ -15,6 +15,9 @@
 namespace platform {
 class Camera;
 class Engine;
+class GameObject;
+class ModelView;
+class RenderSettings;
 }  // namespace platform
 
 namespace platform::desktop {
@@ -44,6 +47,12 @@ class SceneRenderer {
 
   // Clears the viewport of size pixels and draws the engine's current scene into it.
   void Draw(Engine& engine, glm::ivec2 size);
+  // Draws the models of a stage into the window rectangle between topLeft and bottomRight
+  // (pixels, origin at the top left, as the interface places it) over what is there, cut to
+  // the clip rectangle between clipMin and clipMax; the window is size pixels. Unfogged, lit
+  // by lighting.
+  void DrawStage(const ModelView& stage, glm::vec2 topLeft, glm::vec2 bottomRight,
+                 glm::vec2 clipMin, glm::vec2 clipMax, glm::ivec2 size);
 
   Lighting lighting;
 
@@ -71,9 +80,15 @@ class SceneRenderer {
     std::vector<Instance> pending;
   };
 
+  void ClearPending();
+  void AddInstance(const Shape& shape, const glm::mat4& world);
+  void SortPending(glm::vec3 eye);
+  // The world's shapes, leaving out those on a stage.
   void Gather(Engine& engine, glm::vec3 eye);
-  void DrawShapes(Engine& engine, glm::vec3 eye, const glm::mat4& view,
-                  const glm::mat4& projection);
+  // The shapes of object and its active descendants, placed by toStage after their own world.
+  void GatherStage(const GameObject& object, const glm::mat4& toStage);
+  // Draws what was gathered; fog may be empty (none).
+  void DrawShapes(const RenderSettings* fog, const glm::mat4& view, const glm::mat4& projection);
   void DrawSky(Engine& engine, const glm::mat4& view, const glm::mat4& projection);
 
   GlProgram shapeProgram_;

@@ -12,8 +12,10 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/desktop/DrawLayer.h"
+#include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/SpriteTextures.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/ModelView.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -93,6 +95,8 @@ Rect FitAspect(const Rect& r, float aspect) {
 
 void UiRenderer::Draw(Engine& engine, glm::ivec2 size) {
   stats_ = {};
+  size_ = size;
+  pendingStages_.clear();
   map_ = CanvasMapping::Fit(size);
   input_ = engine.Find<UiInput>();
   list_ = &layer_.Begin(size);
@@ -101,6 +105,23 @@ void UiRenderer::Draw(Engine& engine, glm::ivec2 size) {
   }
   layer_.End();
   list_ = nullptr;
+  pendingStages_.clear();
+}
+
+void UiRenderer::AddStage(const ModelView& stage, const RectTransform& rect) {
+  const Rect bounds = rect.CanvasBounds();
+  const glm::vec2 a = map_.ToPixel(bounds.min());
+  const glm::vec2 b = map_.ToPixel(bounds.max());
+  pendingStages_.push_back({this, &stage, glm::min(a, b), glm::max(a, b)});
+  list_->AddCallback(&UiRenderer::DrawPendingStage, &pendingStages_.back());
+  ++stats_.stages;
+}
+
+void UiRenderer::DrawPendingStage(const ImDrawList*, const ImDrawCmd* command) {
+  const auto& pending = *static_cast<const PendingStage*>(command->UserCallbackData);
+  const ImVec4 clip = command->ClipRect;
+  pending.renderer->stages_->DrawStage(*pending.stage, pending.topLeft, pending.bottomRight,
+                                       {clip.x, clip.y}, {clip.z, clip.w}, pending.renderer->size_);
 }
 
 Color UiRenderer::StateTint(const Selectable& selectable) const {
@@ -153,6 +174,10 @@ void UiRenderer::DrawObject(GameObject& object, float alpha) {
       if (text->enabled()) {
         DrawText(*text, *rect, alpha);
       }
+    }
+    if (const ModelView* stage = object.GetComponent<ModelView>();
+        stage && stage->enabled() && stages_) {
+      AddStage(*stage, *rect);
     }
   }
   if (rect) {

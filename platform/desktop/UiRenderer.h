@@ -1,16 +1,20 @@
 #pragma once
 
+#include <deque>
+
 #include <glm/vec2.hpp>
 
 #include "platform/base/Color.h"
 #include "platform/desktop/UiGeometry.h"
 
+struct ImDrawCmd;
 struct ImDrawList;
 
 namespace platform {
 class Engine;
 class GameObject;
 class Image;
+class ModelView;
 class RawImage;
 class RectTransform;
 class Selectable;
@@ -23,6 +27,7 @@ class UiInput;
 namespace platform::desktop {
 
 class DrawLayer;
+class SceneRenderer;
 class SpriteTextures;
 
 // How a selectable's own image is tinted by its state, as an engine's default colour block.
@@ -44,10 +49,12 @@ struct SelectableTints {
 // image on its own object by its state (SelectableTints). A toggle without a check-mark graphic
 // and a slider without fill and handle rectangles get a drawn look of their own, so every
 // widget shows. Texts are DejaVu Sans at fontSize canvas units, wrapped to their rectangle and
-// aligned in it.
+// aligned in it. An enabled ModelView is drawn by stages in its place in that order, after its
+// own object's graphics and before its children's; without stages it is passed over.
 class UiRenderer {
  public:
-  UiRenderer(DrawLayer& layer, SpriteTextures& sprites) : layer_(layer), sprites_(sprites) {}
+  UiRenderer(DrawLayer& layer, SpriteTextures& sprites, SceneRenderer* stages = nullptr)
+      : layer_(layer), sprites_(sprites), stages_(stages) {}
 
   // Draws over the viewport of size pixels (blending onto what is there).
   void Draw(Engine& engine, glm::ivec2 size);
@@ -58,6 +65,7 @@ class UiRenderer {
   struct Stats {
     int images = 0;  // images, raw images and the drawn looks of toggles and sliders
     int texts = 0;
+    int stages = 0;
   };
   [[nodiscard]] const Stats& LastStats() const { return stats_; }
 
@@ -69,9 +77,24 @@ class UiRenderer {
   void DrawToggleLook(const Toggle& toggle, const RectTransform& rect, Color tint);
   void DrawSliderLook(const Slider& slider, const RectTransform& rect, Color tint);
   [[nodiscard]] Color StateTint(const Selectable& selectable) const;
+  void AddStage(const ModelView& stage, const RectTransform& rect);
+  // Runs a stage's drawing from inside the draw list.
+  static void DrawPendingStage(const ImDrawList* list, const ImDrawCmd* command);
+
+  // A stage to draw when the draw list reaches it; kept at a fixed address until the list is
+  // drawn.
+  struct PendingStage {
+    UiRenderer* renderer = nullptr;
+    const ModelView* stage = nullptr;
+    glm::vec2 topLeft{0.0f};
+    glm::vec2 bottomRight{0.0f};
+  };
 
   DrawLayer& layer_;
   SpriteTextures& sprites_;
+  SceneRenderer* stages_ = nullptr;
+  std::deque<PendingStage> pendingStages_;
+  glm::ivec2 size_{0};
   ImDrawList* list_ = nullptr;
   const UiInput* input_ = nullptr;
   CanvasMapping map_;

@@ -5,6 +5,8 @@
 #include "platform/desktop/Skies.h"
 #include "platform/desktop/UiGeometry.h"
 #include "platform/desktop/UiRenderer.h"
+#include "platform/render/ModelView.h"
+#include "platform/render/Shape.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -114,6 +116,46 @@ TEST_F(UiRendererTest, ARectMaskClipsItsChildren) {
   Frame();
   EXPECT_TRUE(Near(At({800, 300}), Color::red));
   EXPECT_TRUE(Near(At({800 + 120, 300}), platform::desktop::kBackgroundColor));
+}
+
+// A stage draws its models over its own image, inside its rectangle, and under a widget drawn
+// after it; the world's camera does not see them.
+TEST_F(UiRendererTest, AStageDrawsItsModelsInItsPlaceInTheOrder) {
+  ASSERT_TRUE(Open({640, 360}));
+  MakeCamera();
+  const glm::vec2 centre{800, 300};
+  platform::GameObject& stage = Widget("Stage", *canvas, centre, {300, 200});
+  stage.AddComponent<platform::Image>().color = Color::blue;
+  stage.AddComponent<platform::ModelView>();
+  // A unit box at the stage's default distance and field of view is some 125 units wide here.
+  engine()
+      .CreateGameObject("Box", &stage)
+      .AddComponent<platform::Shape>(platform::PrimitiveType::Box, glm::vec3(1.0f), Color::red);
+  Widget("Cover", *canvas, centre + glm::vec2(100, 0), {100, 200})
+      .AddComponent<platform::Image>()
+      .color = kGreen;
+  // Straight ahead of the world's camera, where the world pass would draw it.
+  platform::GameObject& loose = engine().CreateGameObject("Loose");
+  loose.transform.SetPosition({0, 0, 5});
+  loose.AddComponent<platform::ModelView>();
+  engine()
+      .CreateGameObject("Box", &loose)
+      .AddComponent<platform::Shape>(platform::PrimitiveType::Box, glm::vec3(1.0f), Color::red);
+  Frame();
+
+  const auto reddish = [](Color c) { return c.r > 0.15f && c.g < 0.08f && c.b < 0.08f; };
+  EXPECT_TRUE(reddish(At(centre))) << platform::ToHtmlStringRGBA(At(centre));
+  EXPECT_TRUE(reddish(At(centre - glm::vec2(40, 0))));
+  EXPECT_TRUE(Near(At(centre - glm::vec2(120, 0)), Color::blue));
+  EXPECT_TRUE(Near(At(centre + glm::vec2(70, 0)), kGreen));
+  EXPECT_TRUE(Near(At(centre - glm::vec2(170, 0)), platform::desktop::kBackgroundColor));
+  EXPECT_TRUE(Near(Centre(), platform::desktop::kBackgroundColor));
+  EXPECT_EQ(desktop().GetUiRenderer().LastStats().stages, 1);
+
+  // A disabled stage is passed over, its own image still drawn.
+  stage.GetComponent<platform::ModelView>()->SetEnabled(false);
+  Frame();
+  EXPECT_TRUE(Near(At(centre), Color::blue));
 }
 
 // A filled image shows its fill: half a horizontal bar from the left.

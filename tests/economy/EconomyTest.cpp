@@ -345,6 +345,35 @@ TEST_F(WheelTest, TheFreeSpinComesBackOnTheNextDayNotOnTheSameDayOfTheNextMonth)
   EXPECT_FALSE(plane->IsCanFreeLuckDrawToday());
 }
 
+// Used on the last day of a month, the free spin is due again on the first of the next, and
+// stays used for the rest of the day it was used on, whatever the month's length.
+TEST_F(WheelTest, TheFreeSpinComesBackAcrossAMonthBoundary) {
+  struct Case {
+    platform::DateTime used;
+    platform::DateTime later;
+    bool free;
+  };
+  const Case cases[] = {
+      {{2026, 3, 31, 22, 0, 0}, {2026, 4, 1, 0, 0, 1}, true},
+      {{2026, 2, 28, 12, 0, 0}, {2026, 3, 1, 9, 0, 0}, true},
+      {{2026, 12, 31, 23, 0, 0}, {2027, 1, 1, 0, 30, 0}, true},
+      {{2026, 1, 31, 8, 0, 0}, {2026, 1, 31, 23, 59, 0}, false},
+      {{2026, 4, 30, 8, 0, 0}, {2026, 5, 30, 8, 0, 0}, false},
+  };
+  Build({{SignInGiftType::Cash, 5}});
+  platform::Clock& clock = world.engine.GetClock();
+  for (const Case& c : cases) {
+    clock.Set(c.used);
+    Archive().SetLocalArchiveData(LuckDrawPlane::kFreeDayKey, 0);
+    ASSERT_TRUE(plane->IsCanFreeLuckDrawToday());
+    plane->_FreeButton();
+    wheel->SetNoRotate();
+    clock.Set(c.later);
+    EXPECT_EQ(plane->IsCanFreeLuckDrawToday(), c.free)
+        << c.used.month << "/" << c.used.day << " then " << c.later.month << "/" << c.later.day;
+  }
+}
+
 TEST_F(WheelTest, ExactlyTwentyGoldSpinsAndLeavesNone) {
   Build({{SignInGiftType::Cash, 5}});
   Archive().SetPlayerGold(20);

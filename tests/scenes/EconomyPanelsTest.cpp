@@ -10,10 +10,16 @@
 #include "core/weapons/WeaponManager.h"
 #include "economy/LuckDraw.h"
 #include "economy/ShopManagerPanel.h"
+#include "economy/ShopSaleManager.h"
+#include "economy/SlefRotate.h"
+#include "economy/WeaponUpgradeManagerPanel.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/ReceiveRewardPlane.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/ModelView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/UiInput.h"
 #include "scenes/MenuScene.h"
@@ -119,6 +125,99 @@ TEST_F(EconomyPanelsTest, TheShippedWheelSpinsForFreeOnceAndHandsThePrizeToTheDi
   EXPECT_EQ(ReceiveRewardPlane::Instance->lastShown->giftType, drawn.giftType);
   EXPECT_TRUE(engine->Get<platform::Audio>().WasPlayed(LuckDrawPlane::kTickClip, false));
   EXPECT_TRUE(engine->Get<platform::Audio>().WasPlayed(LuckDrawPlane::kSuccessClip, false));
+}
+
+// Both pages show the weapon on show, and only it, on a stage a drag turns.
+TEST_F(EconomyPanelsTest, EachPageShowsTheSelectedWeaponsModelOnAStageThatADragTurns) {
+  Weapon(11).owned = true;
+  Click("Canvas/MainMenuPanel/WeaponShopButton");
+  Click("Canvas/WeaponShopPanel/TabSNIPER/Normal");
+  Click("Canvas/WeaponShopPanel/Grid/WeaponItem1");
+  Click("Canvas/WeaponShopPanel/UpgradeButton");
+  Click("Canvas/WeaponUpgradePanel/CloseButton");
+  for (const char* page : {"Canvas/WeaponShopPanel", "Canvas/WeaponUpgradePanel"}) {
+    SCOPED_TRACE(page);
+    if (!Active(page)) {
+      Click("Canvas/WeaponShopPanel/UpgradeButton");
+    }
+    platform::GameObject& stage = At(std::string(page) + "/WeaponList");
+    EXPECT_NE(stage.GetComponent<platform::ModelView>(), nullptr);
+    for (const WeaponItem& item : WeaponManager::Instance->weapons) {
+      platform::GameObject& model = At(std::string(page) + "/WeaponList/" + item.displayName);
+      EXPECT_EQ(model.ActiveSelf(), item.id == 11) << item.displayName;
+      EXPECT_NE(model.GetComponent<SlefRotate>(), nullptr);
+    }
+    platform::GameObject& model = At(std::string(page) + "/WeaponList/" + Weapon(11).displayName);
+    const glm::quat before = model.transform.LocalRotation();
+    ASSERT_EQ(engine->Get<platform::UiInput>().Drag(stage, {-60.0f, 0.0f}),
+              platform::UiInputResult::Done);
+    const glm::quat turn = glm::inverse(before) * model.transform.LocalRotation();
+    EXPECT_NEAR(glm::degrees(2.0f * std::atan2(turn.y, turn.w)), 30.0f, 0.01f);
+  }
+}
+
+// Tiles show their entry's icon at its size; the stat bars follow the values; the upgrade
+// page's highlight follows the attribute chosen.
+TEST_F(EconomyPanelsTest, TilesBarsAndHighlightsShowTheSelection) {
+  Click("Canvas/MainMenuPanel/WeaponShopButton");
+  Click("Canvas/WeaponShopPanel/TabSUPPLY/Normal");
+  ShopManagerPanel& shop = *ShopManagerPanel::Instance;
+  for (std::size_t i = 0; i < shop.nowWeaponList.size(); ++i) {
+    const WeaponShopItem& tile = *shop.weaponItemList[i];
+    ASSERT_TRUE(tile._weaponImg);
+    EXPECT_EQ(tile._weaponImg->sprite.name, shop.nowWeaponList[i]->whiteGunSprite);
+    const glm::vec2 size =
+        tile._weaponImg->gameObject().GetComponent<platform::RectTransform>()->size();
+    EXPECT_EQ(size, shop.nowWeaponList[i]->isGrenade ? glm::vec2(54, 63) : glm::vec2(70, 60));
+  }
+  Click("Canvas/WeaponShopPanel/TabASSAULT/Normal");
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_TRUE(shop.statBarWidget[i]);
+    EXPECT_FLOAT_EQ(shop.statBarWidget[i]->fillAmount(), shop.statBar[i]);
+    EXPECT_GT(shop.statBar[i], 0.0f);
+  }
+  Click("Canvas/WeaponShopPanel/UpgradeButton");
+  const std::string page = "Canvas/WeaponUpgradePanel/";
+  const auto highlighted = [&] {
+    std::vector<bool> shown;
+    for (std::string_view name : kWeaponAttributeNames) {
+      shown.push_back(Active(page + std::string(name) + "SelectedImg"));
+    }
+    return shown;
+  };
+  EXPECT_EQ(highlighted(), (std::vector<bool>{true, false, false, false}));
+  Click(page + "CapacityButton");
+  EXPECT_EQ(highlighted(), (std::vector<bool>{false, false, false, true}));
+  // Shown again, the page starts on Damage.
+  Click(page + "CloseButton");
+  Click("Canvas/WeaponShopPanel/UpgradeButton");
+  EXPECT_EQ(highlighted(), (std::vector<bool>{true, false, false, false}));
+}
+
+// The banner's content is wider than its window, so it pages by itself.
+TEST_F(EconomyPanelsTest, TheSaleBannerPagesByItself) {
+  Click("Canvas/MainMenuPanel/WeaponShopButton");
+  platform::GameObject& banner = At("Canvas/WeaponShopPanel/SaleBanner");
+  const ShopSaleManager& sale = *banner.GetComponent<ShopSaleManager>();
+  ASSERT_TRUE(sale._content);
+  EXPECT_GT(sale._content->size().x, sale._moveLength);
+  EXPECT_FLOAT_EQ(sale._moveLength, banner.GetComponent<platform::RectTransform>()->size().x);
+  Run(sale._moveTime + ShopSaleManager::kStepPause + ShopSaleManager::kStepSeconds + 0.2);
+  EXPECT_NEAR(sale._content->transform().LocalPosition().x, -sale._moveLength, 1e-3f);
+}
+
+// The free button's video icon shows exactly when the day's free spin is used.
+TEST_F(EconomyPanelsTest, TheVideoIconShowsOnceTheFreeSpinIsUsed) {
+  engine->GetClock().Set(platform::DateTime{2026, 6, 10, 12, 0, 0});
+  Archive().SetLocalArchiveData(LuckDrawPlane::kFreeDayKey, 10);
+  Click("Canvas/MainMenuPanel/SpinWheelButton");
+  const std::string icon = "Canvas/SpinWheelPanel/FreeButton/WatchIcon";
+  EXPECT_EQ(At(icon).GetComponent<platform::Image>()->sprite.name, "icon_video");
+  EXPECT_TRUE(Active(icon));
+  Click("Canvas/SpinWheelPanel/CloseButton");
+  Archive().SetLocalArchiveData(LuckDrawPlane::kFreeDayKey, 9);
+  Click("Canvas/MainMenuPanel/SpinWheelButton");
+  EXPECT_FALSE(Active(icon));
 }
 
 }  // namespace
