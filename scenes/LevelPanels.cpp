@@ -89,8 +89,8 @@ std::string TwoDigits(int n) {
   return text;
 }
 
-// One level button: number, lock, selection highlight and three stars, all but the number off
-// except the lock (level 1 starts open).
+// One level button: number, lock, selection highlight and three stars. A locked level shows
+// its lock in place of the number; level 1 starts open.
 GameObject& LevelButton(Engine& engine, GameObject& page, int level, glm::vec2 at,
                         LevelSelectionManager& levels) {
   GameObject& button = ButtonAt(
@@ -110,6 +110,7 @@ GameObject& LevelButton(Engine& engine, GameObject& page, int level, glm::vec2 a
                              {90.0f, 90.0f}, "icon_lock")
                          .gameObject();
   lock.SetActive(level != 1);
+  button.FindChild(LevelSelectionManager::kNumberText)->SetActive(level == 1);
   for (int s = 0; s < 3; ++s) {
     ImageAt(engine, "StarEmpty-" + std::to_string(s + 1), button,
             {-48.0f + 48.0f * static_cast<float>(s), -62.0f}, {44.0f, 44.0f}, "icon_star_empty");
