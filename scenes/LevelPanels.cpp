@@ -162,8 +162,13 @@ void BuildLevelList(Engine& engine, GameObject& panel, LevelSelectionManager& le
     if (p == 1) {
       GameObject& lock = Widget(engine, "Level16_30LockPanel", page, {}, kPageView);
       lock.AddComponent<platform::Image>().SetSprite("level_page_lock");
-      ImageAt(engine, "LockIcon", lock, {0.0f, 60.0f}, {140.0f, 140.0f}, "icon_lock");
-      Label(engine, "Note", lock, {0.0f, -80.0f}, {900.0f, 70.0f},
+      // The lock and its note sit on a plate of their own, so the tiles seen through the
+      // overlay do not run through them.
+      GameObject& plate =
+          ImageAt(engine, "Plate", lock, {0.0f, -10.0f}, {720.0f, 340.0f}, "panel_dialog")
+              .gameObject();
+      ImageAt(engine, "LockIcon", plate, {0.0f, 60.0f}, {140.0f, 140.0f}, "icon_lock");
+      Label(engine, "Note", plate, {0.0f, -80.0f}, {660.0f, 70.0f},
             "Earn " + std::to_string(LevelSelectionManager::kPageOneStars + 1) + " stars to unlock",
             44, Align::MiddleCenter, kTitleColor);
       lock.SetActive(false);
