@@ -45,8 +45,8 @@ play: build/release/build.ninja
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  ./build/release/sniper; \
 	else \
-	  echo "make play: no display (DISPLAY and WAYLAND_DISPLAY are unset), so the headless demo examples/new-player.txt runs instead of the window"; \
-	  ./build/release/sniper --headless --fresh --script examples/new-player.txt; \
+	  echo "make play: no display (DISPLAY and WAYLAND_DISPLAY are unset), so the headless demo examples/level-road.txt runs instead of the window"; \
+	  ./build/release/sniper --headless --fresh --script examples/level-road.txt; \
 	fi
 
 test: release

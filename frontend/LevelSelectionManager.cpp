@@ -65,10 +65,10 @@ void LevelSelectionManager::InitLevels() {
   // Level 1 is open from the start and the last button is never opened here.
   for (int level = 2; level < count; ++level) {
     if (level < _onUnlockLevel) {
-      SetPart(level, kLockImage, false);
+      Unlock(level);
       SetPart(level, kSelectedImage, false);
     } else if (level == _onUnlockLevel) {
-      SetPart(level, kLockImage, false);
+      Unlock(level);
       SetPart(level, kSelectedImage, true);
       archive.SetCurrentLevel(level);
     }
@@ -139,4 +139,9 @@ void LevelSelectionManager::SetPart(int level, std::string_view name, bool shown
   if (platform::GameObject* part = Part(level, name)) {
     part->SetActive(shown);
   }
+}
+
+void LevelSelectionManager::Unlock(int level) const {
+  SetPart(level, kLockImage, false);
+  SetPart(level, kNumberText, true);
 }

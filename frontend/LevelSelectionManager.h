@@ -23,6 +23,8 @@ class LevelSelectionManager : public platform::Component {
  public:
   // Names of a level button's children.
   static constexpr std::string_view kLockImage = "LockImage";
+  // The level number, hidden while the lock covers the button.
+  static constexpr std::string_view kNumberText = "Text";
   static constexpr std::string_view kSelectedImage = "SelcetedIMG";
   static constexpr std::string_view kStarFilled[3] = {"StarFilled-1", "StarFilled-2",
                                                       "StarFilled-3"};
@@ -49,7 +51,8 @@ class LevelSelectionManager : public platform::Component {
 
   // Colours the dots for the page and shows the overlay of page 1 while it is locked.
   void pageChanged(int index);
-  // Unlocks levels 2 to N - 1 up to the unlock level and highlights the unlock level.
+  // Unlocks levels 2 to N - 1 up to the unlock level (lock off, number on) and highlights the
+  // unlock level.
   void InitLevels();
   // Shows each level's stars, credits counts not yet added to the total, shows the total.
   void InitStars();
@@ -63,4 +66,5 @@ class LevelSelectionManager : public platform::Component {
   // The named child of level's button, or null.
   [[nodiscard]] platform::GameObject* Part(int level, std::string_view name) const;
   void SetPart(int level, std::string_view name, bool shown) const;
+  void Unlock(int level) const;
 };

@@ -1,20 +1,24 @@
 // Feeds arbitrary bytes to the automation console, one line at a time, over a fresh engine with
-// the placeholder scenes. Every line must answer with at most one output line (none only for a
+// the game's scenes. Every line must answer with at most one output line (none only for a
 // blank line, a comment, a met expectation or quit), and nothing may crash, hang or leak.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/lib/Assets.h"
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "platform/engine/Engine.h"
-#include "scenes/PlaceholderScenes.h"
+#include "scenes/FiringRange.h"
+#include "scenes/MenuScene.h"
+#include "scenes/MissionScene.h"
 
 namespace {
 
@@ -53,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app::Console console(engine, 1.0f / 60.0f);
   console.SetFrameLimit(kFrameLimit);
   app::RegisterBuiltInCommands(console);
-  app::RegisterPlaceholderScenes(engine.GetScenes());
+  std::shared_ptr<const GameContent> content;
+  if (app::LoadAssets(engine, content)) Fail("", "the shipped assets do not load", "");
+  RegisterMissionScene(engine.GetScenes(), content);
+  RegisterMenuScenes(engine.GetScenes(), content);
+  RegisterFiringRange(engine.GetScenes(), std::move(content));
   engine.GetScenes().LoadSceneNow("Start");
 
   std::size_t start = 0;

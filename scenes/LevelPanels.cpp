@@ -89,8 +89,8 @@ std::string TwoDigits(int n) {
   return text;
 }
 
-// One level button: number, lock, selection highlight and three stars, all but the number off
-// except the lock (level 1 starts open).
+// One level button: number, lock, selection highlight and three stars. A locked level shows
+// its lock in place of the number; level 1 starts open.
 GameObject& LevelButton(Engine& engine, GameObject& page, int level, glm::vec2 at,
                         LevelSelectionManager& levels) {
   GameObject& button = ButtonAt(
@@ -110,6 +110,7 @@ GameObject& LevelButton(Engine& engine, GameObject& page, int level, glm::vec2 a
                              {90.0f, 90.0f}, "icon_lock")
                          .gameObject();
   lock.SetActive(level != 1);
+  button.FindChild(LevelSelectionManager::kNumberText)->SetActive(level == 1);
   for (int s = 0; s < 3; ++s) {
     ImageAt(engine, "StarEmpty-" + std::to_string(s + 1), button,
             {-48.0f + 48.0f * static_cast<float>(s), -62.0f}, {44.0f, 44.0f}, "icon_star_empty");
@@ -161,8 +162,13 @@ void BuildLevelList(Engine& engine, GameObject& panel, LevelSelectionManager& le
     if (p == 1) {
       GameObject& lock = Widget(engine, "Level16_30LockPanel", page, {}, kPageView);
       lock.AddComponent<platform::Image>().SetSprite("level_page_lock");
-      ImageAt(engine, "LockIcon", lock, {0.0f, 60.0f}, {140.0f, 140.0f}, "icon_lock");
-      Label(engine, "Note", lock, {0.0f, -80.0f}, {900.0f, 70.0f},
+      // The lock and its note sit on a plate of their own, so the tiles seen through the
+      // overlay do not run through them.
+      GameObject& plate =
+          ImageAt(engine, "Plate", lock, {0.0f, -10.0f}, {720.0f, 340.0f}, "panel_dialog")
+              .gameObject();
+      ImageAt(engine, "LockIcon", plate, {0.0f, 60.0f}, {140.0f, 140.0f}, "icon_lock");
+      Label(engine, "Note", plate, {0.0f, -80.0f}, {660.0f, 70.0f},
             "Earn " + std::to_string(LevelSelectionManager::kPageOneStars + 1) + " stars to unlock",
             44, Align::MiddleCenter, kTitleColor);
       lock.SetActive(false);

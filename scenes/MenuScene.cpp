@@ -278,8 +278,12 @@ void BuildMainMenuPanel(Engine& engine, MainMenuManager& m, GameObject& canvas,
         Align::MiddleCenter, kTitleColor);
   Label(engine, "Tagline", panel, {kMenuColumn, 150.0f}, {820.0f, 60.0f}, "ONE SHOT. ONE KILL.",
         kLabelFont, Align::MiddleCenter, kMutedColor);
-  ButtonAt(engine, "PlayButton", panel, {kMenuColumn, 0.0f}, {480.0f, 165.0f}, "button_play",
-           "PLAY", Handler(m, &MainMenuManager::_PlayButton), false, 72);
+  constexpr glm::vec2 kPlayButton{480.0f, 165.0f};
+  GameObject& play = ButtonAt(engine, "PlayButton", panel, {kMenuColumn, 0.0f}, kPlayButton,
+                              "button_play", "", Handler(m, &MainMenuManager::_PlayButton), false)
+                         .gameObject();
+  // The label sits right of the play mark the sprite draws left of centre.
+  Label(engine, "Text", play, {45.0f, 0.0f}, kPlayButton, "PLAY", 72);
   const float row = -190.0f;
   ButtonAt(engine, "WeaponShopButton", panel, {kMenuColumn - 290.0f, row}, kMenuButton,
            "button_orange", "WEAPONS", Handler(m, &MainMenuManager::_WeaponShopButton));

@@ -22,6 +22,10 @@ constexpr glm::vec2 kButton{160.0f, 60.0f};
 constexpr glm::vec2 kRoundButton{90.0f, 90.0f};
 constexpr glm::vec2 kLine{320.0f, 36.0f};
 constexpr glm::vec2 kPanel{640.0f, 420.0f};
+// The results panels' captions and numbers.
+constexpr int kPanelFont = 26;
+constexpr float kCaptionX = -40.0f;
+constexpr float kNumberX = 200.0f;
 constexpr const char* kReticles[] = {"scope_01", "scope_02", "scope_03"};
 
 GameObject& Widget(Engine& engine, const char* name, GameObject& parent, glm::vec2 position,
@@ -60,6 +64,26 @@ platform::Button& ButtonAt(Engine& engine, const char* name, GameObject& parent,
     }
   });
   return button;
+}
+
+// A caption on a results panel's button.
+void LabelButton(Engine& engine, platform::Button& button, glm::vec2 size, std::string label) {
+  platform::Text& text = Widget(engine, "Text", button.gameObject(), {}, size)
+                             .AddComponent<platform::Text>(std::move(label));
+  text.fontSize = kPanelFont;
+  text.alignment = platform::TextAnchor::MiddleCenter;
+}
+
+// One line of the results: its caption on the left, the number the controller writes on the
+// right.
+platform::Text& ResultLine(Engine& engine, const char* name, const char* caption, GameObject& panel,
+                           float y) {
+  platform::Text& label =
+      Widget(engine, caption, panel, {kCaptionX, y}, kLine).AddComponent<platform::Text>(caption);
+  label.fontSize = kPanelFont;
+  platform::Text& number = TextAt(engine, name, panel, {kNumberX, y});
+  number.fontSize = kPanelFont;
+  return number;
 }
 
 GameObject& PanelAt(Engine& engine, const char* name, GameObject& parent, glm::vec2 size) {
@@ -119,10 +143,14 @@ void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
   m.pausePanel = &pause;
   ButtonAt(engine, "ResumeButton", pause, {0.0f, 100.0f}, kButton, "button_resume", m,
            &GameManager::_ResumeButton);
-  ButtonAt(engine, "RestartButton", pause, {0.0f, 20.0f}, kButton, "button_orange", m,
-           &GameManager::_RestartButton);
-  ButtonAt(engine, "QuitButton", pause, {0.0f, -60.0f}, kButton, "button_red", m,
-           &GameManager::_QuitButton);
+  LabelButton(engine,
+              ButtonAt(engine, "RestartButton", pause, {0.0f, 20.0f}, kButton, "button_orange", m,
+                       &GameManager::_RestartButton),
+              kButton, "RESTART");
+  LabelButton(engine,
+              ButtonAt(engine, "QuitButton", pause, {0.0f, -60.0f}, kButton, "button_red", m,
+                       &GameManager::_QuitButton),
+              kButton, "QUIT");
   ButtonAt(engine, "CloseButton", pause, {280.0f, 170.0f}, {60.0f, 60.0f}, "button_close", m,
            &GameManager::_CloseButton);
   pause.SetActive(false);
@@ -141,22 +169,28 @@ void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
   m.star_1 = stars[0];
   m.star_2 = stars[1];
   m.star_3 = stars[2];
-  m.killText = &TextAt(engine, "KillText", complete, {0.0f, 80.0f});
-  m.headShotText1 = &TextAt(engine, "HeadShotText", complete, {0.0f, 40.0f});
-  m.rewardText = &TextAt(engine, "RewardText", complete, {0.0f, 0.0f});
-  m.cashRewardText = &TextAt(engine, "CashRewardText", complete, {0.0f, -40.0f});
+  m.killText = &ResultLine(engine, "KillText", "Kills", complete, 80.0f);
+  m.headShotText1 = &ResultLine(engine, "HeadShotText", "Head shots", complete, 40.0f);
+  m.rewardText = &ResultLine(engine, "RewardText", "Level reward", complete, 0.0f);
+  m.cashRewardText = &ResultLine(engine, "CashRewardText", "Cash", complete, -40.0f);
   m.doubleRewardBtn = &ButtonAt(engine, "DoubleRewardButton", complete, {-110.0f, -140.0f}, kButton,
                                 "button_video", m, &GameManager::OnDoubleClick);
-  ButtonAt(engine, "NextButton", complete, {110.0f, -140.0f}, kButton, "button_green", m,
-           &GameManager::_NextButton);
+  LabelButton(engine,
+              ButtonAt(engine, "NextButton", complete, {110.0f, -140.0f}, kButton, "button_green",
+                       m, &GameManager::_NextButton),
+              kButton, "NEXT");
   complete.SetActive(false);
 
   GameObject& fail = PanelAt(engine, "LevelFailPanel", canvas, kPanel);
   m.levelFailPanel = &fail;
-  ButtonAt(engine, "RestartButton", fail, {-110.0f, -140.0f}, kButton, "button_orange", m,
-           &GameManager::_RestartButton);
-  ButtonAt(engine, "QuitButton", fail, {110.0f, -140.0f}, kButton, "button_red", m,
-           &GameManager::_QuitButton);
+  LabelButton(engine,
+              ButtonAt(engine, "RestartButton", fail, {-110.0f, -140.0f}, kButton, "button_orange",
+                       m, &GameManager::_RestartButton),
+              kButton, "RESTART");
+  LabelButton(engine,
+              ButtonAt(engine, "QuitButton", fail, {110.0f, -140.0f}, kButton, "button_red", m,
+                       &GameManager::_QuitButton),
+              kButton, "QUIT");
   fail.SetActive(false);
 
   GameObject& loading = Widget(engine, "LoadingPanel", canvas, {}, kScreen);

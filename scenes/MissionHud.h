@@ -33,6 +33,8 @@ class GameObject;
 //                          CashRewardText, DoubleRewardButton -> OnDoubleClick (doubleRewardBtn),
 //                          NextButton -> _NextButton
 //   Canvas/LevelFailPanel  RestartButton -> _RestartButton, QuitButton -> _QuitButton
+//   The results' numbers have captions beside them (Kills, "Head shots", "Level reward",
+//   Cash), and the panels' text buttons a "Text" label.
 //   Canvas/LoadingPanel    TipText: loadingPanelText
 //
 // The reticle pictures are scope_01 to scope_03. Returns the canvas.

@@ -507,7 +507,8 @@ void Paint(Canvas& c, std::string_view name) {
   if (auto it = kBarColours.find(name); it != kBarColours.end()) {
     BarButton(c, it->second);
     if (name == "button_play") {
-      Glyph(c, "play", w * 0.5f - h * 0.5f, 0, h);
+      // Left of centre: the button's label takes the middle.
+      Glyph(c, "play", h * 0.15f, 0, h);
     }
     return;
   }

@@ -25,7 +25,6 @@
 #include "scenes/FiringRange.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MissionScene.h"
-#include "scenes/PlaceholderScenes.h"
 
 namespace app {
 
@@ -500,7 +499,6 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   RegisterMissionScene(engine_->GetScenes(), content);
   RegisterMenuScenes(engine_->GetScenes(), content);
   RegisterFiringRange(engine_->GetScenes(), std::move(content));
-  RegisterPlaceholderScenes(engine_->GetScenes());
   engine_->GetScenes().LoadSceneNow(kStartScene);
 }
 

@@ -10,10 +10,18 @@
 
 #include "app/lib/HeadlessRunner.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/standins/FirstAdNetworkSdk.h"
 #include "platform/standins/RemoteConfig.h"
 #include "platform/standins/SecondAdNetworkSdk.h"
-#include "scenes/PlaceholderScenes.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace app {
 namespace {
@@ -32,11 +40,59 @@ HeadlessOptions FreshRun() {
   return options;
 }
 
+platform::GameObject& Widget(platform::Engine& engine, std::string name,
+                             platform::GameObject& parent, glm::vec2 size) {
+  platform::GameObject& object = engine.CreateGameObject(std::move(name), &parent);
+  platform::RectTransform::Ensure(object).SetSize(size);
+  return object;
+}
+
+platform::Button& WidgetButton(platform::Engine& engine, std::string name,
+                               platform::GameObject& parent) {
+  platform::GameObject& object = Widget(engine, std::move(name), parent, {200.0f, 60.0f});
+  object.AddComponent<platform::Image>();
+  return object.AddComponent<platform::Button>();
+}
+
+// One widget of every kind the console reads or operates: a main panel (title, a button that
+// loads "Game", one that shows the hidden settings panel, one not interactable, a scroll view)
+// and the settings panel (close button, toggle on, slider at 0.5).
+void BuildWidgets(platform::Engine& engine) {
+  platform::GameObject& canvas = engine.CreateGameObject("Canvas");
+  platform::RectTransform::Ensure(canvas);
+  canvas.AddComponent<platform::Canvas>();
+  platform::GameObject& main = Widget(engine, "MainPanel", canvas, {1280.0f, 720.0f});
+  Widget(engine, "Title", main, {600.0f, 80.0f}).AddComponent<platform::Text>("SNIPER");
+  WidgetButton(engine, "PlayButton", main).onClick.AddListener([&engine] {
+    engine.GetScenes().LoadScene("Game");
+  });
+  platform::Button& settingsButton = WidgetButton(engine, "SettingsButton", main);
+  WidgetButton(engine, "LockedButton", main).interactable = false;
+  platform::GameObject& scroll = Widget(engine, "LevelScroll", main, {400.0f, 200.0f});
+  platform::GameObject& content = Widget(engine, "Content", scroll, {1200.0f, 200.0f});
+  scroll.AddComponent<platform::ScrollRect>().content =
+      content.GetComponent<platform::RectTransform>();
+
+  platform::GameObject& settings = Widget(engine, "SettingsPanel", canvas, {600.0f, 400.0f});
+  platform::Ref<platform::GameObject> panel = settings;
+  settingsButton.onClick.AddListener([panel] {
+    if (panel) {
+      panel->SetActive(true);
+    }
+  });
+  WidgetButton(engine, "CloseButton", settings);
+  Widget(engine, "MusicToggle", settings, {200.0f, 60.0f}).AddComponent<platform::Toggle>(true);
+  Widget(engine, "SensitivitySlider", settings, {400.0f, 40.0f})
+      .AddComponent<platform::Slider>()
+      .SetValueWithoutNotify(0.5f);
+  settings.SetActive(false);
+}
+
 ScriptRun RunScript(const std::string& script) {
   HeadlessRunner runner(FreshRun());
-  // A sample of every widget kind, under a name of its own: the game's scenes change as the
+  // The console's widget commands run on a scene of their own: the game's scenes change as the
   // game grows, these scripts are about the console.
-  runner.GetEngine().GetScenes().RegisterScene("Widgets", BuildPlaceholderMainMenu);
+  runner.GetEngine().GetScenes().RegisterScene("Widgets", BuildWidgets);
   // What start-up logged (how the store opened) is not what these scripts are about.
   (void)runner.GetEngine().GetLog().TakeNew();
   ScriptRun run;

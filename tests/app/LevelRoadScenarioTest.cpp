@@ -6,6 +6,10 @@
 
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiInput.h"
 
 namespace app {
 namespace {
@@ -42,6 +46,27 @@ class LevelRoad : public ::testing::Test {
       Run("advance seconds 0.2");
     }
     return Json("mission")["state"].get<std::string>();
+  }
+
+  // A press and release of the pointer at the centre of the object at path, as the window's
+  // mouse gives them, then a frame: the object must be what the pointer finds there, not
+  // something drawn over it.
+  void PointerClick(const std::string& path) {
+    platform::Engine& engine = runner.GetEngine();
+    platform::GameObject* object = engine.Find(path);
+    ASSERT_NE(object, nullptr) << path;
+    const auto* rect = object->GetComponent<platform::RectTransform>();
+    ASSERT_NE(rect, nullptr) << path;
+    const glm::vec2 centre = rect->CanvasCenter();
+    auto& input = engine.Get<platform::UiInput>();
+    const platform::UiHit hit = input.HitTest(centre);
+    ASSERT_EQ(hit.target.Get(), object)
+        << path << " is covered by "
+        << (hit.graphic ? hit.graphic->Path() : std::string("nothing"));
+    input.PointerMove(centre);
+    input.PointerDown(centre);
+    input.PointerUp(centre);
+    Run("advance frames 1");
   }
 
   HeadlessRunner runner{FreshRun()};
@@ -85,6 +110,33 @@ TEST_F(LevelRoad, ANewPlayerWinsLevelOneAndComesBackToLevelTwoSelected) {
   EXPECT_TRUE(levels["levels"][1]["selected"].get<bool>());
   EXPECT_GT(levels["levels"][0]["stars"].get<int>(), 0);
   EXPECT_EQ(levels["totalStars"], levels["levels"][0]["stars"]);
+}
+
+TEST_F(LevelRoad, ThePointerAloneWalksTheRoadAndTheCalendar) {
+  Run("advance seconds 1");
+  PointerClick("Canvas/FirstTimePanel/CollectButton");
+  PointerClick("Canvas/MainMenuPanel/PlayButton");
+  PointerClick("Canvas/LevelSelectionPanel/LevelScrollView/Content/Page0/Level01");
+  const int energy = StoreInt("QvShootEngeryNum");
+  PointerClick("Canvas/LevelSelectionPanel/Briefing/StartButton");
+  EXPECT_EQ(StoreInt("QvShootEngeryNum"), energy - 5);
+  Run("advance seconds 2");
+  ASSERT_EQ(Run("scene"), "Game");
+  Run("advance seconds 3");
+  ASSERT_EQ(WinMission(), "SUCCESS");
+  Run("advance realtime 4");
+  PointerClick("Canvas/LevelCompletePanel/NextButton");
+  Run("advance seconds 3");
+  ASSERT_EQ(Run("scene"), "MainMenu");
+  PointerClick("Canvas/LevelSelectionPanel/LevelScrollView/Content/Page0/Level02");
+  EXPECT_EQ(Json("briefing")["mission"], "Mission 2");
+  PointerClick("Canvas/LevelSelectionPanel/BackButton");
+
+  PointerClick("Canvas/MainMenuPanel/DailyBonusButton");
+  PointerClick("Canvas/DailyRewardPanel/CollectButton");
+  EXPECT_EQ(Json("signin")["nextDay"], 2);
+  PointerClick("Canvas/ReceiveRewardPlane/Card/CloseButton");
+  EXPECT_EQ(Json("menu panel"), nlohmann::json::parse(R"(["MainMenuPanel"])"));
 }
 
 TEST_F(LevelRoad, AMissionLostAndQuitReturnsToTheMenuWithNothingUnlocked) {

@@ -227,6 +227,26 @@ TEST_F(LevelPanelsTest, ALockedLevelOnlyClicksAndAnOpenOneIsSelectedAndBriefed) 
   EXPECT_TRUE(Active(Button(2) + "/SelcetedIMG")) << "the same level keeps its highlight";
 }
 
+TEST_F(LevelPanelsTest, ALockedLevelShowsItsLockInPlaceOfItsNumber) {
+  OpenMenu();
+  struct Case {
+    int unlockLevel;
+    int level;
+    bool locked;
+  };
+  // Each row opens the screen again at its unlock level: a lock, once off, stays off.
+  for (const Case c : {Case{3, 1, false}, Case{3, 2, false}, Case{3, 3, false}, Case{3, 4, true},
+                       Case{3, 16, true}, Case{3, 30, true}, Case{5, 4, false}, Case{5, 5, false},
+                       Case{5, 6, true}}) {
+    SCOPED_TRACE(testing::Message() << "unlock " << c.unlockLevel << ", level " << c.level);
+    Archive().SetUnlockLevel(c.unlockLevel);
+    OpenLevels();
+    EXPECT_EQ(Active(Button(c.level) + "/LockImage"), c.locked);
+    EXPECT_EQ(Active(Button(c.level) + "/Text"), !c.locked);
+    EXPECT_EQ(TextAt(Button(c.level) + "/Text"), std::to_string(c.level));
+  }
+}
+
 TEST_F(LevelPanelsTest, StarsAreCreditedOncePerCountWhenTheScreenIsShown) {
   OpenMenu();
   Archive().SetUnlockLevel(2);
