@@ -9,8 +9,8 @@ namespace {
 platform::AssetResult<ProductSettings> FromJson(const nlohmann::json& json,
                                                 std::string_view source) {
   const platform::AssetPlace at = platform::AssetPlace::Document(std::string(source));
-  if (auto error =
-          platform::CheckFields(json, {"storeBaseAddress", "packageId", "storeAddress"}, at)) {
+  if (auto error = platform::CheckFields(
+          json, {"storeBaseAddress", "packageId", "storeAddress", "crossPromotion"}, at)) {
     return *error;
   }
   auto address = platform::RequireField(json, "storeBaseAddress", platform::JsonType::Text, at);

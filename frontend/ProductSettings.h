@@ -11,7 +11,8 @@
 // storeBaseAddress is the app store's address: http or https, a plain host name and nothing
 // after it but an optional "/". packageId is the application's package identifier (two or more
 // dot-separated segments of a letter followed by letters, digits or '_'). Both are required;
-// no other key is allowed.
+// the promotion's keys (storeAddress, crossPromotion: services/PromotionSettings.h) are read
+// there, and no other key is allowed.
 struct ProductSettings {
   static constexpr std::string_view kFile = "product.json";  // in the assets folder
   // The path of the store's details page, whose query key "id" names the package.

@@ -26,7 +26,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Shape.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventTriggerListener.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -37,41 +36,11 @@
 #include "scenes/LevelPanels.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/ProcessObjects.h"
+#include "scenes/PromotionPanels.h"
 
 void ShowOnFirstFrame::Start() {
   if (target && !target->ActiveSelf()) {
     target->SetActive(true);
-  }
-}
-
-void StandInPanel::Awake() {
-  if (!gameObject().GetComponent<platform::CanvasGroup>()) {
-    gameObject().AddComponent<platform::CanvasGroup>();
-  }
-}
-
-void StandInPanel::OnEnable() {
-  ++enabledCount;
-  if (auto* group = gameObject().GetComponent<platform::CanvasGroup>()) {
-    group->interactable = true;
-  }
-}
-
-void StandInPanel::OnDisable() {
-  if (auto* group = gameObject().GetComponent<platform::CanvasGroup>()) {
-    group->interactable = false;
-  }
-}
-
-void StandInPanel::hideWeaponMode() {
-  if (models && models->ActiveSelf()) {
-    models->SetActive(false);
-  }
-}
-
-void StandInPanel::showWeaponMode() {
-  if (models && !models->ActiveSelf()) {
-    models->SetActive(true);
   }
 }
 
@@ -148,20 +117,6 @@ GameObject& Dialog(Engine& engine, std::string name, GameObject& canvas, std::st
   ImageAt(engine, "Frame", panel, {}, size, "panel_dialog").preserveAspect = false;
   Label(engine, "Title", panel, {0.0f, size.y / 2.0f - 75.0f}, {size.x - 260.0f, 90.0f},
         std::move(title), kTitleFont, Align::MiddleCenter, kTitleColor);
-  return panel;
-}
-
-// A full-screen panel whose own controls are still to come: its title and a close control.
-GameObject& StandIn(Engine& engine, std::string name, GameObject& canvas, std::string title,
-                    const std::string& closeName, std::function<void()> close, bool click) {
-  GameObject& panel = Widget(engine, std::move(name), canvas, {}, kFullScreen);
-  panel.AddComponent<platform::Image>().SetSprite("panel_background");
-  Label(engine, "Title", panel, {0.0f, 320.0f}, {1200.0f, 110.0f}, std::move(title), 72,
-        Align::MiddleCenter, kTitleColor);
-  Label(engine, "Note", panel, {0.0f, 230.0f}, {1200.0f, 60.0f}, "Coming soon", kSmallFont,
-        Align::MiddleCenter, kMutedColor);
-  ButtonAt(engine, closeName, panel, {860.0f, 320.0f}, kCloseButton, "button_close", "",
-           std::move(close), click);
   return panel;
 }
 
@@ -491,23 +446,6 @@ void BuildFirstTime(Engine& engine, MainMenuManager& m, GameObject& canvas) {
   panel.SetActive(false);
 }
 
-void BuildMoreGames(Engine& engine, MainMenuManager& m, GameObject& canvas) {
-  GameObject& more =
-      StandIn(engine, "MoreGamePanel", canvas, "MORE GAMES", "CloseButton", {}, true);
-  more.AddComponent<StandInPanel>();
-  // The panel closes itself.
-  EventTriggerListener::OnClickAddListener(
-      *more.FindChild("CloseButton")->GetComponent<platform::Button>(),
-      [panel = Ref<GameObject>(more)] {
-        if (panel) {
-          panel->SetActive(false);
-        }
-      },
-      false);
-  m.MoreGamePanel = &more;
-  more.SetActive(false);
-}
-
 void BuildShops(Engine& engine, MainMenuManager& m, GameObject& canvas) {
   using M = MainMenuManager;
   const auto price = [](const M::Offer& offer) { return std::to_string(offer.price); };
@@ -683,6 +621,7 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
   BuildCharacter(engine, m);
   GameObject& canvas = MakeCanvas(engine);
   BuildMainMenuPanel(engine, m, canvas, share);
+  BuildMenuPromotions(engine, *m.mainMenuPanel);
   BuildFirstTime(engine, m, canvas);
   BuildSettings(engine, m, canvas);
   BuildQuit(engine, m, canvas);
@@ -693,8 +632,9 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
   BuildLevelSelection(engine, m, canvas, loading);
   BuildDailyReward(engine, m, canvas, dialog.gameObject(), content.signIn);
   BuildHeader(engine, m, canvas);
-  BuildMoreGames(engine, m, canvas);
+  BuildMoreGamePanel(engine, m, canvas);
   BuildShops(engine, m, canvas);
+  BuildRecommendedPopup(engine, m, canvas);
   dialog.gameObject().SetSiblingIndex(canvas.ChildCount() - 1);
   BuildSharePanel(engine, canvas, share);
   loading.SetSiblingIndex(canvas.ChildCount() - 1);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "frontend/WeaponModelDisplay.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Canvas.h"
 #include "scenes/GameContent.h"
@@ -40,7 +40,9 @@ class SceneManager;
 //   Canvas/QuitPanel        YesButton, NoButton (back to the main menu); a banner panel
 //   Canvas/WeaponShopPanel, WeaponUpgradePanel (each with WeaponList), DailyRewardPanel,
 //          SpinWheelPanel, LevelSelectionPanel (StartButton shows the loading panel,
-//          BackButton), MoreGamePanel: stand-ins with a CloseButton until their own controllers
+//          BackButton)
+//   Canvas/MoreGamePanel, AdHighlyRecommented, MainMenuPanel/AdsPromotionIcon, IAPButton:
+//          the cross-promotion displays (scenes/PromotionPanels.h)
 //   Canvas/CashShopPanel    CashBundle01..03, FreeCashButton, BackButton
 //   Canvas/GoldShopPanel    FreeGoldButton, BackButton
 //   Canvas/EnergyShopPanel  BuyEnergyButton, FreeEnergyButton, BackButton
@@ -74,22 +76,4 @@ class ShowOnFirstFrame : public platform::Component {
   platform::Ref<platform::GameObject> target;
 
   void Start() override;
-};
-
-// Stands in for the controller of a panel whose own is still to be written (weapon shop and
-// upgrade, lucky draw, more games) so
-// that the menu's navigation works before it. Like a real controller it stops reacting while
-// disabled, as a currency shop does to the panel beneath: its panel's controls are then not
-// interactable. models is the weapon list the reward dialog hides and shows.
-class StandInPanel : public WeaponModelDisplay {
- public:
-  platform::Ref<platform::GameObject> models;
-  // How often it was enabled: a real controller's on-show step would run each time.
-  int enabledCount = 0;
-
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void hideWeaponMode() override;
-  void showWeaponMode() override;
 };

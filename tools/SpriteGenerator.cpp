@@ -594,6 +594,19 @@ void Paint(Canvas& c, std::string_view name) {
   } else if (name == "icon_new") {
     c.RoundRect(0, 0, w, h, h * 0.3f, kRed);
     c.Star(w * 0.5f, h * 0.52f, h * 0.36f, h * 0.16f, kWhite);
+  } else if (name == "icon_ad_tag") {
+    c.RoundRect(0, 0, w, h, h * 0.3f, kOrange);
+    c.RoundRect(2, 2, w - 2, h - 2, h * 0.26f, Hex(0xFFA726));
+  } else if (name.substr(0, 6) == "bling_") {
+    // The promotion badge's frames: a red dot whose sparkle swells and shrinks.
+    const int frame = std::stoi(std::string(name.substr(6)));
+    static constexpr float kSparkle[] = {0.22f, 0.3f, 0.36f, 0.3f};
+    const float sparkle = kSparkle[(frame - 1) % 4];
+    c.Circle(s * 0.5f, s * 0.5f, s * 0.44f, Hex(0xB71C1C));
+    c.Circle(s * 0.5f, s * 0.5f, s * 0.38f, kRed);
+    c.Star(s * 0.5f, s * 0.5f, s * sparkle, s * sparkle * 0.4f, frame == 3 ? kGold : kWhite);
+  } else if (name == "panel_game_item") {
+    Panel(c, Hex(0x3A4D58), Hex(0x2A3841), h * 0.2f, Hex(0x546E7A), 3);
   } else if (name == "crosshair") {
     const Rgba ink = Hex(0xFFFFFF, 0.9f);
     c.Line({s * 0.5f, s * 0.08f}, {s * 0.5f, s * 0.38f}, 3, ink);

@@ -19,7 +19,8 @@ void RegisterPlayerCommands(Console& console);   // player, weapons, weapon
 void RegisterKitCommands(Console& console);      // kit
 void RegisterMissionCommands(Console& console);  // mission
 void RegisterAdCommands(Console& console);       // ads journal, requests, callbacks, state, call
-// promotion more, highly, icon, cache, reload, apply, link, packages, remote
+// promotion more, highly, icon, cache, reload, apply, link, packages, remote, fixed, panel,
+// popup, icon shown, badge, banner
 void RegisterPromotionCommands(Console& console);
 void RegisterCombatCommands(Console& console);   // crosshair, autoshoot, indicators
 void RegisterMenuCommands(Console& console);     // menu, reward, tips, recorded sounds, application

@@ -6,7 +6,19 @@
 
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
+#include "frontend/AdHighlyRecommented.h"
+#include "frontend/AdsPromotionIcon.h"
+#include "frontend/BlingGif.h"
+#include "frontend/GameItem.h"
+#include "frontend/IAP.h"
+#include "frontend/MoreGameProtimotion.h"
+#include "frontend/MoreGamesControllerFull.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
 #include "services/PackageManager.h"
 #include "services/PromotionGameManager.h"
 #include "services/RemoteConfigManager.h"
@@ -164,6 +176,127 @@ Reply Remote(Console&, const Args&) {
                    {"more", manager->CrossPromotionConfigMore()}});
 }
 
+// The scene's one display of type T (hidden ones included).
+template <class T>
+T& Display(Console& console, const char* what) {
+  const std::vector<T*> found = console.GetEngine().FindObjectsOfType<T>(true);
+  if (found.empty()) {
+    throw ConsoleError(std::string("the scene has no ") + what);
+  }
+  return *found.front();
+}
+
+template <std::size_t N>
+json Pages(const std::array<PromotionStorePage, N>& pages) {
+  json list = json::array();
+  for (const PromotionStorePage& page : pages) {
+    list.push_back({{"package", page.packageId}, {"picture", page.picture}});
+  }
+  return list;
+}
+
+Reply Fixed(Console&, const Args&) {
+  const PromotionSettings& s = Manager().settings;
+  return JsonLine({{"tags",
+                    {{"moreGames", s.moreGamesSourceTag},
+                     {"fixedList", s.fixedListSourceTag},
+                     {"banner", s.bannerSourceTag}}},
+                   {"defaultGame", s.defaultGamePackageId},
+                   {"fixedList", Pages(s.fixedList)},
+                   {"banner", Pages(s.banner)}});
+}
+
+Reply Panel(Console& console, const Args&) {
+  const MoreGamesControllerFull& panel =
+      Display<MoreGamesControllerFull>(console, "more-games panel");
+  json entries = json::array();
+  for (const platform::Ref<GameItem>& ref : panel._moreGameList) {
+    const GameItem* item = ref.Get();
+    if (!item) {
+      continue;
+    }
+    entries.push_back(
+        {{"name", item->_name ? json(item->_name->text) : json(nullptr)},
+         {"description", item->_descripition ? json(item->_descripition->text) : json(nullptr)},
+         {"package", item->_url},
+         {"icon", item->_icon ? json(item->_icon->sprite.name) : json(nullptr)}});
+  }
+  json featured = json::array();
+  for (const MoreGameProtimotion* button :
+       console.GetEngine().FindObjectsOfType<MoreGameProtimotion>(true)) {
+    featured.push_back(button->index);
+  }
+  return JsonLine({{"open", panel.gameObject().ActiveInHierarchy()},
+                   {"filled", !panel._moreGameList.empty()},
+                   {"entries", entries},
+                   {"featured", featured}});
+}
+
+json PopupState(const AdHighlyRecommented& popup) {
+  json game = nullptr;
+  if (popup.adhrm) {
+    game = {{"name", popup.adhrm->gameName},
+            {"package", popup.adhrm->highlyGamePackageId},
+            {"picture", popup._recommentedImg ? popup._recommentedImg->texture.name : ""}};
+  }
+  const bool shown = popup._recommentedSonTrans && popup._recommentedSonTrans->ActiveInHierarchy();
+  const float scale =
+      popup._animationLayerTrans ? popup._animationLayerTrans->transform.LocalScale().x : 1.0f;
+  return {{"shown", shown},
+          {"game", game},
+          {"scale", scale},
+          {"pulsing", popup._animationTweener.IsActive()}};
+}
+
+Reply Popup(Console& console, const Args& args) {
+  AdHighlyRecommented& popup = Display<AdHighlyRecommented>(console, "recommended-game popup");
+  if (args.Has(0)) {
+    switch (args.Choice(0, {"check", "show", "hide", "open"})) {
+      case 0:
+        popup.CheckIsShowAdHighlyRecommented();
+        break;
+      case 1:
+        popup.ShowAdHighlyRecommented();
+        break;
+      case 2:
+        popup.HideAdHighlyRecommented();
+        break;
+      default:
+        popup.OnClickOpenBtn();
+        break;
+    }
+  }
+  return JsonLine(PopupState(popup));
+}
+
+Reply IconShown(Console& console, const Args&) {
+  const AdsPromotionIcon& icon = Display<AdsPromotionIcon>(console, "rotating promotion icon");
+  const bool shown = icon._iconImage && icon._iconImage->enabled();
+  return JsonLine(
+      {{"shown", shown},
+       {"game", icon._adsMessageItem ? json(icon._adsMessageItem->gameName) : json(nullptr)},
+       {"sprite", icon._iconImage ? icon._iconImage->sprite.name : ""},
+       {"tag", icon._image_Ads && icon._image_Ads->enabled()},
+       {"timing", icon._isStartTiming},
+       {"nextChange", icon._nextUpdateTime}});
+}
+
+Reply Badge(Console& console, const Args&) {
+  const BlingGif& badge = Display<BlingGif>(console, "promotion badge");
+  return JsonLine({{"on", badge._isBlingBling},
+                   {"shown", badge._blingImage && badge._blingImage->enabled()},
+                   {"frame", badge._gifIndex},
+                   {"sprite", badge._blingImage ? badge._blingImage->sprite.name : ""}});
+}
+
+Reply Banner(Console& console, const Args&) {
+  const IAP& banner = Display<IAP>(console, "banner button");
+  const platform::Image* image = banner.ad ? banner.ad->GetComponent<platform::Image>() : nullptr;
+  return JsonLine({{"index", banner.adIndex},
+                   {"sprite", image ? image->sprite.name : ""},
+                   {"delay", banner.delayTime}});
+}
+
 }  // namespace
 
 void RegisterPromotionCommands(Console& console) {
@@ -192,6 +325,20 @@ void RegisterPromotionCommands(Console& console) {
       [](Console& c, const Args&) {
         return Reply::Line(JsonList(c.GetEngine().Get<PackageManager>().InstalledBundles()));
       });
+  console.Register("promotion fixed", "",
+                   "the displays' source tags, default game and fixed store pages (product "
+                   "settings)",
+                   Fixed);
+  console.Register("promotion panel", "",
+                   "the more-games panel: whether open and filled, its entries, the featured "
+                   "buttons' indexes",
+                   Panel);
+  console.Register("promotion popup", "[check|show|hide|open]",
+                   "the recommended-game popup, after running that step of it", Popup);
+  console.Register("promotion icon shown", "",
+                   "what the menu's rotating icon shows and when it changes next", IconShown);
+  console.Register("promotion badge", "", "the rotating icon's blinking badge", Badge);
+  console.Register("promotion banner", "", "the banner button's picture on show", Banner);
   console.Register("promotion remote", "",
                    "the remote-configuration start-up's state and the two promotion values",
                    Remote);

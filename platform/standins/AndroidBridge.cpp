@@ -175,6 +175,8 @@ bool AndroidBridge::OpenURL(std::string_view address) {
   return true;
 }
 
+bool AndroidBridge::IsSourceTag(std::string_view tag) { return IsValidSourceTag(tag); }
+
 std::optional<std::string> AndroidBridge::StorePageLink(std::string_view storeAddress,
                                                         std::string_view packageId,
                                                         std::string_view sourceTag) {

@@ -120,6 +120,9 @@ class AndroidBridge : public System {
   }
   // Empty when OpenURL would accept the address, else why not.
   [[nodiscard]] static std::string AddressProblem(std::string_view address);
+  // Whether StorePageLink takes tag as a source tag: 1 to kMaxSourceTagLength letters, digits,
+  // '_', '-' or '.'.
+  [[nodiscard]] static bool IsSourceTag(std::string_view tag);
 
  private:
   void Record(CallKind kind, std::string text, std::string reason = {},

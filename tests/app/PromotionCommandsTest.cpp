@@ -108,6 +108,29 @@ TEST_F(PromotionCommandsTest, StoreLinksAndRemoteValues) {
   EXPECT_EQ(Run("store get HasDefaultRemoteConfig"), "1");
 }
 
+// The menu's displays as the console reads them, from the game's own start.
+TEST_F(PromotionCommandsTest, TheDisplaysAnswerWhatTheMenuShows) {
+  Run("store set int FIRSTTIME 1");
+  Run("advance seconds 0.6");
+  const json popup = RunJson("promotion popup");
+  EXPECT_EQ(popup["shown"], true);
+  EXPECT_EQ(popup["pulsing"], true);
+  EXPECT_NE(popup["game"]["package"], "com.tallowfen.quietridge");
+  EXPECT_EQ(RunJson("promotion icon shown")["game"], "Harbor Tug Rush");
+  EXPECT_EQ(RunJson("promotion badge")["on"], true);
+  EXPECT_EQ(RunJson("promotion panel")["filled"], false);
+
+  EXPECT_EQ(RunJson("promotion popup open")["shown"], false);
+  Run("advance frames 1");
+  const json panel = RunJson("promotion panel");
+  EXPECT_EQ(panel["open"], true);
+  ASSERT_EQ(panel["entries"].size(), 7u);
+  EXPECT_EQ(panel["entries"][0]["name"], "1.Harbor Tug Rush");
+  EXPECT_EQ(panel["featured"], (json{0, 1, 2, 3, 4}));
+  EXPECT_EQ(RunJson("promotion fixed")["tags"]["moreGames"], "quietridge_moregames");
+  EXPECT_EQ(RunJson("promotion banner")["index"], 0);
+}
+
 // Each case breaks one promotion file of a copy of the shipped assets.
 TEST(PromotionStartUpTest, BadProductSettingsOrPromotionContentStopStartUp) {
   namespace fs = std::filesystem;

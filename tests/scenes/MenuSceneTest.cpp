@@ -14,6 +14,7 @@
 #include "frontend/ReceiveRewardPlane.h"
 #include "frontend/SocialNetworks.h"
 #include "frontend/Tips.h"
+#include "frontend/WeaponModelDisplay.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"

@@ -323,8 +323,8 @@ TEST_F(PromotionGameManagerTest, WithoutADataFolderTheShippedTextsAreReadAndNoth
 
 TEST_F(PromotionGameManagerTest, StorePagesOpenOnlyInTheStoresOwnForm) {
   ShipTwoGames();
-  WriteFile(assets / "product.json",
-            R"({"packageId": "com.studio.self", "storeAddress": "https://store.test/apps"})");
+  WriteFile(assets / "product.json", ProductText("com.studio.self", "https://store.test/apps"));
+  ShipCrossPromotionPictures(assets.path());
   PromotionGameManager& manager = StartManager();
   auto& bridge = engine->Get<platform::AndroidBridge>();
   EXPECT_EQ(manager.StorePageLink("com.studio.Alpha", "more"),

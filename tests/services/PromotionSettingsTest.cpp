@@ -2,7 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "support/PromotionFixture.h"
+
 namespace {
+
+using nlohmann::json;
+
+// head with a valid crossPromotion block added.
+std::string WithCrossPromotion(std::string_view head) {
+  json document = json::parse(head);
+  document["crossPromotion"] = promotiontest::CrossPromotionBlock();
+  return document.dump();
+}
 
 TEST(PromotionSettingsTest, TheProductSettingsAreCheckedAtLoad) {
   struct Case {
@@ -12,7 +25,8 @@ TEST(PromotionSettingsTest, TheProductSettingsAreCheckedAtLoad) {
   };
   const Case cases[] = {
       {"valid",
-       R"({"packageId": "com.studio.game", "storeAddress": "https://store.test/apps/details"})",
+       WithCrossPromotion(
+           R"({"packageId": "com.studio.game", "storeAddress": "https://store.test/apps/details"})"),
        ""},
       {"bad package", R"({"packageId": "com.studio.", "storeAddress": "https://store.test/a"})",
        "product.json: /packageId: package identifier has an empty segment"},
@@ -31,6 +45,8 @@ TEST(PromotionSettingsTest, TheProductSettingsAreCheckedAtLoad) {
       {"unknown key",
        R"({"packageId": "com.a.b", "storeAddress": "https://store.test/a", "extra": 1})",
        "product.json: unknown field \"extra\""},
+      {"no cross-promotion", R"({"packageId": "com.a.b", "storeAddress": "https://store.test/a"})",
+       "product.json: field \"crossPromotion\" is required"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,6 +60,79 @@ TEST(PromotionSettingsTest, TheProductSettingsAreCheckedAtLoad) {
       EXPECT_EQ(settings.error->Message(), c.error);
     }
   }
+}
+
+// Each case changes one thing of a valid block; what the displays link to must be a store page
+// of another game, tagged in the form the bridge takes.
+TEST(PromotionSettingsTest, TheDisplaysStorePagesAndTagsAreCheckedAtLoad) {
+  struct Case {
+    const char* name;
+    json::json_pointer at;
+    json value;
+    std::string error;  // after "product.json: "; empty: loads
+  };
+  const Case cases[] = {
+      {"valid", json::json_pointer("/crossPromotion/defaultGame"), "com.studio.default", ""},
+      {"tag with a query", json::json_pointer("/crossPromotion/sourceTags/banner"), "a&b=c",
+       "/crossPromotion/sourceTags/banner: a source tag is 1 to 64 letters, digits, '_', '-' or "
+       "'.'"},
+      {"empty tag", json::json_pointer("/crossPromotion/sourceTags/moreGames"), "",
+       "/crossPromotion/sourceTags/moreGames: a source tag is 1 to 64 letters, digits, '_', '-' "
+       "or '.'"},
+      {"default is this game", json::json_pointer("/crossPromotion/defaultGame"), "com.studio.game",
+       "/crossPromotion/defaultGame: is this game's own package identifier"},
+      {"bad package in the list", json::json_pointer("/crossPromotion/fixedList/2/package"),
+       "javascript:alert(1)", "/crossPromotion/fixedList/2/package: "},
+      {"picture with a path", json::json_pointer("/crossPromotion/banner/1/picture"),
+       "../../product.json", "/crossPromotion/banner/1/picture: "},
+      {"four fixed pages", json::json_pointer("/crossPromotion/fixedList"),
+       json::array({{{"package", "com.a.b"}, {"picture", "a.png"}}}),
+       "/crossPromotion/fixedList: must list exactly 5 store pages"},
+      {"page with another key", json::json_pointer("/crossPromotion/banner/0/url"), "https://x",
+       "/crossPromotion/banner/0: unknown field \"url\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json document = {{"packageId", "com.studio.game"},
+                     {"storeAddress", "https://store.test/apps/details"},
+                     {"crossPromotion", promotiontest::CrossPromotionBlock()}};
+    document[c.at] = c.value;
+    const auto settings = PromotionSettings::Parse(document.dump(), "product.json");
+    if (c.error.empty()) {
+      ASSERT_TRUE(settings) << settings.error->Message();
+      const PromotionSettings& s = *settings.value;
+      EXPECT_EQ(s.defaultGamePackageId, "com.studio.default");
+      EXPECT_EQ(s.moreGamesSourceTag, "more_tag");
+      EXPECT_EQ(s.fixedListSourceTag, "fixed_tag");
+      EXPECT_EQ(s.bannerSourceTag, "banner_tag");
+      EXPECT_EQ(s.fixedList[4].packageId, "com.studio.fixed4");
+      EXPECT_EQ(s.fixedList[4].picture, "fixed4.png");
+      EXPECT_EQ(s.banner[3].packageId, "com.studio.banner3");
+    } else {
+      ASSERT_FALSE(settings);
+      EXPECT_EQ(settings.error->Message().rfind("product.json: " + c.error, 0), 0u)
+          << settings.error->Message();
+    }
+  }
+}
+
+// Load also finds every picture the fixed lists name among the shipped ones.
+TEST(PromotionSettingsTest, AFixedPagesPictureMustBeShipped) {
+  testsupport::TestFolder assets("sniper-product-settings");
+  json document = {{"packageId", "com.studio.game"},
+                   {"storeAddress", "https://store.test/apps/details"},
+                   {"crossPromotion", promotiontest::CrossPromotionBlock()}};
+  promotiontest::WriteFile(assets / "product.json", document.dump());
+  promotiontest::ShipCrossPromotionPictures(assets.path());
+  ASSERT_TRUE(PromotionSettings::Load(assets.path()));
+
+  std::filesystem::remove(assets / "promotion" / "HighlyPromotionIcon" / "banner2.png");
+  const auto missing = PromotionSettings::Load(assets.path());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error->entry, "/crossPromotion/banner/2");
+  EXPECT_EQ(missing.error->rule,
+            "field \"picture\" names \"banner2.png\", which is not shipped in "
+            "HighlyPromotionIcon/");
 }
 
 }  // namespace

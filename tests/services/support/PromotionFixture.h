@@ -91,6 +91,45 @@ inline std::string HighlyText(const std::vector<MoreGame>& games) {
   return nlohmann::json{{"AdContent", list}}.dump();
 }
 
+// A valid "crossPromotion" block of product.json: tags more_tag, fixed_tag and banner_tag, the
+// default game com.studio.default, fixed pages com.studio.fixed<i> with fixed<i>.png and
+// banner pages com.studio.banner<i> with banner<i>.png.
+inline nlohmann::json CrossPromotionBlock() {
+  nlohmann::json fixed = nlohmann::json::array();
+  for (int i = 0; i < 5; ++i) {
+    fixed.push_back({{"package", "com.studio.fixed" + std::to_string(i)},
+                     {"picture", "fixed" + std::to_string(i) + ".png"}});
+  }
+  nlohmann::json banner = nlohmann::json::array();
+  for (int i = 0; i < 4; ++i) {
+    banner.push_back({{"package", "com.studio.banner" + std::to_string(i)},
+                      {"picture", "banner" + std::to_string(i) + ".png"}});
+  }
+  return {{"sourceTags",
+           {{"moreGames", "more_tag"}, {"fixedList", "fixed_tag"}, {"banner", "banner_tag"}}},
+          {"defaultGame", "com.studio.default"},
+          {"fixedList", fixed},
+          {"banner", banner}};
+}
+
+// A product.json text for self with store as its store address and a valid block.
+inline std::string ProductText(const std::string& self, const std::string& store) {
+  return nlohmann::json{
+      {"packageId", self}, {"storeAddress", store}, {"crossPromotion", CrossPromotionBlock()}}
+      .dump();
+}
+
+// The pictures CrossPromotionBlock names, shipped under assets.
+inline void ShipCrossPromotionPictures(const fs::path& assets) {
+  for (int i = 0; i < 5; ++i) {
+    WritePng(assets / "promotion" / "CommonPromotionIcon" / ("fixed" + std::to_string(i) + ".png"));
+  }
+  for (int i = 0; i < 4; ++i) {
+    WritePng(assets / "promotion" / "HighlyPromotionIcon" / ("banner" + std::to_string(i) + ".png"),
+             8, 4);
+  }
+}
+
 template <class Info>
 std::vector<std::string> Names(const std::vector<Info>& list) {
   std::vector<std::string> names;

@@ -1,0 +1,32 @@
+#include "frontend/MoreGameProtimotion.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventTriggerListener.h"
+#include "services/PromotionGameManager.h"
+
+void MoreGameProtimotion::Awake() {
+  if (!_unlockLimitBtn) {
+    _unlockLimitBtn = gameObject().GetComponent<platform::Button>();
+  }
+  if (_unlockLimitBtn) {
+    EventTriggerListener::OnClickAddListener(*_unlockLimitBtn,
+                                             [ref = platform::Ref<MoreGameProtimotion>(*this)] {
+                                               if (MoreGameProtimotion* button = ref.Get()) {
+                                                 button->OnClickBuyBtn();
+                                               }
+                                             });
+  }
+}
+
+void MoreGameProtimotion::OnClickBuyBtn() {
+  const PromotionGameManager* manager = PromotionGameManager::instance.Get();
+  if (!manager || index < 0 ||
+      static_cast<std::size_t>(index) >= PromotionSettings::kFixedListSize) {
+    return;
+  }
+  const PromotionSettings& settings = manager->settings;
+  manager->OpenStorePage(settings.fixedList[static_cast<std::size_t>(index)].packageId,
+                         settings.fixedListSourceTag);
+}
