@@ -115,6 +115,9 @@ TEST_F(LevelRoad, ANewPlayerWinsLevelOneAndComesBackToLevelTwoSelected) {
 TEST_F(LevelRoad, ThePointerAloneWalksTheRoadAndTheCalendar) {
   Run("advance seconds 1");
   PointerClick("Canvas/FirstTimePanel/CollectButton");
+  // The first menu visit recommends a game over everything; a player closes it first.
+  ASSERT_EQ(Run("active Canvas/AdHighlyRecommented/RecommentedSonTrans"), "true");
+  PointerClick("Canvas/AdHighlyRecommented/RecommentedSonTrans/AnimationLayerTrans/Button_Close");
   PointerClick("Canvas/MainMenuPanel/PlayButton");
   PointerClick("Canvas/LevelSelectionPanel/LevelScrollView/Content/Page0/Level01");
   const int energy = StoreInt("QvShootEngeryNum");
