@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,7 +16,9 @@
 #include "app/lib/Assets.h"
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/SpriteLibrary.h"
 #include "scenes/FiringRange.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MissionScene.h"
@@ -46,6 +49,27 @@ bool MayBeSilent(std::string_view line) {
   return words.empty() || words[0] == "expect" || words[0] == "quit";
 }
 
+// The shipped content is read and checked once, on an engine of its own; every input's engine
+// gets its own sprite and clip tables (engine state) and shares the scenes' content, which
+// nothing changes. Reading it all again for each input kept the target to a few inputs a second.
+std::shared_ptr<const GameContent> SharedContent(platform::Engine& engine) {
+  static const std::shared_ptr<const GameContent> content = [] {
+    platform::EngineConfig config;
+    config.assetsFolder = SNIPER_ASSETS_DIR;
+    platform::Engine scratch(std::move(config));
+    std::shared_ptr<const GameContent> loaded;
+    if (app::LoadAssets(scratch, loaded)) Fail("", "the shipped assets do not load", "");
+    return loaded;
+  }();
+  const std::filesystem::path& folder = engine.GetApplication().assetsPath;
+  if (engine.Get<platform::SpriteLibrary>().Load(folder) ||
+      engine.Get<platform::Audio>().Load(folder)) {
+    Fail("", "the shipped sprites or clips do not load", "");
+  }
+  engine.GetApplication().identifier = content->product.packageId;
+  return content;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app::Console console(engine, 1.0f / 60.0f);
   console.SetFrameLimit(kFrameLimit);
   app::RegisterBuiltInCommands(console);
-  std::shared_ptr<const GameContent> content;
-  if (app::LoadAssets(engine, content)) Fail("", "the shipped assets do not load", "");
+  std::shared_ptr<const GameContent> content = SharedContent(engine);
   RegisterMissionScene(engine.GetScenes(), content);
   RegisterMenuScenes(engine.GetScenes(), content);
   RegisterFiringRange(engine.GetScenes(), std::move(content));
