@@ -81,8 +81,8 @@ float BotBrain::HeadDegrees(const Sighting& seen, float fieldOfView) {
 
 bool BotBrain::HeadWithinReach(const Sighting& seen, float fieldOfView) const {
   const float head = HeadDegrees(seen, fieldOfView);
-  return seen.headClear && narrowestView_ <= kScopeFieldOfView && head >= kSmallestHead &&
-         head >= skill_.aimNoise * kHeadMargin;
+  const float spread = narrowestView_ <= kScopeFieldOfView ? kScopeSpread : kOpenSightSpread;
+  return seen.headClear && head >= spread * kHeadShare && head >= skill_.aimNoise * kHeadMargin;
 }
 
 bool BotBrain::LooksAlive(const Sighting& seen) {
@@ -164,8 +164,8 @@ Controls BotBrain::Think(const View& view, float dt) {
   if (pressedZoom_ && sinceZoom_ >= kZoomSettleSeconds) {
     pressedZoom_ = false;
     if (!Zoomed(view) && zoomSteps_ > 0) {
-      // That press went round to no zoom: the weapon has one step fewer.
-      maxZoomSteps_ = std::max(1, zoomSteps_ - 1);
+      // That press went round to no zoom (or a weapon without one did not zoom at all).
+      maxZoomSteps_ = zoomSteps_ - 1;
       zoomSteps_ = 0;
     }
   }
@@ -202,8 +202,12 @@ Controls BotBrain::Think(const View& view, float dt) {
   }
   const bool switching = switches_ == 1 && sinceSwitch_ < kSwitchSeconds;
 
+  fullestMagazine_ = std::max(fullestMagazine_, view.magazine);
   const bool empty = view.magazine == 0 && view.reserve > 0;
-  if (empty && sinceReload_ >= kReloadCooldown) {
+  // Between fights a low magazine is topped up, so a fight does not stop for it.
+  const bool idleLow = sinceTarget_ >= kIdleReloadAfter && view.reserve > 0 && view.magazine >= 0 &&
+                       static_cast<float>(view.magazine) < kReloadBelow * fullestMagazine_;
+  if ((empty || idleLow) && sinceReload_ >= kReloadCooldown) {
     controls.reload = true;
     sinceReload_ = 0.0f;
   }

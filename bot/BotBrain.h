@@ -43,13 +43,19 @@ class BotBrain {
   static constexpr float kRepressSeconds = 0.1f;
   static constexpr float kZoomSettleSeconds = 0.35f;
   static constexpr float kTapCooldownSeconds = 1.0f;
-  // The head is worth aiming at while its apparent radius exceeds the aim's error by this much.
-  static constexpr float kHeadMargin = 1.5f;
-  // The smallest head, degrees of radius, it ever aims at: below, a shot's own spread misses it.
-  static constexpr float kSmallestHead = 0.06f;
-  // Only a weapon whose zoom narrows the view below this (a scope) is steady enough for heads;
-  // an open sight's spread is wider than a head at range.
+  // How far a shot strays (degrees of radius, zoomed and crouched), as a player learns it of a
+  // weapon with a scope (its zoom narrows the view below kScopeFieldOfView) and of one with an
+  // open sight. Until it has zoomed it takes the open sight's.
   static constexpr float kScopeFieldOfView = 30.0f;
+  static constexpr float kScopeSpread = 0.06f;
+  static constexpr float kOpenSightSpread = 0.45f;
+  // The head (four times the damage) pays once its radius is half the shot's spread.
+  static constexpr float kHeadShare = 0.5f;
+  // The head is worth aiming at only while its radius also exceeds the aim's error this much.
+  static constexpr float kHeadMargin = 1.5f;
+  // With no target in view it reloads a magazine below this share of the fullest it has seen.
+  static constexpr float kReloadBelow = 0.5f;
+  static constexpr float kIdleReloadAfter = 0.5f;
   // Crouched, a shot strays less; when crouching hides the target it stands for this long.
   static constexpr float kStandSeconds = 3.0f;
   static constexpr float kLostWhileCrouched = 0.3f;
@@ -120,6 +126,7 @@ class BotBrain {
   float lookScale_ = 1.0f;
   float widestView_ = 0.0f;
   float narrowestView_ = 180.0f;
+  int fullestMagazine_ = 0;
   float standLeft_ = 0.0f;
   int lastHealth_ = -1;
   int lastMagazine_ = -1;

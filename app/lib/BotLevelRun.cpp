@@ -45,13 +45,21 @@ BotRunRecord PlayLevelRun(const LevelRunRequest& request) {
   if (runner.StartupError()) {
     return record;
   }
-  // A save with the level open; a fresh store carries the catalogue's default weapons.
-  ArchiveData& archive = ArchiveData::GetInstance();
-  archive.SetUnlockLevel(std::max(archive.GetUnlockLevel(), request.level));
-  if (runner.GetConsole().Execute("mission start " + std::to_string(request.level)).IsError()) {
+  // A fresh store carries the catalogue's default weapons.
+  if (!StartMissionWithBot(runner, request.level, request.seed, request.skill)) {
     return record;
   }
   return PlayMissionWithBot(runner, request.level, request.seed, request.skill);
+}
+
+bool StartMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t seed, BotSkill skill) {
+  ArchiveData& archive = ArchiveData::GetInstance();
+  archive.SetUnlockLevel(std::max(archive.GetUnlockLevel(), level));
+  if (runner.GetConsole().Execute("mission start " + std::to_string(level)).IsError()) {
+    return false;
+  }
+  bot::AttachBot(runner.GetEngine(), ToBotSkill(skill), seed);
+  return true;
 }
 
 BotRunRecord PlayMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t seed,
@@ -65,8 +73,12 @@ BotRunRecord PlayMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t
   record.timeGoal = mission.timeGoal ? mission.targetTime : 0.0;
   platform::Engine& engine = runner.GetEngine();
   Console& console = runner.GetConsole();
-  bot::BotPlayer& player = bot::AttachBot(engine, ToBotSkill(skill), seed);
-  const platform::Ref<bot::BotPlayer> bot(&player);
+  // The bot StartMissionWithBot put on, or a new one.
+  bot::BotPlayer* found = bot::FindBot(engine);
+  if (!found || found->skill != ToBotSkill(skill) || found->seed != seed) {
+    found = &bot::AttachBot(engine, ToBotSkill(skill), seed);
+  }
+  const platform::Ref<bot::BotPlayer> bot(found);
   const double start = engine.GetTime().time;
   const double cap = start + record.timeLimit + kStuckMargin;
   std::optional<double> decided;  // when the display first showed the end
