@@ -55,6 +55,8 @@ const char* BotBrain::DoingName() const {
       return "reload";
     case Doing::Cover:
       return "cover";
+    case Doing::Grenade:
+      return "grenade";
   }
   return "scan";
 }
@@ -79,10 +81,11 @@ float BotBrain::HeadDegrees(const Sighting& seen, float fieldOfView) {
   return ShareToDegrees(seen.headRadius, fieldOfView);
 }
 
-bool BotBrain::HeadWithinReach(const Sighting& seen, float fieldOfView) const {
+bool BotBrain::HeadWithinReach(const Sighting& seen, float fieldOfView, bool wantHeadShots) const {
   const float head = HeadDegrees(seen, fieldOfView);
   const float spread = narrowestView_ <= kScopeFieldOfView ? kScopeSpread : kOpenSightSpread;
-  return seen.headClear && head >= spread * kHeadShare && head >= skill_.aimNoise * kHeadMargin;
+  const float smallest = wantHeadShots ? kSmallestHead : spread * kHeadShare;
+  return seen.headClear && head >= smallest && head >= skill_.aimNoise * kHeadMargin;
 }
 
 bool BotBrain::LooksAlive(const Sighting& seen) {
@@ -104,6 +107,64 @@ int BotBrain::PickTarget(const View& view) const {
     }
   }
   return best;
+}
+
+std::optional<glm::vec2> BotBrain::GroupFor(const View& view) {
+  if (view.grenades <= 0) {
+    return std::nullopt;
+  }
+  glm::vec2 sum{0.0f};
+  int count = 0;
+  for (const Sighting& seen : view.enemies) {
+    if (LooksAlive(seen) && seen.bodyClear && seen.height >= kGrenadeNear) {
+      sum += seen.body;
+      ++count;
+    }
+  }
+  if (count < kGroupSize) {
+    return std::nullopt;
+  }
+  const glm::vec2 middle = sum / static_cast<float>(count);
+  int close = 0;
+  for (const Sighting& seen : view.enemies) {
+    if (LooksAlive(seen) && seen.bodyClear && seen.height >= kGrenadeNear &&
+        glm::distance(seen.body, middle) <= kGroupRadius) {
+      ++close;
+    }
+  }
+  return close >= kGroupSize ? std::optional<glm::vec2>(middle) : std::nullopt;
+}
+
+bool BotBrain::Throw(const View& view, float dt, Controls& controls) {
+  if (grenadeStep_ == 0) {
+    const std::optional<glm::vec2> group = GroupFor(view);
+    if (!group || reactionLeft_ > 0.0f) {
+      return false;
+    }
+    controls.selectGrenade = true;
+    grenadeStep_ = 1;
+    sinceGrenadeStep_ = 0.0f;
+  }
+  sinceGrenadeStep_ += dt;
+  doing_ = Doing::Grenade;
+  if (const std::optional<glm::vec2> group = GroupFor(view)) {
+    const glm::vec2 error =
+        AngleTo(*group, view.fieldOfView, view.aspect) - glm::vec2(0.0f, kGrenadeLob);
+    controls.look = ToLook(LimitTurn(error * kAimGain, dt, view.fieldOfView));
+  }
+  if (sinceGrenadeStep_ < kGrenadeStepSeconds) {
+    return true;
+  }
+  if (grenadeStep_ == 1) {
+    controls.fire = true;
+    grenadeStep_ = 2;
+    sinceGrenadeStep_ = 0.0f;
+    return true;
+  }
+  // Thrown: the carried weapon again.
+  controls.switchWeapon = true;
+  grenadeStep_ = 0;
+  return true;
 }
 
 void BotBrain::DrawNoise() {
@@ -190,6 +251,10 @@ Controls BotBrain::Think(const View& view, float dt) {
     settled_ = 0.0f;
   }
   lastMagazine_ = view.magazine;
+  if (lastKills_ >= 0 && view.kills > lastKills_ && lastShotAtHead_ && sinceFire_ <= kKillWindow) {
+    ++headShotKills_;
+  }
+  lastKills_ = view.kills;
 
   sinceSwitch_ += dt;
   // One try for the scoped rifle; if the other weapon is no rifle either, it keeps this one.
@@ -262,7 +327,15 @@ Controls BotBrain::Think(const View& view, float dt) {
     return controls;
   }
   doing_ = empty ? Doing::Reload : Doing::Aim;
-  aimHead_ = (headPreferred_ && HeadWithinReach(seen, view.fieldOfView)) || !seen.bodyClear;
+  if (Throw(view, dt, controls)) {
+    lastLook_ = controls.look;
+    return controls;
+  }
+  // An open sight's spread makes a far head a waste of rounds, objective or not.
+  const bool wantHeadShots =
+      headShotKills_ < view.headShotGoal && narrowestView_ <= kScopeFieldOfView;
+  aimHead_ =
+      (headPreferred_ && HeadWithinReach(seen, view.fieldOfView, wantHeadShots)) || !seen.bodyClear;
   const glm::vec2 point = aimHead_ ? seen.head : seen.body;
   const glm::vec2 error = AngleTo(point, view.fieldOfView, view.aspect) + noise_;
   controls.look = ToLook(LimitTurn(error * kAimGain, dt, view.fieldOfView));
@@ -284,6 +357,7 @@ Controls BotBrain::Think(const View& view, float dt) {
       view.magazine != 0 && !view.autoShootOn && sinceFire_ >= kRepressSeconds) {
     controls.fire = true;
     sinceFire_ = 0.0f;
+    lastShotAtHead_ = aimHead_;
   }
   lastLook_ = controls.look;
   return controls;

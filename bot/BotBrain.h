@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <glm/vec2.hpp>
 
@@ -16,10 +17,11 @@ struct Controls {
   bool fire = false;     // tap
   bool zoom = false;     // tap: one zoom step (the last step goes back to no zoom)
   bool reload = false;   // tap
-  bool switchWeapon = false;  // tap: the other carried weapon
-  bool crouch = false;        // hold
-  bool healthKit = false;     // tap of the display's health-kit button
-  bool autoShoot = false;     // tap of the display's auto-shoot button
+  bool switchWeapon = false;   // tap: the other carried weapon
+  bool selectGrenade = false;  // tap: the grenade in hand
+  bool crouch = false;         // hold
+  bool healthKit = false;      // tap of the display's health-kit button
+  bool autoShoot = false;      // tap of the display's auto-shoot button
 };
 
 // The bot's decisions, from what it sees alone: it scans, picks a figure, waits its reaction
@@ -30,7 +32,7 @@ struct Controls {
 // repeats.
 class BotBrain {
  public:
-  enum class Doing { Scan, React, Aim, Reload, Cover };
+  enum class Doing { Scan, React, Aim, Reload, Cover, Grenade };
 
   // Above this share of the screen's height a figure needs no zoom.
   static constexpr float kZoomBelowHeight = 0.25f;
@@ -51,6 +53,19 @@ class BotBrain {
   static constexpr float kOpenSightSpread = 0.45f;
   // The head (four times the damage) pays once its radius is half the shot's spread.
   static constexpr float kHeadShare = 0.5f;
+  // The smallest head, degrees of radius, it aims at for a head-shot objective.
+  static constexpr float kSmallestHead = 0.06f;
+  // A grenade goes at a group: this many live figures whose bodies lie within kGroupRadius
+  // (a share of the screen) of their middle, near enough (height) for a throw.
+  static constexpr int kGroupSize = 3;
+  static constexpr float kGroupRadius = 0.08f;
+  static constexpr float kGrenadeNear = 0.12f;
+  // The throw goes this many degrees over the group's middle, and each step (grenade in hand,
+  // thrown, weapon back) waits this long.
+  static constexpr float kGrenadeLob = 6.0f;
+  static constexpr float kGrenadeStepSeconds = 0.8f;
+  // A kill this soon after a shot is that shot's.
+  static constexpr float kKillWindow = 0.6f;
   // The head is worth aiming at only while its radius also exceeds the aim's error this much.
   static constexpr float kHeadMargin = 1.5f;
   // With no target in view it reloads a magazine below this share of the fullest it has seen.
@@ -75,6 +90,8 @@ class BotBrain {
   // The figure it aims at, or none.
   [[nodiscard]] const platform::Ref<platform::Transform>& Target() const { return target_; }
   [[nodiscard]] bool AimsAtHead() const { return aimHead_; }
+  // Kills it takes for head shots: the kill counter rising just after a shot at a head.
+  [[nodiscard]] int HeadShotKills() const { return headShotKills_; }
   // How far the view turns per unit of look delta, as the bot has measured it.
   [[nodiscard]] float LookScale() const { return lookScale_; }
 
@@ -84,13 +101,17 @@ class BotBrain {
   [[nodiscard]] glm::vec2 LimitTurn(glm::vec2 wanted, float dt, float fieldOfView) const;
   // The apparent radius of a head, degrees.
   [[nodiscard]] static float HeadDegrees(const Sighting& seen, float fieldOfView);
-  // Whether a figure is worth the head rather than the body, before the preference.
-  [[nodiscard]] bool HeadWithinReach(const Sighting& seen, float fieldOfView) const;
+  // Whether a figure is worth the head rather than the body, before the preference; a level
+  // asking for more head shots than it has makes any hittable head worth it.
+  [[nodiscard]] bool HeadWithinReach(const Sighting& seen, float fieldOfView,
+                                     bool wantHeadShots = false) const;
   // Whether a figure is alive as seen: its plate shows, or it stands.
   [[nodiscard]] static bool LooksAlive(const Sighting& seen);
   // The figure to go for: the current target while it shows, else the biggest live one
   // (nearest, most dangerous); -1 when none.
   [[nodiscard]] int PickTarget(const View& view) const;
+  // The middle (viewport) of a group worth a grenade, or none.
+  [[nodiscard]] static std::optional<glm::vec2> GroupFor(const View& view);
   // Whether a figure of this apparent height wants more zoom.
   [[nodiscard]] static bool WantsZoom(const Sighting& seen) {
     return seen.height < kZoomBelowHeight;
@@ -103,6 +124,8 @@ class BotBrain {
     return view.fieldOfView < widestView_ * 0.95f;
   }
   [[nodiscard]] glm::vec2 Scan(const View& view, float dt);
+  // Runs a throw once begun: true while it holds the controls.
+  bool Throw(const View& view, float dt, Controls& controls);
   [[nodiscard]] glm::vec2 ToLook(glm::vec2 turn) const { return turn / lookScale_; }
 
   SkillValues skill_;
@@ -137,6 +160,11 @@ class BotBrain {
   bool haveScanYaw_ = false;
   float scanDirection_ = 1.0f;
   bool crouching_ = false;
+  int grenadeStep_ = 0;  // 0 none, 1 grenade in hand, 2 thrown
+  float sinceGrenadeStep_ = 0.0f;
+  bool lastShotAtHead_ = false;
+  int lastKills_ = -1;
+  int headShotKills_ = 0;
   int switches_ = 0;  // weapon switches asked for
   float sinceSwitch_ = 10.0f;
 };

@@ -100,9 +100,15 @@ void BotEyes::Look(platform::Engine& engine, View& view) {
   view.grenades = ParseLeadingNumber(TextOf(mission->grenadeAmountText));
   view.autoShootOn = mission->autoshoot_Img && mission->autoshoot_Img->gameObject().ActiveSelf();
   view.scopeShown = mission->scopeImage && mission->scopeImage->gameObject().ActiveInHierarchy();
-  view.headShotObjective =
-      TextOf(mission->secondObjectiveText).find(kHeadShotWord) != std::string::npos ||
-      TextOf(mission->thirdObjectiveText).find(kHeadShotWord) != std::string::npos;
+  view.headShotObjective = false;
+  view.headShotGoal = 0;
+  for (const auto* line : {&mission->secondObjectiveText, &mission->thirdObjectiveText}) {
+    const std::string text = TextOf(*line);
+    if (text.find(kHeadShotWord) != std::string::npos) {
+      view.headShotObjective = true;
+      view.headShotGoal = std::max(0, ParseLeadingNumber(text));
+    }
+  }
   view.won = Shows(mission->levelCompletePanel);
   view.lost = Shows(mission->levelFailPanel);
   view.stars = static_cast<int>(Shows(mission->star_1)) + static_cast<int>(Shows(mission->star_2)) +

@@ -25,10 +25,33 @@ void TapOnScreen(platform::Engine& engine, const char* path) {
 
 }  // namespace
 
+void BotLookFeed::Hold(glm::vec2 look) {
+  look_ = look;
+  holding_ = true;
+  lettingGo_ = false;
+}
+
+void BotLookFeed::LetGo() {
+  look_ = glm::vec2(0.0f);
+  lettingGo_ = holding_;
+  holding_ = false;
+}
+
+void BotLookFeed::BeginFrame() {
+  if (!holding_ && !lettingGo_) {
+    return;
+  }
+  platform::TouchControls& touch = GetEngine().Get<platform::TouchControls>();
+  touch.SetAxis(BotHands::kLookX, look_.x);
+  touch.SetAxis(BotHands::kLookY, look_.y);
+  lettingGo_ = false;
+}
+
 void BotHands::Apply(const Controls& controls, platform::TouchControls& touch,
                      platform::Engine& engine) {
   touch.SetAxis(kLookX, controls.look.x);
   touch.SetAxis(kLookY, controls.look.y);
+  engine.Get<BotLookFeed>().Hold(controls.look);
   if (controls.fire) {
     Tap(touch, kFire);
   }
@@ -40,6 +63,9 @@ void BotHands::Apply(const Controls& controls, platform::TouchControls& touch,
   }
   if (controls.switchWeapon) {
     Tap(touch, kSwitchWeapon);
+  }
+  if (controls.selectGrenade) {
+    Tap(touch, kSelectGrenade);
   }
   if (controls.crouch != crouching_) {
     if (controls.crouch) {
@@ -60,6 +86,9 @@ void BotHands::Apply(const Controls& controls, platform::TouchControls& touch,
 void BotHands::Release(platform::TouchControls& touch) {
   touch.SetAxis(kLookX, 0.0f);
   touch.SetAxis(kLookY, 0.0f);
+  if (BotLookFeed* feed = touch.GetEngine().Find<BotLookFeed>()) {
+    feed->LetGo();
+  }
   if (crouching_) {
     touch.Release(kCrouch);
     crouching_ = false;

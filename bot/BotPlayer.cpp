@@ -25,7 +25,9 @@ void BotPlayer::OnDisable() { hands_.Release(GetEngine().Get<platform::TouchCont
 
 void BotPlayer::Count() {
   sinceShot_ += GetEngine().GetTime().deltaTime;
-  if (lastMagazine_ >= 0 && view_.magazine >= 0 && view_.magazine < lastMagazine_) {
+  // A bigger drop is a change of weapon, not shots.
+  if (lastMagazine_ >= 0 && view_.magazine >= 0 && view_.magazine < lastMagazine_ &&
+      lastMagazine_ - view_.magazine <= kMostShotsPerFrame) {
     const int shots = lastMagazine_ - view_.magazine;
     shotsFired_ += shots;
     unansweredShots_ += shots;

@@ -25,6 +25,7 @@ class BotPlayer : public platform::Component {
   static constexpr const char* kObjectName = "Bot";
   // A hit counts for a shot seen this long before it.
   static constexpr float kHitWindow = 0.6f;
+  static constexpr int kMostShotsPerFrame = 3;
 
   Skill skill = Skill::Expert;
   std::uint64_t seed = 1;

@@ -47,6 +47,7 @@ struct View {
   float damageArrowAngle = 0.0f;  // degrees of the last one's turn: 0 right, 90 up
   bool autoShootOn = false;
   bool headShotObjective = false;  // an objective line asks for head shots
+  int headShotGoal = 0;            // how many it asks for
   bool won = false;                // the complete panel shows
   bool lost = false;               // the fail panel shows
   int stars = 0;                   // stars on the complete panel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -363,6 +364,51 @@ TEST_F(BotBrainTest, FiresOnlyOnceSettledAndNeverOnAnEmptyMagazineOrWithAutoShoo
       shots += brain.Think(view, kFrame).fire ? 1 : 0;
     }
     EXPECT_EQ(shots > 0, c.fires) << c.what;
+  }
+}
+
+TEST_F(BotBrainTest, AGrenadeGoesOnlyAtANearGroupAndTheWeaponComesBack) {
+  struct Case {
+    const char* what;
+    int grenades;
+    float spacing;  // degrees between the figures
+    float height;
+    bool throws;
+  };
+  const Case cases[] = {
+      {"a near group", 2, 1.0f, 0.3f, true},
+      {"no grenades", 0, 1.0f, 0.3f, false},
+      {"spread out", 2, 15.0f, 0.3f, false},
+      {"too far", 2, 0.3f, 0.05f, false},
+  };
+  for (const Case& c : cases) {
+    BotBrain brain(ValuesOf(Skill::Expert), 1);
+    View view = MissionView();
+    view.grenades = c.grenades;
+    for (int i = 0; i < 3; ++i) {
+      view.enemies.push_back(
+          FigureAt(Figure("Rebel"), {c.spacing * static_cast<float>(i - 1), 0.0f}, c.height));
+    }
+    std::vector<std::string> taps;
+    for (int i = 0; i < 180; ++i) {
+      const Controls controls = brain.Think(view, kFrame);
+      if (controls.selectGrenade) {
+        taps.push_back("grenade");
+      }
+      if (controls.fire && !taps.empty() && taps.back() == "grenade") {
+        taps.push_back("throw");
+      }
+      if (controls.switchWeapon && !taps.empty() && taps.back() == "throw") {
+        taps.push_back("back");
+      }
+    }
+    const std::vector<std::string> thrown = {"grenade", "throw", "back"};
+    if (c.throws) {
+      ASSERT_GE(taps.size(), 3u) << c.what;
+      EXPECT_EQ(std::vector<std::string>(taps.begin(), taps.begin() + 3), thrown) << c.what;
+    } else {
+      EXPECT_TRUE(taps.empty()) << c.what;
+    }
   }
 }
 

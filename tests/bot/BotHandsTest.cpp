@@ -65,6 +65,7 @@ TEST(BotHandsTest, TapsLastOneFrameHoldsStayAndNoOtherControlMoves) {
   Controls everything;
   everything.look = {1.5f, -0.5f};
   everything.fire = everything.zoom = everything.reload = everything.switchWeapon = true;
+  everything.selectGrenade = true;
   everything.crouch = true;
   everything.healthKit = everything.autoShoot = true;  // no display here: nothing to tap
   hands.Apply(everything, touch, engine);
@@ -100,6 +101,28 @@ TEST(BotHandsTest, TapsLastOneFrameHoldsStayAndNoOtherControlMoves) {
   hands.Release(touch);
   engine.Tick(kFrame);
   EXPECT_FALSE(touch.GetButton(BotHands::kCrouch));
+}
+
+TEST(BotHandsTest, TheLookHoldsOverTheWindowsOwnWriteOfTheMouseAxesAndRestsOnceLetGo) {
+  platform::Engine engine;
+  platform::TouchControls& touch = engine.Get<platform::TouchControls>();
+  BotHands hands;
+  Controls look;
+  look.look = {0.8f, 0.2f};
+  hands.Apply(look, touch, engine);
+  // The window's mapping writes the mouse's axes after each frame, at rest without a mouse.
+  touch.SetAxis(BotHands::kLookX, 0.0f);
+  touch.SetAxis(BotHands::kLookY, 0.0f);
+  engine.Tick(kFrame);
+  EXPECT_EQ(touch.GetAxisRaw(BotHands::kLookX), 0.8f);
+  EXPECT_EQ(touch.GetAxisRaw(BotHands::kLookY), 0.2f);
+  hands.Release(touch);
+  engine.Tick(kFrame);
+  EXPECT_EQ(touch.GetAxisRaw(BotHands::kLookX), 0.0f);
+  // Let go, the axes are another's again.
+  touch.SetAxis(BotHands::kLookX, 0.3f);
+  engine.Tick(kFrame);
+  EXPECT_EQ(touch.GetAxisRaw(BotHands::kLookX), 0.3f);
 }
 
 }  // namespace
