@@ -231,6 +231,11 @@ Controls BotBrain::Think(const View& view, float dt) {
     }
   }
 
+  if (!pressedZoom_ && !Zoomed(view)) {
+    // The view is wide again without a press of its own (a reload or a switch ends the zoom).
+    zoomSteps_ = 0;
+  }
+
   if (lastHealth_ >= 0 && view.health >= 0 && view.health < lastHealth_) {
     coverLeft_ = kCoverSeconds;
   }

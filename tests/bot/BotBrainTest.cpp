@@ -254,6 +254,28 @@ TEST_F(BotBrainTest, ZoomsOnceForASmallFigureAndNotForABigOne) {
   }
 }
 
+TEST_F(BotBrainTest, LearnsAOneStepZoomAndZoomsAgainWhenAReloadEndsIt) {
+  BotBrain brain(ValuesOf(Skill::Expert), 1);
+  View view = MissionView();
+  view.enemies = {FigureAt(Figure("Rebel"), {0.0f, 0.0f}, 0.05f)};
+  // An open sight's one zoom step: each press goes to the next step, the last back to none.
+  int step = 0;
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (brain.Think(view, kFrame).zoom) {
+        step = (step + 1) % 2;
+      }
+      view.fieldOfView = step == 1 ? 45.0f : kFov;
+    }
+  };
+  run(240);
+  EXPECT_EQ(step, 1);  // it found the one step and stayed there
+  step = 0;            // a reload ends the zoom
+  view.fieldOfView = kFov;
+  run(120);
+  EXPECT_EQ(step, 1);
+}
+
 TEST_F(BotBrainTest, ReloadsHealsAndTakesCoverWhenTheDisplaySaysSo) {
   struct Case {
     const char* what;
