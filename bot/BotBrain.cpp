@@ -358,7 +358,14 @@ Controls BotBrain::Think(const View& view, float dt) {
   } else {
     settled_ = 0.0f;
   }
-  if (settled_ >= skill_.settleSeconds && !pressedZoom_ && !switching && !empty &&
+  // With few rounds for the enemies left, a shot must be likelier to hit: the chest no
+  // smaller than a share of the weapon's spread.
+  const int roundsLeft = std::max(0, view.magazine) + std::max(0, view.reserve);
+  const int enemiesLeft = std::max(1, view.totalEnemies - std::max(0, view.kills));
+  const bool scarce = roundsLeft < kScarceRoundsPerEnemy * enemiesLeft;
+  const float spread = narrowestView_ <= kScopeFieldOfView ? kScopeSpread : kOpenSightSpread;
+  const bool worthIt = !scarce || aimHead_ || zone >= spread * kScarceShotShare;
+  if (worthIt && settled_ >= skill_.settleSeconds && !pressedZoom_ && !switching && !empty &&
       view.magazine != 0 && !view.autoShootOn && sinceFire_ >= kRepressSeconds) {
     controls.fire = true;
     sinceFire_ = 0.0f;

@@ -64,6 +64,10 @@ class BotBrain {
   // thrown, weapon back) waits this long.
   static constexpr float kGrenadeLob = 6.0f;
   static constexpr float kGrenadeStepSeconds = 0.8f;
+  // Rounds are scarce below this many (magazine and reserve) per enemy left; then it fires only
+  // when the chest's apparent half height is at least this share of the spread.
+  static constexpr int kScarceRoundsPerEnemy = 25;
+  static constexpr float kScarceShotShare = 0.2f;
   // A kill this soon after a shot is that shot's.
   static constexpr float kKillWindow = 0.6f;
   // The head is worth aiming at only while its radius also exceeds the aim's error this much.

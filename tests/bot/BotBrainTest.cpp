@@ -360,24 +360,30 @@ TEST_F(BotBrainTest, AutoShootFollowsTheSkillAndTheHeadShotObjective) {
   }
 }
 
-TEST_F(BotBrainTest, FiresOnlyOnceSettledAndNeverOnAnEmptyMagazineOrWithAutoShoot) {
+TEST_F(BotBrainTest, FiresOnceSettledUnlessEmptyAutoShootOrASmallChestWithFewRounds) {
   struct Case {
     const char* what;
     int magazine;
+    int reserve;
+    float height;
     bool autoShoot;
     bool fires;
   };
   const Case cases[] = {
-      {"loaded", 5, false, true},
-      {"empty", 0, false, false},
-      {"auto-shoot fires for it", 5, true, false},
+      {"loaded", 5, 20, 0.4f, false, true},
+      {"empty", 0, 20, 0.4f, false, false},
+      {"auto-shoot fires for it", 5, 20, 0.4f, true, false},
+      {"a far chest, rounds to spare", 10, 600, 0.01f, false, true},
+      {"a far chest, few rounds", 10, 40, 0.01f, false, false},
   };
   for (const Case& c : cases) {
     BotBrain brain(ValuesOf(Skill::Expert), 1);
     View view = MissionView();
     view.magazine = c.magazine;
+    view.reserve = c.reserve;
     view.autoShootOn = c.autoShoot;
-    view.enemies = {FigureAt(Figure("Rebel"), {0.0f, 0.0f}, 0.4f)};
+    view.fieldOfView = 45.0f;  // zoomed in already
+    view.enemies = {FigureAt(Figure("Rebel"), {0.0f, 0.0f}, c.height)};
     // Centred on the body: a head aim still has to turn, so the body is where it settles.
     view.enemies[0].headClear = false;
     view.enemies[0].body = {0.5f, 0.5f};
