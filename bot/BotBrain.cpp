@@ -245,7 +245,11 @@ Controls BotBrain::Think(const View& view, float dt) {
     controls.healthKit = true;
     sinceTap_ = 0.0f;
   }
-  const bool wantsAutoShoot = skill_.autoShoot && !view.headShotObjective;
+  // Auto-shoot fires the moment the line of fire meets a figure, which beats a press for any
+  // part of the body; it gives up the choice of the head, worth keeping only where the level
+  // asks for head shots, the weapon has a scope to take them and the skill goes for them.
+  const bool wantsAutoShoot = !(view.headShotObjective && narrowestView_ <= kScopeFieldOfView &&
+                                skill_.headShotPreference >= kHeadShotMinded);
   if (wantsAutoShoot != view.autoShootOn && sinceTap_ >= kTapCooldownSeconds) {
     controls.autoShoot = true;
     sinceTap_ = 0.0f;

@@ -28,8 +28,8 @@ struct Controls {
 // time, turns towards the head or the body under a turn-rate limit with an aim error drawn per
 // shot, zooms in for small figures, fires once the crosshair has settled on the point, reloads
 // an empty magazine, crouches for a while after being hit, uses a health kit when low and sets
-// auto-shoot by its skill and the level's objectives. Its own random draws are seeded, so a run
-// repeats.
+// auto-shoot by the level's objectives, its weapon and its skill. Its own random draws are seeded,
+// so a run repeats.
 class BotBrain {
  public:
   enum class Doing { Scan, React, Aim, Reload, Cover, Grenade };
@@ -68,6 +68,8 @@ class BotBrain {
   // when the chest's apparent half height is at least this share of the spread.
   static constexpr int kScarceRoundsPerEnemy = 25;
   static constexpr float kScarceShotShare = 0.2f;
+  // A skill with at least this head-shot preference keeps auto-shoot off for head shots.
+  static constexpr float kHeadShotMinded = 0.5f;
   // A kill this soon after a shot is that shot's.
   static constexpr float kKillWindow = 0.6f;
   // The head is worth aiming at only while its radius also exceeds the aim's error this much.

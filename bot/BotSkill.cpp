@@ -13,9 +13,9 @@ struct Row {
 };
 
 constexpr std::array<Row, 3> kSkills = {{
-    {Skill::Novice, "novice", {0.7f, 0.45f, 0.0f, 90.0f, 0.35f, true}},
-    {Skill::Average, "average", {0.4f, 0.15f, 0.5f, 150.0f, 0.15f, false}},
-    {Skill::Expert, "expert", {0.2f, 0.02f, 1.0f, 240.0f, 0.05f, false}},
+    {Skill::Novice, "novice", {0.7f, 0.45f, 0.0f, 90.0f, 0.35f}},
+    {Skill::Average, "average", {0.4f, 0.15f, 0.5f, 150.0f, 0.15f}},
+    {Skill::Expert, "expert", {0.2f, 0.02f, 1.0f, 240.0f, 0.05f}},
 }};
 
 }  // namespace

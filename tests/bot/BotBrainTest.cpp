@@ -338,25 +338,29 @@ TEST_F(BotBrainTest, StandsUpWhenCrouchingHidesTheTarget) {
   EXPECT_TRUE(stood);
 }
 
-TEST_F(BotBrainTest, AutoShootFollowsTheSkillAndTheHeadShotObjective) {
+TEST_F(BotBrainTest, AutoShootIsOnUnlessScopedHeadShotsAreAskedOfAHeadHunter) {
   struct Case {
     Skill skill;
     bool on;
     bool headShotObjective;
+    bool scoped;
     bool tap;
   };
   const Case cases[] = {
-      {Skill::Novice, false, false, true},  {Skill::Novice, false, true, false},
-      {Skill::Novice, true, true, true},    {Skill::Expert, true, false, true},
-      {Skill::Expert, false, false, false},
+      {Skill::Expert, false, false, false, true}, {Skill::Expert, false, true, false, true},
+      {Skill::Expert, false, true, true, false},  {Skill::Expert, true, true, true, true},
+      {Skill::Expert, true, false, true, false},  {Skill::Novice, false, true, true, true},
+      {Skill::Average, false, true, true, false},
   };
   for (const Case& c : cases) {
     BotBrain brain(ValuesOf(c.skill), 1);
     View view = MissionView();
+    view.fieldOfView = c.scoped ? 12.0f : kFov;  // a scoped weapon zoomed in
     view.autoShootOn = c.on;
     view.headShotObjective = c.headShotObjective;
-    EXPECT_EQ(brain.Think(view, kFrame).autoShoot, c.tap)
-        << bot::NameOf(c.skill) << " on " << c.on << " objective " << c.headShotObjective;
+    const bool tapped = brain.Think(view, kFrame).autoShoot;
+    EXPECT_EQ(tapped, c.tap) << bot::NameOf(c.skill) << " on " << c.on << " objective "
+                             << c.headShotObjective << " scoped " << c.scoped;
   }
 }
 
