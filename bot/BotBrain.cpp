@@ -171,6 +171,7 @@ void BotBrain::DrawNoise() {
   const float angle = random_.Range(0.0f, glm::two_pi<float>());
   const float reach = skill_.aimNoise * std::sqrt(random_.value());
   noise_ = {reach * std::cos(angle), reach * std::sin(angle)};
+  sinceNoise_ = 0.0f;
 }
 
 void BotBrain::LearnLookScale(const View& view) {
@@ -345,6 +346,10 @@ Controls BotBrain::Think(const View& view, float dt) {
       headShotKills_ < view.headShotGoal && narrowestView_ <= kScopeFieldOfView;
   aimHead_ =
       (headPreferred_ && HeadWithinReach(seen, view.fieldOfView, wantHeadShots)) || !seen.bodyClear;
+  sinceNoise_ += dt;
+  if (sinceNoise_ >= kNoiseSeconds) {
+    DrawNoise();
+  }
   const glm::vec2 point = aimHead_ ? seen.head : seen.body;
   const glm::vec2 error = AngleTo(point, view.fieldOfView, view.aspect) + noise_;
   controls.look = ToLook(LimitTurn(error * kAimGain, dt, view.fieldOfView));

@@ -70,6 +70,8 @@ class BotBrain {
   static constexpr float kScarceShotShare = 0.2f;
   // A skill with at least this head-shot preference keeps auto-shoot off for head shots.
   static constexpr float kHeadShotMinded = 0.5f;
+  // The aim's error wanders: drawn afresh at each shot, and this often between shots.
+  static constexpr float kNoiseSeconds = 0.4f;
   // A kill this soon after a shot is that shot's.
   static constexpr float kKillWindow = 0.6f;
   // The head is worth aiming at only while its radius also exceeds the aim's error this much.
@@ -149,6 +151,7 @@ class BotBrain {
   float sinceTarget_ = 0.0f;
   float coverLeft_ = 0.0f;
   glm::vec2 noise_{0.0f};
+  float sinceNoise_ = 0.0f;
   glm::vec2 lastLook_{0.0f};
   glm::vec2 lastView_{0.0f};
   bool haveLastView_ = false;
