@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
@@ -81,11 +82,14 @@ BotRunRecord PlayMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t
   const platform::Ref<bot::BotPlayer> bot(found);
   const double start = engine.GetTime().time;
   const double cap = start + record.timeLimit + kStuckMargin;
+  // Game time stands still while the game is paused; the frames still count towards the cap.
+  const auto frameCap = static_cast<std::int64_t>((record.timeLimit + kStuckMargin) /
+                                                  std::max(console.FrameDelta(), 1e-4f));
   std::optional<double> decided;  // when the display first showed the end
   bool headShotShown = false;
   int headShotNotices = 0;
   record.causeOfLoss = "stuck";
-  while (bot && engine.GetTime().time < cap) {
+  for (std::int64_t frame = 0; bot && engine.GetTime().time < cap && frame < frameCap; ++frame) {
     console.AdvanceFrames(1);
     if (!bot) {
       break;

@@ -64,6 +64,17 @@ app::HeadlessOptions Fresh() {
   return options;
 }
 
+TEST(BotLevelRunTest, AMissionThatShowsNoResultEndsAsStuckAtTheFrameCap) {
+  app::HeadlessRunner runner(Fresh());
+  ASSERT_TRUE(app::StartMissionWithBot(runner, 1, 1, BotSkill::Expert));
+  // Game time stopped: nothing can happen, but the frames still run out.
+  ASSERT_FALSE(runner.GetConsole().Execute("time scale 0").IsError());
+  const BotRunRecord record = PlayMissionWithBot(runner, 1, 1, BotSkill::Expert);
+  EXPECT_FALSE(record.won);
+  EXPECT_EQ(record.causeOfLoss, "stuck");
+  EXPECT_EQ(record.shotsFired, 0);
+}
+
 TEST(BotConsoleTest, TheBotGoesOnAndOffAndTellsWhatItSees) {
   app::HeadlessRunner runner(Fresh());
   app::Console& console = runner.GetConsole();
