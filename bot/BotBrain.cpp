@@ -246,8 +246,8 @@ Controls BotBrain::Think(const View& view, float dt) {
     controls.healthKit = true;
     sinceTap_ = 0.0f;
   }
-  // Auto-shoot fires the moment the line of fire meets a figure, which beats a press for any
-  // part of the body; it gives up the choice of the head, worth keeping only where the level
+  // Auto-shoot fires the moment the line of fire meets a figure, which beats a press at any
+  // point of the body; it gives up the choice of the head, worth keeping only where the level
   // asks for head shots, the weapon has a scope to take them and the skill goes for them.
   const bool wantsAutoShoot = !(view.headShotObjective && narrowestView_ <= kScopeFieldOfView &&
                                 skill_.headShotPreference >= kHeadShotMinded);

@@ -44,10 +44,10 @@ void BotPlayer::Count() {
     if (!seen.plate) {
       continue;
     }
-    const platform::Transform* figure = seen.figure.Get();
-    nextBars_.push_back({figure, seen.healthBar});
-    const auto before = std::find_if(bars_.begin(), bars_.end(),
-                                     [&](const Bar& bar) { return bar.figure == figure; });
+    nextBars_.push_back({seen.figure, seen.healthBar});
+    const auto before = std::find_if(bars_.begin(), bars_.end(), [&](const Bar& bar) {
+      return bar.figure && bar.figure == seen.figure;
+    });
     hit = hit || (before != bars_.end() && seen.healthBar < before->fill);
   }
   bars_.swap(nextBars_);

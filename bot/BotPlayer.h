@@ -54,8 +54,9 @@ class BotPlayer : public platform::Component {
   float sinceShot_ = 0.0f;
   int lastMagazine_ = -1;
   int lastKills_ = -1;
+  // Held as handles: a figure gone between frames must not match a new one at its address.
   struct Bar {
-    const platform::Transform* figure = nullptr;
+    platform::Ref<platform::Transform> figure;
     float fill = 1.0f;
   };
   std::vector<Bar> bars_;
