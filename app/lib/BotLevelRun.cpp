@@ -1,50 +1,136 @@
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cstdint>
 
 #include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
+#include "bot/BotPlayer.h"
+#include "core/ArchiveData.h"
+#include "mission/GameManager.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 
-// Stand-in until the bot plays: a lost run that took no time.
+namespace {
+
+// Game seconds past the level's time limit before a run that shows no result counts as stuck.
+constexpr double kStuckMargin = 15.0;
+
+bot::Skill ToBotSkill(BotSkill skill) {
+  switch (skill) {
+    case BotSkill::Novice:
+      return bot::Skill::Novice;
+    case BotSkill::Average:
+      return bot::Skill::Average;
+    case BotSkill::Expert:
+      return bot::Skill::Expert;
+  }
+  return bot::Skill::Expert;
+}
+
+}  // namespace
+
 BotRunRecord PlayLevelRun(const LevelRunRequest& request) {
   BotRunRecord record;
   record.level = request.level;
   record.seed = request.seed;
   record.skill = request.skill;
   record.causeOfLoss = "stuck";
-  return record;
+  HeadlessOptions options;
+  options.headless = true;
+  options.fresh = true;
+  options.seed = request.seed;
+  options.assetsDir = request.assetsDir;
+  options.frameRate = request.frameRate;
+  HeadlessRunner runner(options);
+  if (runner.StartupError()) {
+    return record;
+  }
+  // A fresh store carries the catalogue's default weapons.
+  if (!StartMissionWithBot(runner, request.level, request.seed, request.skill)) {
+    return record;
+  }
+  return PlayMissionWithBot(runner, request.level, request.seed, request.skill);
 }
 
-// Stand-in until the bot plays: wins by killing the live enemies through the kit's damage
-// command, one every half second.
+bool StartMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t seed, BotSkill skill) {
+  ArchiveData& archive = ArchiveData::GetInstance();
+  archive.SetUnlockLevel(std::max(archive.GetUnlockLevel(), level));
+  if (runner.GetConsole().Execute("mission start " + std::to_string(level)).IsError()) {
+    return false;
+  }
+  bot::AttachBot(runner.GetEngine(), ToBotSkill(skill), seed);
+  return true;
+}
+
 BotRunRecord PlayMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t seed,
                                 BotSkill skill) {
   BotRunRecord record;
   record.level = level;
   record.seed = seed;
   record.skill = skill;
+  const GameManager::LevelMission& mission = GameManager::MissionOf(level);
+  record.timeLimit = mission.totalTime;
+  record.timeGoal = mission.timeGoal ? mission.targetTime : 0.0;
+  platform::Engine& engine = runner.GetEngine();
   Console& console = runner.GetConsole();
-  (void)console.Execute("advance seconds 3");
-  for (int step = 0; step < 2000; ++step) {
-    const Reply state = console.Execute("mission");
-    const auto json = nlohmann::json::parse(state.text, nullptr, false);
-    if (json.is_discarded()) {
-      record.causeOfLoss = "stuck";
-      return record;
-    }
-    if (json.value("complete", false) || json.value("fail", false)) {
-      record.won = json.value("complete", false);
-      record.kills = json.value("enemyKilled", 0);
-      record.headShots = json.value("headShots", 0);
-      record.hitPointsAtEnd = json.value("health", 0.0f);
-      record.causeOfLoss = record.won ? "" : "killed";
-      return record;
-    }
-    (void)console.Execute("kit damage enemy 0");
-    (void)console.Execute("advance seconds 0.5");
+  // The bot StartMissionWithBot put on, or a new one.
+  bot::BotPlayer* found = bot::FindBot(engine);
+  if (!found || found->skill != ToBotSkill(skill) || found->seed != seed) {
+    found = &bot::AttachBot(engine, ToBotSkill(skill), seed);
   }
+  const platform::Ref<bot::BotPlayer> bot(found);
+  const double start = engine.GetTime().time;
+  const double cap = start + record.timeLimit + kStuckMargin;
+  // Game time stands still while the game is paused; the frames still count towards the cap.
+  const auto frameCap = static_cast<std::int64_t>((record.timeLimit + kStuckMargin) /
+                                                  std::max(console.FrameDelta(), 1e-4f));
+  std::optional<double> decided;  // when the display first showed the end
+  bool headShotShown = false;
+  int headShotNotices = 0;
   record.causeOfLoss = "stuck";
+  for (std::int64_t frame = 0; bot && engine.GetTime().time < cap && frame < frameCap; ++frame) {
+    console.AdvanceFrames(1);
+    if (!bot) {
+      break;
+    }
+    const bot::View& view = bot->CurrentView();
+    if (!view.inMission) {
+      continue;
+    }
+    if (view.headShotShown && !headShotShown) {
+      ++headShotNotices;
+    }
+    headShotShown = view.headShotShown;
+    const bool over = (view.totalEnemies > 0 && view.kills >= view.totalEnemies) ||
+                      view.health == 0 || view.timeLeft == 0;
+    if (over && !decided) {
+      decided = engine.GetTime().time;
+    }
+    if (view.won || view.lost) {
+      record.won = view.won;
+      const double panelDelay =
+          view.won ? GameManager::kCompletePanelDelay : GameManager::kFailPanelDelay;
+      record.timeTaken = (decided ? *decided : engine.GetTime().time - panelDelay) - start;
+      record.kills = view.won ? view.resultKills : std::max(view.kills, 0);
+      record.headShots = view.won ? view.resultHeadShots : headShotNotices;
+      record.hitPointsAtEnd = static_cast<float>(std::max(view.health, 0));
+      record.stars = view.stars;
+      record.cashEarned = view.won ? std::max(view.cash, 0) : 0;
+      // A death stops the display's updates, so its last health may not read 0.
+      record.causeOfLoss = view.won ? "" : (view.timeLeft == 0 ? "time" : "killed");
+      break;
+    }
+    record.kills = std::max(view.kills, 0);
+    record.hitPointsAtEnd = static_cast<float>(std::max(view.health, 0));
+  }
+  if (record.causeOfLoss == "stuck") {
+    record.timeTaken = engine.GetTime().time - start;
+  }
+  if (bot) {
+    record.shotsFired = bot->ShotsFired();
+    record.shotsHit = bot->ShotsHit();
+  }
   return record;
 }
 

@@ -48,6 +48,10 @@ struct LevelRunRequest {
 
 class HeadlessRunner;
 
+// Opens level in the save (unlocked and current), loads the mission scene at once and puts the
+// bot on it; it plays from the next frame. False when the scene could not be loaded.
+bool StartMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t seed, BotSkill skill);
+
 // Plays the mission scene that runner's engine has just loaded ("Game") with the bot until its
 // result shows (won or lost) or a frame cap passes; clicks nothing on the result. The record's
 // cash and stars are what the result shows.

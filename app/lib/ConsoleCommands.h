@@ -27,6 +27,7 @@ void RegisterMenuCommands(Console& console);     // menu, reward, tips, recorded
 void RegisterEconomyCommands(Console& console);  // shop, upgrade, wheel
 // levels, briefing, signin
 void RegisterLevelCommands(Console& console);
+void RegisterBotCommands(Console& console);  // bot, bot on, bot off
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

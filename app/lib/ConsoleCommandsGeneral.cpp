@@ -93,6 +93,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterMenuCommands(console);
   RegisterEconomyCommands(console);
   RegisterLevelCommands(console);
+  RegisterBotCommands(console);
 }
 
 }  // namespace app

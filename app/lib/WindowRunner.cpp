@@ -6,6 +6,7 @@
 #include <ostream>
 #include <thread>
 
+#include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/InputBindings.h"
@@ -80,6 +81,14 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
   platform::desktop::Desktop& desktop = *opened.desktop;
   Console& console = core.GetConsole();
   RegisterWindowCommands(console, desktop);
+  // --bot in the window: the first level asked for, played by the bot for a person to watch.
+  if (options.bot.enabled) {
+    const int level = options.bot.levels.empty() ? 1 : options.bot.levels.front();
+    if (!StartMissionWithBot(core, level, options.seed, options.bot.skill)) {
+      err << "sniper: the bot could not start level " << level << "\n";
+      return kBadStartStatus;
+    }
+  }
 
   int status = 0;
   if (!options.script.empty()) {

@@ -1,0 +1,98 @@
+#include "bot/BotHands.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/input/TouchControls.h"
+#include "platform/ui/Button.h"
+
+namespace bot {
+
+namespace {
+
+// A press and a release fed in one frame still give one frame down, then one up.
+void Tap(platform::TouchControls& touch, std::string_view name) {
+  touch.Press(name);
+  touch.Release(name);
+}
+
+void TapOnScreen(platform::Engine& engine, const char* path) {
+  if (platform::GameObject* object = engine.Find(path); object && object->ActiveInHierarchy()) {
+    if (auto* button = object->GetComponent<platform::Button>()) {
+      (void)button->Press();
+    }
+  }
+}
+
+}  // namespace
+
+void BotLookFeed::Hold(glm::vec2 look) {
+  look_ = look;
+  holding_ = true;
+  lettingGo_ = false;
+}
+
+void BotLookFeed::LetGo() {
+  look_ = glm::vec2(0.0f);
+  lettingGo_ = holding_;
+  holding_ = false;
+}
+
+void BotLookFeed::BeginFrame() {
+  if (!holding_ && !lettingGo_) {
+    return;
+  }
+  platform::TouchControls& touch = GetEngine().Get<platform::TouchControls>();
+  touch.SetAxis(BotHands::kLookX, look_.x);
+  touch.SetAxis(BotHands::kLookY, look_.y);
+  lettingGo_ = false;
+}
+
+void BotHands::Apply(const Controls& controls, platform::TouchControls& touch,
+                     platform::Engine& engine) {
+  touch.SetAxis(kLookX, controls.look.x);
+  touch.SetAxis(kLookY, controls.look.y);
+  engine.Get<BotLookFeed>().Hold(controls.look);
+  if (controls.fire) {
+    Tap(touch, kFire);
+  }
+  if (controls.zoom) {
+    Tap(touch, kZoom);
+  }
+  if (controls.reload) {
+    Tap(touch, kReload);
+  }
+  if (controls.switchWeapon) {
+    Tap(touch, kSwitchWeapon);
+  }
+  if (controls.selectGrenade) {
+    Tap(touch, kSelectGrenade);
+  }
+  if (controls.crouch != crouching_) {
+    if (controls.crouch) {
+      touch.Press(kCrouch);
+    } else {
+      touch.Release(kCrouch);
+    }
+    crouching_ = controls.crouch;
+  }
+  if (controls.healthKit) {
+    TapOnScreen(engine, kHealthKitButton);
+  }
+  if (controls.autoShoot) {
+    TapOnScreen(engine, kAutoShootButton);
+  }
+}
+
+void BotHands::Release(platform::TouchControls& touch) {
+  touch.SetAxis(kLookX, 0.0f);
+  touch.SetAxis(kLookY, 0.0f);
+  if (BotLookFeed* feed = touch.GetEngine().Find<BotLookFeed>()) {
+    feed->LetGo();
+  }
+  if (crouching_) {
+    touch.Release(kCrouch);
+    crouching_ = false;
+  }
+}
+
+}  // namespace bot

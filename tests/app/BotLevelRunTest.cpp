@@ -1,0 +1,103 @@
+// The bot playing whole levels from a fresh save, and its console commands.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/lib/BotRuns.h"
+#include "app/lib/Console.h"
+#include "app/lib/HeadlessRunner.h"
+#include "mission/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/TouchControls.h"
+
+namespace {
+
+using app::BotRunRecord;
+using app::BotSkill;
+
+app::LevelRunRequest Level(int level, std::uint64_t seed) {
+  app::LevelRunRequest request;
+  request.level = level;
+  request.seed = seed;
+  request.skill = BotSkill::Expert;
+  request.assetsDir = SNIPER_ASSETS_DIR;
+  return request;
+}
+
+TEST(BotLevelRunTest, TheExpertWinsLevelOneAndTheRecordIsWhatTheResultShowed) {
+  const BotRunRecord record = PlayLevelRun(Level(1, 7));
+  ASSERT_TRUE(record.won) << record.causeOfLoss;
+  EXPECT_EQ(record.causeOfLoss, "");
+  EXPECT_EQ(record.level, 1);
+  EXPECT_EQ(record.seed, 7u);
+  EXPECT_EQ(record.kills, 5);  // level 1's whole force
+  EXPECT_EQ(record.cashEarned, GameManager::MissionReward(1, record.kills, record.headShots));
+  EXPECT_GE(record.stars, 1);
+  EXPECT_LE(record.stars, 3);
+  EXPECT_GT(record.timeTaken, 0.0);
+  EXPECT_LT(record.timeTaken, record.timeLimit);
+  EXPECT_EQ(record.timeLimit, 240.0);
+  EXPECT_EQ(record.timeGoal, 60.0);
+  EXPECT_GT(record.hitPointsAtEnd, 0.0f);
+  EXPECT_GE(record.shotsHit, record.kills);
+  EXPECT_LE(record.shotsHit, record.shotsFired);
+}
+
+TEST(BotLevelRunTest, TheSameSeedPlaysTheSameRunAndAnotherSeedAnother) {
+  const auto same = [](const BotRunRecord& a, const BotRunRecord& b) {
+    return a.won == b.won && a.causeOfLoss == b.causeOfLoss && a.timeTaken == b.timeTaken &&
+           a.kills == b.kills && a.headShots == b.headShots &&
+           a.hitPointsAtEnd == b.hitPointsAtEnd && a.stars == b.stars &&
+           a.cashEarned == b.cashEarned && a.shotsFired == b.shotsFired && a.shotsHit == b.shotsHit;
+  };
+  const BotRunRecord first = PlayLevelRun(Level(2, 3));
+  EXPECT_TRUE(same(first, PlayLevelRun(Level(2, 3))));
+  EXPECT_FALSE(same(first, PlayLevelRun(Level(2, 4))));
+}
+
+app::HeadlessOptions Fresh() {
+  app::HeadlessOptions options;
+  options.headless = true;
+  options.fresh = true;
+  options.assetsDir = SNIPER_ASSETS_DIR;
+  return options;
+}
+
+TEST(BotLevelRunTest, AMissionThatShowsNoResultEndsAsStuckAtTheFrameCap) {
+  app::HeadlessRunner runner(Fresh());
+  ASSERT_TRUE(app::StartMissionWithBot(runner, 1, 1, BotSkill::Expert));
+  // Game time stopped: nothing can happen, but the frames still run out.
+  ASSERT_FALSE(runner.GetConsole().Execute("time scale 0").IsError());
+  const BotRunRecord record = PlayMissionWithBot(runner, 1, 1, BotSkill::Expert);
+  EXPECT_FALSE(record.won);
+  EXPECT_EQ(record.causeOfLoss, "stuck");
+  EXPECT_EQ(record.shotsFired, 0);
+}
+
+TEST(BotConsoleTest, TheBotGoesOnAndOffAndTellsWhatItSees) {
+  app::HeadlessRunner runner(Fresh());
+  app::Console& console = runner.GetConsole();
+  EXPECT_TRUE(console.Execute("bot").IsError());
+  EXPECT_TRUE(console.Execute("bot off").IsError());
+  EXPECT_TRUE(console.Execute("bot on master").IsError());
+  ASSERT_FALSE(console.Execute("mission start 1").IsError());
+  EXPECT_EQ(console.Execute("bot on").text, "bot expert");
+  ASSERT_FALSE(console.Execute("advance seconds 6").IsError());
+  const auto seen = nlohmann::json::parse(console.Execute("bot").text);
+  EXPECT_EQ(seen.at("skill"), "expert");
+  EXPECT_GT(seen.at("health").get<int>(), 0);
+  EXPECT_GT(seen.at("shotsFired").get<int>(), 0);  // it found a target and fired at it
+  EXPECT_FALSE(seen.at("enemies").empty());
+  EXPECT_EQ(console.Execute("bot on novice").text, "bot novice");
+  ASSERT_FALSE(console.Execute("advance frames 1").IsError());
+  EXPECT_EQ(nlohmann::json::parse(console.Execute("bot").text).at("skill"), "novice");
+  EXPECT_EQ(console.Execute("bot off").text, "ok");
+  EXPECT_TRUE(console.Execute("bot").IsError());
+  // With the bot gone the look rests.
+  ASSERT_FALSE(console.Execute("advance frames 2").IsError());
+  EXPECT_EQ(runner.GetEngine().Get<platform::TouchControls>().GetAxisRaw("Mouse X"), 0.0f);
+  EXPECT_FALSE(runner.GetEngine().Get<platform::TouchControls>().GetButton("Crouch"));
+}
+
+}  // namespace
