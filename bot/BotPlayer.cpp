@@ -41,13 +41,15 @@ void BotPlayer::Count() {
   lastKills_ = view_.kills;
   nextBars_.clear();
   for (const Sighting& seen : view_.enemies) {
-    if (!seen.plate) {
-      continue;
-    }
-    nextBars_.push_back({seen.figure, seen.healthBar});
     const auto before = std::find_if(bars_.begin(), bars_.end(), [&](const Bar& bar) {
       return bar.figure && bar.figure == seen.figure;
     });
+    if (!seen.plate) {
+      // A figure still in sight whose plate went out fell: a kill too quick for its bar to drop.
+      hit = hit || before != bars_.end();
+      continue;
+    }
+    nextBars_.push_back({seen.figure, seen.healthBar});
     hit = hit || (before != bars_.end() && seen.healthBar < before->fill);
   }
   bars_.swap(nextBars_);

@@ -19,7 +19,8 @@ namespace bot {
 // The bot at play: each frame, after every other component's frame, it looks (BotEyes), decides
 // (BotBrain) and writes the controls (BotHands), which the game reads from the next frame on,
 // as it would a person's. It also counts its own shots (the magazine going down) and the hits it
-// sees (a health bar dropping or the kill counter rising soon after a shot).
+// sees (a health bar dropping, a figure in sight losing its plate as it falls, or the kill
+// counter rising soon after a shot).
 class BotPlayer : public platform::Component {
  public:
   static constexpr const char* kObjectName = "Bot";

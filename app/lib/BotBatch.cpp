@@ -77,6 +77,7 @@ std::vector<std::string> PlayItem(const HeadlessOptions& options, const BatchIte
   request.skill = options.bot.skill;
   request.assetsDir = options.assetsDir;
   request.frameRate = options.frameRate;
+  request.lastLevel = options.bot.campaignTo;
   const CampaignRecord campaign = PlayCampaign(request);
   int mission = 0;
   for (const BotRunRecord& run : campaign.runs) {
@@ -251,7 +252,8 @@ std::vector<std::string> WorkerArguments(const HeadlessOptions& options,
     args.insert(args.end(), {"--assets-dir", options.assetsDir.string()});
   }
   if (options.bot.campaign) {
-    args.push_back("--campaign");
+    args.insert(args.end(),
+                {"--campaign", "--campaign-to", std::to_string(options.bot.campaignTo)});
   } else {
     args.insert(args.end(), {"--levels", JoinLevels(options.bot.levels)});
   }

@@ -20,6 +20,7 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "app/lib/WindowRunner.h"
+#include "mission/GameManager.h"
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 #include "scenes/FiringRange.h"
@@ -285,6 +286,11 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
                    "the bot plays campaigns from a fresh install through the menus")
           ->needs(bot)
           ->excludes(levelsOption);
+  cli.add_option("--campaign-to", options.bot.campaignTo,
+                 "a campaign ends once it has won this level (default 30)")
+      ->type_name("LEVEL")
+      ->needs(campaignOption)
+      ->check(CLI::Range(1, GameManager::kLevelCount));
   CLI::Option* jobsOption =
       cli.add_option("--jobs", options.bot.jobs, "bot runs played at once, in as many processes")
           ->type_name("K")

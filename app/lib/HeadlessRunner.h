@@ -30,6 +30,7 @@ struct BotOptions {
   BotSkill skill = BotSkill::Expert;
   std::filesystem::path report;  // folder of the CSV, report.md and plots
   bool campaign = false;         // from a fresh install through the menus
+  int campaignTo = 30;           // a campaign ends once this level is won
   int jobs = 1;                  // processes playing at once
   // A worker of a --jobs batch (the hidden --bot-worker I/K): plays the runs whose place in
   // the batch is I modulo K and writes their rows to standard output.

@@ -94,6 +94,53 @@ TEST_F(BotBatchTest, AnyNumberOfJobsGivesTheSameReport) {
   }
 }
 
+TEST_F(BotBatchTest, AShortCampaignPlaysTheSameEveryTimeWithSaneFigures) {
+  const std::string batch = "--headless --bot --campaign --campaign-to 3 --seed 11 --report ";
+  for (const char* name : {"first", "second"}) {
+    const auto [status, err] = Sniper(batch + Quote(temp / name));
+    ASSERT_EQ(status, 0) << err;
+  }
+  for (const char* file : {"runs.csv", "campaigns.csv"}) {
+    EXPECT_EQ(ReadFile(temp / "first" / file), ReadFile(temp / "second" / file)) << file;
+  }
+  std::ifstream campaignsFile(temp / "first/campaigns.csv");
+  const std::optional<std::vector<CampaignRecord>> campaigns = ReadCampaignsCsv(campaignsFile);
+  ASSERT_TRUE(campaigns.has_value());
+  ASSERT_EQ(campaigns->size(), 1u);
+  const CampaignRecord& campaign = campaigns->front();
+  EXPECT_TRUE(campaign.finished) << campaign.stopReason;
+  EXPECT_EQ(campaign.highestLevelWon, 3);
+  const std::vector<RunRow> rows = ReadRuns(temp / "first/runs.csv");
+  ASSERT_EQ(static_cast<int>(rows.size()), campaign.missions);
+  ASSERT_GE(rows.size(), 3u);
+  double playTime = 0.0;
+  int nextLevel = 1;
+  for (const RunRow& row : rows) {
+    const BotRunRecord& run = row.run;
+    SCOPED_TRACE("mission " + std::to_string(row.mission) + " level " + std::to_string(run.level));
+    // Levels come in order: a loss plays the same level again.
+    EXPECT_EQ(run.level, nextLevel);
+    nextLevel = run.won ? run.level + 1 : run.level;
+    EXPECT_GT(run.timeTaken, 0.0);
+    EXPECT_LE(run.timeTaken, run.timeLimit);
+    EXPECT_GE(run.shotsFired, run.shotsHit);
+    EXPECT_GE(run.kills, run.headShots);
+    EXPECT_GE(run.hitPointsAtEnd, 0.0f);
+    EXPECT_LE(run.hitPointsAtEnd, 100.0f);
+    if (run.won) {
+      EXPECT_GE(run.stars, 1);
+      EXPECT_LE(run.stars, 3);
+      EXPECT_GT(run.cashEarned, 0);
+      EXPECT_GT(run.kills, 0);
+    } else {
+      EXPECT_EQ(run.stars, 0);
+      EXPECT_FALSE(run.causeOfLoss.empty());
+    }
+    playTime += run.timeTaken;
+  }
+  EXPECT_GE(campaign.playTime, playTime);
+}
+
 TEST_F(BotBatchTest, AWorkerThatDiesIsNamedWithTheRunsItLost) {
   // Three runs on two workers: the first plays seeds 1 and 3, the second seed 2.
   const std::string seedOne = "R 0 " + FormatRunRow({[] {
