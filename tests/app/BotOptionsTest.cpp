@@ -103,7 +103,11 @@ TEST(BotOptionsTest, GoodCommandLinesGiveTheirBatch) {
     EXPECT_EQ(bot.jobs, c.jobs);
     EXPECT_EQ(parsed.options->seed, c.seed);
     EXPECT_FALSE(bot.IsWorker());
+    EXPECT_EQ(bot.campaignTo, 30);
   }
+  const Parsed shortCampaign = Parse("--headless --bot --campaign --campaign-to 4 --report r");
+  ASSERT_TRUE(shortCampaign.options.has_value()) << shortCampaign.err;
+  EXPECT_EQ(shortCampaign.options->bot.campaignTo, 4);
 }
 
 TEST(BotOptionsTest, HelpListsTheBotsOptionsButNotTheWorkers) {
@@ -150,6 +154,9 @@ TEST(BotOptionsTest, BadCommandLinesAreRefusedOnOneLine) {
       {"--headless --bot --levels 3 --report " + notAFolder, "is not a folder"},
       {"--bot --levels 3 --jobs 2", "are for --bot --headless batches"},
       {"--bot --campaign", "are for --bot --headless batches"},
+      {"--headless --bot --levels 3 --campaign-to 5 --report r", "--campaign"},
+      {"--headless --bot --campaign --campaign-to 31 --report r", "--campaign-to"},
+      {"--headless --bot --campaign --campaign-to 0 --report r", "--campaign-to"},
       {"--headless --bot --levels 3 --bot-worker 3/3", "expected I/K"},
       {"--bot --levels 3 --bot-worker 0/2", "--headless"},
       {"--headless --bot --levels 3 --bot-worker 0/2 --jobs 2", "without --report or --jobs"},
