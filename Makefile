@@ -4,7 +4,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: deps owner release debug asan play test test-asan bench fuzz lint format clean
+.PHONY: deps owner release debug asan play test test-asan bench balance fuzz lint format clean
 
 deps:
 	@bash scripts/install-deps
@@ -63,6 +63,12 @@ bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; \
 	  $$b --benchmark_repetitions=$(BENCH_REPS) --benchmark_report_aggregates_only=true \
 	      --benchmark_filter='$(BENCH_FILTER)' 2>&1 | grep -v '_mean '; done
+
+# The balance report committed under docs/balance/: the bot's level runs (expert 30 x 20, novice
+# 30 x 5) and campaigns from a fresh install (10 expert, 10 average), in parallel processes.
+BALANCE_DIR ?= docs/balance
+balance: release
+	@bash scripts/balance $(BALANCE_DIR) $(JOBS)
 
 # clang-tidy (.clang-tidy) over every source the release build compiles, tests and benchmarks
 # included. Prints each finding once (a header's finding comes from every file including it);
