@@ -46,7 +46,7 @@ platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     return *touch.error;
   }
   content->touch = std::move(*touch.value);
-  auto product = ProductSettings::Load(assetsFolder / ProductSettings::kFile);
+  auto product = ProductSettings::Load(assetsFolder);
   if (!product) {
     return *product.error;
   }

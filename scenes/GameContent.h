@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "frontend/ProductSettings.h"
 #include "frontend/SignInCalendar.h"
 #include "kit/basic/EnemyData.h"
 #include "kit/basic/PlayerData.h"
@@ -12,6 +11,7 @@
 #include "scenes/EnemyTemplates.h"
 #include "scenes/MissionContent.h"
 #include "scenes/TouchLayout.h"
+#include "services/ProductSettings.h"
 
 // Everything the scenes are built from that is read from assets/ once, at start-up, and
 // shared by every scene built afterwards.
@@ -22,7 +22,7 @@ struct GameContent {
   EnemyTemplates templates;  // every kind they name is one of enemies' kinds
   std::shared_ptr<const kit::basic::WeaponTable> weapons;
   TouchLayout touch;
-  ProductSettings product;  // the store and the package identifier
+  ProductSettings product;  // the store, the package identifier and the promotion's pages
   SignInCalendar signIn;    // the fourteen sign-in rewards
 
   // Reads and checks every file; the first broken rule stops it.

@@ -580,8 +580,8 @@ void BuildTips(Engine& engine, GameObject& canvas) {
 
 }  // namespace
 
-void BuildStartScene(Engine& engine) {
-  MakeProcessObjects(engine);
+void BuildStartScene(Engine& engine, const GameContent& content) {
+  MakeProcessObjects(engine, content);
   GameObject& preloader = engine.CreateGameObject("Preloader");
   preloader.AddComponent<Preloader>();
   GameObject& canvas = MakeCanvas(engine);
@@ -597,7 +597,7 @@ void BuildStartScene(Engine& engine) {
 }
 
 void BuildMenuScene(Engine& engine, const GameContent& content) {
-  MakeProcessObjects(engine);
+  MakeProcessObjects(engine, content);
   GameObject& music = engine.CreateGameObject(std::string(MainMenuManager::kBackgroundMusicName));
   music.SetActive(false);
   platform::AudioSource& source = music.AddComponent<platform::AudioSource>();
@@ -644,7 +644,7 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
 
 void RegisterMenuScenes(platform::SceneManager& scenes,
                         std::shared_ptr<const GameContent> content) {
-  scenes.RegisterScene("Start", [](Engine& engine) { BuildStartScene(engine); });
+  scenes.RegisterScene("Start", [content](Engine& engine) { BuildStartScene(engine, *content); });
   scenes.RegisterScene("MainMenu", [content = std::move(content)](Engine& engine) {
     BuildMenuScene(engine, *content);
   });

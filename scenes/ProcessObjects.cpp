@@ -5,10 +5,11 @@
 #include "core/weapons/WeaponManager.h"
 #include "platform/engine/Engine.h"
 #include "scenes/AdServices.h"
+#include "scenes/GameContent.h"
 #include "services/PromotionGameManager.h"
 #include "services/RemoteConfigManager.h"
 
-void MakeProcessObjects(platform::Engine& engine) {
+void MakeProcessObjects(platform::Engine& engine, const GameContent& content) {
   if (WeaponManager::Instance) {
     return;
   }
@@ -23,6 +24,6 @@ void MakeProcessObjects(platform::Engine& engine) {
   }
   services.AddComponent<MusicController>();
   MakeAdServices(services);
-  services.AddComponent<PromotionGameManager>();
+  services.AddComponent<PromotionGameManager>(content.product);
   services.AddComponent<RemoteConfigManager>();
 }

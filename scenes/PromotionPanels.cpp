@@ -86,7 +86,7 @@ platform::Sprite FixedPicture(Engine& engine, std::string_view folder, const std
   return PromotionSprite(engine, *load.texture);
 }
 
-const PromotionSettings* Settings() {
+const ProductSettings* Settings() {
   const PromotionGameManager* manager = PromotionGameManager::instance.Get();
   return manager && !manager->settings.storeAddress.empty() ? &manager->settings : nullptr;
 }
@@ -117,8 +117,8 @@ void BuildFeatured(Engine& engine, GameObject& panel) {
   GameObject& strip = Widget(engine, "Featured", panel, {0.0f, -420.0f}, {1700.0f, 140.0f});
   Label(engine, "Title", strip, {-640.0f, 0.0f}, {360.0f, 80.0f}, "FEATURED", 44,
         Align::MiddleCenter, kTitleColor);
-  const PromotionSettings* settings = Settings();
-  for (std::size_t i = 0; i < PromotionSettings::kFixedListSize; ++i) {
+  const ProductSettings* settings = Settings();
+  for (std::size_t i = 0; i < ProductSettings::kFixedListSize; ++i) {
     platform::Button& button =
         ButtonAt(engine, "Game" + std::to_string(i), strip,
                  {-360.0f + 170.0f * static_cast<float>(i), 0.0f}, kFeaturedIcon, "", "");
@@ -186,7 +186,7 @@ void BuildMenuPromotions(Engine& engine, GameObject& mainMenuPanel) {
   IAP& iap = banner.AddComponent<IAP>();
   iap.delayTime = kBannerSeconds;
   iap.ad = &banner;
-  if (const PromotionSettings* settings = Settings()) {
+  if (const ProductSettings* settings = Settings()) {
     for (std::size_t i = 0; i < IAP::kPictureCount; ++i) {
       iap.ads[i] = FixedPicture(engine, PromotionGameManager::kHighlyIconFolder,
                                 settings->banner[i].picture);

@@ -7,7 +7,6 @@
 #include "platform/ui/SpriteLibrary.h"
 #include "scenes/MissionContent.h"
 #include "services/PromotionGameManager.h"
-#include "services/PromotionSettings.h"
 
 namespace app {
 
@@ -37,15 +36,6 @@ std::optional<platform::AssetError> LoadAssets(platform::Engine& engine,
   if (!wheel) {
     return wheel.error;
   }
-  // The product settings name this game, which the promotion lists leave out.
-  const platform::AssetResult<PromotionSettings> product = PromotionSettings::Load(folder);
-  if (!product) {
-    return product.error;
-  }
-  engine.GetApplication().identifier = product.value->packageId;
-  if (auto error = PromotionGameManager::CheckShippedContent(folder)) {
-    return error;
-  }
   auto loaded = GameContent::Load(folder);
   if (!loaded) {
     return loaded.error;
@@ -53,6 +43,9 @@ std::optional<platform::AssetError> LoadAssets(platform::Engine& engine,
   content = std::move(*loaded.value);
   // The package identifier is a product setting; the application reports the one shipped.
   engine.GetApplication().identifier = content->product.packageId;
+  if (auto error = PromotionGameManager::CheckShippedContent(folder)) {
+    return error;
+  }
   return std::nullopt;
 }
 

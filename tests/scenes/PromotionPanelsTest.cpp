@@ -83,7 +83,7 @@ class PromotionPanelsTest : public ::testing::Test {
     return "https://apps.example.com/store/apps/details?id=" + package + "&referrer=utm_source%3D" +
            tag;
   }
-  const PromotionSettings& Settings() { return PromotionGameManager::instance->settings; }
+  const ProductSettings& Settings() { return PromotionGameManager::instance->settings; }
 
   std::unique_ptr<platform::Engine> engine;
 };
@@ -152,7 +152,7 @@ TEST_F(PromotionPanelsTest, ThePanelListsTheOtherGamesAndEachOpensItsStorePage) 
     EXPECT_EQ(OpenedLinks(), (std::vector<std::string>{Link(games[i].androidGamePackageId,
                                                             Settings().moreGamesSourceTag)}));
   }
-  for (std::size_t i = 0; i < PromotionSettings::kFixedListSize; ++i) {
+  for (std::size_t i = 0; i < ProductSettings::kFixedListSize; ++i) {
     SCOPED_TRACE(i);
     engine->Get<AndroidBridge>().ClearCalls();
     EXPECT_EQ(Click("Canvas/MoreGamePanel/Featured/Game" + std::to_string(i)),
