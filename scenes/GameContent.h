@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/weapons/WeaponCatalogue.h"
 #include "frontend/SignInCalendar.h"
 #include "kit/basic/EnemyData.h"
 #include "kit/basic/PlayerData.h"
@@ -16,6 +17,7 @@
 // Everything the scenes are built from that is read from assets/ once, at start-up, and
 // shared by every scene built afterwards.
 struct GameContent {
+  WeaponCatalogue catalogue;  // the entries the process's WeaponManager takes
   MissionContent mission;
   kit::basic::PlayerData player;
   kit::basic::EnemyData enemies;

@@ -15,13 +15,10 @@ void MakeProcessObjects(platform::Engine& engine, const GameContent& content) {
   }
   platform::GameObject& services = engine.CreateGameObject("GameServices");
   engine.DontDestroyOnLoad(services);
+  // The catalogue start-up read and checked: a bad one stops it before any scene.
   WeaponManager& catalogue = services.AddComponent<WeaponManager>();
-  // Start-up has checked the catalogue (a bad one stops it before any scene); a failure here
-  // can only be logged.
-  if (auto error =
-          catalogue.LoadCatalogue(engine.GetApplication().assetsPath / WeaponCatalogue::kFile)) {
-    engine.GetLog().Error(error->Message());
-  }
+  catalogue.weapons = content.catalogue.weapons;
+  catalogue.isClearWeapon = content.catalogue.isClearWeapon;
   services.AddComponent<MusicController>();
   MakeAdServices(services);
   services.AddComponent<PromotionGameManager>(content.product);
