@@ -31,16 +31,18 @@
 
 namespace {
 
-using platform::Color;
 using platform::Engine;
 using platform::GameObject;
 using Align = platform::TextAnchor;
 using menuwidgets::ImageAt;
+using menuwidgets::kCloseButton;
+using menuwidgets::kFullScreen;
+using menuwidgets::kMutedColor;
+using menuwidgets::kShade;
+using menuwidgets::kTitleColor;
 using menuwidgets::Label;
 using menuwidgets::Widget;
 
-constexpr glm::vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
-constexpr glm::vec2 kCloseButton{110.0f, 110.0f};
 // The more-games grid: two columns of entries.
 constexpr glm::vec2 kGrid{1700.0f, 680.0f};
 constexpr glm::vec2 kGridCell{830.0f, 150.0f};
@@ -55,21 +57,15 @@ constexpr glm::vec2 kPopupPicture{768.0f, 384.0f};
 constexpr float kBannerSeconds = 3.0f;
 constexpr int kBlingFrames = 4;
 
-const Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
-const Color kTitleColor{0.96f, 0.85f, 0.45f, 1.0f};
-const Color kMutedColor{0.75f, 0.75f, 0.75f, 1.0f};
+constexpr int kButtonFont = 40;
 
 platform::Button& AddButton(GameObject& object) { return object.AddComponent<platform::Button>(); }
 
 // A button on sprite with an optional label; its action is bound by whoever owns it.
 platform::Button& ButtonAt(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
                            glm::vec2 size, std::string_view sprite, std::string label) {
-  GameObject& object = Widget(engine, std::move(name), parent, position, size);
-  object.AddComponent<platform::Image>().SetSprite(sprite);
-  if (!label.empty()) {
-    Label(engine, "Text", object, {}, size, std::move(label), 40);
-  }
-  return AddButton(object);
+  return menuwidgets::ButtonAt(engine, std::move(name), parent, position, size, sprite,
+                               std::move(label), kButtonFont);
 }
 
 // A shipped picture of the product's fixed lists, as a sprite; none (logged) when it cannot be
