@@ -46,7 +46,7 @@ void GameItem::OnClickGameBtn() {
     GetEngine().GetLog().Warning("GameItem: no promotion manager; the store page stays closed");
     return;
   }
-  const PromotionSettings& settings = manager->settings;
+  const ProductSettings& settings = manager->settings;
   const std::string& package =
       _url.size() < kMinPackageIdLength ? settings.defaultGamePackageId : _url;
   manager->OpenStorePage(package, settings.moreGamesSourceTag);

@@ -31,6 +31,6 @@ void IAP::_IAPButton() {
   const std::size_t page = adIndex >= 0 && adIndex < static_cast<std::int32_t>(kPictureCount) - 1
                                ? static_cast<std::size_t>(adIndex)
                                : kPictureCount - 1;
-  const PromotionSettings& settings = manager->settings;
+  const ProductSettings& settings = manager->settings;
   manager->OpenStorePage(settings.banner[page].packageId, settings.bannerSourceTag);
 }

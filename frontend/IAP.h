@@ -7,7 +7,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Sprite.h"
-#include "services/PromotionSettings.h"
+#include "services/ProductSettings.h"
 
 namespace platform {
 class GameObject;
@@ -17,10 +17,10 @@ class GameObject;
 // delayTime seconds of real time (so also while the game is paused), from picture 0 each
 // time it is enabled (showing the scene's picture until the first step). _IAPButton opens the
 // store page of the game of the picture on show, from the product's banner list
-// (PromotionSettings::banner) with its source tag; the settings are the promotion manager's.
+// (ProductSettings::banner) with its source tag; the settings are the promotion manager's.
 class IAP : public platform::Component {
  public:
-  static constexpr std::size_t kPictureCount = PromotionSettings::kBannerSize;
+  static constexpr std::size_t kPictureCount = ProductSettings::kBannerSize;
 
   // Real seconds per picture.
   float delayTime = 3.0f;

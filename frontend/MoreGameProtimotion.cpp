@@ -22,11 +22,10 @@ void MoreGameProtimotion::Awake() {
 
 void MoreGameProtimotion::OnClickBuyBtn() {
   const PromotionGameManager* manager = PromotionGameManager::instance.Get();
-  if (!manager || index < 0 ||
-      static_cast<std::size_t>(index) >= PromotionSettings::kFixedListSize) {
+  if (!manager || index < 0 || static_cast<std::size_t>(index) >= ProductSettings::kFixedListSize) {
     return;
   }
-  const PromotionSettings& settings = manager->settings;
+  const ProductSettings& settings = manager->settings;
   manager->OpenStorePage(settings.fixedList[static_cast<std::size_t>(index)].packageId,
                          settings.fixedListSourceTag);
 }

@@ -10,7 +10,7 @@ class Button;
 }
 
 // A button that opens the store page of game number index of the product's fixed list of
-// five (PromotionSettings::fixedList), tagged with its source tag; any other index does
+// five (ProductSettings::fixedList), tagged with its source tag; any other index does
 // nothing. The settings are the promotion manager's; without one nothing opens.
 class MoreGameProtimotion : public platform::Component {
  public:

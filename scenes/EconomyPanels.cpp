@@ -1,6 +1,5 @@
 #include "scenes/EconomyPanels.h"
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,14 +37,15 @@
 
 namespace {
 
+using menuwidgets::kCloseButton;
+using menuwidgets::kFullScreen;
+using menuwidgets::kTitleColor;
 using menuwidgets::Widget;
 using platform::Color;
 using platform::Engine;
 using platform::GameObject;
 
-constexpr glm::vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
 constexpr glm::vec2 kButton{260.0f, 100.0f};
-constexpr glm::vec2 kCloseButton{110.0f, 110.0f};
 constexpr glm::vec2 kTile{220.0f, 110.0f};
 // The catalogue's icon sizes (205 x 50 for a gun) into a tile.
 constexpr float kTileIconScale = 0.6f;
@@ -61,7 +61,6 @@ constexpr glm::vec2 kBannerAt{-480.0f, -420.0f};
 constexpr int kTilesPerRow = 4;
 constexpr int kFont = 30;
 constexpr int kTitleFont = 64;
-const Color kTitleColor{0.96f, 0.85f, 0.45f, 1.0f};
 const Color kMetal{0.42f, 0.45f, 0.5f, 1.0f};
 const Color kStock{0.55f, 0.36f, 0.2f, 1.0f};
 const Color kDarkMetal{0.2f, 0.21f, 0.24f, 1.0f};
@@ -72,25 +71,17 @@ const Color kGrenade{0.2f, 0.35f, 0.15f, 1.0f};
 platform::Text& Label(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
                       glm::vec2 size, std::string text, int font = kFont,
                       Color color = Color::white) {
-  platform::Text& label = Widget(engine, std::move(name), parent, position, size)
-                              .AddComponent<platform::Text>(std::move(text));
-  label.fontSize = static_cast<int>(std::lround(static_cast<float>(font) * kReferenceToCanvas));
-  label.alignment = platform::TextAnchor::MiddleCenter;
-  label.color = color;
-  return label;
+  return menuwidgets::Label(engine, std::move(name), parent, position, size, std::move(text), font,
+                            platform::TextAnchor::MiddleCenter, color);
 }
 
 GameObject& ButtonAt(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
                      glm::vec2 size, std::string_view sprite, std::string text,
                      std::function<void()> action) {
-  GameObject& object = Widget(engine, std::move(name), parent, position, size);
-  object.AddComponent<platform::Image>().SetSprite(sprite);
-  if (!text.empty()) {
-    Label(engine, "Text", object, {}, size, std::move(text));
-  }
-  platform::Button& button = object.AddComponent<platform::Button>();
+  platform::Button& button = menuwidgets::ButtonAt(engine, std::move(name), parent, position, size,
+                                                   sprite, std::move(text), kFont);
   EventTriggerListener::OnClickAddListener(button, std::move(action), false);
-  return object;
+  return button.gameObject();
 }
 
 // A call on component for as long as it lives.

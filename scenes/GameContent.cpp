@@ -5,6 +5,11 @@
 platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     const std::filesystem::path& assetsFolder) {
   auto content = std::make_shared<GameContent>();
+  auto catalogue = WeaponCatalogue::Load(assetsFolder / WeaponCatalogue::kFile);
+  if (!catalogue) {
+    return *catalogue.error;
+  }
+  content->catalogue = std::move(*catalogue.value);
   auto mission = MissionContent::Load(assetsFolder);
   if (!mission) {
     return *mission.error;
@@ -46,7 +51,7 @@ platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     return *touch.error;
   }
   content->touch = std::move(*touch.value);
-  auto product = ProductSettings::Load(assetsFolder / ProductSettings::kFile);
+  auto product = ProductSettings::Load(assetsFolder);
   if (!product) {
     return *product.error;
   }

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "frontend/ProductSettings.h"
+#include "core/weapons/WeaponCatalogue.h"
 #include "frontend/SignInCalendar.h"
 #include "kit/basic/EnemyData.h"
 #include "kit/basic/PlayerData.h"
@@ -12,17 +12,19 @@
 #include "scenes/EnemyTemplates.h"
 #include "scenes/MissionContent.h"
 #include "scenes/TouchLayout.h"
+#include "services/ProductSettings.h"
 
 // Everything the scenes are built from that is read from assets/ once, at start-up, and
 // shared by every scene built afterwards.
 struct GameContent {
+  WeaponCatalogue catalogue;  // the entries the process's WeaponManager takes
   MissionContent mission;
   kit::basic::PlayerData player;
   kit::basic::EnemyData enemies;
   EnemyTemplates templates;  // every kind they name is one of enemies' kinds
   std::shared_ptr<const kit::basic::WeaponTable> weapons;
   TouchLayout touch;
-  ProductSettings product;  // the store and the package identifier
+  ProductSettings product;  // the store, the package identifier and the promotion's pages
   SignInCalendar signIn;    // the fourteen sign-in rewards
 
   // Reads and checks every file; the first broken rule stops it.

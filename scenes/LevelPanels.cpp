@@ -29,17 +29,18 @@
 
 namespace {
 
-using platform::Color;
 using platform::Engine;
 using platform::GameObject;
 using platform::Ref;
 using Align = platform::TextAnchor;
 using menuwidgets::CanvasFont;
 using menuwidgets::ImageAt;
+using menuwidgets::kFullScreen;
+using menuwidgets::kMutedColor;
+using menuwidgets::kTitleColor;
 using menuwidgets::Label;
 using menuwidgets::Widget;
 
-constexpr glm::vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
 constexpr int kLevelsPerPage = 15;
 constexpr int kPages = 2;
 constexpr int kColumns = 5;
@@ -56,9 +57,6 @@ constexpr glm::vec2 kDayCell{210.0f, 250.0f};
 // The flick factor of the level pages: a release carries the choice on by this share of
 // the drag.
 constexpr float kPageSensitivity = 1.0f;
-
-const Color kTitleColor{0.96f, 0.85f, 0.45f, 1.0f};
-const Color kMutedColor{0.75f, 0.75f, 0.75f, 1.0f};
 
 // The handlers play their own click sound, so the buttons are bound without one.
 GameObject& ButtonAt(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,

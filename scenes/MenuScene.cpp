@@ -53,14 +53,17 @@ using platform::Ref;
 using Align = platform::TextAnchor;
 using menuwidgets::CanvasFont;
 using menuwidgets::ImageAt;
+using menuwidgets::kCloseButton;
+using menuwidgets::kFullScreen;
+using menuwidgets::kMutedColor;
+using menuwidgets::kShade;
+using menuwidgets::kTitleColor;
 using menuwidgets::Label;
 using menuwidgets::Widget;
 
 // Sizes on the reference canvas.
-constexpr glm::vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
 constexpr glm::vec2 kDialog{1140.0f, 780.0f};  // the dialog frame at 1.5 times its pixels
 constexpr glm::vec2 kDialogCorner{500.0f, 320.0f};
-constexpr glm::vec2 kCloseButton{110.0f, 110.0f};
 constexpr glm::vec2 kWideButton{360.0f, 120.0f};
 constexpr glm::vec2 kMenuButton{270.0f, 115.0f};
 constexpr glm::vec2 kRoundButton{132.0f, 132.0f};
@@ -74,22 +77,14 @@ constexpr int kTitleFont = 64;
 using menuwidgets::kLabelFont;
 constexpr int kSmallFont = 28;
 
-const Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
-const Color kTitleColor{0.96f, 0.85f, 0.45f, 1.0f};
-const Color kMutedColor{0.75f, 0.75f, 0.75f, 1.0f};
-
 // A button whose click runs action; click plays the bound click sound first (the menu's
 // handlers play their own, so they are bound without it).
 platform::Button& ButtonAt(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
                            glm::vec2 size, std::string_view sprite, std::string label,
                            std::function<void()> action, bool click = false,
                            int referenceFont = kLabelFont) {
-  GameObject& object = Widget(engine, std::move(name), parent, position, size);
-  object.AddComponent<platform::Image>().SetSprite(sprite);
-  if (!label.empty()) {
-    Label(engine, "Text", object, {}, size, std::move(label), referenceFont);
-  }
-  platform::Button& button = object.AddComponent<platform::Button>();
+  platform::Button& button = menuwidgets::ButtonAt(engine, std::move(name), parent, position, size,
+                                                   sprite, std::move(label), referenceFont);
   EventTriggerListener::OnClickAddListener(button, std::move(action), click);
   return button;
 }
@@ -580,8 +575,8 @@ void BuildTips(Engine& engine, GameObject& canvas) {
 
 }  // namespace
 
-void BuildStartScene(Engine& engine) {
-  MakeProcessObjects(engine);
+void BuildStartScene(Engine& engine, const GameContent& content) {
+  MakeProcessObjects(engine, content);
   GameObject& preloader = engine.CreateGameObject("Preloader");
   preloader.AddComponent<Preloader>();
   GameObject& canvas = MakeCanvas(engine);
@@ -597,7 +592,7 @@ void BuildStartScene(Engine& engine) {
 }
 
 void BuildMenuScene(Engine& engine, const GameContent& content) {
-  MakeProcessObjects(engine);
+  MakeProcessObjects(engine, content);
   GameObject& music = engine.CreateGameObject(std::string(MainMenuManager::kBackgroundMusicName));
   music.SetActive(false);
   platform::AudioSource& source = music.AddComponent<platform::AudioSource>();
@@ -644,7 +639,7 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
 
 void RegisterMenuScenes(platform::SceneManager& scenes,
                         std::shared_ptr<const GameContent> content) {
-  scenes.RegisterScene("Start", [](Engine& engine) { BuildStartScene(engine); });
+  scenes.RegisterScene("Start", [content](Engine& engine) { BuildStartScene(engine, *content); });
   scenes.RegisterScene("MainMenu", [content = std::move(content)](Engine& engine) {
     BuildMenuScene(engine, *content);
   });

@@ -51,7 +51,7 @@ class SceneManager;
 //   Canvas/SharePanel       NameText, LinkText, CopyButton, CloseButton
 //   Canvas/LoadingPanel     the loading manager; TipText
 //   Canvas/Tips             BG/Text_Content
-void BuildStartScene(platform::Engine& engine);
+void BuildStartScene(platform::Engine& engine, const GameContent& content);
 void BuildMenuScene(platform::Engine& engine, const GameContent& content);
 
 // Registers "Start" and "MainMenu" over content, which the scenes keep alive.

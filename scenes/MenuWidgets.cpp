@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/MenuScene.h"
@@ -41,6 +42,17 @@ platform::Text& Label(platform::Engine& engine, std::string name, platform::Game
   label.alignment = alignment;
   label.color = color;
   return label;
+}
+
+platform::Button& ButtonAt(platform::Engine& engine, std::string name, platform::GameObject& parent,
+                           glm::vec2 position, glm::vec2 size, std::string_view sprite,
+                           std::string label, int referenceFont) {
+  platform::GameObject& object = Widget(engine, std::move(name), parent, position, size);
+  object.AddComponent<platform::Image>().SetSprite(sprite);
+  if (!label.empty()) {
+    Label(engine, "Text", object, {}, size, std::move(label), referenceFont);
+  }
+  return object.AddComponent<platform::Button>();
 }
 
 }  // namespace menuwidgets

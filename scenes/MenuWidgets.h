@@ -7,8 +7,10 @@
 
 #include "platform/base/Color.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuScene.h"
 
 namespace platform {
+class Button;
 class Engine;
 class GameObject;
 class Image;
@@ -19,6 +21,12 @@ class Image;
 namespace menuwidgets {
 
 inline constexpr int kLabelFont = 38;
+// The look every menu panel shares.
+inline constexpr glm::vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
+inline constexpr glm::vec2 kCloseButton{110.0f, 110.0f};
+inline constexpr platform::Color kShade{0.0f, 0.0f, 0.0f, 0.6f};  // dims what lies beneath
+inline constexpr platform::Color kTitleColor{0.96f, 0.85f, 0.45f, 1.0f};
+inline constexpr platform::Color kMutedColor{0.75f, 0.75f, 0.75f, 1.0f};
 
 // A font size in reference units, on the canvas.
 [[nodiscard]] int CanvasFont(int referenceSize);
@@ -33,5 +41,10 @@ platform::Text& Label(platform::Engine& engine, std::string name, platform::Game
                       int referenceFont = kLabelFont,
                       platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter,
                       platform::Color color = platform::Color::white);
+// A button on sprite with an optional label "Text" in referenceFont; whoever owns it binds its
+// action.
+platform::Button& ButtonAt(platform::Engine& engine, std::string name, platform::GameObject& parent,
+                           glm::vec2 position, glm::vec2 size, std::string_view sprite,
+                           std::string label, int referenceFont = kLabelFont);
 
 }  // namespace menuwidgets

@@ -5,24 +5,22 @@
 #include "core/weapons/WeaponManager.h"
 #include "platform/engine/Engine.h"
 #include "scenes/AdServices.h"
+#include "scenes/GameContent.h"
 #include "services/PromotionGameManager.h"
 #include "services/RemoteConfigManager.h"
 
-void MakeProcessObjects(platform::Engine& engine) {
+void MakeProcessObjects(platform::Engine& engine, const GameContent& content) {
   if (WeaponManager::Instance) {
     return;
   }
   platform::GameObject& services = engine.CreateGameObject("GameServices");
   engine.DontDestroyOnLoad(services);
+  // The catalogue start-up read and checked: a bad one stops it before any scene.
   WeaponManager& catalogue = services.AddComponent<WeaponManager>();
-  // Start-up has checked the catalogue (a bad one stops it before any scene); a failure here
-  // can only be logged.
-  if (auto error =
-          catalogue.LoadCatalogue(engine.GetApplication().assetsPath / WeaponCatalogue::kFile)) {
-    engine.GetLog().Error(error->Message());
-  }
+  catalogue.weapons = content.catalogue.weapons;
+  catalogue.isClearWeapon = content.catalogue.isClearWeapon;
   services.AddComponent<MusicController>();
   MakeAdServices(services);
-  services.AddComponent<PromotionGameManager>();
+  services.AddComponent<PromotionGameManager>(content.product);
   services.AddComponent<RemoteConfigManager>();
 }

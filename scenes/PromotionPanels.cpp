@@ -31,16 +31,18 @@
 
 namespace {
 
-using platform::Color;
 using platform::Engine;
 using platform::GameObject;
 using Align = platform::TextAnchor;
 using menuwidgets::ImageAt;
+using menuwidgets::kCloseButton;
+using menuwidgets::kFullScreen;
+using menuwidgets::kMutedColor;
+using menuwidgets::kShade;
+using menuwidgets::kTitleColor;
 using menuwidgets::Label;
 using menuwidgets::Widget;
 
-constexpr glm::vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
-constexpr glm::vec2 kCloseButton{110.0f, 110.0f};
 // The more-games grid: two columns of entries.
 constexpr glm::vec2 kGrid{1700.0f, 680.0f};
 constexpr glm::vec2 kGridCell{830.0f, 150.0f};
@@ -55,21 +57,15 @@ constexpr glm::vec2 kPopupPicture{768.0f, 384.0f};
 constexpr float kBannerSeconds = 3.0f;
 constexpr int kBlingFrames = 4;
 
-const Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
-const Color kTitleColor{0.96f, 0.85f, 0.45f, 1.0f};
-const Color kMutedColor{0.75f, 0.75f, 0.75f, 1.0f};
+constexpr int kButtonFont = 40;
 
 platform::Button& AddButton(GameObject& object) { return object.AddComponent<platform::Button>(); }
 
 // A button on sprite with an optional label; its action is bound by whoever owns it.
 platform::Button& ButtonAt(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
                            glm::vec2 size, std::string_view sprite, std::string label) {
-  GameObject& object = Widget(engine, std::move(name), parent, position, size);
-  object.AddComponent<platform::Image>().SetSprite(sprite);
-  if (!label.empty()) {
-    Label(engine, "Text", object, {}, size, std::move(label), 40);
-  }
-  return AddButton(object);
+  return menuwidgets::ButtonAt(engine, std::move(name), parent, position, size, sprite,
+                               std::move(label), kButtonFont);
 }
 
 // A shipped picture of the product's fixed lists, as a sprite; none (logged) when it cannot be
@@ -86,7 +82,7 @@ platform::Sprite FixedPicture(Engine& engine, std::string_view folder, const std
   return PromotionSprite(engine, *load.texture);
 }
 
-const PromotionSettings* Settings() {
+const ProductSettings* Settings() {
   const PromotionGameManager* manager = PromotionGameManager::instance.Get();
   return manager && !manager->settings.storeAddress.empty() ? &manager->settings : nullptr;
 }
@@ -117,8 +113,8 @@ void BuildFeatured(Engine& engine, GameObject& panel) {
   GameObject& strip = Widget(engine, "Featured", panel, {0.0f, -420.0f}, {1700.0f, 140.0f});
   Label(engine, "Title", strip, {-640.0f, 0.0f}, {360.0f, 80.0f}, "FEATURED", 44,
         Align::MiddleCenter, kTitleColor);
-  const PromotionSettings* settings = Settings();
-  for (std::size_t i = 0; i < PromotionSettings::kFixedListSize; ++i) {
+  const ProductSettings* settings = Settings();
+  for (std::size_t i = 0; i < ProductSettings::kFixedListSize; ++i) {
     platform::Button& button =
         ButtonAt(engine, "Game" + std::to_string(i), strip,
                  {-360.0f + 170.0f * static_cast<float>(i), 0.0f}, kFeaturedIcon, "", "");
@@ -186,7 +182,7 @@ void BuildMenuPromotions(Engine& engine, GameObject& mainMenuPanel) {
   IAP& iap = banner.AddComponent<IAP>();
   iap.delayTime = kBannerSeconds;
   iap.ad = &banner;
-  if (const PromotionSettings* settings = Settings()) {
+  if (const ProductSettings* settings = Settings()) {
     for (std::size_t i = 0; i < IAP::kPictureCount; ++i) {
       iap.ads[i] = FixedPicture(engine, PromotionGameManager::kHighlyIconFolder,
                                 settings->banner[i].picture);

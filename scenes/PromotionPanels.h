@@ -14,7 +14,7 @@ class AdHighlyRecommented;
 class MainMenuManager;
 
 // The menu's cross-promotion displays, from the promotion manager's lists and the product's
-// fixed store pages (PromotionSettings):
+// fixed store pages (ProductSettings):
 //   Canvas/MoreGamePanel        MoreGamesControllerFull: Title, CloseButton, Grid (GameItem
 //                               entries, each Icon, Name, Description; made at its first
 //                               show), Featured/Game0..Game4 (MoreGameProtimotion, index 0-4)

@@ -110,7 +110,7 @@ void PromotionGameManager::Awake() {
   GetEngine().DontDestroyOnLoad(gameObject());
   const fs::path& assets = GetEngine().GetApplication().assetsPath;
   if (settings.storeAddress.empty() && !assets.empty()) {
-    platform::AssetResult<PromotionSettings> loaded = PromotionSettings::Load(assets);
+    platform::AssetResult<ProductSettings> loaded = ProductSettings::Load(assets);
     if (loaded) {
       settings = std::move(*loaded.value);
     } else {

@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/AssetReader.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "services/ProductSettings.h"
 #include "services/PromotionGameInfo.h"
-#include "services/PromotionSettings.h"
 #include "services/PromotionTexture.h"
 
 // The data behind the cross-promotion displays: the more-games list and the highly-recommended
@@ -25,7 +26,7 @@
 //   shipped pictures  assets/promotion/CommonPromotionIcon/*.png, .../HighlyPromotionIcon/*.png
 //   cached texts      data/Cache/JsonDataHarbor1/<text name>
 //   cached pictures   data/Cache/Texture/Common/<IconUrl>, data/Cache/Texture/Highly/<name>
-//   product settings  assets/product.json (PromotionSettings), read when awake
+//   product settings  assets/product.json (ProductSettings), read when awake unless given
 // Without a data folder nothing is cached: the shipped texts are read each time.
 //
 // An entry's picture is the shipped one whose name is the entry's file name without its last
@@ -70,7 +71,11 @@ class PromotionGameManager : public platform::Component {
   // Where the rotating icon is in the more-games list.
   std::int32_t adsIconIndex = 0;
   // The store page settings; read from assets/product.json when awake unless set before.
-  PromotionSettings settings;
+  ProductSettings settings;
+
+  PromotionGameManager() = default;
+  // With settings already read, as start-up hands them on.
+  explicit PromotionGameManager(ProductSettings product) : settings(std::move(product)) {}
 
   void Awake() override;
   void OnEnable() override;

@@ -7,7 +7,6 @@
 #include "platform/ui/SpriteLibrary.h"
 #include "scenes/MissionContent.h"
 #include "services/PromotionGameManager.h"
-#include "services/PromotionSettings.h"
 
 namespace app {
 
@@ -21,38 +20,28 @@ std::optional<platform::AssetError> LoadAssets(platform::Engine& engine,
   if (auto error = engine.Get<platform::Audio>().Load(folder)) {
     return error;
   }
-  // The start-up scene's WeaponManager reads the catalogue itself; reading it here too means a
-  // bad catalogue stops start-up before any scene is built.
-  const std::filesystem::path weapons = folder / WeaponCatalogue::kFile;
-  const platform::AssetResult<WeaponCatalogue> catalogue = WeaponCatalogue::Load(weapons);
-  if (!catalogue) {
-    return catalogue.error;
-  }
-  if (auto error = catalogue.value->CheckSprites(sprites, weapons.string())) {
-    return error;
-  }
-  // The wheel's weapon prizes name catalogue entries, so the ring is checked against it.
-  const platform::AssetResult<WheelPrizes> wheel =
-      WheelPrizes::Load(folder / WheelPrizes::kFile, catalogue.value->weapons.size());
-  if (!wheel) {
-    return wheel.error;
-  }
-  // The product settings name this game, which the promotion lists leave out.
-  const platform::AssetResult<PromotionSettings> product = PromotionSettings::Load(folder);
-  if (!product) {
-    return product.error;
-  }
-  engine.GetApplication().identifier = product.value->packageId;
-  if (auto error = PromotionGameManager::CheckShippedContent(folder)) {
-    return error;
-  }
+  // The content holds the catalogue the start-up scene's WeaponManager takes, so a bad one
+  // stops start-up before any scene is built.
   auto loaded = GameContent::Load(folder);
   if (!loaded) {
     return loaded.error;
   }
   content = std::move(*loaded.value);
+  const WeaponCatalogue& catalogue = content->catalogue;
+  if (auto error = catalogue.CheckSprites(sprites, (folder / WeaponCatalogue::kFile).string())) {
+    return error;
+  }
+  // The wheel's weapon prizes name catalogue entries, so the ring is checked against it.
+  const platform::AssetResult<WheelPrizes> wheel =
+      WheelPrizes::Load(folder / WheelPrizes::kFile, catalogue.weapons.size());
+  if (!wheel) {
+    return wheel.error;
+  }
   // The package identifier is a product setting; the application reports the one shipped.
   engine.GetApplication().identifier = content->product.packageId;
+  if (auto error = PromotionGameManager::CheckShippedContent(folder)) {
+    return error;
+  }
   return std::nullopt;
 }
 

@@ -196,7 +196,7 @@ json Pages(const std::array<PromotionStorePage, N>& pages) {
 }
 
 Reply Fixed(Console&, const Args&) {
-  const PromotionSettings& s = Manager().settings;
+  const ProductSettings& s = Manager().settings;
   return JsonLine({{"tags",
                     {{"moreGames", s.moreGamesSourceTag},
                      {"fixedList", s.fixedListSourceTag},

@@ -136,6 +136,17 @@ glm::vec3 MeshScale(const Shape& shape) {
   return shape.size;
 }
 
+// Depth-tested, unblended, back faces culled: the state the shapes of a scene or a stage are
+// drawn in (their meshes wind clockwise).
+void OpaqueShapeState() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+}
+
 bool Drawable(const Shape& shape) {
   const glm::vec3 s = MeshScale(shape);
   if (shape.primitive == PrimitiveType::Capsule) {
@@ -296,12 +307,7 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
 
   const glm::mat4 view = ViewMatrix(*camera);
   const glm::mat4 projection = ProjectionMatrix(*camera);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_BLEND);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
+  OpaqueShapeState();
   Gather(engine, camera->transform().Position());
   DrawShapes(&engine.Get<RenderSettings>(), view, projection);
   DrawSky(engine, view, projection);
@@ -372,12 +378,7 @@ void SceneRenderer::DrawStage(const ModelView& stage, glm::vec2 topLeft, glm::ve
   glScissor(x0, y0, x1 - x0, y1 - y0);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_BLEND);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
+  OpaqueShapeState();
   const glm::mat4 view =
       glm::mat4_cast(glm::conjugate(look)) * glm::translate(glm::mat4(1.0f), -eye);
   const glm::mat4 projection =

@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "app/lib/BotReport.h"
 #include "app/lib/HeadlessRunner.h"
 #include "support/TestFolder.h"
@@ -21,14 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+using apptest::Quote;
+using apptest::ReadFile;
 
 std::vector<RunRow> ReadRuns(const fs::path& file) {
   std::ifstream in(file);
@@ -41,10 +34,8 @@ class BotBatchTest : public testing::Test {
  protected:
   // Runs the built executable with args; its status and standard error.
   std::pair<int, std::string> Sniper(const std::string& args) {
-    const std::string command = Quote(SNIPER_BINARY) + " " + args + " >" + Quote(temp / "out.txt") +
-                                " 2>" + Quote(temp / "err.txt");
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(temp / "err.txt")};
+    const apptest::Outcome o = apptest::RunCaptured(Quote(SNIPER_BINARY) + " " + args, temp.path());
+    return {o.status, o.err};
   }
 
   // A stand-in for the executable that the batch starts as its workers: for the worker whose

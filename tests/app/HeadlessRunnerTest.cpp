@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "ChildProcess.h"
 #include "support/TestFolder.h"
 
 #include <algorithm>
@@ -24,24 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using apptest::Outcome;
+using apptest::Quote;
+using apptest::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // Runs the built executable as a child process, with input on its standard input.
 class SniperProcessTest : public testing::Test {
@@ -49,14 +39,7 @@ class SniperProcessTest : public testing::Test {
   // Runs a shell command line: an executable, its arguments and anything the shell runs first.
   Outcome Run(const std::string& commandLine, const std::string& input = "") {
     WriteFile(folder / "in.txt", input);
-    std::string command = commandLine + " <" + Quote(folder / "in.txt") + " >" +
-                          Quote(folder / "out.txt") + " 2>" + Quote(folder / "err.txt");
-    int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = ReadFile(folder / "out.txt");
-    outcome.err = ReadFile(folder / "err.txt");
-    return outcome;
+    return apptest::RunCaptured(commandLine + " <" + Quote(folder / "in.txt"), folder);
   }
   Outcome Sniper(const std::string& args, const std::string& input = "",
                  const std::string& environment = "") {

@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "ChildProcess.h"
 #include "support/TestFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using apptest::Outcome;
+using apptest::ReadFile;
 
 // The width and height a PNG file's header gives, or 0 x 0.
 std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& path) {
@@ -38,12 +30,6 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& path) {
   return {word(16), word(20)};
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // The executable in its window, under SDL's offscreen driver (EGL on Mesa, no display) with a
 // silent sound device and a shader cache of its own. Mesa leaves memory the leak checker
 // cannot name (see tests/CMakeLists.txt), so a sanitized build checks no leaks here.
@@ -57,11 +43,8 @@ class WindowRunnerTest : public ::testing::Test {
         "MESA_SHADER_CACHE_DIR='" +
         (folder / "cache").string() + "' '" SNIPER_BINARY "' " + args +
         (script.empty() ? "" : " --script '" + (folder / "script.txt").string() + "'") +
-        " </dev/null >'" + (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() +
-        "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(folder / "out.txt"),
-            ReadFile(folder / "err.txt")};
+        " </dev/null";
+    return apptest::RunCaptured(command, folder);
   }
   std::string File(const std::string& name) const { return (folder / name).string(); }
 

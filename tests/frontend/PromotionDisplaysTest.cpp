@@ -137,7 +137,7 @@ TEST_F(MoreGamesPanelTest, EntriesAreNumberedByListPositionAndTheListIsShownOnce
 
 TEST_F(MoreGamesPanelTest, AnEntryOpensItsStorePageOrTheDefaultGameForAShortIdentifier) {
   Start();
-  const PromotionSettings& settings = manager->settings;
+  const ProductSettings& settings = manager->settings;
   struct Case {
     const char* url;
     std::string opened;
@@ -388,7 +388,7 @@ TEST_F(IconTest, TheIconSwitchesTheBadgeOnATenthOfASecondAfterEachChange) {
 
 TEST_F(PromotionDisplaysTest, TheFixedListButtonOpensItsPageAndIgnoresAnyOtherIndex) {
   Start();
-  const PromotionSettings& settings = manager->settings;
+  const ProductSettings& settings = manager->settings;
   GameObject& object = world.engine.CreateGameObject("Featured");
   platform::Button& button = object.AddComponent<platform::Button>();
   MoreGameProtimotion& featured = object.AddComponent<MoreGameProtimotion>();
@@ -438,7 +438,7 @@ TEST_F(PromotionDisplaysTest, TheBannerStepsThroughItsPicturesOnRealTimeFromTheF
   EXPECT_EQ(banner.adIndex, 1);
   EXPECT_EQ(picture(), "p1");
 
-  const PromotionSettings& settings = manager->settings;
+  const ProductSettings& settings = manager->settings;
   for (int index : {1, 3, 7, -2}) {
     SCOPED_TRACE(index);
     world.engine.Get<AndroidBridge>().ClearCalls();

@@ -23,53 +23,26 @@
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/UiInput.h"
 #include "scenes/MenuScene.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using scenetests::kFrame;
 
 // The menu scene as the runner registers it, opened for a returning player, driven by clicks.
-class EconomyPanelsTest : public ::testing::Test {
+class EconomyPanelsTest : public scenetests::MenuFixture {
  public:
-  EconomyPanelsTest() {
-    platform::EngineConfig config;
-    config.assetsFolder = SNIPER_ASSETS_DIR;
-    engine = std::make_unique<platform::Engine>(std::move(config));
-    EXPECT_FALSE(engine->Get<platform::SpriteLibrary>().Load(SNIPER_ASSETS_DIR));
-    EXPECT_FALSE(engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR));
-    auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
-    EXPECT_TRUE(loaded);
-    RegisterMenuScenes(engine->GetScenes(), *loaded.value);
-    engine->GetScenes().RegisterScene("Game", [](platform::Engine&) {});
-    engine->GetStore().SetInt(MainMenuManager::kFirstTimeKey, 1);
-    EXPECT_TRUE(engine->GetScenes().LoadSceneNow("MainMenu"));
-    engine->Tick(kFrame);
-  }
+  EconomyPanelsTest() { OpenMenu(); }
 
-  platform::GameObject& At(const std::string& path) {
-    platform::GameObject* object = engine->Find(path);
-    if (!object) {
-      ADD_FAILURE() << "no object at " << path;
-    }
-    return object ? *object : engine->CreateGameObject("missing");
-  }
+  // A click and the frame after it.
   platform::UiInputResult Click(const std::string& path) {
-    const platform::UiInputResult result = engine->Get<platform::UiInput>().Click(At(path));
+    const platform::UiInputResult result = MenuFixture::Click(path);
     engine->Tick(kFrame);
     return result;
   }
-  bool Active(const std::string& path) { return At(path).ActiveInHierarchy(); }
-  void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) {
-      engine->Tick(kFrame);
-    }
-  }
-  ArchiveData& Archive() { return ArchiveData::GetInstance(); }
   WeaponItem& Weapon(int id) {
     return WeaponManager::Instance->weapons[static_cast<std::size_t>(id - 1)];
   }
-
-  std::unique_ptr<platform::Engine> engine;
 };
 
 TEST_F(EconomyPanelsTest, BuyingEquippingAndUpgradingASniperByClicks) {

@@ -29,11 +29,11 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
-#include "scenes/support/ShippedContent.h"
+#include "scenes/support/SceneFixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using scenetests::kFrame;
 
 const std::shared_ptr<const GameContent>& Content() { return scenetests::ShippedContent(); }
 
@@ -62,13 +62,10 @@ class RecordingGame : public kit::Game {
   Journal& journal_;
 };
 
-class FiringRangeTest : public ::testing::Test {
+class FiringRangeTest : public scenetests::MissionFixture {
  protected:
   FiringRangeTest() {
-    platform::EngineConfig config;
-    config.assetsFolder = SNIPER_ASSETS_DIR;
-    engine = std::make_unique<platform::Engine>(std::move(config));
-    (void)engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR);
+    MakeMissionEngine();
     engine->Get<kit::KitWorld>().SetGame(std::make_unique<RecordingGame>(journal));
     BuildFiringRange(*engine, *Content());
     player = dynamic_cast<kit::basic::BasicPlayer*>(engine->Get<kit::KitWorld>().FindPlayer());
@@ -77,12 +74,8 @@ class FiringRangeTest : public ::testing::Test {
     weapons = player->gameObject().GetComponent<kit::basic::BasicWeaponSet>();
     engine->Tick(kFrame);
   }
-
-  void Run(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) {
-      engine->Tick(kFrame);
-    }
-  }
+  // The journal outlives the engine, whose game writes into it.
+  ~FiringRangeTest() override { engine.reset(); }
 
   platform::GameObject& Enemy(int i) { return *engine->Find("Enemies/Enemy" + std::to_string(i)); }
 
@@ -103,8 +96,7 @@ class FiringRangeTest : public ::testing::Test {
     engine->Tick(kFrame);
   }
 
-  Journal journal;  // outlives the engine, whose game writes into it
-  std::unique_ptr<platform::Engine> engine;
+  Journal journal;
   kit::basic::BasicPlayer* player = nullptr;
   kit::Input* input = nullptr;
   kit::basic::BasicLookController* look = nullptr;

@@ -25,65 +25,30 @@
 #include "platform/ui/UiInput.h"
 #include "scenes/GameContent.h"
 #include "scenes/MenuScene.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using scenetests::kFrame;
 const platform::DateTime kStart{2026, 3, 2, 9, 0, 0};
 
-const std::shared_ptr<const GameContent>& Content() {
-  static const std::shared_ptr<const GameContent> content = [] {
-    auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
-    if (!loaded) {
-      ADD_FAILURE() << loaded.error->Message();
-    }
-    return loaded ? *loaded.value : nullptr;
-  }();
-  return content;
-}
-
 // The menu scene as shipped, on a clock that moves only when told to, past the first-run pack.
-class LevelPanelsTest : public ::testing::Test {
+class LevelPanelsTest : public scenetests::MenuFixture {
  public:
   LevelPanelsTest() {
-    platform::EngineConfig config;
-    config.assetsFolder = SNIPER_ASSETS_DIR;
-    engine = std::make_unique<platform::Engine>(std::move(config));
     engine->GetClock() = platform::Clock::Fixed(kStart);
-    EXPECT_FALSE(engine->Get<platform::SpriteLibrary>().Load(SNIPER_ASSETS_DIR));
-    EXPECT_FALSE(engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR));
-    RegisterMenuScenes(engine->GetScenes(), Content());
-    engine->GetScenes().RegisterScene("Game", [](platform::Engine&) {});
     engine->GetStore().SetInt(MainMenuManager::kFirstTimeKey, 1);
   }
 
-  void OpenMenu() {
-    ASSERT_TRUE(engine->GetScenes().LoadSceneNow("MainMenu"));
-    engine->Tick(kFrame);
-  }
-  void Run(double seconds) {
-    const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i) {
-      engine->Tick(kFrame);
-    }
-  }
-  platform::GameObject& At(const std::string& path) {
-    platform::GameObject* object = engine->Find(path);
-    if (!object) {
-      ADD_FAILURE() << "no object at " << path;
-    }
-    return object ? *object : engine->CreateGameObject("missing");
-  }
+  // A click and the frame after it.
   void Click(const std::string& path) {
-    engine->Get<platform::UiInput>().Click(At(path));
+    MenuFixture::Click(path);
     engine->Tick(kFrame);
   }
-  bool Active(const std::string& path) { return At(path).ActiveInHierarchy(); }
   std::string TextAt(const std::string& path) {
     const auto* text = At(path).GetComponent<platform::Text>();
     return text ? text->text : std::string("(no text)");
   }
-  ArchiveData& Archive() { return ArchiveData::GetInstance(); }
   LevelSelectionManager& Levels() { return *At(kPanel).GetComponent<LevelSelectionManager>(); }
   LevelScrollView& Pages() {
     return *At(kPanel + "/LevelScrollView").GetComponent<LevelScrollView>();
@@ -106,7 +71,6 @@ class LevelPanelsTest : public ::testing::Test {
   static inline const std::string kPanel = "Canvas/LevelSelectionPanel";
   static inline const std::string kBriefing = kPanel + "/Briefing";
   static inline const std::string kDaily = "Canvas/DailyRewardPanel";
-  std::unique_ptr<platform::Engine> engine;
 };
 
 // --- Level selection ---
@@ -351,7 +315,7 @@ TEST_F(LevelPanelsTest, AFreshInstallCollectsDayOneAndStoresTheDate) {
   Click("Canvas/MainMenuPanel/DailyBonusButton");
   ASSERT_TRUE(Active(kDaily));
   Click(kDaily + "/CollectButton");
-  EXPECT_EQ(Archive().GetPlayerMoney(), cash + Content()->signIn.days[0].amount);
+  EXPECT_EQ(Archive().GetPlayerMoney(), cash + scenetests::ShippedContent()->signIn.days[0].amount);
   EXPECT_EQ(Int("DAY01"), -1);
   EXPECT_EQ(Int("NEXTDAY"), 2);
   EXPECT_EQ(engine->GetStore().GetString("PLAYDATE", ""), kStart.ToString());
@@ -415,7 +379,7 @@ TEST_F(LevelPanelsTest, DayFourteenEndsTheCalendarForGood) {
 }
 
 TEST_F(LevelPanelsTest, TheCalendarAssetHasFourteenDaysWithBigPrizesOnDaysSevenAndFourteen) {
-  const SignInCalendar& calendar = Content()->signIn;
+  const SignInCalendar& calendar = scenetests::ShippedContent()->signIn;
   EXPECT_EQ(calendar.days[6].kind, SignInGiftType::Gun);
   EXPECT_EQ(calendar.days[13].kind, SignInGiftType::Gun);
   for (const auto& [text, rule] :

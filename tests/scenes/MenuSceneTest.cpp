@@ -31,69 +31,13 @@
 #include "platform/ui/UiInput.h"
 #include "services/FirstAdNetworkController.h"
 #include "services/SecondAdNetworkManager.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using scenetests::kFrame;
 
-const std::shared_ptr<const GameContent>& Content() {
-  static const std::shared_ptr<const GameContent> content = [] {
-    auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
-    if (!loaded) {
-      ADD_FAILURE() << loaded.error->Message();
-    }
-    return loaded ? *loaded.value : nullptr;
-  }();
-  return content;
-}
-
-// The two scenes as the runner registers them, over the shipped sprites and clips, with an
-// empty mission scene to load into.
-class MenuSceneTest : public ::testing::Test {
- public:
-  MenuSceneTest() {
-    platform::EngineConfig config;
-    config.assetsFolder = SNIPER_ASSETS_DIR;
-    engine = std::make_unique<platform::Engine>(std::move(config));
-    EXPECT_FALSE(engine->Get<platform::SpriteLibrary>().Load(SNIPER_ASSETS_DIR));
-    EXPECT_FALSE(engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR));
-    RegisterMenuScenes(engine->GetScenes(), Content());
-    engine->GetScenes().RegisterScene("Game", [](platform::Engine&) {});
-  }
-
-  // The menu as a returning player sees it after its first frame.
-  MainMenuManager& OpenMenu(bool firstVisit = false) {
-    if (!firstVisit) {
-      engine->GetStore().SetInt(MainMenuManager::kFirstTimeKey, 1);
-    }
-    EXPECT_TRUE(engine->GetScenes().LoadSceneNow("MainMenu"));
-    engine->Tick(kFrame);
-    EXPECT_TRUE(MainMenuManager::Instance);
-    return *MainMenuManager::Instance;
-  }
-
-  void Run(double seconds) {
-    const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i) {
-      engine->Tick(kFrame);
-    }
-  }
-
-  platform::GameObject& At(const std::string& path) {
-    platform::GameObject* object = engine->Find(path);
-    if (!object) {
-      ADD_FAILURE() << "no object at " << path;
-    }
-    return object ? *object : engine->CreateGameObject("missing");
-  }
-  platform::UiInputResult Click(const std::string& path) {
-    return engine->Get<platform::UiInput>().Click(At(path));
-  }
-  bool Active(const std::string& path) { return At(path).ActiveInHierarchy(); }
-  ArchiveData& Archive() { return ArchiveData::GetInstance(); }
-
-  std::unique_ptr<platform::Engine> engine;
-};
+using MenuSceneTest = scenetests::MenuFixture;
 
 TEST_F(MenuSceneTest, EveryReferenceTheControllerAndDialogNameIsSet) {
   MainMenuManager& m = OpenMenu();

@@ -30,35 +30,20 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/MissionScene.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-const std::shared_ptr<const GameContent>& Content() {
-  static const std::shared_ptr<const GameContent> content = [] {
-    auto loaded = GameContent::Load(SNIPER_ASSETS_DIR);
-    if (!loaded) {
-      ADD_FAILURE() << loaded.error->Message();
-    }
-    return loaded ? *loaded.value : nullptr;
-  }();
-  return content;
-}
+using scenetests::kFrame;
 
 // A mission of level 1 in the real scene.
-class MissionCombatTest : public ::testing::Test {
+class MissionCombatTest : public scenetests::MissionFixture {
  protected:
-  MissionCombatTest() {
-    platform::EngineConfig config;
-    config.assetsFolder = SNIPER_ASSETS_DIR;
-    engine = std::make_unique<platform::Engine>(std::move(config));
-    (void)engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR);
-  }
+  MissionCombatTest() { MakeMissionEngine(); }
 
   GameManager& Start(int level = 1) {
     ArchiveData::GetInstance().SetCurrentLevel(level);
-    RegisterMissionScene(engine->GetScenes(), Content());
+    RegisterMissionScene(engine->GetScenes(), scenetests::ShippedContent());
     EXPECT_TRUE(engine->GetScenes().LoadSceneNow("Game"));
     engine->Tick(kFrame);
     player = engine->Get<kit::KitWorld>().FindPlayer();
@@ -67,11 +52,6 @@ class MissionCombatTest : public ::testing::Test {
     // Out of the fight: these tests are about what the player does.
     player->restarting = false;
     return *GameManager::Instance;
-  }
-  void Run(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) {
-      engine->Tick(kFrame);
-    }
   }
   // The camera turned to face point.
   void Face(glm::vec3 point) {
@@ -87,7 +67,6 @@ class MissionCombatTest : public ::testing::Test {
     engine->Tick(kFrame);
   }
 
-  std::unique_ptr<platform::Engine> engine;
   kit::Player* player = nullptr;
   kit::basic::BasicWeaponSet* weapons = nullptr;
 };

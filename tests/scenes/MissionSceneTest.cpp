@@ -16,39 +16,31 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Text.h"
-#include "scenes/support/ShippedContent.h"
+#include "scenes/support/SceneFixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using scenetests::kFrame;
 
 const std::shared_ptr<const GameContent>& Content() { return scenetests::ShippedContent(); }
 
 platform::EngineConfig Seeded(std::uint64_t seed) {
   platform::EngineConfig config;
   config.seed = seed;
-  config.assetsFolder = SNIPER_ASSETS_DIR;
   return config;
 }
 
 // A mission of one level in the real scene, driven frame by frame.
-class MissionSceneTest : public ::testing::Test {
+class MissionSceneTest : public scenetests::MissionFixture {
  protected:
   GameManager& Start(int level, std::uint64_t seed = 1) {
-    engine = std::make_unique<platform::Engine>(Seeded(seed));
-    (void)engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR);
+    MakeMissionEngine(Seeded(seed));
     ArchiveData::GetInstance().SetCurrentLevel(level);
     RegisterMissionScene(engine->GetScenes(), Content());
     EXPECT_TRUE(engine->GetScenes().LoadSceneNow("Game"));
     engine->Tick(kFrame);
     EXPECT_TRUE(GameManager::Instance);
     return *GameManager::Instance;
-  }
-
-  void Run(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) {
-      engine->Tick(kFrame);
-    }
   }
 
   // Keeps the player alive and out of the fight, for tests about the mission's own clock.
@@ -68,8 +60,6 @@ class MissionSceneTest : public ::testing::Test {
     hit.byPlayer = true;
     enemy.gameObject().GetComponent<kit::EnemyHealth>()->ApplyDamage(hit);
   }
-
-  std::unique_ptr<platform::Engine> engine;
 };
 
 TEST_F(MissionSceneTest, LevelOneIsWonByKillingItsFiveEnemiesInWaves) {

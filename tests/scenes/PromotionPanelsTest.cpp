@@ -21,56 +21,21 @@
 #include "platform/ui/UiInput.h"
 #include "scenes/MenuScene.h"
 #include "services/PromotionGameManager.h"
-#include "support/ShippedContent.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
 using platform::AndroidBridge;
 using platform::GameObject;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using scenetests::kFrame;
 constexpr const char* kPopup = "Canvas/AdHighlyRecommented/RecommentedSonTrans";
 constexpr const char* kCard = "Canvas/AdHighlyRecommented/RecommentedSonTrans/AnimationLayerTrans";
 constexpr const char* kIcon = "Canvas/MainMenuPanel/AdsPromotionIcon";
 
-// The menu scene over the shipped content, as the game identifies itself.
-class PromotionPanelsTest : public ::testing::Test {
+// The menu's promotion displays and the store pages they open.
+class PromotionPanelsTest : public scenetests::MenuFixture {
  protected:
-  PromotionPanelsTest() {
-    platform::EngineConfig config;
-    config.assetsFolder = SNIPER_ASSETS_DIR;
-    engine = std::make_unique<platform::Engine>(std::move(config));
-    engine->GetApplication().identifier = scenetests::ShippedContent()->product.packageId;
-    EXPECT_FALSE(engine->Get<platform::SpriteLibrary>().Load(SNIPER_ASSETS_DIR));
-    EXPECT_FALSE(engine->Get<platform::Audio>().Load(SNIPER_ASSETS_DIR));
-    RegisterMenuScenes(engine->GetScenes(), scenetests::ShippedContent());
-  }
-
-  MainMenuManager& OpenMenu(bool firstVisit = false) {
-    if (!firstVisit) {
-      engine->GetStore().SetInt(MainMenuManager::kFirstTimeKey, 1);
-    }
-    EXPECT_TRUE(engine->GetScenes().LoadSceneNow("MainMenu"));
-    engine->Tick(kFrame);
-    return *MainMenuManager::Instance;
-  }
-  void Run(double seconds) {
-    const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i) {
-      engine->Tick(kFrame);
-    }
-  }
-  GameObject& At(const std::string& path) {
-    GameObject* object = engine->Find(path);
-    if (!object) {
-      ADD_FAILURE() << "no object at " << path;
-    }
-    return object ? *object : engine->CreateGameObject("missing");
-  }
-  platform::UiInputResult Click(const std::string& path) {
-    return engine->Get<platform::UiInput>().Click(At(path));
-  }
-  bool Active(const std::string& path) { return At(path).ActiveInHierarchy(); }
   [[nodiscard]] std::vector<std::string> OpenedLinks() {
     std::vector<std::string> links;
     for (const auto& call :
@@ -83,9 +48,7 @@ class PromotionPanelsTest : public ::testing::Test {
     return "https://apps.example.com/store/apps/details?id=" + package + "&referrer=utm_source%3D" +
            tag;
   }
-  const PromotionSettings& Settings() { return PromotionGameManager::instance->settings; }
-
-  std::unique_ptr<platform::Engine> engine;
+  const ProductSettings& Settings() { return PromotionGameManager::instance->settings; }
 };
 
 TEST_F(PromotionPanelsTest, ThePopupComesWithTheMenuAndOnEveryFourthReturnAboveTheMenu) {
@@ -152,7 +115,7 @@ TEST_F(PromotionPanelsTest, ThePanelListsTheOtherGamesAndEachOpensItsStorePage) 
     EXPECT_EQ(OpenedLinks(), (std::vector<std::string>{Link(games[i].androidGamePackageId,
                                                             Settings().moreGamesSourceTag)}));
   }
-  for (std::size_t i = 0; i < PromotionSettings::kFixedListSize; ++i) {
+  for (std::size_t i = 0; i < ProductSettings::kFixedListSize; ++i) {
     SCOPED_TRACE(i);
     engine->Get<AndroidBridge>().ClearCalls();
     EXPECT_EQ(Click("Canvas/MoreGamePanel/Featured/Game" + std::to_string(i)),

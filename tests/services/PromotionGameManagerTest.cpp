@@ -5,7 +5,7 @@
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventStringEnum.h"
 #include "platform/standins/AndroidBridge.h"
-#include "services/PromotionSettings.h"
+#include "services/ProductSettings.h"
 #include "services/PromotionText.h"
 #include "support/PromotionFixture.h"
 
@@ -341,7 +341,7 @@ TEST_F(PromotionGameManagerTest, StorePagesOpenOnlyInTheStoresOwnForm) {
 // The content the game ships, as start-up checks it and a first run reads it.
 TEST(ShippedPromotionTest, TheShippedContentFollowsEveryRuleAndLoadsWhole) {
   EXPECT_FALSE(PromotionGameManager::CheckShippedContent(SNIPER_ASSETS_DIR).has_value());
-  const auto product = PromotionSettings::Load(SNIPER_ASSETS_DIR);
+  const auto product = ProductSettings::Load(SNIPER_ASSETS_DIR);
   ASSERT_TRUE(product) << product.error->Message();
 
   testsupport::TestFolder data("sniper-promotion-data");

@@ -112,11 +112,20 @@ inline nlohmann::json CrossPromotionBlock() {
           {"banner", banner}};
 }
 
-// A product.json text for self with store as its store address and a valid block.
+// The store's base address of the documents below.
+inline constexpr const char* kStoreBaseAddress = "https://store.test";
+
+// A product.json document for self with store as its store address and a valid block.
+inline nlohmann::json ProductDocument(const std::string& self, const std::string& store) {
+  return {{"packageId", self},
+          {"storeBaseAddress", kStoreBaseAddress},
+          {"storeAddress", store},
+          {"crossPromotion", CrossPromotionBlock()}};
+}
+
+// ProductDocument as text.
 inline std::string ProductText(const std::string& self, const std::string& store) {
-  return nlohmann::json{
-      {"packageId", self}, {"storeAddress", store}, {"crossPromotion", CrossPromotionBlock()}}
-      .dump();
+  return ProductDocument(self, store).dump();
 }
 
 // The pictures CrossPromotionBlock names, shipped under assets.

@@ -1,6 +1,9 @@
-#include "services/PromotionSettings.h"
+#include "services/ProductSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -10,14 +13,23 @@ namespace {
 
 using nlohmann::json;
 
-// head with a valid crossPromotion block added.
-std::string WithCrossPromotion(std::string_view head) {
+// head with the keys named added where it has none, valid; a head that is no object as it is.
+std::string Completed(std::string_view head, std::initializer_list<const char*> keys) {
   json document = json::parse(head);
-  document["crossPromotion"] = promotiontest::CrossPromotionBlock();
+  if (!document.is_object()) {
+    return std::string(head);
+  }
+  const json valid =
+      promotiontest::ProductDocument("com.studio.game", "https://store.test/apps/details");
+  for (const char* key : keys) {
+    if (!document.contains(key)) {
+      document[key] = valid[key];
+    }
+  }
   return document.dump();
 }
 
-TEST(PromotionSettingsTest, TheProductSettingsAreCheckedAtLoad) {
+TEST(ProductSettingsTest, TheProductSettingsAreCheckedAtLoad) {
   struct Case {
     const char* name;
     std::string text;
@@ -25,8 +37,9 @@ TEST(PromotionSettingsTest, TheProductSettingsAreCheckedAtLoad) {
   };
   const Case cases[] = {
       {"valid",
-       WithCrossPromotion(
-           R"({"packageId": "com.studio.game", "storeAddress": "https://store.test/apps/details"})"),
+       Completed(
+           R"({"packageId": "com.studio.game", "storeAddress": "https://store.test/apps/details"})",
+           {"storeBaseAddress", "crossPromotion"}),
        ""},
       {"bad package", R"({"packageId": "com.studio.", "storeAddress": "https://store.test/a"})",
        "product.json: /packageId: package identifier has an empty segment"},
@@ -50,7 +63,7 @@ TEST(PromotionSettingsTest, TheProductSettingsAreCheckedAtLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto settings = PromotionSettings::Parse(c.text, "product.json");
+    const auto settings = ProductSettings::Parse(c.text, "product.json");
     if (c.error.empty()) {
       ASSERT_TRUE(settings) << settings.error->Message();
       EXPECT_EQ(settings.value->packageId, "com.studio.game");
@@ -64,7 +77,7 @@ TEST(PromotionSettingsTest, TheProductSettingsAreCheckedAtLoad) {
 
 // Each case changes one thing of a valid block; what the displays link to must be a store page
 // of another game, tagged in the form the bridge takes.
-TEST(PromotionSettingsTest, TheDisplaysStorePagesAndTagsAreCheckedAtLoad) {
+TEST(ProductSettingsTest, TheDisplaysStorePagesAndTagsAreCheckedAtLoad) {
   struct Case {
     const char* name;
     json::json_pointer at;
@@ -93,14 +106,13 @@ TEST(PromotionSettingsTest, TheDisplaysStorePagesAndTagsAreCheckedAtLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    json document = {{"packageId", "com.studio.game"},
-                     {"storeAddress", "https://store.test/apps/details"},
-                     {"crossPromotion", promotiontest::CrossPromotionBlock()}};
+    json document =
+        promotiontest::ProductDocument("com.studio.game", "https://store.test/apps/details");
     document[c.at] = c.value;
-    const auto settings = PromotionSettings::Parse(document.dump(), "product.json");
+    const auto settings = ProductSettings::Parse(document.dump(), "product.json");
     if (c.error.empty()) {
       ASSERT_TRUE(settings) << settings.error->Message();
-      const PromotionSettings& s = *settings.value;
+      const ProductSettings& s = *settings.value;
       EXPECT_EQ(s.defaultGamePackageId, "com.studio.default");
       EXPECT_EQ(s.moreGamesSourceTag, "more_tag");
       EXPECT_EQ(s.fixedListSourceTag, "fixed_tag");
@@ -117,22 +129,84 @@ TEST(PromotionSettingsTest, TheDisplaysStorePagesAndTagsAreCheckedAtLoad) {
 }
 
 // Load also finds every picture the fixed lists name among the shipped ones.
-TEST(PromotionSettingsTest, AFixedPagesPictureMustBeShipped) {
+TEST(ProductSettingsTest, AFixedPagesPictureMustBeShipped) {
   testsupport::TestFolder assets("sniper-product-settings");
-  json document = {{"packageId", "com.studio.game"},
-                   {"storeAddress", "https://store.test/apps/details"},
-                   {"crossPromotion", promotiontest::CrossPromotionBlock()}};
-  promotiontest::WriteFile(assets / "product.json", document.dump());
+  promotiontest::WriteFile(
+      assets / "product.json",
+      promotiontest::ProductText("com.studio.game", "https://store.test/apps/details"));
   promotiontest::ShipCrossPromotionPictures(assets.path());
-  ASSERT_TRUE(PromotionSettings::Load(assets.path()));
+  ASSERT_TRUE(ProductSettings::Load(assets.path()));
 
   std::filesystem::remove(assets / "promotion" / "HighlyPromotionIcon" / "banner2.png");
-  const auto missing = PromotionSettings::Load(assets.path());
+  const auto missing = ProductSettings::Load(assets.path());
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error->entry, "/crossPromotion/banner/2");
   EXPECT_EQ(missing.error->rule,
             "field \"picture\" names \"banner2.png\", which is not shipped in "
             "HighlyPromotionIcon/");
+}
+
+// The menu's store links start from the store's base address; the promotion's keys are
+// completed so that each case reaches it.
+constexpr std::initializer_list<const char*> kPromotionKeys = {"storeAddress", "crossPromotion"};
+
+TEST(ProductSettingsTest, TheShippedFileNamesTheStoreAndThePackage) {
+  const auto loaded = ProductSettings::Load(SNIPER_ASSETS_DIR);
+  ASSERT_TRUE(loaded) << loaded.error->Message();
+  EXPECT_EQ(loaded.value->StoreDetailsAddress(), "https://apps.example.com/store/apps/details");
+  EXPECT_EQ(loaded.value->packageId, "com.tallowfen.quietridge");
+}
+
+TEST(ProductSettingsTest, AGoodFileReadsBack) {
+  struct Case {
+    const char* text;
+    const char* details;
+  };
+  const Case cases[] = {
+      {R"({"storeBaseAddress": "https://store.example", "packageId": "com.a.b"})",
+       "https://store.example/store/apps/details"},
+      {R"({"storeBaseAddress": "http://store.example:8080/", "packageId": "org.x_1"})",
+       "http://store.example:8080/store/apps/details"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto parsed = ProductSettings::Parse(Completed(c.text, kPromotionKeys), "product.json");
+    ASSERT_TRUE(parsed) << parsed.error->Message();
+    EXPECT_EQ(parsed.value->StoreDetailsAddress(), c.details);
+  }
+}
+
+TEST(ProductSettingsTest, ABadFileNamesTheEntryAndTheRule) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"([])", "product.json: must be an object"},
+      {R"({"packageId": "com.a.b"})", "storeBaseAddress"},
+      {R"({"storeBaseAddress": "https://s.example"})", "packageId"},
+      {R"({"storeBaseAddress": 3, "packageId": "com.a.b"})", "storeBaseAddress"},
+      {R"({"storeBaseAddress": "https://s.example", "packageId": "com.a.b", "x": 1})", "\"x\""},
+      {R"({"storeBaseAddress": "market://details", "packageId": "com.a.b"})",
+       "product.json: /storeBaseAddress: the store's address is not http or https"},
+      {R"({"storeBaseAddress": "https://s.example/store", "packageId": "com.a.b"})",
+       "product.json: /storeBaseAddress: the store's address has something after its host name"},
+      {R"({"storeBaseAddress": "https://s.example?id=1", "packageId": "com.a.b"})",
+       "something after its host name"},
+      {R"({"storeBaseAddress": "https://user@s.example", "packageId": "com.a.b"})",
+       "/storeBaseAddress: address has no plain host name"},
+      {R"({"storeBaseAddress": "https://s.example", "packageId": "sniper"})",
+       "product.json: /packageId: package identifier has fewer than two segments"},
+      {R"({"storeBaseAddress": "https://s.example", "packageId": "com.1game"})",
+       "/packageId: package identifier segment does not start with a letter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto parsed = ProductSettings::Parse(Completed(c.text, kPromotionKeys), "product.json");
+    ASSERT_FALSE(parsed);
+    EXPECT_NE(parsed.error->Message().find(c.message), std::string::npos)
+        << parsed.error->Message();
+  }
 }
 
 }  // namespace

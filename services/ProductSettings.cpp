@@ -1,4 +1,4 @@
-#include "services/PromotionSettings.h"
+#include "services/ProductSettings.h"
 
 #include <system_error>
 #include <utility>
@@ -16,6 +16,7 @@ using platform::JsonType;
 
 constexpr std::string_view kPackageKey = "packageId";
 constexpr std::string_view kStoreKey = "storeAddress";
+constexpr std::string_view kStoreBaseKey = "storeBaseAddress";
 constexpr std::string_view kCrossPromotionKey = "crossPromotion";
 constexpr std::string_view kSourceTagsKey = "sourceTags";
 constexpr std::string_view kDefaultGameKey = "defaultGame";
@@ -86,7 +87,7 @@ std::optional<platform::AssetError> ReadPages(const nlohmann::json& block, std::
 
 std::optional<platform::AssetError> ReadCrossPromotion(const nlohmann::json& document,
                                                        const AssetPlace& documentAt,
-                                                       PromotionSettings& settings) {
+                                                       ProductSettings& settings) {
   auto field = platform::RequireField(document, kCrossPromotionKey, JsonType::Object, documentAt);
   if (!field) {
     return std::move(*field.error);
@@ -125,11 +126,34 @@ std::optional<platform::AssetError> ReadCrossPromotion(const nlohmann::json& doc
   return ReadPages(block, kBannerKey, at, self, settings.banner);
 }
 
-platform::AssetResult<PromotionSettings> FromJson(const nlohmann::json& document,
-                                                  std::string_view file) {
+std::optional<platform::AssetError> ReadStoreBase(const nlohmann::json& document,
+                                                  const AssetPlace& documentAt, std::string& base) {
+  auto field = platform::RequireField(document, kStoreBaseKey, JsonType::Text, documentAt);
+  if (!field) {
+    return std::move(*field.error);
+  }
+  base = (*field.value)->get<std::string>();
+  const AssetPlace at = documentAt.Child(kStoreBaseKey);
+  if (std::string problem = platform::AndroidBridge::AddressProblem(base); !problem.empty()) {
+    return at.Error(problem);
+  }
+  if (!base.starts_with("http://") && !base.starts_with("https://")) {
+    return at.Error("the store's address is not http or https");
+  }
+  // Only the host: the details path and the query are added to it.
+  const std::size_t hostStart = base.find("//") + 2;
+  const std::size_t after = base.find_first_of("/?#", hostStart);
+  if (after != std::string::npos && base.substr(after) != "/") {
+    return at.Error("the store's address has something after its host name");
+  }
+  return std::nullopt;
+}
+
+platform::AssetResult<ProductSettings> FromJson(const nlohmann::json& document,
+                                                std::string_view file) {
   const AssetPlace at = AssetPlace::Document(std::string(file));
   if (auto wrong = platform::CheckFields(
-          document, {kPackageKey, kStoreKey, kCrossPromotionKey, "storeBaseAddress"}, at)) {
+          document, {kPackageKey, kStoreKey, kCrossPromotionKey, kStoreBaseKey}, at)) {
     return std::move(*wrong);
   }
   auto package = platform::RequireField(document, kPackageKey, JsonType::Text, at);
@@ -141,7 +165,7 @@ platform::AssetResult<PromotionSettings> FromJson(const nlohmann::json& document
     return std::move(*store.error);
   }
 
-  PromotionSettings settings;
+  ProductSettings settings;
   settings.packageId = (*package.value)->get<std::string>();
   settings.storeAddress = (*store.value)->get<std::string>();
   if (std::string problem = platform::AndroidBridge::PackageNameProblem(settings.packageId);
@@ -160,6 +184,9 @@ platform::AssetResult<PromotionSettings> FromJson(const nlohmann::json& document
     return at.Child(kStoreKey).Error(problem);
   }
   if (auto wrong = ReadCrossPromotion(document, at, settings)) {
+    return std::move(*wrong);
+  }
+  if (auto wrong = ReadStoreBase(document, at, settings.storeBaseAddress)) {
     return std::move(*wrong);
   }
   return settings;
@@ -183,14 +210,22 @@ std::optional<platform::AssetError> CheckPictures(const std::array<PromotionStor
 
 }  // namespace
 
-platform::AssetResult<PromotionSettings> PromotionSettings::Load(
+std::string ProductSettings::StoreDetailsAddress() const {
+  std::string address = storeBaseAddress;
+  if (address.ends_with('/')) {
+    address.pop_back();
+  }
+  return address + std::string(kDetailsPath);
+}
+
+platform::AssetResult<ProductSettings> ProductSettings::Load(
     const std::filesystem::path& assetsFolder) {
   const std::filesystem::path path = assetsFolder / kFile;
   platform::AssetResult<nlohmann::json> read = platform::ReadJsonAsset(path);
   if (!read) {
     return std::move(*read.error);
   }
-  platform::AssetResult<PromotionSettings> settings = FromJson(*read.value, path.string());
+  platform::AssetResult<ProductSettings> settings = FromJson(*read.value, path.string());
   if (!settings) {
     return settings;
   }
@@ -209,8 +244,8 @@ platform::AssetResult<PromotionSettings> PromotionSettings::Load(
   return settings;
 }
 
-platform::AssetResult<PromotionSettings> PromotionSettings::Parse(std::string_view text,
-                                                                  std::string_view file) {
+platform::AssetResult<ProductSettings> ProductSettings::Parse(std::string_view text,
+                                                              std::string_view file) {
   platform::AssetResult<nlohmann::json> parsed = platform::ParseJsonAsset(text, file);
   if (!parsed) {
     return std::move(*parsed.error);
