@@ -275,7 +275,15 @@ Controls BotBrain::Think(const View& view, float dt) {
   } else if (switches_ == 1 && sinceSwitch_ >= kSwitchSeconds && view.magazine > kRifleMagazine) {
     switches_ = 2;
   }
-  const bool switching = switches_ == 1 && sinceSwitch_ < kSwitchSeconds;
+  // Out of rounds altogether: the other carried weapon still has its own.
+  if (view.magazine == 0 && view.reserve == 0 && grenadeStep_ == 0 && switches_ > 0 &&
+      sinceSwitch_ >= kSwitchSeconds && drySwitches_ < kMostDrySwitches) {
+    controls.switchWeapon = true;
+    ++drySwitches_;
+    switches_ = 2;
+    sinceSwitch_ = 0.0f;
+  }
+  const bool switching = sinceSwitch_ < kSwitchSeconds && (switches_ == 1 || drySwitches_ > 0);
 
   fullestMagazine_ = std::max(fullestMagazine_, view.magazine);
   const bool empty = view.magazine == 0 && view.reserve > 0;

@@ -88,6 +88,9 @@ class BotBrain {
   // A magazine above this is an assault rifle's: it switches to the rifle with the scope.
   static constexpr int kRifleMagazine = 12;
   static constexpr float kSwitchSeconds = 1.5f;
+  // A weapon with no rounds left in magazine or reserve is swapped for the other one, at most
+  // this many times, so two empty weapons do not swap back and forth.
+  static constexpr int kMostDrySwitches = 2;
 
   BotBrain(const SkillValues& skill, std::uint64_t seed);
 
@@ -174,7 +177,8 @@ class BotBrain {
   bool lastShotAtHead_ = false;
   int lastKills_ = -1;
   int headShotKills_ = 0;
-  int switches_ = 0;  // weapon switches asked for
+  int switches_ = 0;     // weapon switches asked for
+  int drySwitches_ = 0;  // of those, away from a weapon with no rounds left
   float sinceSwitch_ = 10.0f;
 };
 

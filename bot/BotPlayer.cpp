@@ -42,6 +42,11 @@ void BotPlayer::Count() {
   nextBars_.clear();
   for (const Sighting& seen : view_.enemies) {
     if (!seen.plate) {
+      // A plate that goes while its figure stays in view is a kill: the counter rises only
+      // once the body is taken away.
+      hit = hit || std::any_of(bars_.begin(), bars_.end(), [&](const Bar& bar) {
+              return bar.figure && bar.figure == seen.figure;
+            });
       continue;
     }
     nextBars_.push_back({seen.figure, seen.healthBar});
