@@ -171,6 +171,7 @@ class BotBrain {
   float scanYaw_ = 0.0f;  // the direction the scan sweeps about
   bool haveScanYaw_ = false;
   float scanDirection_ = 1.0f;
+  bool scanNear_ = false;  // this sweep looks down, close under the position
   bool crouching_ = false;
   int grenadeStep_ = 0;  // 0 none, 1 grenade in hand, 2 thrown
   float sinceGrenadeStep_ = 0.0f;
