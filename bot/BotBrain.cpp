@@ -16,6 +16,8 @@ namespace {
 constexpr float kScanHalfWidth = 70.0f;
 constexpr float kScanShare = 0.35f;
 constexpr float kScanPitch = -2.0f;
+// Every other sweep looks this far down instead, for figures close under the position.
+constexpr float kScanPitchNear = -28.0f;
 // A damage arrow turns the view at this share of the turn rate.
 constexpr float kArrowShare = 0.8f;
 // After this long without a target it zooms back out to scan.
@@ -202,12 +204,15 @@ glm::vec2 BotBrain::Scan(const View& view, float dt) {
     return way * (skill_.turnRate * kArrowShare * dt);
   }
   const float offset = Wrap(view.yaw - scanYaw_);
-  if (offset > kScanHalfWidth) {
+  if (offset > kScanHalfWidth && scanDirection_ > 0.0f) {
     scanDirection_ = -1.0f;
-  } else if (offset < -kScanHalfWidth) {
+    scanNear_ = !scanNear_;
+  } else if (offset < -kScanHalfWidth && scanDirection_ < 0.0f) {
     scanDirection_ = 1.0f;
+    scanNear_ = !scanNear_;
   }
-  return {scanDirection_ * skill_.turnRate * kScanShare * dt, kScanPitch - view.pitch};
+  const float pitch = scanNear_ ? kScanPitchNear : kScanPitch;
+  return {scanDirection_ * skill_.turnRate * kScanShare * dt, pitch - view.pitch};
 }
 
 Controls BotBrain::Think(const View& view, float dt) {
@@ -275,7 +280,15 @@ Controls BotBrain::Think(const View& view, float dt) {
   } else if (switches_ == 1 && sinceSwitch_ >= kSwitchSeconds && view.magazine > kRifleMagazine) {
     switches_ = 2;
   }
-  const bool switching = switches_ == 1 && sinceSwitch_ < kSwitchSeconds;
+  // Out of rounds altogether: the other carried weapon still has its own.
+  if (view.magazine == 0 && view.reserve == 0 && grenadeStep_ == 0 && switches_ > 0 &&
+      sinceSwitch_ >= kSwitchSeconds && drySwitches_ < kMostDrySwitches) {
+    controls.switchWeapon = true;
+    ++drySwitches_;
+    switches_ = 2;
+    sinceSwitch_ = 0.0f;
+  }
+  const bool switching = sinceSwitch_ < kSwitchSeconds && (switches_ == 1 || drySwitches_ > 0);
 
   fullestMagazine_ = std::max(fullestMagazine_, view.magazine);
   const bool empty = view.magazine == 0 && view.reserve > 0;
@@ -307,6 +320,12 @@ Controls BotBrain::Think(const View& view, float dt) {
     if (lost < kUnzoomAfter) {
       controls.look = {};
     } else {
+      // The parapet hides the ground close under the position from a crouch: the near sweep
+      // looks over it standing.
+      if (scanNear_ && coverLeft_ <= 0.0f && !empty) {
+        crouching_ = false;
+        controls.crouch = false;
+      }
       if (Zoomed(view) && !pressedZoom_ && sinceZoom_ >= kZoomSettleSeconds) {
         controls.zoom = true;
       }

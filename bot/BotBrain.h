@@ -88,6 +88,9 @@ class BotBrain {
   // A magazine above this is an assault rifle's: it switches to the rifle with the scope.
   static constexpr int kRifleMagazine = 12;
   static constexpr float kSwitchSeconds = 1.5f;
+  // A weapon with no rounds left in magazine or reserve is swapped for the other one, at most
+  // this many times, so two empty weapons do not swap back and forth.
+  static constexpr int kMostDrySwitches = 2;
 
   BotBrain(const SkillValues& skill, std::uint64_t seed);
 
@@ -168,13 +171,15 @@ class BotBrain {
   float scanYaw_ = 0.0f;  // the direction the scan sweeps about
   bool haveScanYaw_ = false;
   float scanDirection_ = 1.0f;
+  bool scanNear_ = false;  // this sweep looks down, close under the position
   bool crouching_ = false;
   int grenadeStep_ = 0;  // 0 none, 1 grenade in hand, 2 thrown
   float sinceGrenadeStep_ = 0.0f;
   bool lastShotAtHead_ = false;
   int lastKills_ = -1;
   int headShotKills_ = 0;
-  int switches_ = 0;  // weapon switches asked for
+  int switches_ = 0;     // weapon switches asked for
+  int drySwitches_ = 0;  // of those, away from a weapon with no rounds left
   float sinceSwitch_ = 10.0f;
 };
 

@@ -6,6 +6,9 @@
 #include "app/lib/HeadlessRunner.h"
 #include "bot/BotPlayer.h"
 #include "core/ArchiveData.h"
+#include "core/GameConfig.h"
+#include "core/weapons/WeaponManager.h"
+#include "frontend/MainMenuManager.h"
 #include "mission/GameManager.h"
 #include "platform/engine/Engine.h"
 
@@ -46,11 +49,38 @@ BotRunRecord PlayLevelRun(const LevelRunRequest& request) {
   if (runner.StartupError()) {
     return record;
   }
-  // A fresh store carries the catalogue's default weapons.
-  if (!StartMissionWithBot(runner, request.level, request.seed, request.skill)) {
+  if (!GiveLevelRunSave(runner, request.level) ||
+      !StartMissionWithBot(runner, request.level, request.seed, request.skill)) {
     return record;
   }
   return PlayMissionWithBot(runner, request.level, request.seed, request.skill);
+}
+
+bool GiveLevelRunSave(HeadlessRunner& runner, int level) {
+  WeaponManager* catalogue = WeaponManager::Instance.Get();
+  if (catalogue && !catalogue->weapons.loaded()) {
+    // Ownership is read from the save when the catalogue starts; granting before would be lost.
+    runner.GetConsole().AdvanceFrames(1);
+  }
+  if (!catalogue || !catalogue->weapons.loaded()) {
+    return false;
+  }
+  for (const int id : {GameConfig::defaultFirstWeaponId, GameConfig::defaultSecondWeaponId}) {
+    const auto position = static_cast<std::size_t>(id - 1);
+    if (position >= catalogue->weapons.size()) {
+      return false;
+    }
+    catalogue->weapons[position].owned = true;
+  }
+  catalogue->Save2File();
+  ArchiveData& archive = ArchiveData::GetInstance();
+  archive.SetFirstWeaponIndex(GameConfig::defaultFirstWeaponId);
+  archive.SetSecondWeaponIndex(GameConfig::defaultSecondWeaponId);
+  archive.SetGrenadeNum(MainMenuManager::kStarterGrenades);
+  archive.SetHealthNum(MainMenuManager::kStarterHealthKits);
+  archive.SetPlayerMoney(0);
+  archive.SetUnlockLevel(std::max(archive.GetUnlockLevel(), level));
+  return true;
 }
 
 bool StartMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t seed, BotSkill skill) {

@@ -48,6 +48,12 @@ struct LevelRunRequest {
 
 class HeadlessRunner;
 
+// Writes the level run's save into runner's fresh store: level unlocked, the catalogue's default
+// weapons (GameConfig::defaultFirstWeaponId and defaultSecondWeaponId) owned and carried in the
+// two slots, the new player's supplies (grenades and health kits as the first-run pack gives) and
+// no cash. False when the runner has no weapon catalogue to own them in.
+bool GiveLevelRunSave(HeadlessRunner& runner, int level);
+
 // Opens level in the save (unlocked and current), loads the mission scene at once and puts the
 // bot on it; it plays from the next frame. False when the scene could not be loaded.
 bool StartMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t seed, BotSkill skill);

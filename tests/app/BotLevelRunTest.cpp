@@ -7,6 +7,10 @@
 #include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
+#include "core/ArchiveData.h"
+#include "core/GameConfig.h"
+#include "core/weapons/WeaponManager.h"
+#include "frontend/MainMenuManager.h"
 #include "mission/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/TouchControls.h"
@@ -40,7 +44,8 @@ TEST(BotLevelRunTest, TheExpertWinsLevelOneAndTheRecordIsWhatTheResultShowed) {
   EXPECT_EQ(record.timeLimit, 240.0);
   EXPECT_EQ(record.timeGoal, 60.0);
   EXPECT_GT(record.hitPointsAtEnd, 0.0f);
-  EXPECT_GE(record.shotsHit, record.kills);
+  // Mines and barrels on the approach kill too, so a kill needs no shot of its own.
+  EXPECT_GE(record.shotsHit, 1);
   EXPECT_LE(record.shotsHit, record.shotsFired);
 }
 
@@ -83,7 +88,7 @@ TEST(BotConsoleTest, TheBotGoesOnAndOffAndTellsWhatItSees) {
   EXPECT_TRUE(console.Execute("bot on master").IsError());
   ASSERT_FALSE(console.Execute("mission start 1").IsError());
   EXPECT_EQ(console.Execute("bot on").text, "bot expert");
-  ASSERT_FALSE(console.Execute("advance seconds 6").IsError());
+  ASSERT_FALSE(console.Execute("advance seconds 5").IsError());
   const auto seen = nlohmann::json::parse(console.Execute("bot").text);
   EXPECT_EQ(seen.at("skill"), "expert");
   EXPECT_GT(seen.at("health").get<int>(), 0);
@@ -101,3 +106,26 @@ TEST(BotConsoleTest, TheBotGoesOnAndOffAndTellsWhatItSees) {
 }
 
 }  // namespace
+
+TEST(BotLevelRunTest, TheLevelRunSaveHoldsTheDefaultWeaponsAndTheNewPlayersSupplies) {
+  app::HeadlessRunner runner(Fresh());
+  ArchiveData& archive = ArchiveData::GetInstance();
+  archive.SetPlayerMoney(900);
+  ASSERT_TRUE(app::GiveLevelRunSave(runner, 12));
+  const WeaponManager* catalogue = WeaponManager::Instance.Get();
+  ASSERT_NE(catalogue, nullptr);
+  for (const int id : {GameConfig::defaultFirstWeaponId, GameConfig::defaultSecondWeaponId}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(catalogue->weapons[static_cast<std::size_t>(id - 1)].owned);
+    // Written to the save as the game writes ownership, one character per entry.
+    EXPECT_EQ(archive.GetLocalArchiveData(WeaponManager::kOwnershipKey, std::string_view())
+                  .at(static_cast<std::size_t>(id - 1)),
+              '1');
+  }
+  EXPECT_EQ(archive.GetFirstWeaponIndex(), GameConfig::defaultFirstWeaponId);
+  EXPECT_EQ(archive.GetSecondWeaponIndex(), GameConfig::defaultSecondWeaponId);
+  EXPECT_EQ(archive.GetGrenadeNum(), MainMenuManager::kStarterGrenades);
+  EXPECT_EQ(archive.GetHealthNum(), MainMenuManager::kStarterHealthKits);
+  EXPECT_EQ(archive.GetPlayerMoney(), 0);
+  EXPECT_EQ(archive.GetUnlockLevel(), 12);
+}

@@ -33,6 +33,32 @@ EYE = 1.6
 CHEST = 1.2          # a spawn or cover point counts as seen when its chest or head is
 HEAD = 1.7
 MIN_DIST, MAX_DIST = 20.0, 120.0
+# The band (flat distance from the tower) of the forward points: spawns and cover near enough
+# that a head shot taken there counts (the kit counts head shots from closer than 15 units;
+# the tower adds about 5 units of height).
+NEAR_BAND = (8.0, 11.5)
+# Head shots each level's objectives ask for, and the force it sends: a level asking for many
+# head shots gets a bigger share of forward spawns.
+HEAD_SHOT_GOALS = [0, 2, 3, 0, 4, 5, 0, 5, 5, 8, 0, 8, 0, 0, 10, 0, 12, 10, 0, 12,
+                   12, 0, 14, 0, 15, 0, 16, 0, 18, 0]
+
+
+def force_of(level):
+    if level <= 4:
+        return level + 4
+    if level <= 9:
+        return level + 5
+    if level <= 19:
+        return level // 2 + 10
+    if level <= 24:
+        return level // 2 + 20
+    return 40
+
+
+def forward_share(level):
+    """The share of spawn points in the forward band: the objective's share of the force and
+    a margin for misses, and a few forward spawns on every level so no level is all long shots."""
+    return min(0.8, max(0.25, HEAD_SHOT_GOALS[level - 1] / force_of(level) + 0.3))
 
 
 def hexcol(c):
@@ -161,7 +187,7 @@ def place_points(rng, eye, boxes, n, want_cover, near=None):
     lo, hi = near if near else (MIN_DIST, MAX_DIST)
     while len(points) < n and tries < 5000:
         tries += 1
-        ang = math.radians(rng.uniform(-50, 50))
+        ang = math.radians(rng.uniform(-60, 60) if near else rng.uniform(-50, 50))
         if near:
             dist = rng.uniform(lo, hi)
         else:
@@ -170,7 +196,7 @@ def place_points(rng, eye, boxes, n, want_cover, near=None):
         z = eye[2] + math.cos(ang) * dist
         if abs(x) > 150 or inside_any(x, z, boxes, 1.0):
             continue
-        if any(math.hypot(x - p[0], z - p[2]) < 6 for p in points):
+        if any(math.hypot(x - p[0], z - p[2]) < (3 if near else 6) for p in points):
             continue
         p = (round(x, 2), 0.0, round(z, 2))
         flat = math.hypot(x - eye[0], z - eye[2])
@@ -204,7 +230,13 @@ def main():
             eye = (sx, sy + EYE, sz)
             # More spawn points and more cover as the campaign goes on.
             spawn = place_points(rng, eye, env["objects"], 4 + level // 8, False)
+            share = forward_share(level)
+            forward = round(len(spawn) * share / (1.0 - share))
+            spawn += place_points(rng, eye, env["objects"], forward, False, near=NEAR_BAND)
             cover = place_points(rng, eye, env["objects"], 4 + level // 6, True)
+            # Forward cover, so an enemy that starts forward hides forward too.
+            cover += place_points(rng, eye, env["objects"], max(2, forward // 2), False,
+                                  near=NEAR_BAND)
             patrol = place_points(rng, eye, env["objects"], 3, False)
             # Where enemies that advance end up: close enough for a head shot to count.
             approach = place_points(rng, eye, env["objects"], 2, False, near=(7.0, 11.0))
