@@ -157,6 +157,12 @@ bool BotBrain::Throw(const View& view, float dt, Controls& controls) {
   if (sinceGrenadeStep_ < kGrenadeStepSeconds) {
     return true;
   }
+  if (grenadeStep_ == 1 && !GroupFor(view)) {
+    // The group went out of sight before the throw: keep the grenade.
+    controls.switchWeapon = true;
+    grenadeStep_ = 0;
+    return true;
+  }
   if (grenadeStep_ == 1) {
     controls.fire = true;
     grenadeStep_ = 2;
@@ -289,6 +295,13 @@ Controls BotBrain::Think(const View& view, float dt) {
     sinceSwitch_ = 0.0f;
   }
   const bool switching = sinceSwitch_ < kSwitchSeconds && (switches_ == 1 || drySwitches_ > 0);
+  // A grenade in hand goes on to its throw, or back to the weapon, whether or not its target
+  // is still in view: left in hand it would read as an empty weapon waiting for a reload.
+  if (grenadeStep_ != 0) {
+    Throw(view, dt, controls);
+    lastLook_ = controls.look;
+    return controls;
+  }
 
   fullestMagazine_ = std::max(fullestMagazine_, view.magazine);
   const bool empty = view.magazine == 0 && view.reserve > 0;

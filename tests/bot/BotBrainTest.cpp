@@ -444,4 +444,32 @@ TEST_F(BotBrainTest, AGrenadeGoesOnlyAtANearGroupAndTheWeaponComesBack) {
   }
 }
 
+// The grenade in hand goes back to the weapon when the group leaves the view before the throw;
+// left in hand it read as an empty weapon and the bot waited for a reload to the end.
+TEST_F(BotBrainTest, AGroupGoneBeforeTheThrowBringsTheWeaponBack) {
+  BotBrain brain(ValuesOf(Skill::Expert), 1);
+  View view = MissionView();
+  view.grenades = 2;
+  for (int i = 0; i < 3; ++i) {
+    view.enemies.push_back(FigureAt(Figure("Rebel"), {static_cast<float>(i - 1), 0.0f}, 0.3f));
+  }
+  int frame = 0;
+  for (; frame < 180 && !brain.Think(view, kFrame).selectGrenade; ++frame) {
+  }
+  ASSERT_LT(frame, 180) << "no grenade taken";
+  // The grenade is in hand: no rounds to show, and the group has gone behind cover.
+  view.enemies.clear();
+  view.magazine = 0;
+  view.reserve = 2;
+  bool back = false;
+  bool threw = false;
+  for (int i = 0; i < 120 && !back; ++i) {
+    const Controls controls = brain.Think(view, kFrame);
+    back = controls.switchWeapon;
+    threw = threw || controls.fire;
+  }
+  EXPECT_TRUE(back);
+  EXPECT_FALSE(threw);
+}
+
 }  // namespace

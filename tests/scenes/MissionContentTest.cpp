@@ -87,7 +87,8 @@ TEST(MissionContentTest, EveryPointIsSeenFromThePlayersStart) {
         sniperRange += distance >= 20.0f && distance <= 125.0f;
         close += distance < 15.0f;
       }
-      EXPECT_GE(sniperRange * 20, static_cast<int>(level.points.size()) * 9);
+      // Levels asking for many head shots put most of their spawns within head-shot range.
+      EXPECT_GE(sniperRange * 20, static_cast<int>(level.points.size()) * 7);
       EXPECT_GE(close, 1);
     }
   }

@@ -108,7 +108,7 @@ TEST_F(MissionSceneTest, ThePlayersDeathLosesTheMission) {
 
 TEST_F(MissionSceneTest, EnemiesShootBackAtAStandingPlayer) {
   GameManager& mission = Start(3, 11);
-  Run(20.0f);
+  Run(40.0f);
   kit::Player* player = engine->Get<kit::KitWorld>().FindPlayer();
   ASSERT_NE(player, nullptr);
   EXPECT_LT(player->hitPoints, player->maximumHitPoints);

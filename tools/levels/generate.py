@@ -33,6 +33,7 @@ EYE = 1.6
 CHEST = 1.2          # a spawn or cover point counts as seen when its chest or head is
 HEAD = 1.7
 MIN_DIST, MAX_DIST = 20.0, 120.0
+GRAZE = 0.1          # metres a clear line keeps from every box
 # The band (flat distance from the tower) of the forward points: spawns and cover near enough
 # that a head shot taken there counts (the kit counts head shots from closer than 15 units;
 # the tower adds about 5 units of height).
@@ -58,7 +59,7 @@ def force_of(level):
 def forward_share(level):
     """The share of spawn points in the forward band: the objective's share of the force and
     a margin for misses, and a few forward spawns on every level so no level is all long shots."""
-    return min(0.8, max(0.25, HEAD_SHOT_GOALS[level - 1] / force_of(level) + 0.3))
+    return min(0.9, max(0.25, HEAD_SHOT_GOALS[level - 1] / force_of(level) + 0.5))
 
 
 def hexcol(c):
@@ -86,7 +87,8 @@ def ray_hits_box(o, d, length, b):
     lo = local(o, True)
     ld = local(d, False)
     tmin, tmax = 0.0, length
-    for a, half in zip(range(3), (sx / 2, sy / 2, sz / 2)):
+    # A line that only grazes a box counts as blocked: the game's physics may see the graze.
+    for a, half in zip(range(3), (sx / 2 + GRAZE, sy / 2 + GRAZE, sz / 2 + GRAZE)):
         if abs(ld[a]) < 1e-9:
             if abs(lo[a]) > half:
                 return False
@@ -219,18 +221,26 @@ def near_cover(x, z, boxes):
     return False
 
 
+# A level whose drawn points play badly (measured with the bot's level runs) is drawn again
+# with another variant; every other level keeps its layout, since each has its own generator.
+LAYOUT_VARIANTS = {10: 4, 17: 5, 18: 3, 23: 11, 27: 9, 29: 11, 30: 9}
+
+
 def main():
-    rng = random.Random(SEED)
     environments, levels = [], []
     for index in range(len(THEMES)):
-        env, starts = make_environment(index, rng)
+        env, starts = make_environment(index, random.Random(f"{SEED}-environment-{index}"))
         environments.append(env)
         for k, level in enumerate(LEVELS_BY_ENV[index]):
+            rng = random.Random(f"{SEED}-level-{level}-{LAYOUT_VARIANTS.get(level, 0)}")
             sx, sy, sz = starts[k]
             eye = (sx, sy + EYE, sz)
-            # More spawn points and more cover as the campaign goes on.
-            spawn = place_points(rng, eye, env["objects"], 4 + level // 8, False)
+            # More spawn points and more cover as the campaign goes on. The band in front holds
+            # only so many points, so a level asking for head shots gets fewer far spawns
+            # instead: the spawns are walked in turn, so their mix is the mix of the force.
             share = forward_share(level)
+            far = 4 + level // 8 if HEAD_SHOT_GOALS[level - 1] == 0 else 1
+            spawn = place_points(rng, eye, env["objects"], far, False)
             forward = round(len(spawn) * share / (1.0 - share))
             spawn += place_points(rng, eye, env["objects"], forward, False, near=NEAR_BAND)
             cover = place_points(rng, eye, env["objects"], 4 + level // 6, True)
