@@ -26,6 +26,12 @@ constexpr int kVideoTries = 3;         // free-energy videos asked for before gi
 constexpr int kTriesPerLevel = 5;      // losses on one level before the campaign is stuck
 constexpr int kStarReplays = 15;       // replays without a new star before the page counts as shut
 constexpr int kMaxStars = 3;
+// Supplies the bot spends in missions, restocked with cash before any upgrade when fewer are
+// left: health kits keep it alive on the late levels, grenades clear groups.
+constexpr int kFewestHealthKits = 4;
+constexpr int kFewestGrenades = 2;
+constexpr int kHealthKitId = 25;
+constexpr int kGrenadeId = 24;
 constexpr int kLevelsPerPage = 15;
 constexpr std::int64_t kSecondsPerDay = 24 * 3600;
 
@@ -257,6 +263,7 @@ class CampaignPlayer {
   // rifle of the sniper tab when it is affordable (bought, equipped, and its damage next).
   // Gold is kept for energy.
   void Spend() {
+    BuySupplies();
     nlohmann::json shop = OpenSniperTab();
     EquipPrizeRifle(shop);
     for (;;) {
@@ -286,6 +293,38 @@ class CampaignPlayer {
         Click(std::string(kShop) + "EquipButton");
       }
       shop = Json("shop");
+    }
+    ToMainMenu();
+  }
+
+  // The supply tab's count box shows what is left; a cash purchase adds a pack.
+  void BuySupplies() {
+    Click(std::string(kMenuPanelPath) + "WeaponShopButton");
+    if (Active(std::string(kShop) + "TabSUPPLY/Normal")) {
+      Click(std::string(kShop) + "TabSUPPLY/Normal");
+    }
+    nlohmann::json shop = Json("shop");
+    for (const auto& [weapon, fewest, name] :
+         {std::tuple(kHealthKitId, kFewestHealthKits, "buy health kits"),
+          std::tuple(kGrenadeId, kFewestGrenades, "buy grenades")}) {
+      shop = SelectTile(shop, weapon);
+      const std::string count = "text " + std::string(kShop) + "SupplyCount/Text";
+      for (int left = NumberIn(Run(count)); left < fewest;) {
+        const int price = NumberIn(Run("text " + std::string(kShop) + "CashBuyButton/Price"));
+        if (!shop["buy"].get<bool>() || Header("cash") < price) {
+          break;
+        }
+        Click(std::string(kShop) + "CashBuyButton");
+        if (Active(kRewardClose)) {
+          Click(kRewardClose);
+        }
+        const int after = NumberIn(Run(count));
+        if (after <= left) {
+          Stop(std::string("menu: ") + name + " did not take");
+        }
+        record_.purchases.push_back(name);
+        left = after;
+      }
     }
     ToMainMenu();
   }

@@ -84,9 +84,31 @@ TEST(BotCampaign, PurchasesUpgradeTheEquippedRifleAndBuyOnlyBetterOnes) {
       EXPECT_GT(weapon, equipped) << purchase;
       equipped = weapon;
     } else {
-      EXPECT_EQ(purchase, "buy energy");
+      EXPECT_TRUE(purchase == "buy energy" || purchase == "buy health kits" ||
+                  purchase == "buy grenades")
+          << purchase;
     }
   }
+}
+
+// Missions use up the first-run pack's kits; the next round restocks them with cash before any
+// upgrade, and only when a pack is affordable.
+TEST(BotCampaign, SpentHealthKitsAreRestockedBeforeUpgrades) {
+  CampaignRequest request = ShortCampaign(3);
+  request.playMission = [](HeadlessRunner& runner, int level, std::uint64_t seed, BotSkill skill) {
+    BotRunRecord run = PlayMissionWithBot(runner, level, seed, skill);
+    (void)runner.GetConsole().Execute("store set int QvShootHealthNum 1");
+    return run;
+  };
+  const CampaignRecord record = PlayCampaign(request);
+  ASSERT_TRUE(record.finished) << record.stopReason;
+  const auto restock =
+      std::find(record.purchases.begin(), record.purchases.end(), std::string("buy health kits"));
+  ASSERT_NE(restock, record.purchases.end());
+  EXPECT_EQ(restock, record.purchases.begin()) << "restocked after an upgrade";
+  EXPECT_EQ(std::count(record.purchases.begin(), record.purchases.end(), "buy health kits"),
+            static_cast<long>(record.missions - 1))
+      << "one pack after each mission but the last";
 }
 
 TEST(BotCampaign, TheSameSeedGivesTheSameRecord) {
