@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <map>
@@ -740,11 +741,15 @@ bool WriteText(const std::filesystem::path& path, const std::string& text, std::
 // wrong.
 std::string RunGnuplot(const std::string& gnuplot, const std::filesystem::path& folder,
                        const std::filesystem::path& script, const std::filesystem::path& log) {
+  // The actions run in order in the child: the log is opened after the change of folder, so a
+  // relative report folder must not be taken relative to the plots folder.
+  std::error_code ec;
+  const std::filesystem::path logPath = std::filesystem::absolute(log, ec);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (ec ? log : logPath).c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   const std::string scriptPath = script.string();
@@ -754,10 +759,16 @@ std::string RunGnuplot(const std::string& gnuplot, const std::filesystem::path& 
   const int spawned = posix_spawnp(&pid, gnuplot.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   const std::string kept = "; their data and script are in plots/";
-  if (spawned != 0) {
+  // The log is opened before the program is looked for: with the log there, a missing file is
+  // the program.
+  if (spawned == ENOENT && std::filesystem::exists(logPath, ec)) {
     return "gnuplot was not found (" + gnuplot +
            "; Debian's gnuplot-nox, which scripts/install-deps installs): no plots were drawn" +
            kept;
+  }
+  if (spawned != 0) {
+    return "gnuplot could not be started (" + gnuplot + ": " + std::strerror(spawned) +
+           "): no plots were drawn" + kept;
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -383,6 +383,24 @@ TEST(BotReportTest, WithoutGnuplotTheReportSaysSoAndWritesTheRest) {
   EXPECT_FALSE(fs::exists(folder / "out/campaigns.csv"));  // level runs only
 }
 
+// A report folder named relative to the working folder, as `make balance` names it: gnuplot
+// runs inside the plots folder, so its log must not be looked for relative to that.
+TEST(BotReportTest, GnuplotDrawsThePlotsOfARelativeReportFolder) {
+  if (std::system("command -v gnuplot >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "gnuplot is not installed (scripts/install-deps installs gnuplot-nox)";
+  }
+  testsupport::TestFolder folder("sniper-report");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  std::ostringstream err;
+  const bool written = WriteReportFolder("reports/expert", SmallInput(), err);
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(written) << err.str();
+  const std::string md = ReadFile(folder / "reports/expert/report.md");
+  EXPECT_EQ(md.find("No plots"), std::string::npos) << md;
+  EXPECT_NE(ReadFile(folder / "reports/expert/plots/time.svg").find("<svg"), std::string::npos);
+}
+
 TEST(BotReportTest, GnuplotDrawsThePlotsTheReportLinks) {
   if (std::system("command -v gnuplot >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "gnuplot is not installed (scripts/install-deps installs gnuplot-nox)";
