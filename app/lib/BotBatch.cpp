@@ -69,6 +69,7 @@ std::vector<std::string> PlayItem(const HeadlessOptions& options, const BatchIte
     request.skill = options.bot.skill;
     request.assetsDir = options.assetsDir;
     request.frameRate = options.frameRate;
+    request.save = options.bot.save;
     lines.push_back(ResultLine(kLevelRunLine, index, FormatRunRow({PlayLevelRun(request), 0, 0})));
     return lines;
   }
@@ -256,6 +257,9 @@ std::vector<std::string> WorkerArguments(const HeadlessOptions& options,
                 {"--campaign", "--campaign-to", std::to_string(options.bot.campaignTo)});
   } else {
     args.insert(args.end(), {"--levels", JoinLevels(options.bot.levels)});
+    if (!options.bot.save.empty()) {
+      args.insert(args.end(), {"--bot-save", options.bot.save.string()});
+    }
   }
   return args;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
@@ -45,15 +46,22 @@ BotRunRecord PlayLevelRun(const LevelRunRequest& request) {
   options.seed = request.seed;
   options.assetsDir = request.assetsDir;
   options.frameRate = request.frameRate;
-  HeadlessRunner runner(options);
-  if (runner.StartupError()) {
+  options.freshFrom = request.save;
+  std::optional<HeadlessRunner> runner;
+  try {
+    runner.emplace(options);
+  } catch (const SaveUnusable&) {
     return record;
   }
-  if (!GiveLevelRunSave(runner, request.level) ||
-      !StartMissionWithBot(runner, request.level, request.seed, request.skill)) {
+  if (runner->StartupError()) {
     return record;
   }
-  return PlayMissionWithBot(runner, request.level, request.seed, request.skill);
+  // A given save keeps its own weapons and supplies; the level is unlocked either way.
+  const bool saved = !request.save.empty() || GiveLevelRunSave(*runner, request.level);
+  if (!saved || !StartMissionWithBot(*runner, request.level, request.seed, request.skill)) {
+    return record;
+  }
+  return PlayMissionWithBot(*runner, request.level, request.seed, request.skill);
 }
 
 bool GiveLevelRunSave(HeadlessRunner& runner, int level) {

@@ -42,6 +42,9 @@ struct LevelRunRequest {
   BotSkill skill = BotSkill::Expert;
   std::filesystem::path assetsDir;
   float frameRate = 60.0f;
+  // A save to start from (a settings.db, copied), its weapons and supplies kept; empty for the
+  // default weapons and supplies.
+  std::filesystem::path save;
 };
 
 [[nodiscard]] BotRunRecord PlayLevelRun(const LevelRunRequest& request);

@@ -291,6 +291,14 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
       ->type_name("LEVEL")
       ->needs(campaignOption)
       ->check(CLI::Range(1, GameManager::kLevelCount));
+  std::string save;
+  CLI::Option* saveOption =
+      cli.add_option("--bot-save", save,
+                     "level runs start from a copy of this save (a settings.db) instead of the "
+                     "default weapons and supplies")
+          ->type_name("FILE")
+          ->needs(levelsOption)
+          ->check(CLI::ExistingFile);
   CLI::Option* jobsOption =
       cli.add_option("--jobs", options.bot.jobs, "bot runs played at once, in as many processes")
           ->type_name("K")
@@ -350,6 +358,11 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
     options.bot.skill = ParseBotSkill(skill).value_or(BotSkill::Expert);
   }
   options.bot.report = report;
+  if (saveOption->count() > 0) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(save, ec);
+    options.bot.save = ec ? std::filesystem::path(save) : absolute;
+  }
   if (!worker.empty()) {
     const std::optional<std::pair<int, int>> share = ParseWorkerShare(worker);
     options.bot.workerIndex = share->first;
@@ -451,6 +464,14 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   if (options_.fresh) {
     dataFolder_ = MakeTemporaryFolder();
     removeDataFolder_ = !dataFolder_.empty();
+    if (removeDataFolder_ && !options_.freshFrom.empty()) {
+      std::error_code ec;
+      std::filesystem::copy_file(options_.freshFrom,
+                                 dataFolder_ / platform::SettingsStore::kFileName, ec);
+      if (ec) {
+        throw SaveUnusable(options_.freshFrom.string() + " cannot be copied: " + ec.message());
+      }
+    }
   } else {
     dataFolder_ =
         options_.dataDir.empty() ? platform::DefaultDataFolder(kProductName) : options_.dataDir;

@@ -31,6 +31,7 @@ struct BotOptions {
   std::filesystem::path report;  // folder of the CSV, report.md and plots
   bool campaign = false;         // from a fresh install through the menus
   int campaignTo = 30;           // a campaign ends once this level is won
+  std::filesystem::path save;    // level runs start from a copy of this settings file
   int jobs = 1;                  // processes playing at once
   // A worker of a --jobs batch (the hidden --bot-worker I/K): plays the runs whose place in
   // the batch is I modulo K and writes their rows to standard output.
@@ -47,6 +48,7 @@ struct HeadlessOptions {
   std::filesystem::path dataDir;    // empty: the per-user data folder
   std::filesystem::path assetsDir;  // the game's content; Main finds it when not given
   bool fresh = false;               // an empty store in a temporary folder, removed at the end
+  std::filesystem::path freshFrom;  // with fresh: the store starts as a copy of this file
   std::string script;               // a file of commands, "-" for standard input, empty for none
   std::optional<platform::DateTime> clock;      // the local date and time at start
   std::optional<platform::LogLevel> echoLevel;  // log lines echoed to standard error

@@ -12,6 +12,7 @@
 
 #include "ChildProcess.h"
 #include "app/lib/BotReport.h"
+#include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
 #include "support/TestFolder.h"
 
@@ -82,6 +83,46 @@ TEST_F(BotBatchTest, AnyNumberOfJobsGivesTheSameReport) {
   for (const std::string& err : {oneErr, threeErr}) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
     EXPECT_NE(err.find("run 3/3: level 1 seed "), std::string::npos) << err;
+  }
+}
+
+// Level runs from a given save play on copies of it: the file itself is left as it was,
+// whatever the runs change.
+TEST_F(BotBatchTest, AFreshRunFromASaveStartsWithItsValues) {
+  HeadlessOptions options;
+  options.headless = true;
+  options.assetsDir = SNIPER_ASSETS_DIR;
+  options.dataDir = temp / "data";
+  {
+    HeadlessRunner writer(options);
+    ASSERT_EQ(writer.GetConsole().Execute("store set int Money 250").text, "ok");
+    writer.GetConsole().AdvanceFrames(1);
+  }
+  options.dataDir.clear();
+  options.fresh = true;
+  options.freshFrom = temp / "data/settings.db";
+  HeadlessRunner copy(options);
+  EXPECT_EQ(copy.GetConsole().Execute("store get Money").text, "250");
+  EXPECT_NE(copy.DataFolder(), temp / "data");
+}
+
+TEST_F(BotBatchTest, LevelRunsFromASavePlayOnCopiesOfIt) {
+  const fs::path data = temp / "data";
+  const auto [madeStatus, madeErr] =
+      Sniper("--headless --data-dir " + Quote(data) + " --script " +
+             Quote(std::string(SNIPER_SOURCE_DIR) + "/examples/new-player.txt"));
+  ASSERT_EQ(madeStatus, 0) << madeErr;
+  const fs::path save = data / "settings.db";
+  const std::string before = ReadFile(save);
+  ASSERT_FALSE(before.empty());
+  const auto [status, err] = Sniper("--headless --bot --levels 1 --runs 2 --jobs 2 --bot-save " +
+                                    Quote(save) + " --report " + Quote(temp / "saved"));
+  ASSERT_EQ(status, 0) << err;
+  EXPECT_EQ(ReadFile(save), before);
+  const std::vector<RunRow> rows = ReadRuns(temp / "saved/runs.csv");
+  ASSERT_EQ(rows.size(), 2u);
+  for (const RunRow& row : rows) {
+    EXPECT_NE(row.run.causeOfLoss, "stuck") << row.run.seed;
   }
 }
 

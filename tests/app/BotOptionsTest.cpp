@@ -154,6 +154,8 @@ TEST(BotOptionsTest, BadCommandLinesAreRefusedOnOneLine) {
       {"--headless --bot --levels 3 --report " + notAFolder, "is not a folder"},
       {"--bot --levels 3 --jobs 2", "are for --bot --headless batches"},
       {"--bot --campaign", "are for --bot --headless batches"},
+      {"--headless --bot --campaign --bot-save " + notAFolder + " --report r", "--levels"},
+      {"--headless --bot --levels 3 --bot-save /no/such/save.db --report r", "--bot-save"},
       {"--headless --bot --levels 3 --campaign-to 5 --report r", "--campaign"},
       {"--headless --bot --campaign --campaign-to 31 --report r", "--campaign-to"},
       {"--headless --bot --campaign --campaign-to 0 --report r", "--campaign-to"},
