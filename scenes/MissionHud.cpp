@@ -113,6 +113,12 @@ void BuildGamePlay(Engine& engine, GameManager& m, GameObject& hud) {
 
   platform::Image& headShot =
       ImageAt(engine, "HeadShotText", play, {0.0f, 160.0f}, {360.0f, 90.0f}, "headshot_banner");
+  // The ribbon carries its word, so the notice reads at a glance.
+  platform::Text& headShotWord =
+      Widget(engine, "Text", headShot.gameObject(), {0.0f, 0.0f}, {360.0f, 90.0f})
+          .AddComponent<platform::Text>("HEADSHOT!");
+  headShotWord.fontSize = 44;
+  headShotWord.alignment = platform::TextAnchor::MiddleCenter;
   headShot.gameObject().SetActive(false);
   m.headShotText = &headShot.gameObject();
 

@@ -211,7 +211,8 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
   }
 }
 
-// The kill notices, at the top right of the play panel, idle until a kill shows one.
+// The kill notices, on the right of the play panel under the weapon icon and clear of the
+// buttons at the edge, idle until a kill shows one.
 void BuildKillNotices(Engine& engine, GameManager& manager) {
   GameObject* play = manager.gamePlayPanel.Get();
   if (!play) {
@@ -219,7 +220,7 @@ void BuildKillNotices(Engine& engine, GameManager& manager) {
   }
   for (int i = 0; i < kKillNotices; ++i) {
     GameObject& notice = Widget(engine, "KillInfo" + std::to_string(i), *play,
-                                {700.0f, 380.0f - 60.0f * static_cast<float>(i)}, {460.0f, 50.0f});
+                                {340.0f, 110.0f - 55.0f * static_cast<float>(i)}, {460.0f, 50.0f});
     KillInfoTips& tip = notice.AddComponent<KillInfoTips>();
     tip.killerName = &Label(engine, "KillerName", notice, {-160.0f, 0.0f}, {120.0f, 50.0f}, "", 24);
     platform::Image& kind = Widget(engine, "KillTypeImg", notice, {0.0f, 0.0f}, {90.0f, 40.0f})
