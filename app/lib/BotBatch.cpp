@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <map>
@@ -79,6 +80,7 @@ std::vector<std::string> PlayItem(const HeadlessOptions& options, const BatchIte
   request.assetsDir = options.assetsDir;
   request.frameRate = options.frameRate;
   request.lastLevel = options.bot.campaignTo;
+  request.adFillRate = options.bot.adFill;
   const CampaignRecord campaign = PlayCampaign(request);
   int mission = 0;
   for (const BotRunRecord& run : campaign.runs) {
@@ -253,8 +255,11 @@ std::vector<std::string> WorkerArguments(const HeadlessOptions& options,
     args.insert(args.end(), {"--assets-dir", options.assetsDir.string()});
   }
   if (options.bot.campaign) {
-    args.insert(args.end(),
-                {"--campaign", "--campaign-to", std::to_string(options.bot.campaignTo)});
+    // The shortest text that reads back as the same rate, so workers play what one process would.
+    std::array<char, 32> fill{};
+    const auto written = std::to_chars(fill.data(), fill.data() + fill.size(), options.bot.adFill);
+    args.insert(args.end(), {"--campaign", "--campaign-to", std::to_string(options.bot.campaignTo),
+                             "--ad-fill", std::string(fill.data(), written.ptr)});
   } else {
     args.insert(args.end(), {"--levels", JoinLevels(options.bot.levels)});
     if (!options.bot.save.empty()) {

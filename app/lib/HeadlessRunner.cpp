@@ -291,6 +291,11 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
       ->type_name("LEVEL")
       ->needs(campaignOption)
       ->check(CLI::Range(1, GameManager::kLevelCount));
+  cli.add_option("--ad-fill", options.bot.adFill,
+                 "share of a campaign's video requests the ad networks fill, 0 to 1 (default 0.8)")
+      ->type_name("RATE")
+      ->needs(campaignOption)
+      ->check(CLI::Range(0.0, 1.0));
   std::string save;
   CLI::Option* saveOption =
       cli.add_option("--bot-save", save,

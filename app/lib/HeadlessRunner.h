@@ -31,6 +31,7 @@ struct BotOptions {
   std::filesystem::path report;  // folder of the CSV, report.md and plots
   bool campaign = false;         // from a fresh install through the menus
   int campaignTo = 30;           // a campaign ends once this level is won
+  double adFill = 0.8;           // share of a campaign's video requests the ad stand-ins fill
   std::filesystem::path save;    // level runs start from a copy of this settings file
   int jobs = 1;                  // processes playing at once
   // A worker of a --jobs batch (the hidden --bot-worker I/K): plays the runs whose place in

@@ -108,6 +108,10 @@ TEST(BotOptionsTest, GoodCommandLinesGiveTheirBatch) {
   const Parsed shortCampaign = Parse("--headless --bot --campaign --campaign-to 4 --report r");
   ASSERT_TRUE(shortCampaign.options.has_value()) << shortCampaign.err;
   EXPECT_EQ(shortCampaign.options->bot.campaignTo, 4);
+  EXPECT_EQ(shortCampaign.options->bot.adFill, 0.8);
+  const Parsed noAds = Parse("--headless --bot --campaign --ad-fill 0 --report r");
+  ASSERT_TRUE(noAds.options.has_value()) << noAds.err;
+  EXPECT_EQ(noAds.options->bot.adFill, 0.0);
 }
 
 TEST(BotOptionsTest, HelpListsTheBotsOptionsButNotTheWorkers) {
@@ -158,6 +162,8 @@ TEST(BotOptionsTest, BadCommandLinesAreRefusedOnOneLine) {
       {"--headless --bot --levels 3 --bot-save /no/such/save.db --report r", "--bot-save"},
       {"--headless --bot --levels 3 --campaign-to 5 --report r", "--campaign"},
       {"--headless --bot --campaign --campaign-to 31 --report r", "--campaign-to"},
+      {"--headless --bot --levels 3 --ad-fill 0.5 --report r", "--campaign"},
+      {"--headless --bot --campaign --ad-fill 1.5 --report r", "--ad-fill"},
       {"--headless --bot --campaign --campaign-to 0 --report r", "--campaign-to"},
       {"--headless --bot --levels 3 --bot-worker 3/3", "expected I/K"},
       {"--bot --levels 3 --bot-worker 0/2", "--headless"},
