@@ -174,6 +174,17 @@ TEST_F(SniperProcessTest, ScriptStatusFollowsItsLines) {
   }
 }
 
+// The shipped example scripts are what `make play` and the docs run: each must run to its end
+// on a fresh save, whatever the content's tuning does to the missions they play.
+TEST_F(SniperProcessTest, TheExampleScriptsRunToTheirEnd) {
+  for (const char* script : {"new-player.txt", "level-road.txt"}) {
+    const Outcome outcome = Sniper("--headless --fresh --script " +
+                                   Quote(fs::path(SNIPER_SOURCE_DIR) / "examples" / script));
+    EXPECT_EQ(outcome.status, 0) << script << "\n" << outcome.out;
+    EXPECT_EQ(outcome.out.find("error:"), std::string::npos) << script << "\n" << outcome.out;
+  }
+}
+
 TEST_F(SniperProcessTest, DashReadsTheScriptFromStandardInput) {
   Outcome o = Sniper("--headless --fresh --script -", "echo from stdin\nbad\necho never\n");
   EXPECT_EQ(o.status, 1);
