@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FreshRun.h"
 #include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
@@ -61,16 +62,8 @@ TEST(BotLevelRunTest, TheSameSeedPlaysTheSameRunAndAnotherSeedAnother) {
   EXPECT_FALSE(same(first, PlayLevelRun(Level(2, 4))));
 }
 
-app::HeadlessOptions Fresh() {
-  app::HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
-  return options;
-}
-
 TEST(BotLevelRunTest, AMissionThatShowsNoResultEndsAsStuckAtTheFrameCap) {
-  app::HeadlessRunner runner(Fresh());
+  app::HeadlessRunner runner(apptest::FreshRun());
   ASSERT_TRUE(app::StartMissionWithBot(runner, 1, 1, BotSkill::Expert));
   // Game time stopped: nothing can happen, but the frames still run out.
   ASSERT_FALSE(runner.GetConsole().Execute("time scale 0").IsError());
@@ -81,7 +74,7 @@ TEST(BotLevelRunTest, AMissionThatShowsNoResultEndsAsStuckAtTheFrameCap) {
 }
 
 TEST(BotConsoleTest, TheBotGoesOnAndOffAndTellsWhatItSees) {
-  app::HeadlessRunner runner(Fresh());
+  app::HeadlessRunner runner(apptest::FreshRun());
   app::Console& console = runner.GetConsole();
   EXPECT_TRUE(console.Execute("bot").IsError());
   EXPECT_TRUE(console.Execute("bot off").IsError());
@@ -108,7 +101,7 @@ TEST(BotConsoleTest, TheBotGoesOnAndOffAndTellsWhatItSees) {
 }  // namespace
 
 TEST(BotLevelRunTest, TheLevelRunSaveHoldsTheDefaultWeaponsAndTheNewPlayersSupplies) {
-  app::HeadlessRunner runner(Fresh());
+  app::HeadlessRunner runner(apptest::FreshRun());
   ArchiveData& archive = ArchiveData::GetInstance();
   archive.SetPlayerMoney(900);
   ASSERT_TRUE(app::GiveLevelRunSave(runner, 12));

@@ -7,19 +7,12 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "FreshRun.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
 
 namespace app {
 namespace {
-
-HeadlessOptions FreshRun() {
-  HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
-  return options;
-}
 
 // A mission played through the console as a script would: the player walks up to each enemy in
 // turn, aims at its head, and the auto-shooter does the firing.
@@ -62,7 +55,7 @@ class CombatScenario : public ::testing::Test {
   static constexpr float kStandOff = 5.0f;
   static constexpr float kHeadHeight = 1.68f;
 
-  HeadlessRunner runner{FreshRun()};
+  HeadlessRunner runner{apptest::FreshRun()};
 };
 
 TEST_F(CombatScenario, LevelTwoWonWithAutoShootCountsHeadShotsAndRatesTheStars) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "FreshRun.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
 #include "platform/engine/Engine.h"
@@ -74,10 +75,7 @@ const AdScript kScripts[] = {
 class ConsoleAdsTest : public ::testing::TestWithParam<AdScript> {};
 
 TEST_P(ConsoleAdsTest, AnswersAsExpected) {
-  HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
+  HeadlessOptions options = apptest::FreshRun();
   HeadlessRunner runner(options);
   int status = -1;
   const std::string transcript = runner.GetConsole().RunScript(GetParam().script, &status);

@@ -2,22 +2,15 @@
 
 #include <string>
 
+#include "FreshRun.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
 
 namespace app {
 namespace {
 
-HeadlessOptions Fresh() {
-  HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
-  return options;
-}
-
 TEST(ConsoleEconomyTest, BuysEquipsUpgradesAndSpinsThroughTheCommands) {
-  HeadlessRunner runner(Fresh());
+  HeadlessRunner runner(apptest::FreshRun());
   int status = -1;
   const std::string transcript = runner.GetConsole().RunScript(
       "store set int FIRSTTIME 1\n"
@@ -55,7 +48,7 @@ TEST(ConsoleEconomyTest, BuysEquipsUpgradesAndSpinsThroughTheCommands) {
 TEST(ConsoleEconomyTest, RefuseOutsideTheMenu) {
   const char* const lines[] = {"shop", "upgrade", "wheel"};
   for (const char* line : lines) {
-    HeadlessRunner runner(Fresh());
+    HeadlessRunner runner(apptest::FreshRun());
     const std::string answer = runner.GetConsole().RunScript(line);
     EXPECT_NE(answer.find("error: line 1: "), std::string::npos) << answer;
   }

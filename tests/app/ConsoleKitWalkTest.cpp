@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
+#include "FreshRun.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
 #include "platform/engine/Engine.h"
@@ -13,14 +14,6 @@
 namespace app {
 namespace {
 
-HeadlessOptions FreshRun() {
-  HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
-  return options;
-}
-
 glm::vec3 PositionIn(const Reply& reply) {
   const nlohmann::json state = nlohmann::json::parse(reply.text);
   const auto& p = state.at("position");
@@ -28,7 +21,7 @@ glm::vec3 PositionIn(const Reply& reply) {
 }
 
 TEST(ConsoleKitWalkTest, WalksTheRangePlayerForTheGameTimeAsked) {
-  HeadlessRunner runner(FreshRun());
+  HeadlessRunner runner(apptest::FreshRun());
   Console& console = runner.GetConsole();
   ASSERT_FALSE(console.Execute("scene load FiringRange").IsError());
   const double before = runner.GetEngine().GetTime().time;
@@ -47,7 +40,7 @@ TEST(ConsoleKitWalkTest, WalksTheRangePlayerForTheGameTimeAsked) {
 }
 
 TEST(ConsoleKitWalkTest, WalksTheMissionPlayerThroughTheMoveStick) {
-  HeadlessRunner runner(FreshRun());
+  HeadlessRunner runner(apptest::FreshRun());
   Console& console = runner.GetConsole();
   ASSERT_FALSE(console.Execute("mission start 1").IsError());
   console.Execute("advance seconds 1");
@@ -68,7 +61,7 @@ TEST(ConsoleKitWalkTest, RefusesWhatItCannotDo) {
     const char* line;
     const char* error;
   };
-  HeadlessRunner runner(FreshRun());
+  HeadlessRunner runner(apptest::FreshRun());
   Console& console = runner.GetConsole();
   ASSERT_FALSE(console.Execute("scene load FiringRange").IsError());
   const Case cases[] = {

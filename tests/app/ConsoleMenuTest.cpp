@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "FreshRun.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
 #include "platform/engine/Engine.h"
@@ -347,10 +348,7 @@ const MenuScript kScripts[] = {
 class ConsoleMenuTest : public ::testing::TestWithParam<MenuScript> {};
 
 TEST_P(ConsoleMenuTest, AnswersAsExpected) {
-  HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
+  HeadlessOptions options = apptest::FreshRun();
   HeadlessRunner runner(options);
   int status = -1;
   const std::string transcript = runner.GetConsole().RunScript(GetParam().script, &status);
@@ -364,10 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ConsoleMenuTest, testing::ValuesIn(kScripts),
                          });
 
 TEST(ConsoleMenuCommandsTest, RefuseWhatTheyCannotTake) {
-  HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
+  HeadlessOptions options = apptest::FreshRun();
   struct Case {
     const char* line;
     const char* answer;
@@ -399,10 +394,7 @@ TEST(ConsoleMenuCommandsTest, RefuseWhatTheyCannotTake) {
 }
 
 TEST(ConsoleMenuCommandsTest, RewardShowCreditsThroughTheDialog) {
-  HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
+  HeadlessOptions options = apptest::FreshRun();
   HeadlessRunner runner(options);
   EXPECT_EQ(runner.GetConsole().RunScript("scene load MainMenu\nadvance frames 1\n"
                                           "reward show Grenade 4\nreward show Gun 0 5\n"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshRun.h"
 #include "app/lib/HeadlessRunner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -30,15 +31,6 @@ struct ScriptRun {
   std::string transcript;
   int status = -1;
 };
-
-// A headless run on an empty store and the source tree's content.
-HeadlessOptions FreshRun() {
-  HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
-  return options;
-}
 
 platform::GameObject& Widget(platform::Engine& engine, std::string name,
                              platform::GameObject& parent, glm::vec2 size) {
@@ -89,7 +81,7 @@ void BuildWidgets(platform::Engine& engine) {
 }
 
 ScriptRun RunScript(const std::string& script) {
-  HeadlessRunner runner(FreshRun());
+  HeadlessRunner runner(apptest::FreshRun());
   // The console's widget commands run on a scene of their own: the game's scenes change as the
   // game grows, these scripts are about the console.
   runner.GetEngine().GetScenes().RegisterScene("Widgets", BuildWidgets);
@@ -464,7 +456,7 @@ TEST(ConsoleTest, InteractiveModeSkipsAnOverlongLineAndGoesOn) {
 }
 
 TEST(ConsoleTest, InteractiveModeAnswersEveryLine) {
-  HeadlessRunner runner(FreshRun());
+  HeadlessRunner runner(apptest::FreshRun());
   std::istringstream in("echo one\nbogus\necho two\n");
   std::ostringstream out;
   int status = runner.GetConsole().Run(in, out, Console::Mode::Interactive);
@@ -473,7 +465,7 @@ TEST(ConsoleTest, InteractiveModeAnswersEveryLine) {
 }
 
 TEST(ConsoleServicesTest, PolicyCommandsChangeOnlyWhatTheyName) {
-  HeadlessRunner runner(FreshRun());
+  HeadlessRunner runner(apptest::FreshRun());
   std::string transcript = runner.GetConsole().RunScript(
       "ads fill first never interstitial\nads loadtime second 2.5\nads video second failed\n"
       "remote set cross_promotion_config_high x\nremote fetch fail\n"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "FreshRun.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
 #include "kit/KitWorld.h"
@@ -14,14 +15,6 @@ namespace app {
 namespace {
 
 constexpr int kSniper = 11;
-
-HeadlessOptions Fresh() {
-  HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
-  return options;
-}
 
 std::string RunScript(HeadlessRunner& runner, const std::string& script) {
   int status = -1;
@@ -43,14 +36,14 @@ kit::basic::BasicWeapon* SniperInMission(HeadlessRunner& runner) {
 }
 
 TEST(EconomyScenarioTest, ABoughtAndUpgradedSniperFiresHarderWithItsBoughtMagazine) {
-  HeadlessRunner plain(Fresh());
+  HeadlessRunner plain(apptest::FreshRun());
   RunScript(plain, "advance seconds 1\n");
   const kit::basic::BasicWeapon* before = SniperInMission(plain);
   ASSERT_NE(before, nullptr);
   const int authoredDamage = before->damage;
   const int authoredMagazine = before->magazineSize;
 
-  HeadlessRunner runner(Fresh());
+  HeadlessRunner runner(apptest::FreshRun());
   RunScript(runner,
             "store set int FIRSTTIME 1\n"
             "advance seconds 1\n"

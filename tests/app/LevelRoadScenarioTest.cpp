@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FreshRun.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
 #include "platform/engine/Engine.h"
@@ -13,14 +14,6 @@
 
 namespace app {
 namespace {
-
-HeadlessOptions FreshRun() {
-  HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
-  return options;
-}
 
 // A new player's whole road through the console, clicking by path as a person would: the
 // first-run pack, level 1 from level selection, the briefing, the start, the mission won
@@ -69,7 +62,7 @@ class LevelRoad : public ::testing::Test {
     Run("advance frames 1");
   }
 
-  HeadlessRunner runner{FreshRun()};
+  HeadlessRunner runner{apptest::FreshRun()};
 };
 
 TEST_F(LevelRoad, ANewPlayerWinsLevelOneAndComesBackToLevelTwoSelected) {

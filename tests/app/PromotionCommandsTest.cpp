@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FreshRun.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
 #include "platform/engine/Engine.h"
@@ -23,10 +24,7 @@ using nlohmann::json;
 class PromotionCommandsTest : public ::testing::Test {
  protected:
   PromotionCommandsTest() {
-    HeadlessOptions options;
-    options.headless = true;
-    options.fresh = true;
-    options.assetsDir = SNIPER_ASSETS_DIR;
+    HeadlessOptions options = apptest::FreshRun();
     runner = std::make_unique<HeadlessRunner>(options);
     // Start-up reads the lists 0.02 s after the first frames.
     Run("advance frames 3");
@@ -164,10 +162,7 @@ TEST(PromotionStartUpTest, BadProductSettingsOrPromotionContentStopStartUp) {
     ASSERT_TRUE(runner.StartupError().has_value());
     EXPECT_EQ(runner.StartupError()->Message(), (assets / c.file).string() + c.message);
   }
-  HeadlessOptions options;
-  options.headless = true;
-  options.fresh = true;
-  options.assetsDir = SNIPER_ASSETS_DIR;
+  HeadlessOptions options = apptest::FreshRun();
   HeadlessRunner runner(options);
   EXPECT_FALSE(runner.StartupError().has_value());
   EXPECT_EQ(runner.GetEngine().GetApplication().identifier, "com.tallowfen.quietridge");
