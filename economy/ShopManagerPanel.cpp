@@ -16,22 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-
-namespace {
-
-void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
-  if (object && object->ActiveSelf() != shown) {
-    object->SetActive(shown);
-  }
-}
-
-void SetText(const platform::Ref<platform::Text>& text, std::string value) {
-  if (text) {
-    text->text = std::move(value);
-  }
-}
-
-}  // namespace
+#include "platform/ui/WidgetRefs.h"
 
 void WeaponShopItem::Init(const WeaponItem& item, int index) {
   currentId = index;

@@ -15,6 +15,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WidgetRefs.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ constexpr int kLastWeaponId = 23;
 std::string_view AttributeOf(int pressType) {
   return pressType >= 1 && pressType <= 3 ? kWeaponAttributeNames[pressType]
                                           : kWeaponAttributeNames[0];
-}
-
-void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
-  if (object && object->ActiveSelf() != shown) {
-    object->SetActive(shown);
-  }
-}
-
-void SetText(const platform::Ref<platform::Text>& text, std::string value) {
-  if (text) {
-    text->text = std::move(value);
-  }
 }
 
 }  // namespace

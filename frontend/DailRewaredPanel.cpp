@@ -14,16 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/store/SettingsStore.h"
-
-namespace {
-
-void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
-  if (object) {
-    object->SetActive(shown);
-  }
-}
-
-}  // namespace
+#include "platform/ui/WidgetRefs.h"
 
 void DailRewaredItem::Awake() {
   _selectedImg = GameUtility::FindDeepChild(gameObject(), kReceiveName);

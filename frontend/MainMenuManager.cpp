@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/standins/AndroidBridge.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WidgetRefs.h"
 #include "services/AdPlacements.h"
 
 namespace {
@@ -21,12 +22,6 @@ using GameObjectRef = platform::Ref<platform::GameObject>;
 
 [[nodiscard]] bool IsShown(const GameObjectRef& object) {
   return object && object->ActiveInHierarchy();
-}
-
-void SetShown(const GameObjectRef& object, bool shown) {
-  if (object && object->ActiveSelf() != shown) {
-    object->SetActive(shown);
-  }
 }
 
 void SetControllerEnabled(const platform::Ref<platform::Component>& controller, bool enabled) {

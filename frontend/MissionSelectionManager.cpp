@@ -12,20 +12,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WidgetRefs.h"
 
 namespace {
-
-void SetText(const platform::Ref<platform::Text>& text, std::string value) {
-  if (text) {
-    text->text = std::move(value);
-  }
-}
-
-void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
-  if (object) {
-    object->SetActive(shown);
-  }
-}
 
 void ShowIcon(const platform::Ref<platform::Image>& image, int weaponIndex) {
   WeaponManager* catalogue = WeaponManager::Instance.Get();

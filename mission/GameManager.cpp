@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WidgetRefs.h"
 #include "services/AdPlacements.h"
 
 namespace {
@@ -122,18 +123,6 @@ std::size_t LayoutIndex(int level) {
 
 bool InLevelRange(int level) { return level >= 1 && level <= GameManager::kLevelCount; }
 
-void SetText(const platform::Ref<platform::Text>& text, std::string value) {
-  if (text) {
-    text->text = std::move(value);
-  }
-}
-
-void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
-  if (object) {
-    object->SetActive(active);
-  }
-}
-
 }  // namespace
 
 const GameManager::LevelMission& GameManager::MissionOf(int level) {
@@ -154,8 +143,8 @@ void GameManager::Awake() {
   if (autoshoot_Img) {
     autoshoot_Img->gameObject().SetActive(_isAutoAttack);
   }
-  SetActive(fireButton, !_isAutoAttack);
-  SetActive(fireButton1, !_isAutoAttack);
+  SetShown(fireButton, !_isAutoAttack);
+  SetShown(fireButton1, !_isAutoAttack);
 }
 
 void GameManager::OnEnable() {
@@ -274,7 +263,7 @@ void GameManager::InitLevel() {
     current_Scene = layout.environment;
   }
   for (std::size_t i = 0; i < environments.size(); ++i) {
-    SetActive(environments[i], static_cast<int>(i) == current_Scene);
+    SetShown(environments[i], static_cast<int>(i) == current_Scene);
   }
 }
 
@@ -315,7 +304,7 @@ void GameManager::CheckGameStatu() {
 void GameManager::ShowPanel(platform::GameObject* panel) {
   for (const auto* each :
        {&uiCanvas, &pausePanel, &levelCompletePanel, &levelFailPanel, &loadingPanel}) {
-    SetActive(*each, false);
+    SetShown(*each, false);
   }
   if (panel) {
     panel->SetActive(true);
@@ -426,7 +415,7 @@ void GameManager::ShowKillerInfoNormal(std::string_view name, KillType killType)
 
 void GameManager::AddKillTips(KillInfoTips& tip) { killInfoList.emplace_back(&tip); }
 
-void GameManager::ShowHeadShotText() { SetActive(headShotText, true); }
+void GameManager::ShowHeadShotText() { SetShown(headShotText, true); }
 
 void GameManager::EvaluateStars() {
   if (!InLevelRange(level)) {
@@ -466,20 +455,20 @@ void GameManager::EvaluateStars() {
 
 void GameManager::SetOneStar() {
   ArchiveData::GetInstance().SetLevleStarsNum(level, 1);
-  SetActive(star_1, true);
+  SetShown(star_1, true);
 }
 
 void GameManager::SetTwoStars() {
   ArchiveData::GetInstance().SetLevleStarsNum(level, 2);
-  SetActive(star_1, true);
-  SetActive(star_2, true);
+  SetShown(star_1, true);
+  SetShown(star_2, true);
 }
 
 void GameManager::SetThreeStars() {
   ArchiveData::GetInstance().SetLevleStarsNum(level, 3);
-  SetActive(star_1, true);
-  SetActive(star_2, true);
-  SetActive(star_3, true);
+  SetShown(star_1, true);
+  SetShown(star_2, true);
+  SetShown(star_3, true);
 }
 
 void GameManager::EnableScopeImage() {
@@ -487,7 +476,7 @@ void GameManager::EnableScopeImage() {
     scopeImage->gameObject().SetActive(true);
   }
   for (const auto& object : scopes) {
-    SetActive(object, false);
+    SetShown(object, false);
   }
   const auto selected = static_cast<std::size_t>(scopeSelected);
   if (scopeSprite && selected < scopeSprites.size()) {
@@ -500,7 +489,7 @@ void GameManager::DiableScopeImage() {
     scopeImage->gameObject().SetActive(false);
   }
   for (const auto& object : scopes) {
-    SetActive(object, true);
+    SetShown(object, true);
   }
 }
 
@@ -655,7 +644,7 @@ void GameManager::_ResumeButton() {
   AdPlacements::ShowInterstitial();
   isLevelPause = false;
   ShowPanel(gamePlayPanel.Get());
-  SetActive(uiCanvas, true);
+  SetShown(uiCanvas, true);
 }
 
 void GameManager::_RestartButton() {
@@ -695,6 +684,6 @@ void GameManager::OnClikAutoAttackBtn() {
     autoshoot_Img->gameObject().SetActive(_isAutoAttack);
   }
   ArchiveData::GetInstance().SetAutoShootIsOn(_isAutoAttack);
-  SetActive(fireButton, !_isAutoAttack);
-  SetActive(fireButton1, !_isAutoAttack);
+  SetShown(fireButton, !_isAutoAttack);
+  SetShown(fireButton1, !_isAutoAttack);
 }
