@@ -8,6 +8,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/desktop/SoundSynth.h"
+#include "platform/desktop/StderrCapture.h"
 #include "platform/engine/Engine.h"
 
 namespace platform::desktop {
@@ -20,20 +21,13 @@ constexpr Uint16 kDeviceFrames = 1024;
 }  // namespace
 
 SoundPlayer::SoundPlayer(Engine& engine, std::string& note) : engine_(engine) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    note = std::string("no sound: ") + SDL_GetError();
-    return;
-  }
-  SDL_AudioSpec want{};
-  want.freq = kSampleRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = kChannels;
-  want.samples = kDeviceFrames;
-  SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  // The sound libraries below SDL (libasound above all) write their own diagnostics straight
+  // to standard error while a driver is tried; they go into the log, and the player reads
+  // the one line of the note instead.
+  StderrCapture capture;
+  note = OpenDevice();
+  LogLibraryOutput(capture.Finish());
   if (device_ == 0) {
-    note = std::string("no sound: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   Audio& audio = engine_.Get<Audio>();
@@ -56,6 +50,39 @@ SoundPlayer::~SoundPlayer() {
   }
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string SoundPlayer::OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    return std::string("no sound: ") + SDL_GetError();
+  }
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kChannels;
+  want.samples = kDeviceFrames;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    std::string why = std::string("no sound: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return why;
+  }
+  return {};
+}
+
+void SoundPlayer::LogLibraryOutput(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    if (end > start) {
+      engine_.GetLog().Debug("sound library: " + text.substr(start, end - start));
+    }
+    start = end + 1;
+  }
 }
 
 const std::vector<float>& SoundPlayer::Samples(const AudioClip& clip) {

@@ -45,6 +45,11 @@ class SoundPlayer {
   void Mix(float* out, std::size_t frames);
 
  private:
+  // Starts SDL's audio and opens the default device; says why not when it cannot.
+  std::string OpenDevice();
+  // Writes what the sound libraries printed into the log, a line each, at debug level.
+  void LogLibraryOutput(const std::string& text);
+
   struct Voice {
     Ref<const AudioSource> source;
     const AudioClip* clip = nullptr;

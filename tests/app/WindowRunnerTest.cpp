@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,20 @@ TEST_F(WindowRunnerTest, FramesEndTheRunAndTheScreenshotHasTheWindowsSize) {
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(PngSize(File("f.png")), std::make_pair(320u, 200u));
+}
+
+// Without a sound device the player reads one line: what the sound libraries print while SDL
+// tries the device (libasound writes several lines of its own) goes into the log instead.
+TEST_F(WindowRunnerTest, WithoutASoundDeviceTheGameSaysSoInOneLineAndNothingElse) {
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa "
+      "AUDIODEV=sniper-no-such-device LSAN_OPTIONS=detect_leaks=0 MESA_SHADER_CACHE_DIR='" +
+      (folder / "cache").string() + "' '" SNIPER_BINARY "' --fresh --frames 10 --screenshot " +
+      File("x.png") + " </dev/null";
+  const Outcome o = apptest::RunCaptured(command, folder);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err.rfind("sniper: no sound: ", 0), 0u) << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
 }
 
 // A sprite without its picture stops the window's start, naming the file, as a bad asset does.
