@@ -4,28 +4,21 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: deps owner release debug asan play test test-asan bench balance fuzz lint format clean
+.PHONY: deps release debug asan play test test-asan bench balance fuzz lint format clean
 
 deps:
 	@bash scripts/install-deps
 
-# A build folder written by another user (usually a build run as root) cannot be updated
-# by this one; say so before cmake or ninja fail on it with a less helpful message.
-owner:
-	@bad=$$(find build ! -user "$$(id -u)" -print -quit 2>/dev/null); \
-	if [ -n "$$bad" ]; then \
-	  echo "make: $$bad belongs to $$(stat -c %U "$$bad"), but you are $$(id -un):"; \
-	  echo "make: an earlier build ran as another user (often root). Remove the build folder"; \
-	  echo "make: as root, then run make again as yourself (only the package step needs root):"; \
-	  echo ""; \
-	  echo "    sudo rm -rf '$(CURDIR)/build'     (or, as root: rm -rf '$(CURDIR)/build')"; \
-	  echo ""; \
-	  exit 1; \
-	fi
+# Refuses to write a build folder that belongs to another user, or to make one as root in
+# another user's tree; only the folder about to be written is looked at.
+OWNER_CHECKS := owner-release owner-debug owner-asan owner-fuzz
+.PHONY: $(OWNER_CHECKS)
+$(OWNER_CHECKS): owner-%:
+	@bash scripts/check-owner build/$*
 
 # Configure a preset once; after that ninja re-runs cmake itself when a CMakeLists.txt
 # changes. A change to the presets configures again.
-build/%/build.ninja: CMakePresets.json | deps owner
+build/%/build.ninja: CMakePresets.json | deps owner-%
 	@cmake --preset $* >/dev/null
 	@touch $@
 
@@ -86,11 +79,16 @@ lint: build/release/build.ninja
 
 # The libFuzzer targets under fuzz/, FUZZ_SECONDS each (clang, build/fuzz).
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: deps owner-fuzz
 	@bash scripts/fuzz $(FUZZ_SECONDS)
 
+# The committed sources in a git checkout; every source outside build/ in an unpacked copy.
 format:
-	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+	@if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  git ls-files -z '*.h' '*.cpp'; \
+	else \
+	  find . -path ./build -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) -print0; \
+	fi | xargs -0 -r clang-format -i
 
 clean:
 	rm -rf build
