@@ -95,10 +95,12 @@ TEST_F(InputControlTest, LookIsAcceleratedAndScaledBySensitivity) {
   touch.SetAxis("Joystick Look X", 1.0f);
   Frame();
   Frame();  // the smoothed frame time settles at the frame step
-  // Full deflection: x|x| at 60 frames per second, then the sensitivity + 0.5.
+  // Past the dead zone, x|x| at 60 frames per second, then the sensitivity + 0.5.
   const float accelerated = 1.0f * engine.GetTime().smoothDeltaTime * 60.0f;
-  const float expected = (accelerated - 0.2f) / 0.8f * 1.15f;
-  EXPECT_NEAR(input->lookX, expected, 1e-4f);
+  EXPECT_NEAR(input->lookX, accelerated * 1.15f, 1e-4f);
+  touch.SetAxis("Joystick Look X", 0.6f);
+  Frame();
+  EXPECT_NEAR(input->lookX, 0.5f * 0.5f * accelerated * 1.15f, 1e-4f);
   EXPECT_FLOAT_EQ(input->AccelerateInput(0.5f),
                   0.5f * 0.125f * 0.5f * 8.0f * engine.GetTime().smoothDeltaTime * 60.0f);
 }
