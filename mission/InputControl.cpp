@@ -105,9 +105,11 @@ void InputControl::Update() {
   fireHold = touch.GetAxisRaw("Xbox R Trigger") > kTriggerThreshold || held("Fire");
   zoomHold = touch.GetAxisRaw("Xbox L Trigger") > kTriggerThreshold || held("Zoom");
 
-  DpadAxis(touch.GetAxis("Xbox Dpad X"), xboxDpadRightHold, xboxDpadLeftHold, xboxDpadRightPress,
+  // The d-pad is a set of buttons: read raw, as the buttons are, since the smoothed value
+  // lingers after a release.
+  DpadAxis(touch.GetAxisRaw("Xbox Dpad X"), xboxDpadRightHold, xboxDpadLeftHold, xboxDpadRightPress,
            xboxDpadLeftPress, xbdpRstate, xbdpLstate);
-  DpadAxis(touch.GetAxis("Xbox Dpad Y"), xboxDpadUpHold, xboxDpadDownHold, xboxDpadUpPress,
+  DpadAxis(touch.GetAxisRaw("Xbox Dpad Y"), xboxDpadUpHold, xboxDpadDownHold, xboxDpadUpPress,
            xboxDpadDownPress, xbdpUstate, xbdpDstate);
 
   mouseWheel = touch.GetAxis("Mouse Scroll Wheel");
