@@ -1,5 +1,7 @@
 #include "mission/EnemyIndicator.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "core/events/EventDispatcher.h"
@@ -51,11 +53,33 @@ bool IndicatorTargets::Remove(const platform::Transform& target) {
   return true;
 }
 
+void IndicatorTargets::DropStale() {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (!slots_[i]) {
+      continue;
+    }
+    const Indicators* arrow = slots_[i]->arrow.Get();
+    const platform::Transform* target = slots_[i]->target.Get();
+    if (target && arrow && arrow->_target.Get() == target) {
+      continue;
+    }
+    slots_[i].reset();
+    free_.push_back(i);
+    --count_;
+  }
+}
+
+bool IndicatorTargets::Maps(const Indicators& arrow) const {
+  return std::any_of(slots_.begin(), slots_.end(), [&arrow](const std::optional<Entry>& slot) {
+    return slot && slot->arrow.Get() == &arrow;
+  });
+}
+
 std::vector<IndicatorTargets::Entry> IndicatorTargets::Entries() const {
   std::vector<Entry> entries;
   entries.reserve(count_);
   for (const std::optional<Entry>& slot : slots_) {
-    if (slot) {
+    if (slot && slot->target && slot->arrow) {
       entries.push_back(*slot);
     }
   }
@@ -95,6 +119,7 @@ void EnemyIndicator::HandleTargetStateChanged(platform::Ref<platform::Transform>
   if (!enemy) {
     return;
   }
+  targetsDict.DropStale();
   if (!isAdd) {
     if (Indicators* arrow = targetsDict.Find(*enemy); arrow && !arrow->isDoFade) {
       arrow->HideDamageIndicatorImg(true);
@@ -103,9 +128,6 @@ void EnemyIndicator::HandleTargetStateChanged(platform::Ref<platform::Transform>
   }
   Indicators* arrow = targetsDict.Find(*enemy);
   if (!arrow) {
-    if (targetsDict.Contains(*enemy)) {
-      return;  // its arrow was destroyed
-    }
     arrow = GetIndicator();
     if (!arrow) {
       return;
@@ -118,8 +140,9 @@ void EnemyIndicator::HandleTargetStateChanged(platform::Ref<platform::Transform>
 }
 
 Indicators* EnemyIndicator::GetIndicator() {
+  // An arrow freed by its timer still waits for its own enemy's next hit.
   for (const platform::Ref<Indicators>& arrow : indicatorsList) {
-    if (arrow && !arrow->isUed) {
+    if (arrow && !arrow->isUed && !targetsDict.Maps(*arrow)) {
       return arrow.Get();
     }
   }
@@ -151,6 +174,7 @@ void EnemyIndicator::RemoveTargetFromDict(const platform::Ref<platform::Transfor
 }
 
 void EnemyIndicator::LateUpdate() {
+  targetsDict.DropStale();
   const platform::Camera* camera = mainCamera.Get();
   if (targetsDict.empty() || !camera) {
     return;

@@ -34,9 +34,13 @@ class IndicatorTargets {
   void Add(platform::Transform& target, Indicators& arrow);
   // False when target has no entry.
   bool Remove(const platform::Transform& target);
+  // Removes every entry whose enemy or arrow is gone, or whose arrow has left that enemy.
+  void DropStale();
+  // Whether an entry names arrow.
+  [[nodiscard]] bool Maps(const Indicators& arrow) const;
   [[nodiscard]] bool empty() const { return count_ == 0; }
   [[nodiscard]] std::size_t size() const { return count_; }
-  // The entries in enumeration order.
+  // The entries whose enemy and arrow still exist, in enumeration order.
   [[nodiscard]] std::vector<Entry> Entries() const;
 
  private:
@@ -49,9 +53,10 @@ class IndicatorTargets {
 
 // The damage-direction arrows around the screen centre: one per enemy that has hit the player
 // lately ("OnDamageEffect" from enemy fire), turned each late frame towards that enemy, even
-// off screen or behind. Arrows are reused: a freed arrow stays mapped to its old enemy, so a
-// new hit by that enemy shows it again, and it may also be handed to another enemy, after which
-// both share it (the later entry in the map's order turns it). instance is the live manager.
+// off screen or behind. Each arrow serves one enemy at a time: one freed by its timer stays
+// mapped to its enemy, so that enemy's next hit shows it again; one whose hit ended, or whose
+// enemy is gone, leaves the map and is free for any enemy. A destroyed enemy leaves the map by
+// the next late frame. instance is the live manager.
 class EnemyIndicator : public platform::Component {
  public:
   // Makes one arrow object like the template (children first, then its Indicators).
@@ -72,7 +77,8 @@ class EnemyIndicator : public platform::Component {
 
   // The listener of "OnDamageEffect": a hit by target shows its arrow (isAdd), or fades it.
   void HandleTargetStateChanged(platform::Ref<platform::Transform> target, bool isAdd);
-  // The first free arrow, else a new one beside the template; nullptr without a factory.
+  // The first arrow that is free and serves no enemy, else a new one beside the template;
+  // nullptr without a factory.
   Indicators* GetIndicator();
   void RemoveTargetFromDict(const platform::Ref<platform::Transform>& target, Indicators* ind);
 

@@ -3,7 +3,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/GameUtility.h"
-#include "mission/EnemyIndicator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 
@@ -71,9 +70,8 @@ void Indicators::HideDamageIndicatorImg(bool destroy) {
 void Indicators::Faded(bool destroy) {
   isUed = false;
   isDoFade = false;
-  EnemyIndicator* manager = EnemyIndicator::instance.Get();
-  if (destroy && manager && _target) {
-    manager->RemoveTargetFromDict(_target, this);
+  if (destroy) {
+    _target = nullptr;
   }
   gameObject().SetActive(false);
 }

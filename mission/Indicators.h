@@ -38,8 +38,9 @@ class Indicators : public platform::Component {
   void SetIndicatorRotation(float angle);
   // Starts (true) or stops the display timer that ends in HideDamageIndicatorImg(false).
   void StartTimeTimer(bool isStart);
-  // Fades the image out; then the arrow is free and hidden, and with destroy it also leaves the
-  // manager's map (while the manager and the target still exist).
+  // Fades the image out; then the arrow is free and hidden. With destroy it also leaves its
+  // enemy (_target empties), so the manager drops the pair and may give the arrow to another;
+  // without, it waits for that enemy's next hit.
   void HideDamageIndicatorImg(bool destroy);
 
   void Awake() override;

@@ -91,8 +91,11 @@ void InputControl::Update() {
   moveXButton = leftHold == rightHold ? 0.0f : (rightHold ? 1.0f : -1.0f);
   moveYButton = forwardHold == backHold ? 0.0f : (forwardHold ? 1.0f : -1.0f);
   moveInput = DeadZone({touch.GetAxis("Joystick Move X"), touch.GetAxis("Joystick Move Y")});
-  lookInput = DeadZone({AccelerateInput(touch.GetAxis("Joystick Look X")),
-                        AccelerateInput(touch.GetAxis("Joystick Look Y"))});
+  // The dead zone acts on the stick itself: taken after the per-frame scaling it would cut a
+  // different share of the turn at each frame rate.
+  const glm::vec2 lookStick =
+      DeadZone({touch.GetAxis("Joystick Look X"), touch.GetAxis("Joystick Look Y")});
+  lookInput = {AccelerateInput(lookStick.x), AccelerateInput(lookStick.y)};
   moveX = std::clamp(moveXButton + moveInput.x, -1.0f, 1.0f);
   moveY = std::clamp(moveYButton + moveInput.y, -1.0f, 1.0f);
   const float lookScale = MouseLookSensitivity + kSensitivityOffset;
@@ -102,9 +105,11 @@ void InputControl::Update() {
   fireHold = touch.GetAxisRaw("Xbox R Trigger") > kTriggerThreshold || held("Fire");
   zoomHold = touch.GetAxisRaw("Xbox L Trigger") > kTriggerThreshold || held("Zoom");
 
-  DpadAxis(touch.GetAxis("Xbox Dpad X"), xboxDpadRightHold, xboxDpadLeftHold, xboxDpadRightPress,
+  // The d-pad is a set of buttons: read raw, as the buttons are, since the smoothed value
+  // lingers after a release.
+  DpadAxis(touch.GetAxisRaw("Xbox Dpad X"), xboxDpadRightHold, xboxDpadLeftHold, xboxDpadRightPress,
            xboxDpadLeftPress, xbdpRstate, xbdpLstate);
-  DpadAxis(touch.GetAxis("Xbox Dpad Y"), xboxDpadUpHold, xboxDpadDownHold, xboxDpadUpPress,
+  DpadAxis(touch.GetAxisRaw("Xbox Dpad Y"), xboxDpadUpHold, xboxDpadDownHold, xboxDpadUpPress,
            xboxDpadDownPress, xbdpUstate, xbdpDstate);
 
   mouseWheel = touch.GetAxis("Mouse Scroll Wheel");

@@ -1,7 +1,5 @@
 #include "mission/UICrossHair.h"
 
-#include <cstdint>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "kit/LookController.h"
@@ -16,8 +14,7 @@
 #include "platform/ui/RectTransform.h"
 
 bool IsLayerInMask(platform::LayerMask mask, int layer) {
-  const std::uint32_t bit = mask & (std::uint32_t{1} << (static_cast<unsigned>(layer) % 32u));
-  return static_cast<std::int32_t>(bit) > 0;
+  return (mask & platform::LayerBit(layer)) != 0;
 }
 
 void UICrossHair::Awake() {

@@ -25,8 +25,7 @@ class LookController;
 class Player;
 }  // namespace kit
 
-// Whether layer is in mask: the layer's bit of mask, read as a signed 32-bit number, is above
-// 0 (so layer 31 is never in a mask, as the engine's own test has it).
+// Whether layer (taken modulo 32) is in mask: its bit of mask is set.
 [[nodiscard]] bool IsLayerInMask(platform::LayerMask mask, int layer);
 
 // The crosshair image of the mission's heads-up display. Every frame, while the player holds a

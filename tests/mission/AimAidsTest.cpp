@@ -101,15 +101,19 @@ class AimRange : public ::testing::Test {
 
 // --- Layer masks ---------------------------------------------------------------------------
 
-TEST(LayerMaskTest, ALayerIsInAMaskWhenItsBitReadSignedIsAboveZero) {
+TEST(LayerMaskTest, ALayerIsInAMaskWhenItsBitIsSet) {
   struct Case {
     platform::LayerMask mask;
     int layer;
     bool in;
   };
   const Case cases[] = {
-      {13, 0, true},  {13, 2, true},        {13, 3, true},         {13, 13, false},
-      {13, 1, false}, {1u << 13, 13, true}, {1u << 31, 31, false}, {1u << 13, 45, true},
+      {13, 0, true},         {13, 2, true},
+      {13, 3, true},         {13, 13, false},
+      {13, 1, false},        {1u << 13, 13, true},
+      {1u << 31, 31, true},  {1u << 13, 45, true},
+      {1u << 31, 30, false}, {platform::kAllLayers, 31, true},
+      {1u << 30, 30, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsLayerInMask(c.mask, c.layer), c.in) << c.mask << " " << c.layer;
@@ -163,6 +167,31 @@ TEST_F(CrossHairTest, AColliderOffTheEnemyLayersIsNoEnemy) {
   Enemy({0.0f, 1.6f, 10.0f}, kLayerScenery);
   Frame();
   EXPECT_FALSE(cross->m_CurrentTrackedEnemy);
+}
+
+TEST_F(CrossHairTest, AnEnemyOnAnyLayerOfTheMaskIsTracked) {
+  struct Case {
+    int bodyLayer;
+    platform::LayerMask mask;
+    bool tracked;
+  };
+  const Case cases[] = {
+      {kLayerEnemy, platform::LayerBit(kLayerEnemy), true},
+      {31, platform::LayerBit(31), true},
+      {31, platform::kAllLayers, true},
+      {30, platform::LayerBit(30) | platform::LayerBit(31), true},
+      {30, platform::LayerBit(31), false},
+      {31, ~platform::LayerBit(31), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "layer " << c.bodyLayer << ", mask " << c.mask);
+    cross->EnemyMask = c.mask;
+    platform::GameObject& enemy = Enemy({0.0f, 1.6f, 10.0f}, c.bodyLayer).gameObject();
+    Frame();
+    EXPECT_EQ(static_cast<bool>(cross->m_CurrentTrackedEnemy), c.tracked);
+    engine.Destroy(enemy);
+    Frame();
+  }
 }
 
 TEST_F(CrossHairTest, ADeadPlayersCrosshairLeavesTheTrackedEnemyAlone) {

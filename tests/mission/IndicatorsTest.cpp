@@ -201,6 +201,7 @@ TEST_F(IndicatorTest, ArrowsTurnTowardsTheirEnemiesAndSkipDestroyedOnes) {
   // own mirror brings it back, so the arrow points the way to turn.
   EXPECT_NEAR(Turn(*ArrowOf(behind)), 0.0f, 0.01f);
   EXPECT_NEAR(Turn(*goneArrow), glm::degrees(1.0f), 0.01f) << "left as it was";
+  EXPECT_EQ(manager->targetsDict.size(), 2u) << "the destroyed enemy left the map";
 }
 
 TEST_F(IndicatorTest, RepeatedHitsKeepOneArrowVisibleUntilAfterTheLast) {
@@ -231,39 +232,82 @@ TEST_F(IndicatorTest, RepeatedHitsKeepOneArrowVisibleUntilAfterTheLast) {
   EXPECT_EQ(ArrowOf(enemy), arrow);
 }
 
-TEST_F(IndicatorTest, FreedArrowsAreReusedBeforeNewOnesAndMayBeShared) {
-  platform::Transform& a = Enemy("A", {10.0f, 0.0f, 10.0f});
-  platform::Transform& b = Enemy("B", {-10.0f, 0.0f, 10.0f});
-  platform::Transform& c = Enemy("C", {0.0f, 10.0f, 10.0f});
-  Hit(a);
-  Hit(b);
-  Hit(c);
-  ASSERT_EQ(manager->indicatorsList.size(), 3u);
-  Indicators* arrowA = ArrowOf(a);
-  EXPECT_NE(arrowA, ArrowOf(b));
-  EXPECT_NE(ArrowOf(b), ArrowOf(c));
-  Run(kShow + kFade + 0.1f);
+// How the first enemy's arrow ended before a second enemy hits.
+enum class FirstArrow { Showing, FreedByItsTimer, HitEnded, EnemyDestroyed };
 
-  // A new enemy takes the first free arrow: A's, which A's entry still names.
-  platform::Transform& d = Enemy("D", {-10.0f, -1.0f, 10.0f});
-  Hit(d);
-  EXPECT_EQ(manager->indicatorsList.size(), 3u);
-  EXPECT_EQ(ArrowOf(d), arrowA);
-  EXPECT_EQ(ArrowOf(a), arrowA);
-  // Both turn it; D is later in the map's order, so it points at D (to the left).
+struct OwnershipCase {
+  const char* name;
+  FirstArrow first;
+  bool secondTakesIt;  // the second enemy is given the first enemy's arrow
+  std::size_t entries;
+  std::size_t arrowsMade;
+};
+void PrintTo(const OwnershipCase& c, std::ostream* out) { *out << c.name; }
+
+class ArrowOwnership : public IndicatorTest, public ::testing::WithParamInterface<OwnershipCase> {};
+
+TEST_P(ArrowOwnership, EachArrowServesOneEnemy) {
+  const OwnershipCase& c = GetParam();
+  platform::Transform& first = Enemy("First", {10.0f, 0.0f, 10.0f});
+  Hit(first);
+  Indicators* arrow = ArrowOf(first);
+  ASSERT_NE(arrow, nullptr);
+  switch (c.first) {
+    case FirstArrow::Showing:
+      Run(kShow * 0.5f);
+      break;
+    case FirstArrow::FreedByItsTimer:
+      Run(kShow + kFade + 0.1f);
+      break;
+    case FirstArrow::HitEnded:
+      Hit(first, false);
+      Run(kFade + 0.1f);
+      break;
+    case FirstArrow::EnemyDestroyed:
+      engine.Destroy(first.gameObject());
+      Run(kShow + kFade + 0.1f);
+      break;
+  }
+  platform::Transform& second = Enemy("Second", {-10.0f, 0.0f, 10.0f});
+  Hit(second);
   Run(kFrame);
-  EXPECT_GT(std::abs(Turn(*arrowA)), 170.0f);
+  EXPECT_EQ(ArrowOf(second) == arrow, c.secondTakesIt);
+  EXPECT_EQ(manager->targetsDict.size(), c.entries);
+  EXPECT_EQ(manager->indicatorsList.size(), c.arrowsMade);
+  // Every arrow points at its own enemy: the first to the right, the second to the left.
+  EXPECT_GT(std::abs(Turn(*ArrowOf(second))), 179.0f);
+  if (c.first == FirstArrow::Showing || c.first == FirstArrow::FreedByItsTimer) {
+    EXPECT_EQ(ArrowOf(first), arrow);
+    EXPECT_NEAR(Turn(*arrow), 0.0f, 0.01f);
+  }
+}
 
-  // Two more enemies: one reuses a freed arrow, the next needs a new one.
-  platform::Transform& e = Enemy("E", {0.0f, -10.0f, 10.0f});
-  platform::Transform& f = Enemy("F", {3.0f, -10.0f, 10.0f});
-  Hit(e);
-  EXPECT_EQ(manager->indicatorsList.size(), 3u);
-  Hit(f);
-  EXPECT_EQ(manager->indicatorsList.size(), 3u);
-  // B's entry names the arrow E took: B shows on it again, and no arrow is made.
-  Hit(b);
-  EXPECT_EQ(ArrowOf(b), ArrowOf(e));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArrowOwnership,
+    ::testing::Values(OwnershipCase{"Showing", FirstArrow::Showing, false, 2, 2},
+                      OwnershipCase{"FreedByItsTimer", FirstArrow::FreedByItsTimer, false, 2, 2},
+                      OwnershipCase{"HitEnded", FirstArrow::HitEnded, true, 1, 1},
+                      OwnershipCase{"EnemyDestroyed", FirstArrow::EnemyDestroyed, true, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IndicatorTest, FreedArrowsAreReusedBeforeNewOnesAreMade) {
+  std::vector<platform::Transform*> enemies;
+  for (const char* name : {"A", "B", "C"}) {
+    enemies.push_back(&Enemy(name, {10.0f, 0.0f, 10.0f}));
+    Hit(*enemies.back());
+  }
+  ASSERT_EQ(manager->indicatorsList.size(), 3u);
+  EXPECT_NE(ArrowOf(*enemies[0]), ArrowOf(*enemies[1]));
+  EXPECT_NE(ArrowOf(*enemies[1]), ArrowOf(*enemies[2]));
+  for (platform::Transform* enemy : enemies) {
+    Hit(*enemy, false);
+  }
+  Run(kFade + 0.1f);
+  EXPECT_TRUE(manager->targetsDict.empty());
+  // Three new enemies take the three freed arrows; a fourth needs a new one.
+  for (const char* name : {"D", "E", "F"}) {
+    Hit(Enemy(name, {-10.0f, 0.0f, 10.0f}));
+  }
   EXPECT_EQ(manager->indicatorsList.size(), 3u);
   Hit(Enemy("G", {0.0f, 5.0f, 10.0f}));
   EXPECT_EQ(manager->indicatorsList.size(), 4u);

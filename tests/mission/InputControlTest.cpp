@@ -30,8 +30,9 @@ class InputControlTest : public ::testing::Test {
     platform::GameObject& object = engine.CreateGameObject("Player");
     input = &object.AddComponent<InputControl>();
     player = &object.AddComponent<StandInPlayer>();
-    for (const char* axis : {"Joystick Move X", "Joystick Move Y", "Joystick Look X",
-                             "Joystick Look Y", "Xbox Dpad X", "Xbox Dpad Y"}) {
+    // The d-pad's axes keep the smoothing every axis has in the game.
+    for (const char* axis :
+         {"Joystick Move X", "Joystick Move Y", "Joystick Look X", "Joystick Look Y"}) {
       touch.DefineAxis(
           axis, {platform::TouchControls::kInstant, platform::TouchControls::kInstant, false});
     }
@@ -95,10 +96,12 @@ TEST_F(InputControlTest, LookIsAcceleratedAndScaledBySensitivity) {
   touch.SetAxis("Joystick Look X", 1.0f);
   Frame();
   Frame();  // the smoothed frame time settles at the frame step
-  // Full deflection: x|x| at 60 frames per second, then the sensitivity + 0.5.
+  // Past the dead zone, x|x| at 60 frames per second, then the sensitivity + 0.5.
   const float accelerated = 1.0f * engine.GetTime().smoothDeltaTime * 60.0f;
-  const float expected = (accelerated - 0.2f) / 0.8f * 1.15f;
-  EXPECT_NEAR(input->lookX, expected, 1e-4f);
+  EXPECT_NEAR(input->lookX, accelerated * 1.15f, 1e-4f);
+  touch.SetAxis("Joystick Look X", 0.6f);
+  Frame();
+  EXPECT_NEAR(input->lookX, 0.5f * 0.5f * accelerated * 1.15f, 1e-4f);
   EXPECT_FLOAT_EQ(input->AccelerateInput(0.5f),
                   0.5f * 0.125f * 0.5f * 8.0f * engine.GetTime().smoothDeltaTime * 60.0f);
 }
@@ -134,6 +137,39 @@ TEST_F(InputControlTest, DpadPressesOnlyOnTheEdge) {
   touch.SetAxis("Xbox Dpad X", -1.0f);
   Frame();
   EXPECT_TRUE(input->xboxDpadLeftPress);  // the edge memory was cleared at 0
+}
+
+TEST_F(InputControlTest, TheDpadLetsGoInTheFrameAfterARelease) {
+  struct Case {
+    const char* axis;
+    float value;
+    bool InputControl::*hold;
+    bool InputControl::*press;
+  };
+  const Case cases[] = {
+      {"Xbox Dpad X", 1.0f, &InputControl::xboxDpadRightHold, &InputControl::xboxDpadRightPress},
+      {"Xbox Dpad X", -1.0f, &InputControl::xboxDpadLeftHold, &InputControl::xboxDpadLeftPress},
+      {"Xbox Dpad Y", 1.0f, &InputControl::xboxDpadUpHold, &InputControl::xboxDpadUpPress},
+      {"Xbox Dpad Y", -1.0f, &InputControl::xboxDpadDownHold, &InputControl::xboxDpadDownPress},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.axis << " " << c.value);
+    touch.SetAxis(c.axis, c.value);
+    for (int i = 0; i < 60; ++i) {
+      Frame();
+    }
+    EXPECT_TRUE(input->*c.hold);
+    touch.SetAxis(c.axis, 0.0f);
+    Frame();
+    EXPECT_FALSE(input->*c.hold);
+    // Pressed again at once: a new press.
+    touch.SetAxis(c.axis, c.value);
+    Frame();
+    EXPECT_TRUE(input->*c.hold);
+    EXPECT_TRUE(input->*c.press);
+    touch.SetAxis(c.axis, 0.0f);
+    Frame();
+  }
 }
 
 TEST_F(InputControlTest, TriggersAndButtonsHoldFireAndZoom) {
