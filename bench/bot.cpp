@@ -50,7 +50,7 @@ int Table(int first, int last, int runs, app::BotSkill skill) {
     app::BotRunRecord record;
     for (int run = 0; run < runs; ++run) {
       const double before = CpuSeconds();
-      record = PlayLevelRun(Request(level, static_cast<std::uint64_t>(run + 1), skill));
+      record = PlayLevelRun(Request(level, static_cast<std::uint64_t>(run) + 1, skill));
       cpu.push_back(CpuSeconds() - before);
       wins += record.won ? 1 : 0;
       three += record.stars == 3 ? 1 : 0;

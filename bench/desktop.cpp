@@ -71,7 +71,8 @@ void BuildBareScene(platform::Engine& engine) {
     platform::GameObject& box = engine.CreateGameObject("Box");
     // Rows of 20 going away from the camera, of three heights and four sizes.
     const auto column = static_cast<float>(i % 20 - 10);
-    const auto row = static_cast<float>(i / 20);
+    const int rowIndex = i / 20;
+    const auto row = static_cast<float>(rowIndex);
     box.transform.SetPosition(
         {column * 3.0f, 0.5f + static_cast<float>(i % 3) * 0.5f, 5.0f + row * 4.0f});
     box.transform.SetEulerAngles({0, static_cast<float>(i) * 17.0f, 0});
@@ -88,8 +89,9 @@ void BuildBareScene(platform::Engine& engine) {
     rect.SetAnchors({0, 0}, {0, 0});
     rect.SetSize(120, 36);
     // A grid of ten a row, from the lower left.
+    const int row = i / 10;
     rect.SetAnchoredPosition(
-        {80.0f + static_cast<float>(i % 10) * 125.0f, 60.0f + static_cast<float>(i / 10) * 60.0f});
+        {80.0f + static_cast<float>(i % 10) * 125.0f, 60.0f + static_cast<float>(row) * 60.0f});
     if (i < kHudRects) {
       widget.AddComponent<platform::Image>().color = platform::Color{0.1f, 0.1f, 0.1f, 0.5f};
     } else {

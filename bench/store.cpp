@@ -44,6 +44,7 @@ class TempStore {
 
 std::vector<std::string> Keys(int count, const std::string& prefix) {
   std::vector<std::string> keys;
+  keys.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     keys.push_back(prefix + std::to_string(i));
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mission/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/TouchControls.h"

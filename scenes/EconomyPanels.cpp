@@ -260,8 +260,10 @@ void BuildShop(Engine& engine, MainMenuManager& m, GameObject& canvas, ReceiveRe
   // placed by the order in which the pool grows.
   shop._weaponItem = [&engine](GameObject& grid) -> WeaponShopItem& {
     const int n = static_cast<int>(grid.ChildCount());
-    const glm::vec2 at{-337.5f + 225.0f * static_cast<float>(n % kTilesPerRow),
-                       175.0f - 118.0f * static_cast<float>(n / kTilesPerRow)};
+    const int column = n % kTilesPerRow;
+    const int row = n / kTilesPerRow;
+    const glm::vec2 at{-337.5f + 225.0f * static_cast<float>(column),
+                       175.0f - 118.0f * static_cast<float>(row)};
     GameObject& object = Widget(engine, "WeaponItem" + std::to_string(n), grid, at, kTile);
     object.AddComponent<platform::Image>().SetSprite("button_blue");
     WeaponShopItem& tile = object.AddComponent<WeaponShopItem>();
@@ -444,7 +446,7 @@ void BuildWheel(Engine& engine, MainMenuManager& m, GameObject& canvas,
             &WeaponManager::Instance->weapons[static_cast<std::size_t>(tile.weapon - 1)];
         caption = item._rewardWeaponItem->displayName;
       } else {
-        caption = "x" + std::to_string(tile.rewardNum) + " " + caption;
+        caption.insert(0, "x" + std::to_string(tile.rewardNum) + " ");
       }
       menuwidgets::ImageAt(engine, "Icon", object, {0.0f, 25.0f}, {150.0f, 70.0f}, PrizeIcon(item));
       Label(engine, "Text", object, {0.0f, -45.0f}, {200.0f, 60.0f}, caption, 26);

@@ -63,8 +63,10 @@ void BuildFiringRange(Engine& engine, const GameContent& content) {
   // enemies' lines of sight clear.
   for (int i = 0; colliders < FiringRange::kFieldColliders; ++i) {
     const float side = i % 2 == 0 ? -1.0f : 1.0f;
-    const float x = side * (30.0f + static_cast<float>((i / 2) % 8) * 6.0f);
-    const float z = 10.0f + static_cast<float>(i / 16) * 9.0f;
+    const int column = (i / 2) % 8;
+    const int row = i / 16;
+    const float x = side * (30.0f + static_cast<float>(column) * 6.0f);
+    const float z = 10.0f + static_cast<float>(row) * 9.0f;
     Block(engine, range, "Pillar" + std::to_string(i), {x, 2.0f, z}, {1.5f, 4.0f, 1.5f});
     ++colliders;
   }
@@ -93,7 +95,7 @@ void BuildFiringRange(Engine& engine, const GameContent& content) {
   const auto& kinds = content.enemies.kinds;
   for (int i = 0; i < FiringRange::kEnemies && !kinds.empty(); ++i) {
     kit::basic::EnemyBuild build;
-    build.position = area.points[static_cast<std::size_t>(2 * i)].position;
+    build.position = area.points[2 * static_cast<std::size_t>(i)].position;
     build.yawDegrees = 180.0f;
     build.area = &area;
     build.headShotSound = audio.Clip("head_shot");

@@ -69,8 +69,8 @@ GameObject& Widget(Engine& engine, std::string name, GameObject& parent, glm::ve
 
 platform::Text& Label(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
                       glm::vec2 size, std::string text, int fontSize = 32) {
-  platform::Text& label =
-      Widget(engine, std::move(name), parent, position, size).AddComponent<platform::Text>(text);
+  platform::Text& label = Widget(engine, std::move(name), parent, position, size)
+                              .AddComponent<platform::Text>(std::move(text));
   label.fontSize = fontSize;
   label.alignment = platform::TextAnchor::MiddleCenter;
   return label;

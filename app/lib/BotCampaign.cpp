@@ -33,7 +33,7 @@ constexpr int kFewestGrenades = 2;
 constexpr int kHealthKitId = 25;
 constexpr int kGrenadeId = 24;
 constexpr int kLevelsPerPage = 15;
-constexpr std::int64_t kSecondsPerDay = 24 * 3600;
+constexpr std::int64_t kSecondsPerDay = std::int64_t{24} * 3600;
 
 // Waits for what the menus and the loading do on their own, in real seconds: real time, since
 // the result panels stop game time.

@@ -307,6 +307,7 @@ std::optional<std::vector<CampaignRecord>> ReadCampaignsCsv(std::istream& in) {
 std::vector<RunRow> RowsOf(const std::vector<BotRunRecord>& levelRuns,
                            const std::vector<CampaignRecord>& campaigns) {
   std::vector<RunRow> rows;
+  rows.reserve(levelRuns.size());
   for (const BotRunRecord& run : levelRuns) {
     rows.push_back({run, 0, 0});
   }
@@ -490,7 +491,9 @@ std::vector<BalanceProblem> FindBalanceProblems(const std::vector<BotRunRecord>&
         times.push_back(run->timeTaken);
         hitPoints.push_back(run->hitPointsAtEnd);
         slow += goals.timeGoal > 0.0 && run->timeTaken > goals.timeGoal ? 1 : 0;
-        hurt += goals.healthGoal > 0 && run->hitPointsAtEnd < goals.healthGoal ? 1 : 0;
+        hurt += goals.healthGoal > 0 && run->hitPointsAtEnd < static_cast<float>(goals.healthGoal)
+                    ? 1
+                    : 0;
         shortOfHeadShots += goals.headShotGoal > 0 && run->headShots < goals.headShotGoal ? 1 : 0;
       }
       const std::string of = " of " + std::to_string(wins.size()) + " wins";

@@ -109,8 +109,8 @@ const std::string& Args::Text(std::size_t i) const {
   return words_[i];
 }
 
-std::string Args::TextOr(std::size_t i, std::string fallback) const {
-  return i < words_.size() ? words_[i] : std::move(fallback);
+std::string Args::TextOr(std::size_t i, const std::string& fallback) const {
+  return i < words_.size() ? words_[i] : fallback;
 }
 
 std::string Args::Rest(std::size_t i) const {
@@ -213,7 +213,8 @@ std::string Args::NameOf(std::size_t i) const {
 Console::Console(platform::Engine& engine, float frameDelta)
     : engine_(engine), frameDelta_(frameDelta) {}
 
-void Console::Register(std::string name, std::string usage, std::string help, Handler handler) {
+void Console::Register(const std::string& name, const std::string& usage, std::string help,
+                       Handler handler) {
   Command command;
   command.usage = usage;
   command.help = std::move(help);

@@ -46,7 +46,7 @@ class Args {
   [[nodiscard]] std::size_t Count() const { return words_.size(); }
   [[nodiscard]] bool Has(std::size_t i) const { return i < words_.size(); }
   [[nodiscard]] const std::string& Text(std::size_t i) const;
-  [[nodiscard]] std::string TextOr(std::size_t i, std::string fallback) const;
+  [[nodiscard]] std::string TextOr(std::size_t i, const std::string& fallback) const;
   // The words from i on, joined by single spaces.
   [[nodiscard]] std::string Rest(std::size_t i) const;
   [[nodiscard]] const std::vector<std::string>& Words() const { return words_; }
@@ -93,7 +93,7 @@ class Console {
   using Handler = std::function<Reply(Console&, const Args&)>;
 
   // The longest line run, in bytes.
-  static constexpr std::size_t kMaxLineLength = 64 * 1024;
+  static constexpr std::size_t kMaxLineLength = std::size_t{64} * 1024;
   // How many commands may run inside one another: a line's own command counts as the first.
   static constexpr int kMaxCommandDepth = 16;
   // The most frames one command may run (at 60 frames a second, about 19 days).
@@ -117,7 +117,8 @@ class Console {
   Console(platform::Engine& engine, float frameDelta);
 
   // Adds a command; a second registration of a name replaces the first.
-  void Register(std::string name, std::string usage, std::string help, Handler handler);
+  void Register(const std::string& name, const std::string& usage, std::string help,
+                Handler handler);
   [[nodiscard]] const Command* FindCommand(std::string_view name) const;
   // Every command, sorted by name.
   [[nodiscard]] std::vector<const Command*> Commands() const;

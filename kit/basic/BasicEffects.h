@@ -43,7 +43,7 @@ struct EffectRecord {
 // not know plays nothing. Values from assets/kit/player.json (EffectsValues).
 class BasicEffects : public kit::Effects {
  public:
-  explicit BasicEffects(EffectsValues effectsValues = {}) : values(effectsValues) {}
+  explicit BasicEffects(const EffectsValues& effectsValues = {}) : values(effectsValues) {}
 
   EffectsValues values;
   platform::Ref<platform::AudioSource> audioSource;

@@ -566,7 +566,7 @@ BasicMover::Slide BasicMover::SlideMove(glm::vec3& feet, glm::vec3 motion, bool 
 
 BasicMover::Slide BasicMover::StepMove(glm::vec3& feet, glm::vec3 motion) {
   glm::vec3 slid = feet;
-  const Slide plain = SlideMove(slid, motion, true, true, false);
+  Slide plain = SlideMove(slid, motion, true, true, false);
   if (!plain.blocked || values.stepHeight <= 0.0f) {
     feet = slid;
     return plain;

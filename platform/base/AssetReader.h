@@ -21,7 +21,7 @@ namespace platform {
 // reading), containers nested deeper than kMaxAssetDepth, and an object that names a key
 // twice (the parser alone would keep the last one silently).
 
-inline constexpr std::uintmax_t kMaxAssetBytes = 4 * 1024 * 1024;
+inline constexpr std::uintmax_t kMaxAssetBytes = std::uintmax_t{4} * 1024 * 1024;
 inline constexpr std::size_t kMaxAssetDepth = 32;
 // Names that other assets and the code refer to (sprites, clips): 1 to kMaxAssetNameLength
 // letters, digits, '_', '-' or '.'.

@@ -60,7 +60,7 @@ bool ReadNumber(std::string_view text, std::size_t at, std::size_t digits, int& 
 
 std::int64_t DateTime::ToSeconds() const {
   return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-         hour * 3600 + minute * 60 + second;
+         std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
 }
 
 DateTime DateTime::FromSeconds(std::int64_t seconds) {

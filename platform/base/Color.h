@@ -31,7 +31,8 @@ struct Color {
   // From 0..255 channels (as a 32-bit colour's bytes).
   [[nodiscard]] static constexpr Color FromBytes(std::uint8_t red, std::uint8_t green,
                                                  std::uint8_t blue, std::uint8_t alpha = 255) {
-    return {red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f};
+    return {static_cast<float>(red) / 255.0f, static_cast<float>(green) / 255.0f,
+            static_cast<float>(blue) / 255.0f, static_cast<float>(alpha) / 255.0f};
   }
 
   // Interpolates every channel; t is clamped to 0..1.

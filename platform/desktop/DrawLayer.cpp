@@ -43,10 +43,6 @@ constexpr ImWchar kGlyphRanges[] = {
 // shows little.
 constexpr int kOversampleH = 2;
 
-ImTextureID TextureId(GLuint name) {
-  return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name));
-}
-
 }  // namespace
 
 DrawLayer::DrawLayer(const std::filesystem::path& fontFile, std::string& error) {
@@ -78,7 +74,7 @@ DrawLayer::DrawLayer(const std::filesystem::path& fontFile, std::string& error) 
   int height = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
   fontTexture_ = MakeRgbaTexture(width, height, pixels);
-  io.Fonts->SetTexID(TextureId(fontTexture_.get()));
+  io.Fonts->SetTexID(TexturePointer(fontTexture_.get()));
   // The atlas lives on in the texture; ImGui's copy of the pixels is not needed again.
   io.Fonts->ClearTexData();
 
@@ -98,7 +94,7 @@ DrawLayer::DrawLayer(const std::filesystem::path& fontFile, std::string& error) 
   FloatAttribute(1, 2, stride, offsetof(ImDrawVert, uv));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offsetof(ImDrawVert, col)));
+                        BufferOffset(offsetof(ImDrawVert, col)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.get());
   glBindVertexArray(0);
 }
@@ -182,7 +178,7 @@ void DrawLayer::Render(const ImDrawData& data) {
       glBindTexture(GL_TEXTURE_2D,
                     static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.GetTexID())));
       glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
-                               reinterpret_cast<const void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
+                               BufferOffset(cmd.IdxOffset * sizeof(ImDrawIdx)),
                                static_cast<GLint>(cmd.VtxOffset));
     }
   }

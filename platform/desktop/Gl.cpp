@@ -1,5 +1,6 @@
 #include "platform/desktop/Gl.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace platform::desktop {
@@ -106,11 +107,20 @@ GlTexture MakeRgbaTexture(int width, int height, const unsigned char* pixels) {
   return texture;
 }
 
+const void* BufferOffset(std::size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr): GL's API
+}
+
+void* TexturePointer(GLuint name) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): ImGui's texture ids are pointers
+  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(name));
+}
+
 void FloatAttribute(GLuint index, int components, int strideBytes, std::size_t offsetBytes,
                     GLuint divisor) {
   glEnableVertexAttribArray(index);
   glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, strideBytes,
-                        reinterpret_cast<const void*>(offsetBytes));
+                        BufferOffset(offsetBytes));
   glVertexAttribDivisor(index, divisor);
 }
 

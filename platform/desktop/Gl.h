@@ -63,6 +63,11 @@ using GlProgram = GlName<DeleteProgram>;
 // An RGBA8 texture from pixels (rows top first), linear filtering, clamped at the edges.
 [[nodiscard]] GlTexture MakeRgbaTexture(int width, int height, const unsigned char* pixels);
 
+// GL takes byte offsets into the bound buffer, and Dear ImGui takes texture names, in
+// pointer-typed arguments; these make the pointers.
+[[nodiscard]] const void* BufferOffset(std::size_t bytes);
+[[nodiscard]] void* TexturePointer(GLuint name);
+
 // Sets a float vertex attribute read from the bound array buffer; divisor 1 for per-instance.
 void FloatAttribute(GLuint index, int components, int strideBytes, std::size_t offsetBytes,
                     GLuint divisor = 0);

@@ -20,7 +20,7 @@ class StderrCapture {
   // Restores standard error and returns what was written meanwhile (at most kMaxBytes).
   std::string Finish();
 
-  static constexpr long kMaxBytes = 64 * 1024;
+  static constexpr long kMaxBytes = 64L * 1024;
 
  private:
   int saved_ = -1;    // the original standard error, while captured

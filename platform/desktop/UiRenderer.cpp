@@ -53,10 +53,6 @@ Color Multiply(const Color& a, const Color& b) {
 
 ImVec2 Im(glm::vec2 v) { return {v.x, v.y}; }
 
-ImTextureID TextureId(unsigned name) {
-  return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name));
-}
-
 // The objects' screen-space canvases that are not inside another canvas, in drawing order.
 std::vector<Canvas*> RootCanvases(Engine& engine) {
   std::vector<Canvas*> canvases;
@@ -226,7 +222,7 @@ void UiRenderer::DrawImage(const Image& image, const RectTransform& rect, Color 
   const ImU32 colour = Pack(tint);
   const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
   if (texture) {
-    list_->PushTextureID(TextureId(texture));
+    list_->PushTextureID(TexturePointer(texture));
   }
   const auto count = static_cast<int>(unit.size());
   list_->PrimReserve(count, count);
@@ -266,7 +262,7 @@ void UiRenderer::DrawRawImage(const RawImage& image, const RectTransform& rect, 
     return;
   }
   const Rect uv = image.uvRect;
-  list_->AddImageQuad(TextureId(texture), a, b, c, d, ImVec2(uv.xMin(), 1.0f - uv.yMax()),
+  list_->AddImageQuad(TexturePointer(texture), a, b, c, d, ImVec2(uv.xMin(), 1.0f - uv.yMax()),
                       ImVec2(uv.xMax(), 1.0f - uv.yMax()), ImVec2(uv.xMax(), 1.0f - uv.yMin()),
                       ImVec2(uv.xMin(), 1.0f - uv.yMin()), colour);
 }

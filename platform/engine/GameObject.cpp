@@ -209,7 +209,8 @@ GameObject* GameObject::FindChild(std::string_view path) const {
 std::string GameObject::Path() const {
   std::string path = name_;
   for (const GameObject* p = parent_; p; p = p->parent_) {
-    path = p->name_ + "/" + path;
+    path.insert(0, 1, '/');
+    path.insert(0, p->name_);
   }
   return path;
 }

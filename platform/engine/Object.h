@@ -46,7 +46,7 @@ class Ref {
   Ref(const Ref& other) : line_(other.line_) { Retain(); }
   Ref(Ref&& other) noexcept : line_(std::exchange(other.line_, nullptr)) {}
   Ref& operator=(const Ref& other) {
-    if (line_ != other.line_) {
+    if (this != &other && line_ != other.line_) {
       Release();
       line_ = other.line_;
       Retain();

@@ -1097,8 +1097,8 @@ void Physics::FindContacts(std::vector<Pair>& touching, std::vector<Pair>& insid
   std::vector<char> live(count, 0);
   std::vector<char> trigger(count, 0);
   for (std::size_t i = 0; i < count; ++i) {
-    live[i] = Accepts(i, kAllLayers, false);
-    trigger[i] = colliders_[i].collider->isTrigger();
+    live[i] = Accepts(i, kAllLayers, false) ? 1 : 0;
+    trigger[i] = colliders_[i].collider->isTrigger() ? 1 : 0;
     if (!live[i]) {
       continue;
     }

@@ -57,10 +57,10 @@ void RemoteConfig::CheckAndFixDependencies(DependencyCallback done) {
   pending_.push_back(std::move(call));
 }
 
-void RemoteConfig::SetDefaults(std::map<std::string, std::string> defaults) {
+void RemoteConfig::SetDefaults(const std::map<std::string, std::string>& defaults) {
   defaults_.clear();
-  for (auto& [key, value] : defaults) {
-    defaults_.emplace(key, std::move(value));
+  for (const auto& [key, value] : defaults) {
+    defaults_.emplace(key, value);
   }
 }
 
@@ -231,7 +231,8 @@ std::optional<std::map<std::string, std::string>> RemoteConfig::ReadValuesFile(
       return std::nullopt;
     }
     if (value.is_null()) {
-      error = where + "key '" + key + "' has no value";
+      error = where;
+      error += "key '" + key + "' has no value";
       return std::nullopt;
     }
     values[key] = value.is_string() ? value.get<std::string>() : value.dump();

@@ -87,7 +87,7 @@ class RemoteConfig : public System {
   // Checks the service's dependencies; done gets the policy's status some frames later.
   void CheckAndFixDependencies(DependencyCallback done);
   // Replaces the defaults (takes effect at once).
-  void SetDefaults(std::map<std::string, std::string> defaults);
+  void SetDefaults(const std::map<std::string, std::string>& defaults);
   // Fetches the configuration. Within cacheExpirationSeconds of real time after the last
   // successful fetch the cached values answer and the outcome is success; otherwise the
   // policy's outcome. Hanging fetches finish only when cancelled.

@@ -131,7 +131,7 @@ std::optional<AssetError> SpriteLibrary::LoadText(std::string_view text, std::st
   return std::nullopt;
 }
 
-void SpriteLibrary::Commit(std::vector<std::pair<std::string, Entry>> loaded) {
+void SpriteLibrary::Commit(std::vector<std::pair<std::string, Entry>>&& loaded) {
   for (auto& [name, e] : loaded) {
     entries_[name] = std::move(e);
   }

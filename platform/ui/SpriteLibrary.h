@@ -64,7 +64,7 @@ class SpriteLibrary final : public System {
   [[nodiscard]] Texture GetTexture(std::string_view name);
 
  private:
-  void Commit(std::vector<std::pair<std::string, Entry>> loaded);
+  void Commit(std::vector<std::pair<std::string, Entry>>&& loaded);
   void WarnUnknown(std::string_view name);
 
   std::map<std::string, Entry, std::less<>> entries_;

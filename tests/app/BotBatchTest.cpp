@@ -42,7 +42,7 @@ class BotBatchTest : public testing::Test {
   // A stand-in for the executable that the batch starts as its workers: for the worker whose
   // share is share it runs action (shell), for the others the real executable.
   fs::path FakeWorker(const std::string& share, const std::string& action) {
-    const fs::path script = temp / "worker.sh";
+    fs::path script = temp / "worker.sh";
     std::ofstream(script) << "#!/bin/sh\ncase \"$*\" in\n  *\"--bot-worker " << share << "\"*) "
                           << action << " ;;\nesac\nexec " << Quote(SNIPER_BINARY) << " \"$@\"\n";
     fs::permissions(script, fs::perms::owner_all);

@@ -25,6 +25,7 @@ Parsed Parse(const std::string& line) {
     words.push_back(word);
   }
   std::vector<const char*> argv;
+  argv.reserve(words.size());
   for (const std::string& word : words) {
     argv.push_back(word.c_str());
   }

@@ -18,7 +18,7 @@ constexpr int kSniper = 11;
 
 std::string RunScript(HeadlessRunner& runner, const std::string& script) {
   int status = -1;
-  const std::string transcript = runner.GetConsole().RunScript(script, &status);
+  std::string transcript = runner.GetConsole().RunScript(script, &status);
   EXPECT_EQ(status, 0) << transcript;
   return transcript;
 }

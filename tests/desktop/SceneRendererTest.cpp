@@ -70,8 +70,9 @@ TEST_F(SceneRendererTest, ManyShapesOfAKindAreOneDraw) {
   MakeCamera();
   for (int i = 0; i < 50; ++i) {
     // A grid of ten by five.
+    const int row = i / 10;
     const float x = static_cast<float>(i % 10) - 5.0f;
-    const float y = static_cast<float>(i / 10) - 2.5f;
+    const float y = static_cast<float>(row) - 2.5f;
     MakeShape({x, y, 20}, PrimitiveType::Box, {0.5f, 0.5f, 0.5f}, Color::red);
     MakeShape({x, y, 25}, PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, Color::blue);
   }

@@ -153,6 +153,7 @@ TEST_F(EconomyPanelsTest, TilesBarsAndHighlightsShowTheSelection) {
   const std::string page = "Canvas/WeaponUpgradePanel/";
   const auto highlighted = [&] {
     std::vector<bool> shown;
+    shown.reserve(std::size(kWeaponAttributeNames));
     for (std::string_view name : kWeaponAttributeNames) {
       shown.push_back(Active(page + std::string(name) + "SelectedImg"));
     }

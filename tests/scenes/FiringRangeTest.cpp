@@ -195,6 +195,7 @@ TEST_F(FiringRangeTest, AnEnemyShotTakesCover) {
 
 TEST_F(FiringRangeTest, BarrelsSetEachOtherOff) {
   std::vector<platform::Ref<kit::basic::BasicExplosiveObject>> barrels;
+  barrels.reserve(FiringRange::kBarrels);
   for (int i = 0; i < FiringRange::kBarrels; ++i) {
     barrels.emplace_back(engine->Find("Range/Barrel" + std::to_string(i))
                              ->GetComponent<kit::basic::BasicExplosiveObject>());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -126,7 +128,7 @@ struct EnemyRange : ::testing::Test {
   }
 
   void Run(float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds / kFrame + 0.5f); ++frame) {
+    for (int frame = 0; frame < static_cast<int>(std::lround(seconds / kFrame)); ++frame) {
       engine.Tick(kFrame);
     }
   }

@@ -788,6 +788,7 @@ struct FreshCopy {
   }
   std::vector<const Collider*> CopiesOf(const std::vector<Collider*>& found) const {
     std::vector<const Collider*> mapped;
+    mapped.reserve(found.size());
     for (const Collider* c : found) {
       mapped.push_back(CopyOf(c));
     }

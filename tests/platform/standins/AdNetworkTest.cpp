@@ -51,7 +51,7 @@ struct AdFixture : ::testing::Test {
     }
   }
   Lines Take() { return std::exchange(journal, {}); }
-  auto Note(std::string text) {
+  auto Note(const std::string& text) {
     return [this, text] { journal.push_back(text); };
   }
 

@@ -405,9 +405,9 @@ struct ScrollFixture : UiFixture {
       GameObject& page = Widget("Page" + std::to_string(i), content, {}, {400, 300});
       auto& pageRect = *page.GetComponent<RectTransform>();
       pageRect.SetAnchors({0, 0.5f}, {0, 0.5f});
-      pageRect.SetAnchoredPosition({200.0f + 400.0f * i, 0});
+      pageRect.SetAnchoredPosition({200.0f + 400.0f * static_cast<float>(i), 0});
     }
-    rect.SetSize(400.0f * content.ChildCount(), 300);
+    rect.SetSize(400.0f * static_cast<float>(content.ChildCount()), 300);
     scroll.content = &rect;
   }
 };
