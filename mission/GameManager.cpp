@@ -30,108 +30,14 @@ namespace {
 
 constexpr float kFirstWaveDelay = 2.0f;
 constexpr int kSpawnSearchSteps = 1000;
-constexpr int kNoTimeGoal = 1000;
 constexpr float kFullHealth = 100.0f;
 constexpr const char* kMissionComplete = "Mission Complete";
 // A background load holds at this progress until its activation is allowed.
 constexpr float kSceneLoadedProgress = 0.9f;
 
-using Mission = GameManager::LevelMission;
-// Time limit, time goal, the two objective lines, and what three stars need.
-const std::array<Mission, GameManager::kLevelCount> kMissions = {{
-    {240, 60, "Target Time: 1:00", "Over 60% HP", true, 60, 0},
-    {240, kNoTimeGoal, "Over 60% HP", "2 HeadShots", false, 60, 2},
-    {300, 90, "Target Time: 1:30", "3 HeadShots", true, 0, 3},
-    {300, 90, "Target Time: 1:30", "Over 55% HP", true, 55, 0},
-    {300, kNoTimeGoal, "Over 50% HP", "4 HeadShots", false, 50, 4},
-    {330, kNoTimeGoal, "Over 60% HP", "5 HeadShots", false, 60, 5},
-    {330, 90, "Target Time: 1:30", "Over 60% HP", true, 60, 0},
-    {330, kNoTimeGoal, "Over 60% HP", "5 HeadShots", false, 60, 5},
-    {330, 90, "Target Time: 1:30", "5 HeadShots", true, 0, 5},
-    {330, kNoTimeGoal, "Over 60% HP", "8 HeadShots", false, 60, 8},
-    {360, 120, "Target Time->2:00", "Over 40% HP", true, 40, 0},
-    {360, 120, "Target Time->2:00", "8 HeadShots", true, 0, 8},
-    {360, 120, "Target Time->2:00", "Over 40% HP", true, 40, 0},
-    {390, 150, "Target Time->2:30", "Over 40% HP", true, 40, 0},
-    {390, 120, "Target Time->2:00", "10 HeadShots", true, 0, 10},
-    {390, 120, "Target Time->2:00", "Over 40% HP", true, 40, 0},
-    {390, kNoTimeGoal, "12 HeadShots", "Over 35% HP", false, 35, 12},
-    {390, 120, "Target Time->2:00", "10 HeadShots", true, 0, 10},
-    {420, 120, "Target Time->2:00", "Over 30% HP", true, 30, 0},
-    {420, 150, "Target Time->2:30", "12 HeadShots", true, 0, 12},
-    {420, 150, "Target Time->2:30", "12 HeadShots", true, 0, 12},
-    {420, 180, "Target Time->3:00", "Over 30% HP", true, 30, 0},
-    {450, 180, "Target Time->3:00", "14 HeadShots", true, 0, 14},
-    {450, 180, "Target Time->3:00", "Over 30% HP", true, 30, 0},
-    {450, 210, "Target Time->3:30", "15 HeadShots", true, 0, 15},
-    {480, 180, "Target Time->3:00", "Over 30% HP", true, 30, 0},
-    {480, 210, "Target Time->3:30", "16 HeadShots", true, 0, 16},
-    {480, 180, "Target Time->3:00", "Over 20% HP", true, 20, 0},
-    {480, 210, "Target Time->3:30", "18 HeadShots", true, 0, 18},
-    {480, 300, "Target Time->5:00", "Over 20% HP", true, 20, 0},
-}};
-
-using Layout = GameManager::LevelLayout;
-// The seven looks; each level uses the one its number picks (LayoutIndex).
-const std::array<Layout, 7> kLayouts = {{
-    {true, "#585858FF", -1.0f, 1, 1},  // 1, 9, 16, 23
-    {true, "#1C1A17FF", -1.0f, 0, 0},  // 2, 8, 15, 22
-    {true, "#FFFFFFFF", 0.02f, 2, 2},  // 3, 10, 17, 24
-    {true, "#1F221CFF", -1.0f, 0, 3},  // 4, 11, 18, 25
-    {true, "#1F221CFF", -1.0f, 2, 4},  // 5, 12, 19, 26
-    {false, nullptr, -1.0f, 0, 6},     // 7, 14, 21, 28, 30
-    {true, "#41606CFF", -1.0f, 0, 5},  // 6, 13, 20, 27, 29
-}};
-
-std::size_t LayoutIndex(int level) {
-  switch (level) {
-    case 1:
-    case 9:
-    case 16:
-    case 23:
-      return 0;
-    case 2:
-    case 8:
-    case 15:
-    case 22:
-      return 1;
-    case 3:
-    case 10:
-    case 17:
-    case 24:
-      return 2;
-    case 4:
-    case 11:
-    case 18:
-    case 25:
-      return 3;
-    case 5:
-    case 12:
-    case 19:
-    case 26:
-      return 4;
-    case 6:
-    case 13:
-    case 20:
-    case 27:
-    case 29:
-      return 6;
-    default:
-      return 5;
-  }
-}
-
-bool InLevelRange(int level) { return level >= 1 && level <= GameManager::kLevelCount; }
-
 }  // namespace
 
-const GameManager::LevelMission& GameManager::MissionOf(int level) {
-  return kMissions.at(static_cast<std::size_t>(std::clamp(level, 1, kLevelCount) - 1));
-}
-
-const GameManager::LevelLayout& GameManager::LayoutOf(int level) {
-  return kLayouts[LayoutIndex(level)];
-}
+bool GameManager::HasLevel() const { return levels && levels->Has(level); }
 
 void GameManager::Awake() {
   if (Instance && Instance.Get() != this) {
@@ -234,8 +140,8 @@ void GameManager::PrepareSpawnPoints() {
 
 void GameManager::InitMissions() {
   SetText(firstObjectiveText, kMissionComplete);
-  if (InLevelRange(level)) {
-    const LevelMission& mission = MissionOf(level);
+  if (HasLevel()) {
+    const LevelMission& mission = levels->MissionOf(level);
     totalTime = static_cast<float>(mission.totalTime);
     _targetTime = static_cast<float>(mission.targetTime);
     SetText(secondObjectiveText, mission.secondObjective);
@@ -246,11 +152,11 @@ void GameManager::InitMissions() {
 
 void GameManager::InitLevel() {
   current_Scene = 0;
-  if (InLevelRange(level)) {
-    const LevelLayout& layout = LayoutOf(level);
+  if (HasLevel()) {
+    const LevelLayout& layout = levels->LayoutOf(level);
     platform::RenderSettings& render = GetEngine().Get<platform::RenderSettings>();
     render.fog = layout.fog;
-    if (layout.fogColor && platform::TryParseHtmlString(layout.fogColor, newColor)) {
+    if (!layout.fogColor.empty() && platform::TryParseHtmlString(layout.fogColor, newColor)) {
       render.fogColor = newColor;
     }
     if (layout.fogDensity >= 0.0f) {
@@ -418,10 +324,10 @@ void GameManager::AddKillTips(KillInfoTips& tip) { killInfoList.emplace_back(&ti
 void GameManager::ShowHeadShotText() { SetShown(headShotText, true); }
 
 void GameManager::EvaluateStars() {
-  if (!InLevelRange(level)) {
+  if (!HasLevel()) {
     return;
   }
-  const LevelMission& mission = MissionOf(level);
+  const LevelMission& mission = levels->MissionOf(level);
   const int stored = ArchiveData::GetInstance().GetLevleStarsNum(level);
   const bool timeMet = totalTime - remainingTime <= _targetTime;
   const float hitPoints = player ? player->hitPoints : 0.0f;
@@ -627,9 +533,12 @@ void GameManager::InitLoadingText() {
     return;
   }
   loadingPanelText->text.clear();
+  if (loadingTips.empty()) {
+    return;
+  }
   const int draw =
-      GetEngine().GetRandom().Range(kFirstTip, kFirstTip + static_cast<int>(kLoadingTips.size()));
-  loadingPanelText->text = std::string(kLoadingTips[static_cast<std::size_t>(draw - kFirstTip)]);
+      GetEngine().GetRandom().Range(kFirstTip, kFirstTip + static_cast<int>(loadingTips.size()));
+  loadingPanelText->text = loadingTips[static_cast<std::size_t>(draw - kFirstTip)];
 }
 
 void GameManager::_PauseButton() {

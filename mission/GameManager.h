@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/GameConfig.h"
+#include "mission/LevelCatalogue.h"
 #include "platform/base/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -52,25 +54,9 @@ class GameManager : public platform::Component {
   // The live controller, or empty.
   static inline platform::Ref<GameManager> Instance;
 
-  // Texts and seconds of the objectives of one level.
-  struct LevelMission {
-    int totalTime = 0;   // the countdown
-    int targetTime = 0;  // the time goal; 1000 where the level has none
-    std::string secondObjective;
-    std::string thirdObjective;
-    bool timeGoal = false;  // T counts towards three stars
-    int healthGoal = 0;     // HP >= this counts (0: not an objective)
-    int headShotGoal = 0;   // HS >= this counts (0: not an objective)
-  };
-  // The look of one level.
-  struct LevelLayout {
-    bool fog = false;
-    const char* fogColor = nullptr;  // HTML colour, or none for unchanged
-    float fogDensity = -1.0f;        // below 0: unchanged
-    int sky = 0;
-    int environment = 0;
-  };
-  static constexpr int kLevelCount = 30;
+  // The rules of one level (mission/LevelCatalogue.h).
+  using LevelMission = ::LevelMission;
+  using LevelLayout = ::LevelLayout;
   // The menu scene that quit and next return to.
   static constexpr const char* kMenuScene = "MainMenu";
   // Set to 1 by the next button: the menu opens on level selection.
@@ -93,19 +79,12 @@ class GameManager : public platform::Component {
   [[nodiscard]] static int MissionReward(int level, int kills, int headShots) {
     return LevelReward(level) + kRewardPerKill * kills + kRewardPerHeadShot * headShots;
   }
-  // The loading panel's tips, by the draw 2..6.
+  // The loading panel's tips are drawn as kFirstTip and up, one number per tip.
   static constexpr int kFirstTip = 2;
-  static constexpr std::array<std::string_view, 5> kLoadingTips = {
-      "Tips: Options contains many useful settings,please take a look.",
-      "Tips: You can adjust the sensitivity in the settings or game pause.",
-      "Tips:Daily Bonus contains many free weapons,don't forget to claim!",
-      "Tips: Hold the fire button to aim ,release to shoot!",
-      "Tips: Upgrade your weapon can help you win the level!",
-  };
-  // The objectives of level 1..30.
-  [[nodiscard]] static const LevelMission& MissionOf(int level);
-  // The layout of level 1..30.
-  [[nodiscard]] static const LevelLayout& LayoutOf(int level);
+
+  // Content, set by the scene builder: every level's mission and look, the loading tips.
+  std::shared_ptr<const LevelCatalogue> levels;
+  std::vector<std::string> loadingTips;
 
   // Scene references, set by the scene builder.
   platform::Ref<platform::GameObject> uiCanvas;
@@ -207,7 +186,8 @@ class GameManager : public platform::Component {
   [[nodiscard]] static std::string SecondToMinute(int seconds);
   [[nodiscard]] float GetTimeLeft() const { return remainingTime > 0.0f ? remainingTime : 0.0f; }
 
-  // The level's objective texts and countdown (level outside 1..30: only the first line).
+  // The level's objective texts and countdown (a level outside the catalogue: only the first
+  // line).
   void InitMissions();
   // The level's fog, sky and active environment.
   void InitLevel();
@@ -264,6 +244,8 @@ class GameManager : public platform::Component {
   void OnVedioComplete(bool complete);
 
  private:
+  // True when the catalogue has the level being played.
+  [[nodiscard]] bool HasLevel() const;
   void CheckGameStatu();
   // The complete or fail sequence under way; leaving the mission stops it.
   platform::RoutineHandle resultSequence_;

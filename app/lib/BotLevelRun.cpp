@@ -107,7 +107,7 @@ BotRunRecord PlayMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t
   record.level = level;
   record.seed = seed;
   record.skill = skill;
-  const GameManager::LevelMission& mission = GameManager::MissionOf(level);
+  const LevelMission& mission = runner.Levels().MissionOf(level);
   record.timeLimit = mission.totalTime;
   record.timeGoal = mission.timeGoal ? mission.targetTime : 0.0;
   platform::Engine& engine = runner.GetEngine();
