@@ -1,9 +1,8 @@
 #include "mission/GameManager.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/ArchiveData.h"
 #include "core/MusicController.h"
@@ -12,9 +11,11 @@
 #include "core/weapons/WeaponManager.h"
 #include "kit/EnemyHealth.h"
 #include "kit/Player.h"
-#include "kit/Weapon.h"
 #include "kit/WeaponSet.h"
+#include "mission/EnemyWaves.h"
+#include "mission/HudTexts.h"
 #include "mission/KillInfoTips.h"
+#include "mission/MissionRules.h"
 #include "mission/NPCAttack.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -29,9 +30,6 @@
 namespace {
 
 constexpr float kFirstWaveDelay = 2.0f;
-constexpr int kSpawnSearchSteps = 1000;
-constexpr float kFullHealth = 100.0f;
-constexpr const char* kMissionComplete = "Mission Complete";
 // A background load holds at this progress until its activation is allowed.
 constexpr float kSceneLoadedProgress = 0.9f;
 
@@ -105,24 +103,11 @@ void GameManager::Start() {
 }
 
 void GameManager::InitEnemyParameters() {
-  const int l = level;
-  enemyHealth += l <= 5 ? 10.0f * static_cast<float>(l) : 25.0f * static_cast<float>(l);
-  if (l >= 19) {
-    enemyHealth += 100.0f;
-  }
-  enemydamage = (l <= 5 ? 0.02f : 0.15f) * static_cast<float>(l);
-  if (l <= 4) {
-    totalEnemies = l + 4;
-  } else if (l <= 9) {
-    totalEnemies = l + 5;
-  } else if (l <= 19) {
-    totalEnemies = l / 2 + 10;
-  } else if (l <= 24) {
-    totalEnemies = l / 2 + 20;
-  } else {
-    totalEnemies = enemiesMax;
-  }
-  eachPerEnemy = eachPerEnemy > 10 ? 10 : l / 10 + 3;
+  const EnemyWaves::Force force = EnemyWaves::ForceOf(level, enemyHealth, eachPerEnemy, enemiesMax);
+  enemyHealth = force.health;
+  enemydamage = force.damage;
+  totalEnemies = force.total;
+  eachPerEnemy = force.eachPerEnemy;
 }
 
 void GameManager::PrepareSpawnPoints() {
@@ -139,13 +124,12 @@ void GameManager::PrepareSpawnPoints() {
 }
 
 void GameManager::InitMissions() {
-  SetText(firstObjectiveText, kMissionComplete);
-  if (HasLevel()) {
-    const LevelMission& mission = levels->MissionOf(level);
-    totalTime = static_cast<float>(mission.totalTime);
-    _targetTime = static_cast<float>(mission.targetTime);
-    SetText(secondObjectiveText, mission.secondObjective);
-    SetText(thirdObjectiveText, mission.thirdObjective);
+  SetText(firstObjectiveText, MissionRules::kFirstObjective);
+  if (const auto objectives = MissionRules::ObjectivesOf(levels.get(), level)) {
+    totalTime = objectives->totalTime;
+    _targetTime = objectives->targetTime;
+    SetText(secondObjectiveText, objectives->second);
+    SetText(thirdObjectiveText, objectives->third);
   }
   remainingTime = totalTime;
 }
@@ -178,32 +162,22 @@ void GameManager::Update() {
     return;
   }
   CheckGameStatu();
-  if (remainingTime > 0.0f && !isLevelFail && !isLevelComplete && !isLevelPause) {
+  if (MissionRules::ClockRuns(remainingTime, isLevelFail, isLevelComplete, isLevelPause)) {
     remainingTime -= GetEngine().GetTime().deltaTime;
-  } else if (!isLevelComplete && !isLevelPause) {
+  } else if (MissionRules::TimeIsUp(isLevelComplete, isLevelPause)) {
     ShowLevelFail();
   }
-  SetText(timeText, SecondToMinute(std::max(static_cast<int>(remainingTime), 0)));
-  SetText(health_Text, std::to_string(GetPlayerHealth()) + "%");
+  SetText(timeText, HudTexts::TimeText(std::max(static_cast<int>(remainingTime), 0)));
+  SetText(health_Text, HudTexts::HealthText(GetPlayerHealth()));
 }
 
 void GameManager::CheckGameStatu() {
-  if (enemyKilled >= enemyGenerated && enemyGenerated >= totalEnemies) {
+  if (MissionRules::IsWon(enemyKilled, enemyGenerated, totalEnemies)) {
     SetGameStatu(GameStatu::SUCCESS);
     ShowLevelComplete();
   }
-  if (!bulletNumText) {
-    return;
-  }
-  kit::Weapon* weapon = nullptr;
-  if (player && player->weaponSet) {
-    weapon = player->weaponSet->CurrentWeapon();
-  }
-  if (!player || !player->showAmmo || !weapon) {
-    bulletNumText->text = "0/0";
-  } else {
-    bulletNumText->text =
-        std::to_string(weapon->bulletsInMagazine) + "/" + std::to_string(weapon->reserveBullets);
+  if (bulletNumText) {
+    bulletNumText->text = HudTexts::AmmoText(player.Get());
   }
 }
 
@@ -219,7 +193,7 @@ void GameManager::ShowPanel(platform::GameObject* panel) {
 
 void GameManager::UpdateText() {
   const ArchiveData& archive = ArchiveData::GetInstance();
-  SetText(enemyKilledText, std::to_string(enemyKilled) + "/" + std::to_string(totalEnemies));
+  SetText(enemyKilledText, HudTexts::KillCounter(enemyKilled, totalEnemies));
   SetText(healthKitAmountText, std::to_string(archive.GetHealthNum()));
   SetText(grenadeAmountText, std::to_string(archive.GetGrenadeNum()));
 }
@@ -233,46 +207,24 @@ int GameManager::GetPlayerHealth() const {
 
 void GameManager::UpdatePlayerHealth(float hitPoints) {
   if (healthFillImage) {
-    healthFillImage->SetFillAmount(hitPoints / kFullHealth);
+    healthFillImage->SetFillAmount(HudTexts::HealthFill(hitPoints));
   }
 }
 
-std::string GameManager::SecondToMinute(int seconds) {
-  const int minutes = seconds / 60;
-  const int rest = seconds % 60;
-  std::string text = (seconds < 600 ? "0" : "") + std::to_string(minutes) + ":";
-  if (rest <= 9) {
-    text += "0";
-  }
-  return text + std::to_string(rest);
-}
+std::string GameManager::SecondToMinute(int seconds) { return HudTexts::TimeText(seconds); }
 
 void GameManager::SpawnEnemy() {
   const int n =
-      std::max(std::min(totalEnemies - alreadySpawnEnemyCount, eachPerEnemy - livePeople), 0);
+      EnemyWaves::WaveSize(totalEnemies, alreadySpawnEnemyCount, eachPerEnemy, livePeople);
   const int points = static_cast<int>(enemiesSpwanPosition.size());
   platform::Random& random = GetEngine().GetRandom();
-  int limit = 1;
+  EnemyWaves::SpawnWalk walk;
   for (int e = 0; e < n && points > 0; ++e) {
-    int index = random.Range(0, points);
-    int failed = 0;
-    bool found = false;
-    for (int step = 0; step < kSpawnSearchSteps; ++step) {
-      if (unusedT[static_cast<std::size_t>(index)] < limit) {
-        found = true;
-        break;
-      }
-      ++failed;
-      if (failed % points == 0) {
-        ++limit;
-      }
-      index = (index + 1) % points;
-    }
-    if (!found) {
+    const std::optional<std::size_t> index = walk.Pick(unusedT, random.Range(0, points));
+    if (!index) {
       continue;
     }
-    const platform::Ref<platform::Transform>& point =
-        enemiesSpwanPosition[static_cast<std::size_t>(index)];
+    const platform::Ref<platform::Transform>& point = enemiesSpwanPosition[*index];
     if (!enemiesObjects.empty() && point) {
       const auto pick =
           static_cast<std::size_t>(random.Range(0, static_cast<int>(enemiesObjects.size())));
@@ -280,7 +232,7 @@ void GameManager::SpawnEnemy() {
       ApplyEnemyBonus(enemy);
     }
     ++enemyGenerated;
-    ++unusedT[static_cast<std::size_t>(index)];
+    ++unusedT[*index];
   }
   livePeople += n;
   alreadySpawnEnemyCount += n;
@@ -298,25 +250,22 @@ void GameManager::ApplyEnemyBonus(platform::GameObject& enemy) const {
 void GameManager::OnEnemyDeath() {
   ++enemyKilled;
   --livePeople;
-  if (livePeople < eachPerEnemy && alreadySpawnEnemyCount < totalEnemies) {
+  if (EnemyWaves::TopsUp(livePeople, eachPerEnemy, alreadySpawnEnemyCount, totalEnemies)) {
     SpawnEnemy();
   }
-  if (totalEnemies - enemyKilled == 1) {
+  if (EnemyWaves::OneLeft(totalEnemies, enemyKilled)) {
     activateBulletTime = true;
   }
   UpdateText();
 }
 
 void GameManager::ShowKillerInfoNormal(std::string_view name, KillType killType) {
-  while (!killInfoList.empty() && !killInfoList.front()) {
-    killInfoList.erase(killInfoList.begin());
-  }
-  if (killInfoList.empty()) {
-    return;
-  }
-  platform::Ref<KillInfoTips> tip = killInfoList.front();
-  killInfoList.erase(killInfoList.begin());
-  tip->InitInfoNormalMode(name, killType);
+  HudTexts::ShowKillNotice(killInfoList, name, killType,
+                           [self = platform::Ref<GameManager>(this)](KillInfoTips& tip) {
+                             if (self) {
+                               self->AddKillTips(tip);
+                             }
+                           });
 }
 
 void GameManager::AddKillTips(KillInfoTips& tip) { killInfoList.emplace_back(&tip); }
@@ -327,35 +276,20 @@ void GameManager::EvaluateStars() {
   if (!HasLevel()) {
     return;
   }
-  const LevelMission& mission = levels->MissionOf(level);
   const int stored = ArchiveData::GetInstance().GetLevleStarsNum(level);
-  const bool timeMet = totalTime - remainingTime <= _targetTime;
+  const bool timeMet = MissionRules::TimeGoalMet(totalTime, remainingTime, _targetTime);
   const float hitPoints = player ? player->hitPoints : 0.0f;
-  std::vector<bool> conditions;
-  if (mission.timeGoal) {
-    conditions.push_back(timeMet);
-  }
-  if (mission.healthGoal > 0) {
-    conditions.push_back(hitPoints >= static_cast<float>(mission.healthGoal));
-  }
-  if (mission.headShotGoal > 0) {
-    conditions.push_back(headShots >= mission.headShotGoal);
-  }
-  const auto met = std::count(conditions.begin(), conditions.end(), true);
-  if (met == static_cast<long>(conditions.size())) {
-    SetThreeStars();
-  } else if (level <= 2 && met == 1) {
-    if (stored == 3) {
+  switch (MissionRules::StarsOfWin(levels->MissionOf(level), level, stored, timeMet, hitPoints,
+                                   headShots)) {
+    case 3:
       SetThreeStars();
-    } else {
+      break;
+    case 2:
       SetTwoStars();
-    }
-  } else if (stored == 3) {
-    SetThreeStars();
-  } else if (stored == 2) {
-    SetTwoStars();
-  } else {
-    SetOneStar();
+      break;
+    default:
+      SetOneStar();
+      break;
   }
 }
 
@@ -520,11 +454,7 @@ platform::Routine GameManager::LoadingSequence(std::string sceneName) {
     co_await platform::EndOfFrame{};
   }
   const float elapsed = static_cast<float>(engine.GetTime().realtimeSinceStartup) - time;
-  if (elapsed < kMinimumLoadingSeconds) {
-    co_await platform::WaitForSeconds(kMinimumLoadingSeconds - elapsed + kLoadingTail);
-  } else {
-    co_await platform::WaitForSeconds(kLoadingTail);
-  }
+  co_await platform::WaitForSeconds(MissionResults::LoadingWait(elapsed));
   load->allowSceneActivation = true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/GameConfig.h"
 #include "mission/LevelCatalogue.h"
+#include "mission/MissionResults.h"
 #include "platform/base/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -39,6 +40,13 @@ class KillInfoTips;
 // buttons and keeps the weapon-switch icon and the scope overlay current. The kit reports into
 // it through MissionKitGame.
 //
+// It is the front: it holds the mission's fields under the names the rest of the game reads
+// and runs the engine's hooks and the sequences, and asks four rooms for the rules: the
+// objectives, the win and the stars (MissionRules), the enemy force and its waves
+// (EnemyWaves), what a result pays and how its sequences are timed (MissionResults), and the
+// heads-up texts and kill notices (HudTexts). The level's rules come from levels, set by the
+// scene builder.
+//
 // A win is final: once the complete sequence has started (and saved its rewards) a later
 // fail, such as the player dying during its 2 s wait, is ignored.
 //
@@ -61,23 +69,15 @@ class GameManager : public platform::Component {
   static constexpr const char* kMenuScene = "MainMenu";
   // Set to 1 by the next button: the menu opens on level selection.
   static constexpr std::string_view kNextButtonPressedKey = "NEXTBUTTONPRESSED";
-  // Seconds of the complete and fail sequences before their panel shows.
-  static constexpr float kCompletePanelDelay = 2.0f;
-  static constexpr float kFailPanelDelay = 0.5f;
-  // The loading panel stays up at least this long (real seconds from the request), then
-  // kLoadingTail more.
-  static constexpr float kMinimumLoadingSeconds = 2.0f;
-  static constexpr float kLoadingTail = 0.1f;
-  // What a won mission pays: the level bonus, per kill, and on top per head-shot kill.
-  static constexpr int kRewardPerLevel = 100;
-  static constexpr int kRewardBase = 1000;
-  static constexpr int kRewardPerKill = 200;
-  static constexpr int kRewardPerHeadShot = 400;
-  static constexpr int kEnergyReward = 10;
-  // The cash reward of a won mission at level with kills of which headShots were head shots.
-  [[nodiscard]] static int LevelReward(int level) { return kRewardPerLevel * level + kRewardBase; }
+  // The result sequences' timing and pay (mission/MissionResults.h).
+  static constexpr float kCompletePanelDelay = MissionResults::kCompletePanelDelay;
+  static constexpr float kFailPanelDelay = MissionResults::kFailPanelDelay;
+  static constexpr float kMinimumLoadingSeconds = MissionResults::kMinimumLoadingSeconds;
+  static constexpr float kLoadingTail = MissionResults::kLoadingTail;
+  static constexpr int kEnergyReward = MissionResults::kEnergyReward;
+  [[nodiscard]] static int LevelReward(int level) { return MissionResults::LevelReward(level); }
   [[nodiscard]] static int MissionReward(int level, int kills, int headShots) {
-    return LevelReward(level) + kRewardPerKill * kills + kRewardPerHeadShot * headShots;
+    return MissionResults::MissionReward(level, kills, headShots);
   }
   // The loading panel's tips are drawn as kFirstTip and up, one number per tip.
   static constexpr int kFirstTip = 2;
