@@ -8,7 +8,6 @@
 #include "core/ArchiveData.h"
 #include "kit/KitWorld.h"
 #include "kit/Player.h"
-#include "mission/GameManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "scenes/MissionScene.h"

@@ -55,7 +55,7 @@ void MissionSelectionManager::InitMissions(int index) {
   current_level = index;
   SetText(missionNumberText, "Mission " + std::to_string(index));
   SetText(firstObjectiveText, std::string(kFirstObjective));
-  if (index >= 1 && index <= kLevelCount) {
+  if (index >= 1 && static_cast<std::size_t>(index) <= objectives.size()) {
     const Objectives& lines = objectives[static_cast<std::size_t>(index - 1)];
     SetText(secondObjectiveText, lines.second);
     SetText(thirdObjectiveText, lines.third);

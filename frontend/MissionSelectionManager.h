@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -22,7 +22,6 @@ class MissionSelectionManager : public platform::Component {
   static constexpr int kEnergyCost = 5;
   static constexpr int kConsumablePrice = 100;
   static constexpr int kConsumableAmount = 2;
-  static constexpr int kLevelCount = 30;
   static constexpr float kEnergyAnimSeconds = 0.5f;
   static constexpr float kLoadingSeconds = 3.0f;
   static constexpr float kTipSeconds = 3.0f;
@@ -53,14 +52,15 @@ class MissionSelectionManager : public platform::Component {
   platform::Ref<platform::Image> secondaryWeapons;
   int current_level = 1;
   double time = 0.0;
-  // Entry k - 1 holds level k's objective lines; the scene fills it from the mission's table.
-  std::array<Objectives, kLevelCount> objectives;
+  // Entry k - 1 holds level k's objective lines, one entry per level; the scene fills it from
+  // the level catalogue.
+  std::vector<Objectives> objectives;
 
   void Awake() override;
   void OnEnable() override;
   void OnDestroy() override;
 
-  // Mission number and objectives of level index; lines 2 and 3 only for levels 1 to 30.
+  // Mission number and objectives of level index; lines 2 and 3 only for a level of objectives.
   void InitMissions(int index);
   // The icons of the two equipped weapons.
   void InitWeapons();

@@ -1,9 +1,8 @@
 #include "mission/GameManager.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/ArchiveData.h"
 #include "core/MusicController.h"
@@ -12,9 +11,11 @@
 #include "core/weapons/WeaponManager.h"
 #include "kit/EnemyHealth.h"
 #include "kit/Player.h"
-#include "kit/Weapon.h"
 #include "kit/WeaponSet.h"
+#include "mission/EnemyWaves.h"
+#include "mission/HudTexts.h"
 #include "mission/KillInfoTips.h"
+#include "mission/MissionRules.h"
 #include "mission/NPCAttack.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -29,109 +30,12 @@
 namespace {
 
 constexpr float kFirstWaveDelay = 2.0f;
-constexpr int kSpawnSearchSteps = 1000;
-constexpr int kNoTimeGoal = 1000;
-constexpr float kFullHealth = 100.0f;
-constexpr const char* kMissionComplete = "Mission Complete";
 // A background load holds at this progress until its activation is allowed.
 constexpr float kSceneLoadedProgress = 0.9f;
 
-using Mission = GameManager::LevelMission;
-// Time limit, time goal, the two objective lines, and what three stars need.
-const std::array<Mission, GameManager::kLevelCount> kMissions = {{
-    {240, 60, "Target Time: 1:00", "Over 60% HP", true, 60, 0},
-    {240, kNoTimeGoal, "Over 60% HP", "2 HeadShots", false, 60, 2},
-    {300, 90, "Target Time: 1:30", "3 HeadShots", true, 0, 3},
-    {300, 90, "Target Time: 1:30", "Over 55% HP", true, 55, 0},
-    {300, kNoTimeGoal, "Over 50% HP", "4 HeadShots", false, 50, 4},
-    {330, kNoTimeGoal, "Over 60% HP", "5 HeadShots", false, 60, 5},
-    {330, 90, "Target Time: 1:30", "Over 60% HP", true, 60, 0},
-    {330, kNoTimeGoal, "Over 60% HP", "5 HeadShots", false, 60, 5},
-    {330, 90, "Target Time: 1:30", "5 HeadShots", true, 0, 5},
-    {330, kNoTimeGoal, "Over 60% HP", "8 HeadShots", false, 60, 8},
-    {360, 120, "Target Time->2:00", "Over 40% HP", true, 40, 0},
-    {360, 120, "Target Time->2:00", "8 HeadShots", true, 0, 8},
-    {360, 120, "Target Time->2:00", "Over 40% HP", true, 40, 0},
-    {390, 150, "Target Time->2:30", "Over 40% HP", true, 40, 0},
-    {390, 120, "Target Time->2:00", "10 HeadShots", true, 0, 10},
-    {390, 120, "Target Time->2:00", "Over 40% HP", true, 40, 0},
-    {390, kNoTimeGoal, "12 HeadShots", "Over 35% HP", false, 35, 12},
-    {390, 120, "Target Time->2:00", "10 HeadShots", true, 0, 10},
-    {420, 120, "Target Time->2:00", "Over 30% HP", true, 30, 0},
-    {420, 150, "Target Time->2:30", "12 HeadShots", true, 0, 12},
-    {420, 150, "Target Time->2:30", "12 HeadShots", true, 0, 12},
-    {420, 180, "Target Time->3:00", "Over 30% HP", true, 30, 0},
-    {450, 180, "Target Time->3:00", "14 HeadShots", true, 0, 14},
-    {450, 180, "Target Time->3:00", "Over 30% HP", true, 30, 0},
-    {450, 210, "Target Time->3:30", "15 HeadShots", true, 0, 15},
-    {480, 180, "Target Time->3:00", "Over 30% HP", true, 30, 0},
-    {480, 210, "Target Time->3:30", "16 HeadShots", true, 0, 16},
-    {480, 180, "Target Time->3:00", "Over 20% HP", true, 20, 0},
-    {480, 210, "Target Time->3:30", "18 HeadShots", true, 0, 18},
-    {480, 300, "Target Time->5:00", "Over 20% HP", true, 20, 0},
-}};
-
-using Layout = GameManager::LevelLayout;
-// The seven looks; each level uses the one its number picks (LayoutIndex).
-const std::array<Layout, 7> kLayouts = {{
-    {true, "#585858FF", -1.0f, 1, 1},  // 1, 9, 16, 23
-    {true, "#1C1A17FF", -1.0f, 0, 0},  // 2, 8, 15, 22
-    {true, "#FFFFFFFF", 0.02f, 2, 2},  // 3, 10, 17, 24
-    {true, "#1F221CFF", -1.0f, 0, 3},  // 4, 11, 18, 25
-    {true, "#1F221CFF", -1.0f, 2, 4},  // 5, 12, 19, 26
-    {false, nullptr, -1.0f, 0, 6},     // 7, 14, 21, 28, 30
-    {true, "#41606CFF", -1.0f, 0, 5},  // 6, 13, 20, 27, 29
-}};
-
-std::size_t LayoutIndex(int level) {
-  switch (level) {
-    case 1:
-    case 9:
-    case 16:
-    case 23:
-      return 0;
-    case 2:
-    case 8:
-    case 15:
-    case 22:
-      return 1;
-    case 3:
-    case 10:
-    case 17:
-    case 24:
-      return 2;
-    case 4:
-    case 11:
-    case 18:
-    case 25:
-      return 3;
-    case 5:
-    case 12:
-    case 19:
-    case 26:
-      return 4;
-    case 6:
-    case 13:
-    case 20:
-    case 27:
-    case 29:
-      return 6;
-    default:
-      return 5;
-  }
-}
-
-bool InLevelRange(int level) { return level >= 1 && level <= GameManager::kLevelCount; }
-
 }  // namespace
 
-const GameManager::LevelMission& GameManager::MissionOf(int level) {
-  return kMissions.at(static_cast<std::size_t>(std::clamp(level, 1, kLevelCount) - 1));
-}
-
-const GameManager::LevelLayout& GameManager::LayoutOf(int level) {
-  return kLayouts[LayoutIndex(level)];
-}
+bool GameManager::HasLevel() const { return levels && levels->Has(level); }
 
 void GameManager::Awake() {
   if (Instance && Instance.Get() != this) {
@@ -199,24 +103,11 @@ void GameManager::Start() {
 }
 
 void GameManager::InitEnemyParameters() {
-  const int l = level;
-  enemyHealth += l <= 5 ? 10.0f * static_cast<float>(l) : 25.0f * static_cast<float>(l);
-  if (l >= 19) {
-    enemyHealth += 100.0f;
-  }
-  enemydamage = (l <= 5 ? 0.02f : 0.15f) * static_cast<float>(l);
-  if (l <= 4) {
-    totalEnemies = l + 4;
-  } else if (l <= 9) {
-    totalEnemies = l + 5;
-  } else if (l <= 19) {
-    totalEnemies = l / 2 + 10;
-  } else if (l <= 24) {
-    totalEnemies = l / 2 + 20;
-  } else {
-    totalEnemies = enemiesMax;
-  }
-  eachPerEnemy = eachPerEnemy > 10 ? 10 : l / 10 + 3;
+  const EnemyWaves::Force force = EnemyWaves::ForceOf(level, enemyHealth, eachPerEnemy, enemiesMax);
+  enemyHealth = force.health;
+  enemydamage = force.damage;
+  totalEnemies = force.total;
+  eachPerEnemy = force.eachPerEnemy;
 }
 
 void GameManager::PrepareSpawnPoints() {
@@ -233,24 +124,23 @@ void GameManager::PrepareSpawnPoints() {
 }
 
 void GameManager::InitMissions() {
-  SetText(firstObjectiveText, kMissionComplete);
-  if (InLevelRange(level)) {
-    const LevelMission& mission = MissionOf(level);
-    totalTime = static_cast<float>(mission.totalTime);
-    _targetTime = static_cast<float>(mission.targetTime);
-    SetText(secondObjectiveText, mission.secondObjective);
-    SetText(thirdObjectiveText, mission.thirdObjective);
+  SetText(firstObjectiveText, MissionRules::kFirstObjective);
+  if (const auto objectives = MissionRules::ObjectivesOf(levels.get(), level)) {
+    totalTime = objectives->totalTime;
+    _targetTime = objectives->targetTime;
+    SetText(secondObjectiveText, objectives->second);
+    SetText(thirdObjectiveText, objectives->third);
   }
   remainingTime = totalTime;
 }
 
 void GameManager::InitLevel() {
   current_Scene = 0;
-  if (InLevelRange(level)) {
-    const LevelLayout& layout = LayoutOf(level);
+  if (HasLevel()) {
+    const LevelLayout& layout = levels->LayoutOf(level);
     platform::RenderSettings& render = GetEngine().Get<platform::RenderSettings>();
     render.fog = layout.fog;
-    if (layout.fogColor && platform::TryParseHtmlString(layout.fogColor, newColor)) {
+    if (!layout.fogColor.empty() && platform::TryParseHtmlString(layout.fogColor, newColor)) {
       render.fogColor = newColor;
     }
     if (layout.fogDensity >= 0.0f) {
@@ -272,32 +162,22 @@ void GameManager::Update() {
     return;
   }
   CheckGameStatu();
-  if (remainingTime > 0.0f && !isLevelFail && !isLevelComplete && !isLevelPause) {
+  if (MissionRules::ClockRuns(remainingTime, isLevelFail, isLevelComplete, isLevelPause)) {
     remainingTime -= GetEngine().GetTime().deltaTime;
-  } else if (!isLevelComplete && !isLevelPause) {
+  } else if (MissionRules::TimeIsUp(isLevelComplete, isLevelPause)) {
     ShowLevelFail();
   }
-  SetText(timeText, SecondToMinute(std::max(static_cast<int>(remainingTime), 0)));
-  SetText(health_Text, std::to_string(GetPlayerHealth()) + "%");
+  SetText(timeText, HudTexts::TimeText(std::max(static_cast<int>(remainingTime), 0)));
+  SetText(health_Text, HudTexts::HealthText(GetPlayerHealth()));
 }
 
 void GameManager::CheckGameStatu() {
-  if (enemyKilled >= enemyGenerated && enemyGenerated >= totalEnemies) {
+  if (MissionRules::IsWon(enemyKilled, enemyGenerated, totalEnemies)) {
     SetGameStatu(GameStatu::SUCCESS);
     ShowLevelComplete();
   }
-  if (!bulletNumText) {
-    return;
-  }
-  kit::Weapon* weapon = nullptr;
-  if (player && player->weaponSet) {
-    weapon = player->weaponSet->CurrentWeapon();
-  }
-  if (!player || !player->showAmmo || !weapon) {
-    bulletNumText->text = "0/0";
-  } else {
-    bulletNumText->text =
-        std::to_string(weapon->bulletsInMagazine) + "/" + std::to_string(weapon->reserveBullets);
+  if (bulletNumText) {
+    bulletNumText->text = HudTexts::AmmoText(player.Get());
   }
 }
 
@@ -313,7 +193,7 @@ void GameManager::ShowPanel(platform::GameObject* panel) {
 
 void GameManager::UpdateText() {
   const ArchiveData& archive = ArchiveData::GetInstance();
-  SetText(enemyKilledText, std::to_string(enemyKilled) + "/" + std::to_string(totalEnemies));
+  SetText(enemyKilledText, HudTexts::KillCounter(enemyKilled, totalEnemies));
   SetText(healthKitAmountText, std::to_string(archive.GetHealthNum()));
   SetText(grenadeAmountText, std::to_string(archive.GetGrenadeNum()));
 }
@@ -327,46 +207,24 @@ int GameManager::GetPlayerHealth() const {
 
 void GameManager::UpdatePlayerHealth(float hitPoints) {
   if (healthFillImage) {
-    healthFillImage->SetFillAmount(hitPoints / kFullHealth);
+    healthFillImage->SetFillAmount(HudTexts::HealthFill(hitPoints));
   }
 }
 
-std::string GameManager::SecondToMinute(int seconds) {
-  const int minutes = seconds / 60;
-  const int rest = seconds % 60;
-  std::string text = (seconds < 600 ? "0" : "") + std::to_string(minutes) + ":";
-  if (rest <= 9) {
-    text += "0";
-  }
-  return text + std::to_string(rest);
-}
+std::string GameManager::SecondToMinute(int seconds) { return HudTexts::TimeText(seconds); }
 
 void GameManager::SpawnEnemy() {
   const int n =
-      std::max(std::min(totalEnemies - alreadySpawnEnemyCount, eachPerEnemy - livePeople), 0);
+      EnemyWaves::WaveSize(totalEnemies, alreadySpawnEnemyCount, eachPerEnemy, livePeople);
   const int points = static_cast<int>(enemiesSpwanPosition.size());
   platform::Random& random = GetEngine().GetRandom();
-  int limit = 1;
+  EnemyWaves::SpawnWalk walk;
   for (int e = 0; e < n && points > 0; ++e) {
-    int index = random.Range(0, points);
-    int failed = 0;
-    bool found = false;
-    for (int step = 0; step < kSpawnSearchSteps; ++step) {
-      if (unusedT[static_cast<std::size_t>(index)] < limit) {
-        found = true;
-        break;
-      }
-      ++failed;
-      if (failed % points == 0) {
-        ++limit;
-      }
-      index = (index + 1) % points;
-    }
-    if (!found) {
+    const std::optional<std::size_t> index = walk.Pick(unusedT, random.Range(0, points));
+    if (!index) {
       continue;
     }
-    const platform::Ref<platform::Transform>& point =
-        enemiesSpwanPosition[static_cast<std::size_t>(index)];
+    const platform::Ref<platform::Transform>& point = enemiesSpwanPosition[*index];
     if (!enemiesObjects.empty() && point) {
       const auto pick =
           static_cast<std::size_t>(random.Range(0, static_cast<int>(enemiesObjects.size())));
@@ -374,7 +232,7 @@ void GameManager::SpawnEnemy() {
       ApplyEnemyBonus(enemy);
     }
     ++enemyGenerated;
-    ++unusedT[static_cast<std::size_t>(index)];
+    ++unusedT[*index];
   }
   livePeople += n;
   alreadySpawnEnemyCount += n;
@@ -392,25 +250,22 @@ void GameManager::ApplyEnemyBonus(platform::GameObject& enemy) const {
 void GameManager::OnEnemyDeath() {
   ++enemyKilled;
   --livePeople;
-  if (livePeople < eachPerEnemy && alreadySpawnEnemyCount < totalEnemies) {
+  if (EnemyWaves::TopsUp(livePeople, eachPerEnemy, alreadySpawnEnemyCount, totalEnemies)) {
     SpawnEnemy();
   }
-  if (totalEnemies - enemyKilled == 1) {
+  if (EnemyWaves::OneLeft(totalEnemies, enemyKilled)) {
     activateBulletTime = true;
   }
   UpdateText();
 }
 
 void GameManager::ShowKillerInfoNormal(std::string_view name, KillType killType) {
-  while (!killInfoList.empty() && !killInfoList.front()) {
-    killInfoList.erase(killInfoList.begin());
-  }
-  if (killInfoList.empty()) {
-    return;
-  }
-  platform::Ref<KillInfoTips> tip = killInfoList.front();
-  killInfoList.erase(killInfoList.begin());
-  tip->InitInfoNormalMode(name, killType);
+  HudTexts::ShowKillNotice(killInfoList, name, killType,
+                           [self = platform::Ref<GameManager>(this)](KillInfoTips& tip) {
+                             if (self) {
+                               self->AddKillTips(tip);
+                             }
+                           });
 }
 
 void GameManager::AddKillTips(KillInfoTips& tip) { killInfoList.emplace_back(&tip); }
@@ -418,38 +273,23 @@ void GameManager::AddKillTips(KillInfoTips& tip) { killInfoList.emplace_back(&ti
 void GameManager::ShowHeadShotText() { SetShown(headShotText, true); }
 
 void GameManager::EvaluateStars() {
-  if (!InLevelRange(level)) {
+  if (!HasLevel()) {
     return;
   }
-  const LevelMission& mission = MissionOf(level);
   const int stored = ArchiveData::GetInstance().GetLevleStarsNum(level);
-  const bool timeMet = totalTime - remainingTime <= _targetTime;
+  const bool timeMet = MissionRules::TimeGoalMet(totalTime, remainingTime, _targetTime);
   const float hitPoints = player ? player->hitPoints : 0.0f;
-  std::vector<bool> conditions;
-  if (mission.timeGoal) {
-    conditions.push_back(timeMet);
-  }
-  if (mission.healthGoal > 0) {
-    conditions.push_back(hitPoints >= static_cast<float>(mission.healthGoal));
-  }
-  if (mission.headShotGoal > 0) {
-    conditions.push_back(headShots >= mission.headShotGoal);
-  }
-  const auto met = std::count(conditions.begin(), conditions.end(), true);
-  if (met == static_cast<long>(conditions.size())) {
-    SetThreeStars();
-  } else if (level <= 2 && met == 1) {
-    if (stored == 3) {
+  switch (MissionRules::StarsOfWin(levels->MissionOf(level), level, stored, timeMet, hitPoints,
+                                   headShots)) {
+    case 3:
       SetThreeStars();
-    } else {
+      break;
+    case 2:
       SetTwoStars();
-    }
-  } else if (stored == 3) {
-    SetThreeStars();
-  } else if (stored == 2) {
-    SetTwoStars();
-  } else {
-    SetOneStar();
+      break;
+    default:
+      SetOneStar();
+      break;
   }
 }
 
@@ -614,11 +454,7 @@ platform::Routine GameManager::LoadingSequence(std::string sceneName) {
     co_await platform::EndOfFrame{};
   }
   const float elapsed = static_cast<float>(engine.GetTime().realtimeSinceStartup) - time;
-  if (elapsed < kMinimumLoadingSeconds) {
-    co_await platform::WaitForSeconds(kMinimumLoadingSeconds - elapsed + kLoadingTail);
-  } else {
-    co_await platform::WaitForSeconds(kLoadingTail);
-  }
+  co_await platform::WaitForSeconds(MissionResults::LoadingWait(elapsed));
   load->allowSceneActivation = true;
 }
 
@@ -627,9 +463,12 @@ void GameManager::InitLoadingText() {
     return;
   }
   loadingPanelText->text.clear();
+  if (loadingTips.empty()) {
+    return;
+  }
   const int draw =
-      GetEngine().GetRandom().Range(kFirstTip, kFirstTip + static_cast<int>(kLoadingTips.size()));
-  loadingPanelText->text = std::string(kLoadingTips[static_cast<std::size_t>(draw - kFirstTip)]);
+      GetEngine().GetRandom().Range(kFirstTip, kFirstTip + static_cast<int>(loadingTips.size()));
+  loadingPanelText->text = loadingTips[static_cast<std::size_t>(draw - kFirstTip)];
 }
 
 void GameManager::_PauseButton() {

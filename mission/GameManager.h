@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +9,8 @@
 #include <glm/vec3.hpp>
 
 #include "core/GameConfig.h"
+#include "mission/LevelCatalogue.h"
+#include "mission/MissionResults.h"
 #include "platform/base/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -37,6 +39,13 @@ class KillInfoTips;
 // buttons and keeps the weapon-switch icon and the scope overlay current. The kit reports into
 // it through MissionKitGame.
 //
+// It is the front: it holds the mission's fields under the names the rest of the game reads
+// and runs the engine's hooks and the sequences, and asks four rooms for the rules: the
+// objectives, the win and the stars (MissionRules), the enemy force and its waves
+// (EnemyWaves), what a result pays and how its sequences are timed (MissionResults), and the
+// heads-up texts and kill notices (HudTexts). The level's rules come from levels, set by the
+// scene builder.
+//
 // A win is final: once the complete sequence has started (and saved its rewards) a later
 // fail, such as the player dying during its 2 s wait, is ignored.
 //
@@ -52,60 +61,29 @@ class GameManager : public platform::Component {
   // The live controller, or empty.
   static inline platform::Ref<GameManager> Instance;
 
-  // Texts and seconds of the objectives of one level.
-  struct LevelMission {
-    int totalTime = 0;   // the countdown
-    int targetTime = 0;  // the time goal; 1000 where the level has none
-    std::string secondObjective;
-    std::string thirdObjective;
-    bool timeGoal = false;  // T counts towards three stars
-    int healthGoal = 0;     // HP >= this counts (0: not an objective)
-    int headShotGoal = 0;   // HS >= this counts (0: not an objective)
-  };
-  // The look of one level.
-  struct LevelLayout {
-    bool fog = false;
-    const char* fogColor = nullptr;  // HTML colour, or none for unchanged
-    float fogDensity = -1.0f;        // below 0: unchanged
-    int sky = 0;
-    int environment = 0;
-  };
-  static constexpr int kLevelCount = 30;
+  // The rules of one level (mission/LevelCatalogue.h).
+  using LevelMission = ::LevelMission;
+  using LevelLayout = ::LevelLayout;
   // The menu scene that quit and next return to.
   static constexpr const char* kMenuScene = "MainMenu";
   // Set to 1 by the next button: the menu opens on level selection.
   static constexpr std::string_view kNextButtonPressedKey = "NEXTBUTTONPRESSED";
-  // Seconds of the complete and fail sequences before their panel shows.
-  static constexpr float kCompletePanelDelay = 2.0f;
-  static constexpr float kFailPanelDelay = 0.5f;
-  // The loading panel stays up at least this long (real seconds from the request), then
-  // kLoadingTail more.
-  static constexpr float kMinimumLoadingSeconds = 2.0f;
-  static constexpr float kLoadingTail = 0.1f;
-  // What a won mission pays: the level bonus, per kill, and on top per head-shot kill.
-  static constexpr int kRewardPerLevel = 100;
-  static constexpr int kRewardBase = 1000;
-  static constexpr int kRewardPerKill = 200;
-  static constexpr int kRewardPerHeadShot = 400;
-  static constexpr int kEnergyReward = 10;
-  // The cash reward of a won mission at level with kills of which headShots were head shots.
-  [[nodiscard]] static int LevelReward(int level) { return kRewardPerLevel * level + kRewardBase; }
+  // The result sequences' timing and pay (mission/MissionResults.h).
+  static constexpr float kCompletePanelDelay = MissionResults::kCompletePanelDelay;
+  static constexpr float kFailPanelDelay = MissionResults::kFailPanelDelay;
+  static constexpr float kMinimumLoadingSeconds = MissionResults::kMinimumLoadingSeconds;
+  static constexpr float kLoadingTail = MissionResults::kLoadingTail;
+  static constexpr int kEnergyReward = MissionResults::kEnergyReward;
+  [[nodiscard]] static int LevelReward(int level) { return MissionResults::LevelReward(level); }
   [[nodiscard]] static int MissionReward(int level, int kills, int headShots) {
-    return LevelReward(level) + kRewardPerKill * kills + kRewardPerHeadShot * headShots;
+    return MissionResults::MissionReward(level, kills, headShots);
   }
-  // The loading panel's tips, by the draw 2..6.
+  // The loading panel's tips are drawn as kFirstTip and up, one number per tip.
   static constexpr int kFirstTip = 2;
-  static constexpr std::array<std::string_view, 5> kLoadingTips = {
-      "Tips: Options contains many useful settings,please take a look.",
-      "Tips: You can adjust the sensitivity in the settings or game pause.",
-      "Tips:Daily Bonus contains many free weapons,don't forget to claim!",
-      "Tips: Hold the fire button to aim ,release to shoot!",
-      "Tips: Upgrade your weapon can help you win the level!",
-  };
-  // The objectives of level 1..30.
-  [[nodiscard]] static const LevelMission& MissionOf(int level);
-  // The layout of level 1..30.
-  [[nodiscard]] static const LevelLayout& LayoutOf(int level);
+
+  // Content, set by the scene builder: every level's mission and look, the loading tips.
+  std::shared_ptr<const LevelCatalogue> levels;
+  std::vector<std::string> loadingTips;
 
   // Scene references, set by the scene builder.
   platform::Ref<platform::GameObject> uiCanvas;
@@ -207,7 +185,8 @@ class GameManager : public platform::Component {
   [[nodiscard]] static std::string SecondToMinute(int seconds);
   [[nodiscard]] float GetTimeLeft() const { return remainingTime > 0.0f ? remainingTime : 0.0f; }
 
-  // The level's objective texts and countdown (level outside 1..30: only the first line).
+  // The level's objective texts and countdown (a level outside the catalogue: only the first
+  // line).
   void InitMissions();
   // The level's fog, sky and active environment.
   void InitLevel();
@@ -264,6 +243,8 @@ class GameManager : public platform::Component {
   void OnVedioComplete(bool complete);
 
  private:
+  // True when the catalogue has the level being played.
+  [[nodiscard]] bool HasLevel() const;
   void CheckGameStatu();
   // The complete or fail sequence under way; leaving the mission stops it.
   platform::RoutineHandle resultSequence_;

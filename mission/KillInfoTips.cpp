@@ -1,6 +1,5 @@
 #include "mission/KillInfoTips.h"
 
-#include "mission/GameManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -38,7 +37,7 @@ void KillInfoTips::InitInfoNormalMode(std::string_view name, KillType killType) 
 
 void KillInfoTips::CloseTip() {
   gameObject().SetActive(false);
-  if (GameManager::Instance) {
-    GameManager::Instance->AddKillTips(*this);
+  if (onClosed) {
+    onClosed(*this);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,8 @@ class Text;
 }  // namespace platform
 
 // One kill notice: "You" killed the named enemy with the pictured kind of weapon. Shown for
-// a few seconds, then handed back to the mission controller's idle list.
+// a few seconds, then handed back through onClosed to whoever showed it (the mission
+// controller's idle list); the notice itself knows no controller.
 class KillInfoTips : public platform::Component {
  public:
   static constexpr float kShowSeconds = 5.0f;
@@ -27,11 +29,13 @@ class KillInfoTips : public platform::Component {
   platform::Ref<platform::Image> killTypeImg;
   // Sprite names, indexed by GotTypeNum.
   std::array<std::string, 3> typeImgList;
+  // Called by CloseTip with this notice; set by whoever shows it.
+  std::function<void(KillInfoTips&)> onClosed;
 
   // Shows the notice for an enemy of that name.
   void InitInfoNormalMode(std::string_view name, KillType killType);
   // 2 for a sniper kill, 1 for an explosion, 0 for anything else.
   [[nodiscard]] static int GotTypeNum(KillType killType);
-  // Hides the notice and hands it back to the mission controller.
+  // Hides the notice and hands it back through onClosed.
   void CloseTip();
 };

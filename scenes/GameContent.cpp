@@ -61,5 +61,10 @@ platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     return *signIn.error;
   }
   content->signIn = *signIn.value;
+  auto tips = LoadingTips::Load(assetsFolder / LoadingTips::kFile);
+  if (!tips) {
+    return *tips.error;
+  }
+  content->loadingTips = std::move(*tips.value);
   return std::shared_ptr<const GameContent>(std::move(content));
 }

@@ -8,6 +8,7 @@
 #include "kit/basic/EnemyData.h"
 #include "kit/basic/PlayerData.h"
 #include "kit/basic/WeaponData.h"
+#include "mission/LoadingTips.h"
 #include "platform/base/AssetReader.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/MissionContent.h"
@@ -26,6 +27,7 @@ struct GameContent {
   TouchLayout touch;
   ProductSettings product;  // the store, the package identifier and the promotion's pages
   SignInCalendar signIn;    // the fourteen sign-in rewards
+  LoadingTips loadingTips;  // the mission's loading panel draws one
 
   // Reads and checks every file; the first broken rule stops it.
   [[nodiscard]] static platform::AssetResult<std::shared_ptr<const GameContent>> Load(

@@ -15,7 +15,7 @@
 #include "frontend/MainMenuManager.h"
 #include "frontend/MissionSelectionManager.h"
 #include "frontend/SignInCalendar.h"
-#include "mission/GameManager.h"
+#include "mission/LevelCatalogue.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventTriggerListener.h"
@@ -185,7 +185,8 @@ void BuildLevelList(Engine& engine, GameObject& panel, LevelSelectionManager& le
                                  {120.0f, 70.0f}, "0", 52, Align::MiddleLeft);
 }
 
-void BuildBriefing(Engine& engine, GameObject& panel, MissionSelectionManager& b) {
+void BuildBriefing(Engine& engine, GameObject& panel, MissionSelectionManager& b,
+                   const LevelCatalogue& levels) {
   const float x = kBriefingColumn;
   GameObject& frame = Widget(engine, "Briefing", panel, {x, -40.0f}, {640.0f, 800.0f});
   frame.AddComponent<platform::Image>().SetSprite("panel_stats");
@@ -237,10 +238,9 @@ void BuildBriefing(Engine& engine, GameObject& panel, MissionSelectionManager& b
   anim.SetActive(false);
   b.energyAnim = &anim;
 
-  for (int level = 1; level <= MissionSelectionManager::kLevelCount; ++level) {
-    const GameManager::LevelMission& mission = GameManager::MissionOf(level);
-    b.objectives[static_cast<std::size_t>(level - 1)] = {mission.secondObjective,
-                                                         mission.thirdObjective};
+  for (int level = 1; level <= levels.Count(); ++level) {
+    const LevelMission& mission = levels.MissionOf(level);
+    b.objectives.push_back({mission.secondObjective, mission.thirdObjective});
   }
 }
 
@@ -266,7 +266,7 @@ std::string_view KindIcon(SignInGiftType kind) {
 }  // namespace
 
 GameObject& BuildLevelSelection(Engine& engine, MainMenuManager& menu, GameObject& canvas,
-                                GameObject& loading) {
+                                GameObject& loading, const LevelCatalogue& catalogue) {
   GameObject& panel = Widget(engine, "LevelSelectionPanel", canvas, {}, kFullScreen);
   // Inactive before its controllers are added: their creation steps read every reference.
   panel.SetActive(false);
@@ -284,7 +284,7 @@ GameObject& BuildLevelSelection(Engine& engine, MainMenuManager& menu, GameObjec
   briefing.weaponShopPanel = menu.weaponShopPanel;
   briefing.weaponUpgradePanel = menu.weaponUpgradePanel;
   briefing.loadingPanel = &loading;
-  BuildBriefing(engine, panel, briefing);
+  BuildBriefing(engine, panel, briefing, catalogue);
 
   menu.levelSelectionPanel = &panel;
   menu.briefingController = &briefing;

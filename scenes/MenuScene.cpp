@@ -624,7 +624,7 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
   GameObject& loading = BuildLoadingPanel(engine, canvas);
   ReceiveRewardPlane& dialog = BuildRewardDialog(engine, m, canvas);
   BuildEconomyPanels(engine, m, canvas, dialog, engine.GetApplication().assetsPath);
-  BuildLevelSelection(engine, m, canvas, loading);
+  BuildLevelSelection(engine, m, canvas, loading, *content.mission.catalogue);
   BuildDailyReward(engine, m, canvas, dialog.gameObject(), content.signIn);
   BuildHeader(engine, m, canvas);
   BuildMoreGamePanel(engine, m, canvas);

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "mission/GameManager.h"
 #include "platform/base/EnumTable.h"
 
 namespace {
@@ -193,29 +192,21 @@ AssetResult<Content::Environment> ReadEnvironment(const json& item, const AssetP
   return env;
 }
 
+// The layout of a level entry whose rules the catalogue has read.
 AssetResult<Content::Level> ReadLevel(const json& item, const AssetPlace& at) {
-  if (auto e = platform::CheckFields(
-          item, {"level", "environment", "playerStart", "playerYaw", "points", "links"}, at)) {
+  if (auto e = platform::CheckFields(item,
+                                     {"level", "environment", "mission", "look", "playerStart",
+                                      "playerYaw", "points", "links"},
+                                     at)) {
     return *e;
   }
   Content::Level level;
-  auto number = platform::RequireField(item, "level", JsonType::WholeNumber, at);
-  if (!number) {
-    return *number.error;
-  }
-  if (auto e = platform::CheckRange(**number.value, 1, GameManager::kLevelCount, at, "\"level\"")) {
-    return *e;
-  }
-  level.level = (*number.value)->get<int>();
+  level.level = item["level"].get<int>();
+  level.environment = item["environment"].get<int>();
   const AssetPlace named = at.Named("level " + std::to_string(level.level));
-  auto env = platform::RequireField(item, "environment", JsonType::WholeNumber, named);
-  if (!env) {
-    return *env.error;
-  }
-  level.environment = (*env.value)->get<int>();
-  if (level.environment != GameManager::LayoutOf(level.level).environment) {
-    return named.Error("level " + std::to_string(level.level) + " is played in environment " +
-                       std::to_string(GameManager::LayoutOf(level.level).environment));
+  if (level.environment >= Content::kEnvironmentCount) {
+    return named.Error("field \"environment\" must be below " +
+                       std::to_string(Content::kEnvironmentCount));
   }
   auto start = Vector(item, "playerStart", named);
   if (!start) {
@@ -305,7 +296,7 @@ std::vector<glm::vec3> MissionContent::Level::PointsOf(PointKind kind) const {
 
 AssetResult<MissionContent> MissionContent::Load(const std::filesystem::path& assetsFolder) {
   const std::filesystem::path envFile = assetsFolder / kEnvironmentsFile;
-  const std::filesystem::path lvlFile = assetsFolder / kLevelsFile;
+  const std::filesystem::path lvlFile = assetsFolder / LevelCatalogue::kFile;
   auto envs = platform::ReadJsonAsset(envFile);
   if (!envs) {
     return *envs.error;
@@ -368,36 +359,21 @@ AssetResult<MissionContent> MissionContent::Read(const json& envs, const json& l
     }
   }
 
-  const AssetPlace lvlDoc = AssetPlace::Document(std::string(lvlFile));
-  if (auto e = platform::CheckFields(lvls, {"levels"}, lvlDoc)) {
-    return *e;
+  auto catalogue = LevelCatalogue::Read(lvls, lvlFile);
+  if (!catalogue) {
+    return *catalogue.error;
   }
-  auto lvlList = platform::RequireField(lvls, "levels", JsonType::Array, lvlDoc);
-  if (!lvlList) {
-    return *lvlList.error;
-  }
-  content.levels.resize(GameManager::kLevelCount);
-  std::array<bool, GameManager::kLevelCount> seenLevel{};
-  for (std::size_t i = 0; i < (*lvlList.value)->size(); ++i) {
-    const AssetPlace at = lvlDoc.Child("levels").Child(i);
-    if (auto e = platform::CheckType((**lvlList.value)[i], JsonType::Object, at)) {
-      return *e;
-    }
-    auto level = ReadLevel((**lvlList.value)[i], at);
+  const json& lvlList = lvls["levels"];
+  content.levels.resize(static_cast<std::size_t>(catalogue.value->Count()));
+  for (std::size_t i = 0; i < lvlList.size(); ++i) {
+    auto level =
+        ReadLevel(lvlList[i], AssetPlace::Document(std::string(lvlFile)).Child("levels").Child(i));
     if (!level) {
       return *level.error;
     }
     const auto index = static_cast<std::size_t>(level.value->level - 1);
-    if (seenLevel[index]) {
-      return at.Error("level " + std::to_string(level.value->level) + " appears twice");
-    }
-    seenLevel[index] = true;
     content.levels[index] = std::move(*level.value);
   }
-  for (int l = 1; l <= GameManager::kLevelCount; ++l) {
-    if (!seenLevel[static_cast<std::size_t>(l - 1)]) {
-      return lvlDoc.Child("levels").Error("level " + std::to_string(l) + " is missing");
-    }
-  }
+  content.catalogue = std::make_shared<const LevelCatalogue>(std::move(*catalogue.value));
   return content;
 }

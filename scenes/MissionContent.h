@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,24 +9,26 @@
 
 #include <glm/vec3.hpp>
 
+#include "mission/LevelCatalogue.h"
 #include "platform/base/AssetReader.h"
 #include "platform/base/Color.h"
 
-// The authored content of the mission scene: seven environments of scenery and, for each of
-// the thirty levels, where the player starts and the points its enemies spawn at, hide behind,
-// patrol and advance to, with the straight moves between them.
+// The authored content of the mission scene: seven environments of scenery and, for each
+// level, its rules (LevelCatalogue) and where the player starts and the points its enemies
+// spawn at, hide behind, patrol and advance to, with the straight moves between them.
 //
 // assets/levels/environments.json:
 //   {"environments": [{"index": 0, "name": "...", "ground": {"size": [w, d],
 //     "centre": [x, y, z], "colour": "#RRGGBB"}, "objects": [{"kind": "building", "position":
 //     [x, y, z], "size": [w, h, d], "yaw": degrees, "colour": "#RRGGBB"}, ...]}, ...]}
-// assets/levels/levels.json:
-//   {"levels": [{"level": 1, "environment": 1, "playerStart": [x, y, z], "playerYaw": 0,
-//     "points": [{"kind": "spawn", "position": [x, y, z]}, ...], "links": [[0, 4], ...]}, ...]}
+// assets/levels/levels.json: one entry per level, its rules as LevelCatalogue reads them and
+//   {"level": 1, "environment": 1, "mission": {...}, "look": {...}, "playerStart": [x, y, z],
+//    "playerYaw": 0, "points": [{"kind": "spawn", "position": [x, y, z]}, ...],
+//    "links": [[0, 4], ...]}
 //
-// Rules: environments 0 to 6, each once; levels 1 to 30, each once, in the environment the
-// level's layout names; every level with at least 4 spawn points; links between two different
-// existing points; sizes above 0; finite numbers; known kinds and colours.
+// Rules: environments 0 to 6, each once; the level rules of LevelCatalogue; every level in one
+// of the environments, with at least 4 spawn points; links between two different existing
+// points; sizes above 0; finite numbers; known kinds and colours.
 struct MissionContent {
   enum class ObjectKind { Building, Wall, Crate, Rock, Tree, Barrel, Mine };
   enum class PointKind { Spawn, Cover, Patrol, Approach };
@@ -65,10 +68,11 @@ struct MissionContent {
   static constexpr int kEnvironmentCount = 7;
   static constexpr int kMinSpawnPoints = 4;
   static constexpr const char* kEnvironmentsFile = "levels/environments.json";
-  static constexpr const char* kLevelsFile = "levels/levels.json";
 
   std::vector<Environment> environments;  // by index
   std::vector<Level> levels;              // by level - 1
+  // Every level's mission and look; as many levels as levels holds.
+  std::shared_ptr<const LevelCatalogue> catalogue;
 
   // Reads and checks both files under assetsFolder.
   [[nodiscard]] static platform::AssetResult<MissionContent> Load(

@@ -241,6 +241,8 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
   // Wired while inactive: its creation and start steps read every reference.
   controller.SetActive(false);
   GameManager& manager = controller.AddComponent<GameManager>();
+  manager.levels = content.mission.catalogue;
+  manager.loadingTips = content.loadingTips.tips;
   BuildEnvironments(engine, content.mission, manager);
   auto areas = BuildLevels(engine, content.mission, manager);
   manager.player = &BuildKitPlayer(engine, content, PlayerInput::TouchControls);

@@ -15,7 +15,8 @@ class SceneManager;
 //
 // Objects a script can address (paths from the scene root):
 //   "GameManager", "Player", "Player/MainCamera", "Environments/Environment<i>" (i 0-6),
-//   "Levels/PlayerStart<n>", "Levels/Spawner<n>", "Levels/Area<n>" (n 1-30), "Canvas/HUD/...".
+//   "Levels/PlayerStart<n>", "Levels/Spawner<n>", "Levels/Area<n>" (n each level from 1),
+//   "Canvas/HUD/...".
 void BuildMissionScene(platform::Engine& engine, const GameContent& content);
 
 // Registers "Game" as BuildMissionScene over content, which the scene keeps alive.

@@ -19,7 +19,7 @@
 #include "app/lib/BotReport.h"
 #include "app/lib/HeadlessRunner.h"
 #include "core/weapons/WeaponCatalogue.h"
-#include "mission/GameManager.h"
+#include "mission/LevelCatalogue.h"
 
 extern char** environ;
 
@@ -35,6 +35,7 @@ constexpr char kLevelRunLine = 'R';
 constexpr char kMissionLine = 'M';
 constexpr char kCampaignLine = 'C';
 constexpr int kBadReportStatus = 2;
+constexpr int kBadAssetStatus = 2;
 constexpr int kLostRunsStatus = 1;
 constexpr int kProgressBarWidth = 30;
 constexpr std::size_t kReadChunk = 4096;
@@ -363,7 +364,7 @@ void ReadWorkers(std::vector<Worker>& workers, Collector& collector) {
 
 }  // namespace
 
-std::variant<std::vector<int>, std::string> ParseLevelList(std::string_view text) {
+std::variant<std::vector<int>, std::string> ParseLevelList(std::string_view text, int levelCount) {
   const std::string expected = "expected levels as 1-30, 3 or 1,4,7, got " + std::string(text);
   std::vector<int> levels;
   std::set<int> seen;
@@ -382,9 +383,8 @@ std::variant<std::vector<int>, std::string> ParseLevelList(std::string_view text
       return "a range of levels runs upwards, got " + std::string(item);
     }
     for (int level : {*first, *last}) {
-      if (level < 1 || level > GameManager::kLevelCount) {
-        return "levels are 1 to " + std::to_string(GameManager::kLevelCount) + ", got " +
-               std::to_string(level);
+      if (level < 1 || level > levelCount) {
+        return "levels are 1 to " + std::to_string(levelCount) + ", got " + std::to_string(level);
       }
     }
     for (int level = *first; level <= *last; ++level) {
@@ -456,8 +456,17 @@ int RunBotBatch(const HeadlessOptions& options, const BatchSetup& setup, std::os
   const std::vector<BatchItem> plan = PlanBatch(options);
   Progress progress(err, plan.size(), setup.progressOnTerminal);
   Collector collector(plan.size(), progress);
+  // The report weighs every level's runs against that level's goals.
+  auto levels = LevelCatalogue::Load(options.assetsDir);
+  if (!levels) {
+    err << "sniper: " << levels.error->Message() << "\n";
+    return kBadAssetStatus;
+  }
   ReportInput input;
   input.skill = options.bot.skill;
+  input.goals = [catalogue = std::move(*levels.value)](int level) {
+    return GameLevelGoals(catalogue, level);
+  };
   const int jobs = std::clamp<int>(options.bot.jobs, 1, int(std::max<std::size_t>(plan.size(), 1)));
 
   if (jobs == 1) {

@@ -16,8 +16,10 @@ namespace app {
 struct HeadlessOptions;
 
 // "1-30", "3", "1,4,7" or a mix ("1-5,9"): the levels in the order given. Each level is 1 to
-// 30 and named once; otherwise the answer is the reason, one line.
-[[nodiscard]] std::variant<std::vector<int>, std::string> ParseLevelList(std::string_view text);
+// levelCount (the campaign's levels) and named once; otherwise the answer is the reason, one
+// line.
+[[nodiscard]] std::variant<std::vector<int>, std::string> ParseLevelList(std::string_view text,
+                                                                         int levelCount);
 // "I/K" of the hidden worker option: 0 <= I < K.
 [[nodiscard]] std::optional<std::pair<int, int>> ParseWorkerShare(std::string_view text);
 

@@ -10,7 +10,8 @@
 #include "core/GameConfig.h"
 #include "core/weapons/WeaponManager.h"
 #include "frontend/MainMenuManager.h"
-#include "mission/GameManager.h"
+#include "mission/LevelCatalogue.h"
+#include "mission/MissionResults.h"
 #include "platform/engine/Engine.h"
 
 namespace app {
@@ -107,7 +108,7 @@ BotRunRecord PlayMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t
   record.level = level;
   record.seed = seed;
   record.skill = skill;
-  const GameManager::LevelMission& mission = GameManager::MissionOf(level);
+  const LevelMission& mission = runner.Levels().MissionOf(level);
   record.timeLimit = mission.totalTime;
   record.timeGoal = mission.timeGoal ? mission.targetTime : 0.0;
   platform::Engine& engine = runner.GetEngine();
@@ -148,7 +149,7 @@ BotRunRecord PlayMissionWithBot(HeadlessRunner& runner, int level, std::uint64_t
     if (view.won || view.lost) {
       record.won = view.won;
       const double panelDelay =
-          view.won ? GameManager::kCompletePanelDelay : GameManager::kFailPanelDelay;
+          view.won ? MissionResults::kCompletePanelDelay : MissionResults::kFailPanelDelay;
       record.timeTaken = (decided ? *decided : engine.GetTime().time - panelDelay) - start;
       record.kills = view.won ? view.resultKills : std::max(view.kills, 0);
       record.headShots = view.won ? view.resultHeadShots : headShotNotices;

@@ -19,7 +19,7 @@
 
 #include "core/GameConfig.h"
 #include "core/weapons/WeaponManager.h"
-#include "mission/GameManager.h"
+#include "mission/LevelCatalogue.h"
 
 extern char** environ;
 
@@ -320,11 +320,11 @@ std::vector<RunRow> RowsOf(const std::vector<BotRunRecord>& levelRuns,
   return rows;
 }
 
-LevelGoals GameLevelGoals(int level) {
-  if (level < 1 || level > GameManager::kLevelCount) {
+LevelGoals GameLevelGoals(const LevelCatalogue& levels, int level) {
+  if (!levels.Has(level)) {
     return {};
   }
-  const GameManager::LevelMission& mission = GameManager::MissionOf(level);
+  const LevelMission& mission = levels.MissionOf(level);
   LevelGoals goals;
   goals.timeLimit = mission.totalTime;
   goals.timeGoal = mission.timeGoal ? mission.targetTime : 0.0;

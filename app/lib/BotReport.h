@@ -13,6 +13,8 @@
 #include "app/lib/BotRuns.h"
 #include "core/weapons/WeaponItem.h"
 
+class LevelCatalogue;
+
 namespace app {
 
 // A row of runs.csv: a run and, for a campaign's mission, the campaign's seed and the
@@ -56,8 +58,8 @@ struct LevelGoals {
   int headShotGoal = 0;   // head-shot kills, 0 when no condition
 };
 using GoalsOf = std::function<LevelGoals(int level)>;
-// The game's own table (GameManager::MissionOf), for levels 1 to 30.
-[[nodiscard]] LevelGoals GameLevelGoals(int level);
+// The goals of a level of the game's catalogue; none for a level outside it.
+[[nodiscard]] LevelGoals GameLevelGoals(const LevelCatalogue& levels, int level);
 
 [[nodiscard]] double Median(std::vector<double> values);  // 0 for none
 
@@ -105,7 +107,7 @@ struct ReportInput {
   BotSkill skill = BotSkill::Expert;
   std::vector<BotRunRecord> levelRuns;
   std::vector<CampaignRecord> campaigns;
-  GoalsOf goals = GameLevelGoals;
+  GoalsOf goals;  // the level catalogue's (GameLevelGoals)
   std::vector<UpgradeCost> upgrades;
   std::vector<std::string> failures;  // runs the batch lost, one line each
 };

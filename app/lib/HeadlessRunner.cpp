@@ -20,7 +20,6 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "app/lib/WindowRunner.h"
-#include "mission/GameManager.h"
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 #include "scenes/FiringRange.h"
@@ -49,6 +48,12 @@ constexpr int kMaxWindowSide = 16384;
 constexpr std::int64_t kMaxFrames = 100'000'000;
 constexpr int kMaxBotRuns = 100'000;
 constexpr int kMaxBotJobs = 256;
+
+// This program's file; the content is found relative to it, not to the working folder.
+std::filesystem::path SelfExecutable() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec);
+}
 
 // "1280x720": the width and height, each a whole number in range.
 std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text) {
@@ -246,14 +251,7 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   CLI::Option* levelsOption =
       cli.add_option("--levels", levels, "levels the bot plays: 1-30, 3 or 1,4,7")
           ->type_name("LIST")
-          ->needs(bot)
-          ->check(CLI::Validator(
-              [](std::string& text) -> std::string {
-                auto parsed = ParseLevelList(text);
-                const std::string* error = std::get_if<std::string>(&parsed);
-                return error ? *error : std::string();
-              },
-              "LIST"));
+          ->needs(bot);
   cli.add_option("--runs", options.bot.runs,
                  "runs of each level (with --campaign: campaigns); run i plays on seed + i")
       ->type_name("N")
@@ -287,10 +285,10 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
           ->needs(bot)
           ->excludes(levelsOption);
   cli.add_option("--campaign-to", options.bot.campaignTo,
-                 "a campaign ends once it has won this level (default 30)")
+                 "a campaign ends once it has won this level (default: the last level)")
       ->type_name("LEVEL")
       ->needs(campaignOption)
-      ->check(CLI::Range(1, GameManager::kLevelCount));
+      ->check(CLI::PositiveNumber);
   cli.add_option("--ad-fill", options.bot.adFill,
                  "share of a campaign's video requests the ad networks fill, 0 to 1 (default 0.8)")
       ->type_name("RATE")
@@ -356,8 +354,34 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
       (reportOption->count() > 0 || jobsOption->count() > 0 || campaignOption->count() > 0)) {
     return refuse("--report, --jobs and --campaign are for --bot --headless batches");
   }
-  if (!levels.empty()) {
-    options.bot.levels = std::get<std::vector<int>>(ParseLevelList(levels));
+  if (options.bot.enabled) {
+    // The levels named are checked against the campaign the assets hold; without an assets
+    // folder the run stops later, saying so.
+    const std::filesystem::path folder =
+        assetsDir.empty() ? FindAssetsFolder(SelfExecutable()) : std::filesystem::path(assetsDir);
+    if (!folder.empty()) {
+      const platform::AssetResult<LevelCatalogue> catalogue = LevelCatalogue::Load(folder);
+      if (!catalogue) {
+        err << "sniper: " << catalogue.error->Message() << "\n";
+        status = kBadStartStatus;
+        return std::nullopt;
+      }
+      const int count = catalogue.value->Count();
+      if (!levels.empty()) {
+        auto parsed = ParseLevelList(levels, count);
+        if (const std::string* error = std::get_if<std::string>(&parsed)) {
+          return refuse(*error);
+        }
+        options.bot.levels = std::get<std::vector<int>>(parsed);
+      }
+      if (options.bot.campaignTo > count) {
+        return refuse("--campaign-to is a level from 1 to " + std::to_string(count) + ", got " +
+                      std::to_string(options.bot.campaignTo));
+      }
+      if (options.bot.campaignTo == 0) {
+        options.bot.campaignTo = count;
+      }
+    }
   }
   if (!skill.empty()) {
     options.bot.skill = ParseBotSkill(skill).value_or(BotSkill::Expert);
@@ -528,6 +552,7 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   if (startupError_) {
     return;
   }
+  levels_ = *content->mission.catalogue;
   RegisterMissionScene(engine_->GetScenes(), content);
   RegisterMenuScenes(engine_->GetScenes(), content);
   RegisterFiringRange(engine_->GetScenes(), std::move(content));

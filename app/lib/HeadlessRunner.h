@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/lib/BotRuns.h"
+#include "mission/LevelCatalogue.h"
 #include "platform/base/AssetReader.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -30,7 +31,7 @@ struct BotOptions {
   BotSkill skill = BotSkill::Expert;
   std::filesystem::path report;  // folder of the CSV, report.md and plots
   bool campaign = false;         // from a fresh install through the menus
-  int campaignTo = 30;           // a campaign ends once this level is won
+  int campaignTo = 0;            // a campaign ends once this level is won; 0: the last one
   double adFill = 0.8;           // share of a campaign's video requests the ad stand-ins fill
   std::filesystem::path save;    // level runs start from a copy of this settings file
   int jobs = 1;                  // processes playing at once
@@ -118,6 +119,8 @@ class HeadlessRunner {
   [[nodiscard]] platform::Engine& GetEngine() { return *engine_; }
   [[nodiscard]] Console& GetConsole() { return *console_; }
   [[nodiscard]] const std::filesystem::path& DataFolder() const { return dataFolder_; }
+  // The campaign's levels as the assets hold them; empty after a bad asset.
+  [[nodiscard]] const LevelCatalogue& Levels() const { return levels_; }
   // The asset that broke a rule at start-up, if one did.
   [[nodiscard]] const std::optional<platform::AssetError>& StartupError() const {
     return startupError_;
@@ -133,6 +136,7 @@ class HeadlessRunner {
   std::string storeWarning_;  // how the save was found, when it was not sound
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<Console> console_;
+  LevelCatalogue levels_;
 };
 
 }  // namespace app

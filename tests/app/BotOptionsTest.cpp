@@ -11,7 +11,8 @@
 namespace app {
 namespace {
 
-// The command line split on spaces, after the program's name.
+// The command line split on spaces, after the program's name and the source tree's assets
+// (the bot's levels are checked against the campaign they hold).
 struct Parsed {
   std::optional<HeadlessOptions> options;
   int status = -1;
@@ -19,7 +20,7 @@ struct Parsed {
 };
 
 Parsed Parse(const std::string& line) {
-  std::vector<std::string> words = {"sniper"};
+  std::vector<std::string> words = {"sniper", "--assets-dir", SNIPER_ASSETS_DIR};
   std::istringstream in(line);
   for (std::string word; in >> word;) {
     words.push_back(word);

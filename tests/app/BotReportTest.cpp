@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ShippedLevels.h"
 #include "support/TestFolder.h"
 
 namespace app {
@@ -279,12 +280,12 @@ TEST(BotReportTest, BalanceProblemsNameTheirLikelyCause) {
 }
 
 TEST(BotReportTest, TheGamesOwnGoalsComeFromItsLevelTable) {
-  const LevelGoals first = GameLevelGoals(1);  // T and HP >= 60
+  const LevelGoals first = GameLevelGoals(*ShippedLevels(), 1);  // T and HP >= 60
   EXPECT_DOUBLE_EQ(first.timeLimit, 240.0);
   EXPECT_DOUBLE_EQ(first.timeGoal, 60.0);
   EXPECT_EQ(first.healthGoal, 60);
   EXPECT_EQ(first.headShotGoal, 0);
-  const LevelGoals second = GameLevelGoals(2);  // no time objective
+  const LevelGoals second = GameLevelGoals(*ShippedLevels(), 2);  // no time objective
   EXPECT_DOUBLE_EQ(second.timeGoal, 0.0);
   EXPECT_EQ(second.headShotGoal, 2);
 }

@@ -15,6 +15,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/ShippedLevels.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ class MissionFixture : public ::testing::Test {
     platform::GameObject& root = engine.CreateGameObject("GameManager");
     root.SetActive(false);
     GameManager& manager = root.AddComponent<GameManager>();
+    manager.levels = ShippedLevels();
     manager.player = &engine.CreateGameObject("Player").AddComponent<FakePlayer>();
     manager.timeText = &engine.CreateGameObject("Time").AddComponent<platform::Text>();
     manager.health_Text = &engine.CreateGameObject("Health").AddComponent<platform::Text>();
@@ -60,7 +62,7 @@ class MissionFixture : public ::testing::Test {
     for (int i = 0; i < 7; ++i) {
       manager.environments.emplace_back(&engine.CreateGameObject("Env" + std::to_string(i)));
     }
-    for (int l = 1; l <= GameManager::kLevelCount; ++l) {
+    for (int l = 1; l <= manager.levels->Count(); ++l) {
       platform::GameObject& start = engine.CreateGameObject("Start" + std::to_string(l));
       start.transform.SetPosition({static_cast<float>(l), 0.0f, 0.0f});
       manager.playerSpawnPoints.emplace_back(&start);
@@ -223,18 +225,20 @@ TEST_F(MissionFixture, ALevelOutsideTheCampaignFailsInItsFirstFrame) {
 }
 
 TEST_F(MissionFixture, EveryLevelSetsUpItsLookObjectivesAndForce) {
-  for (int level = 1; level <= GameManager::kLevelCount; ++level) {
+  const LevelCatalogue& levels = *ShippedLevels();
+  for (int level = 1; level <= levels.Count(); ++level) {
     SCOPED_TRACE(level);
     platform::Engine run;
     ArchiveData::GetInstance().SetCurrentLevel(level);
     GameManager& manager = run.CreateGameObject("GameManager").AddComponent<GameManager>();
+    manager.levels = ShippedLevels();
     manager.skyboxMaterials = {"Sky0", "Sky1", "Sky2"};
     for (int i = 0; i < 7; ++i) {
       manager.environments.emplace_back(&run.CreateGameObject("Env" + std::to_string(i)));
     }
     run.Tick(kFrame);
-    const GameManager::LevelLayout& layout = GameManager::LayoutOf(level);
-    const GameManager::LevelMission& mission = GameManager::MissionOf(level);
+    const GameManager::LevelLayout& layout = levels.LayoutOf(level);
+    const GameManager::LevelMission& mission = levels.MissionOf(level);
     const platform::RenderSettings& render = run.Get<platform::RenderSettings>();
     EXPECT_EQ(render.fog, layout.fog);
     EXPECT_EQ(render.skybox, manager.skyboxMaterials[static_cast<std::size_t>(layout.sky)]);
@@ -248,11 +252,11 @@ TEST_F(MissionFixture, EveryLevelSetsUpItsLookObjectivesAndForce) {
     EXPECT_EQ(manager.CurState(), GameStatu::INGAME);
   }
   // Spot checks against the layout table.
-  EXPECT_STREQ(GameManager::LayoutOf(3).fogColor, "#FFFFFFFF");
-  EXPECT_FLOAT_EQ(GameManager::LayoutOf(17).fogDensity, 0.02f);
-  EXPECT_FALSE(GameManager::LayoutOf(30).fog);
-  EXPECT_EQ(GameManager::LayoutOf(29).environment, 5);
-  EXPECT_EQ(GameManager::MissionOf(11).secondObjective, "Target Time->2:00");
+  EXPECT_EQ(levels.LayoutOf(3).fogColor, "#FFFFFFFF");
+  EXPECT_FLOAT_EQ(levels.LayoutOf(17).fogDensity, 0.02f);
+  EXPECT_FALSE(levels.LayoutOf(30).fog);
+  EXPECT_EQ(levels.LayoutOf(29).environment, 5);
+  EXPECT_EQ(levels.MissionOf(11).secondObjective, "Target Time->2:00");
 }
 
 TEST_F(MissionFixture, StarsKeepTheBestRating) {
@@ -281,6 +285,7 @@ TEST_F(MissionFixture, StarsKeepTheBestRating) {
     platform::Engine run;
     ArchiveData::GetInstance().SetLevleStarsNum(c.level, c.stored);
     GameManager manager;
+    manager.levels = ShippedLevels();
     FakePlayer& player = run.CreateGameObject("Player").AddComponent<FakePlayer>();
     player.hitPoints = c.hitPoints;
     manager.player = &player;

@@ -268,7 +268,15 @@ TEST(MissionLoading, TipsAreTheFiveShippedLinesDrawnEvenly) {
     manager.InitLoadingText();
     drawn.insert(manager.loadingPanelText->text);
   }
-  for (std::string_view tip : GameManager::kLoadingTips) {
+  // The five tips as the game shows them, draws 2 to 6.
+  constexpr std::string_view kTips[] = {
+      "Tips: Options contains many useful settings,please take a look.",
+      "Tips: You can adjust the sensitivity in the settings or game pause.",
+      "Tips:Daily Bonus contains many free weapons,don't forget to claim!",
+      "Tips: Hold the fire button to aim ,release to shoot!",
+      "Tips: Upgrade your weapon can help you win the level!",
+  };
+  for (std::string_view tip : kTips) {
     SCOPED_TRACE(tip);
     EXPECT_GT(drawn.count(std::string(tip)), 60u);
   }

@@ -28,6 +28,7 @@
 #include "platform/ui/UiInput.h"
 #include "services/FirstAdNetworkController.h"
 #include "services/SecondAdNetworkManager.h"
+#include "support/ShippedLevels.h"
 
 namespace missiontest {
 
@@ -177,6 +178,8 @@ class MissionWorld {
     platform::GameObject& root = e.CreateGameObject("GameManager");
     root.SetActive(false);
     GameManager& m = root.AddComponent<GameManager>();
+    m.levels = ShippedLevels();
+    m.loadingTips = ShippedLoadingTips();
 
     platform::GameObject& playerObject = e.CreateGameObject("Player");
     player = &playerObject.AddComponent<FakePlayer>();
@@ -251,7 +254,7 @@ class MissionWorld {
     for (int i = 0; i < 7; ++i) {
       m.environments.emplace_back(&e.CreateGameObject("Env" + std::to_string(i)));
     }
-    for (int l = 1; l <= GameManager::kLevelCount; ++l) {
+    for (int l = 1; l <= m.levels->Count(); ++l) {
       m.playerSpawnPoints.emplace_back(&e.CreateGameObject("Start" + std::to_string(l)));
       platform::GameObject& group = e.CreateGameObject("Spawner" + std::to_string(l));
       for (int p = 0; p < 4; ++p) {

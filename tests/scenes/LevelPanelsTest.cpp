@@ -26,6 +26,7 @@
 #include "scenes/GameContent.h"
 #include "scenes/MenuScene.h"
 #include "support/SceneFixture.h"
+#include "support/ShippedLevels.h"
 
 namespace {
 
@@ -184,8 +185,10 @@ TEST_F(LevelPanelsTest, ALockedLevelOnlyClicksAndAnOpenOneIsSelectedAndBriefed) 
   EXPECT_TRUE(Active(Button(2) + "/SelcetedIMG"));
   EXPECT_FALSE(Active(Button(3) + "/SelcetedIMG"));
   EXPECT_EQ(TextAt(kBriefing + "/MissionNumberText"), "Mission 2");
-  EXPECT_EQ(TextAt(kBriefing + "/SecondObjectiveText"), GameManager::MissionOf(2).secondObjective);
-  EXPECT_EQ(TextAt(kBriefing + "/ThirdObjectiveText"), GameManager::MissionOf(2).thirdObjective);
+  EXPECT_EQ(TextAt(kBriefing + "/SecondObjectiveText"),
+            ShippedLevels()->MissionOf(2).secondObjective);
+  EXPECT_EQ(TextAt(kBriefing + "/ThirdObjectiveText"),
+            ShippedLevels()->MissionOf(2).thirdObjective);
 
   Click(Button(2));
   EXPECT_TRUE(Active(Button(2) + "/SelcetedIMG")) << "the same level keeps its highlight";
@@ -288,7 +291,7 @@ TEST_F(LevelPanelsTest, ABriefingOutsideTheLevelTableKeepsTheLastObjectiveLines)
   OpenLevels();
   MissionSelectionManager& briefing = *MissionSelectionManager::Instance;
   const std::string second = TextAt(kBriefing + "/SecondObjectiveText");
-  EXPECT_EQ(second, GameManager::MissionOf(1).secondObjective);
+  EXPECT_EQ(second, ShippedLevels()->MissionOf(1).secondObjective);
   for (const int level : {31, 0}) {
     briefing.InitMissions(level);
     EXPECT_EQ(TextAt(kBriefing + "/MissionNumberText"), "Mission " + std::to_string(level));

@@ -9,7 +9,6 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "mission/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -31,11 +30,13 @@ TEST(MissionContentTest, ShippedContentLoads) {
   const MissionContent& content = Shipped();
   ASSERT_EQ(content.environments.size(), 7u);
   ASSERT_EQ(content.levels.size(), 30u);
-  for (int level = 1; level <= GameManager::kLevelCount; ++level) {
+  ASSERT_TRUE(content.catalogue);
+  ASSERT_EQ(content.catalogue->Count(), 30);
+  for (int level = 1; level <= content.catalogue->Count(); ++level) {
     SCOPED_TRACE(level);
     const MissionContent::Level& l = content.LevelOf(level);
     EXPECT_EQ(l.level, level);
-    EXPECT_EQ(l.environment, GameManager::LayoutOf(level).environment);
+    EXPECT_EQ(l.environment, content.catalogue->LayoutOf(level).environment);
     EXPECT_GE(l.PointsOf(MissionContent::PointKind::Spawn).size(), 4u);
   }
   for (const auto& env : content.environments) {
@@ -105,17 +106,21 @@ TEST(MissionContentTest, BadContentIsRefusedWithFileEntryAndRule) {
       R"({"index": 5, "name": "E5", "ground": {"size": [10, 10], "centre": [0, 0, 0], "colour": "#112233"}, "objects": []},)"
       R"({"index": 6, "name": "E6", "ground": {"size": [10, 10], "centre": [0, 0, 0], "colour": "#112233"}, "objects": [OBJ]}]})";
   const auto level = [](int n, const std::string& extra) {
-    const int env = GameManager::LayoutOf(n).environment;
+    const int env = (n - 1) % 7;
     return R"({"level": )" + std::to_string(n) + R"(, "environment": )" + std::to_string(env) +
+           R"(, "mission": {"totalTime": 240, "targetTime": 60, "secondObjective": "A", )"
+           R"("thirdObjective": "B", "healthGoal": 60}, "look": {"fog": false, "sky": 0})"
            R"(, "playerStart": [0, 7, 0], "playerYaw": 0, "points": [)"
            R"({"kind": "spawn", "position": [0, 0, 30]}, {"kind": "spawn", "position": [5, 0, 30]},)"
            R"({"kind": "spawn", "position": [10, 0, 30]}, {"kind": "spawn", "position": [15, 0, 30]}], "links": [)" +
            extra + "]}";
   };
-  const auto levels = [&level](const std::string& firstLinks, int count) {
+  const auto levels = [&level](const std::string& firstLinks, int count, int leftOut = 0) {
     std::string text = R"({"levels": [)";
     for (int n = 1; n <= count; ++n) {
-      text += (n > 1 ? "," : "") + level(n, n == 1 ? firstLinks : "");
+      if (n != leftOut) {
+        text += (n > 1 ? "," : "") + level(n, n == 1 ? firstLinks : "");
+      }
     }
     return text + "]}";
   };
@@ -127,6 +132,10 @@ TEST(MissionContentTest, BadContentIsRefusedWithFileEntryAndRule) {
     return text;
   };
   ASSERT_TRUE(MissionContent::Parse(env(okObject), levels("[0, 1]", 30), "env.json", "lvl.json"));
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
 
   struct Case {
     const char* name;
@@ -150,7 +159,11 @@ TEST(MissionContentTest, BadContentIsRefusedWithFileEntryAndRule) {
        env(R"({"kind": "crate", "position": [0, 0], "size": [1, 1, 1], "yaw": 0, "colour": "#FF0000"})"),
        levels("", 30),
        "env.json: /environments/6/objects/0: field \"position\" must be three finite numbers"},
-      {"a level missing", env(okObject), levels("", 29), "lvl.json: /levels: level 30 is missing"},
+      {"a level missing", env(okObject), levels("", 30, 29),
+       "lvl.json: /levels: level 29 is missing"},
+      {"an environment beyond the seven", env(okObject),
+       replaced(levels("", 1), R"("environment": 0)", R"("environment": 7)"),
+       "lvl.json: /levels/0 (level 1): field \"environment\" must be below 7"},
       {"a link to no point", env(okObject), levels("[0, 9]", 30),
        "lvl.json: /levels/0/links/0: a link is two different point indexes below 4"},
       {"a link to itself", env(okObject), levels("[2, 2]", 30),

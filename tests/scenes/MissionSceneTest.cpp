@@ -17,6 +17,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Text.h"
 #include "scenes/support/SceneFixture.h"
+#include "support/ShippedLevels.h"
 
 namespace {
 
@@ -135,16 +136,17 @@ TEST_F(MissionSceneTest, ALevelOutsideTheCampaignFailsInItsFirstFrame) {
 }
 
 TEST_F(MissionSceneTest, EveryLevelSetsUp) {
-  for (int level = 1; level <= GameManager::kLevelCount; ++level) {
+  const LevelCatalogue& levels = *ShippedLevels();
+  for (int level = 1; level <= levels.Count(); ++level) {
     SCOPED_TRACE(level);
     GameManager& mission = Start(level, static_cast<std::uint64_t>(level));
-    const GameManager::LevelLayout& layout = GameManager::LayoutOf(level);
+    const GameManager::LevelLayout& layout = levels.LayoutOf(level);
     EXPECT_EQ(mission.CurState(), GameStatu::INGAME);
     EXPECT_EQ(engine->Get<platform::RenderSettings>().fog, layout.fog);
     EXPECT_EQ(mission.current_Scene, layout.environment);
     EXPECT_TRUE(mission.environments[static_cast<std::size_t>(layout.environment)]->ActiveSelf());
-    EXPECT_EQ(mission.totalTime, static_cast<float>(GameManager::MissionOf(level).totalTime));
-    EXPECT_EQ(mission.secondObjectiveText->text, GameManager::MissionOf(level).secondObjective);
+    EXPECT_EQ(mission.totalTime, static_cast<float>(levels.MissionOf(level).totalTime));
+    EXPECT_EQ(mission.secondObjectiveText->text, levels.MissionOf(level).secondObjective);
     EXPECT_GE(mission.enemiesSpwanPosition.size(), 4u);
     const kit::Player* player = engine->Get<kit::KitWorld>().FindPlayer();
     ASSERT_NE(player, nullptr);

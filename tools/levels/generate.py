@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes assets/levels/environments.json and assets/levels/levels.json.
+"""Writes assets/levels/environments.json and the layouts in assets/levels/levels.json.
 
-The seven environments are laid out by hand-tuned rules below and the thirty levels placed
+Each level's authored fields in levels.json (its environment, its mission numbers and objective
+texts, its look) are read from the file and written back unchanged; this tool places only the
+player's start, the points and the links. The seven environments are laid out by hand-tuned rules below and the thirty levels placed
 in them from a fixed seed, so running this again gives the same files. Every spawn, cover and
 patrol point is kept only if the player's start sees it (a clear line to its chest or head
 height) and lies at a distance a sniper wants; the game's loader checks the same again.
@@ -25,8 +27,8 @@ THEMES = [
     ("Coast Fort", "#8E8670", "#9C9A92", "#55606B", 1.1),
     ("Desert City", "#C9A46B", "#D8BE8C", "#9A6B3C", 1.0),
 ]
-LEVELS_BY_ENV = {0: [2, 8, 15, 22], 1: [1, 9, 16, 23], 2: [3, 10, 17, 24], 3: [4, 11, 18, 25],
-                 4: [5, 12, 19, 26], 5: [6, 13, 20, 27, 29], 6: [7, 14, 21, 28, 30]}
+# The fields of a level entry that are authored in levels.json, not generated.
+AUTHORED_FIELDS = ("level", "environment", "mission", "look")
 
 TOWER_HEIGHT = 7.0   # the player's firing platform
 EYE = 1.6
@@ -38,10 +40,8 @@ GRAZE = 0.1          # metres a clear line keeps from every box
 # that a head shot taken there counts (the kit counts head shots from closer than 15 units;
 # the tower adds about 5 units of height).
 NEAR_BAND = (8.0, 11.5)
-# Head shots each level's objectives ask for, and the force it sends: a level asking for many
-# head shots gets a bigger share of forward spawns.
-HEAD_SHOT_GOALS = [0, 2, 3, 0, 4, 5, 0, 5, 5, 8, 0, 8, 0, 0, 10, 0, 12, 10, 0, 12,
-                   12, 0, 14, 0, 15, 0, 16, 0, 18, 0]
+# The head shots a level's objectives ask for (its mission's "headShotGoal") and the force it
+# sends decide its share of forward spawns: a level asking for many gets a bigger share.
 
 
 def force_of(level):
@@ -56,10 +56,21 @@ def force_of(level):
     return 40
 
 
-def forward_share(level):
+def read_authored():
+    """The authored fields of every level in the committed levels.json, by level number."""
+    with open(os.path.join(OUT, "levels.json")) as f:
+        entries = json.load(f)["levels"]
+    return {e["level"]: {k: e[k] for k in AUTHORED_FIELDS} for e in entries}
+
+
+def head_shot_goal(authored):
+    return authored["mission"].get("headShotGoal", 0)
+
+
+def forward_share(level, head_shots):
     """The share of spawn points in the forward band: the objective's share of the force and
     a margin for misses, and a few forward spawns on every level so no level is all long shots."""
-    return min(0.9, max(0.25, HEAD_SHOT_GOALS[level - 1] / force_of(level) + 0.5))
+    return min(0.9, max(0.25, head_shots / force_of(level) + 0.5))
 
 
 def hexcol(c):
@@ -131,12 +142,12 @@ def inside_any(x, z, boxes, margin):
     return False
 
 
-def make_environment(index, rng):
+def make_environment(index, count, rng):
+    """Environment index with a firing tower for each of the count levels played in it."""
     name, ground, building, accent, density = THEMES[index]
     objects = []
     # The firing line: a row of towers along z = 0, one per level of this environment.
     starts = []
-    count = len(LEVELS_BY_ENV[index])
     for k in range(count):
         x = -60 + k * (120 / max(count - 1, 1))
         objects.append(box("building", x, TOWER_HEIGHT / 2, -3, 6, TOWER_HEIGHT, 6, building))
@@ -227,19 +238,23 @@ LAYOUT_VARIANTS = {10: 4, 17: 5, 18: 3, 23: 11, 27: 9, 29: 11, 30: 9}
 
 
 def main():
+    authored = read_authored()
     environments, levels = [], []
     for index in range(len(THEMES)):
-        env, starts = make_environment(index, random.Random(f"{SEED}-environment-{index}"))
+        played_here = sorted(n for n, a in authored.items() if a["environment"] == index)
+        env, starts = make_environment(index, len(played_here),
+                                       random.Random(f"{SEED}-environment-{index}"))
         environments.append(env)
-        for k, level in enumerate(LEVELS_BY_ENV[index]):
+        for k, level in enumerate(played_here):
+            head_shots = head_shot_goal(authored[level])
             rng = random.Random(f"{SEED}-level-{level}-{LAYOUT_VARIANTS.get(level, 0)}")
             sx, sy, sz = starts[k]
             eye = (sx, sy + EYE, sz)
             # More spawn points and more cover as the campaign goes on. The band in front holds
             # only so many points, so a level asking for head shots gets fewer far spawns
             # instead: the spawns are walked in turn, so their mix is the mix of the force.
-            share = forward_share(level)
-            far = 4 + level // 8 if HEAD_SHOT_GOALS[level - 1] == 0 else 1
+            share = forward_share(level, head_shots)
+            far = 4 + level // 8 if head_shots == 0 else 1
             spawn = place_points(rng, eye, env["objects"], far, False)
             forward = round(len(spawn) * share / (1.0 - share))
             spawn += place_points(rng, eye, env["objects"], forward, False, near=NEAR_BAND)
@@ -263,7 +278,7 @@ def main():
                 for dist, j in near[:3]:
                     if dist < 45 and [min(i, j), max(i, j)] not in links:
                         links.append([min(i, j), max(i, j)])
-            levels.append({"level": level, "environment": index,
+            levels.append({**authored[level],
                            "playerStart": [sx, sy, sz], "playerYaw": 0.0,
                            "points": points, "links": sorted(links)})
     levels.sort(key=lambda l: l["level"])
