@@ -500,6 +500,37 @@ TEST_F(LevelPanelsTest, CollectGrantsEachDueDayOnceHoweverOftenItIsPressed) {
   }
 }
 
+// Opened by itself, the panel stays under the closed dialog unless the goto-panel value sends
+// the player to the main menu; whatever it is, twenty taps on Collect grant the day once.
+TEST_F(LevelPanelsTest, TapsOnCollectAfterTheDialogClosesGrantNothingMore) {
+  using Panel = GameConfig::PanelName;
+  for (Panel from : {Panel::MainMenu, Panel::SpinWheel, Panel::WeaponShop, Panel::LevelSelected,
+                     Panel::DailyRewared}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    engine->GetStore().DeleteAll();
+    engine->GetClock().Set(kStart);
+    MakeDue(*engine, 10);
+    OpenMenu();
+    Archive().SetGotoPanel(static_cast<int>(from));
+    Run(0.6);
+    ASSERT_TRUE(Active(kDaily + "/CollectButton"));
+    const Stock before = StockNow();
+    for (int tap = 0; tap < 20; ++tap) {
+      Click(kDaily + "/CollectButton");
+      if (Active("Canvas/ReceiveRewardPlane")) {
+        Click("Canvas/ReceiveRewardPlane/Card/CloseButton");
+      }
+    }
+    EXPECT_EQ(StockNow(), WithRewards(before, {10}));
+    const bool backToMenu = from == Panel::MainMenu || from == Panel::DailyRewared;
+    EXPECT_EQ(Active(kDaily), !backToMenu);
+    if (!backToMenu) {
+      EXPECT_FALSE(Active(kDaily + "/CollectButton"));
+      EXPECT_TRUE(Active(kDaily + "/CloseButton"));
+    }
+  }
+}
+
 // The two weapon days grant their weapon through the reward dialog, as a bought weapon is: the
 // dialog shows its name and icon, and the weapon is owned and saved.
 TEST_F(LevelPanelsTest, TheWeaponDaysGrantTheirWeapons) {
