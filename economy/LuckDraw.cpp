@@ -16,6 +16,7 @@
 #include "platform/base/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/store/SettingsStore.h"
 #include "services/AdPlacements.h"
 
 bool LuckDrawItem::IsLeftOut() const {
@@ -235,12 +236,23 @@ void LuckDrawPlane::OnDestroy() {
 
 int LuckDrawPlane::Today() const { return GetEngine().GetClock().Now().day; }
 
+int LuckDrawPlane::TodaysDate() const {
+  const platform::DateTime now = GetEngine().GetClock().Now();
+  return (now.year * 100 + now.month) * 100 + now.day;
+}
+
 bool LuckDrawPlane::IsCanFreeLuckDrawToday() const {
+  // The day of the month alone would also block that day of every later month.
+  if (GetEngine().GetStore().HasKey(kFreeDateKey)) {
+    return ArchiveData::GetInstance().GetLocalArchiveData(kFreeDateKey, 0) != TodaysDate();
+  }
   return ArchiveData::GetInstance().GetLocalArchiveData(kFreeDayKey, 0) != Today();
 }
 
 void LuckDrawPlane::SetFreeLuckDrawDay() {
-  ArchiveData::GetInstance().SetLocalArchiveData(kFreeDayKey, Today());
+  ArchiveData& archive = ArchiveData::GetInstance();
+  archive.SetLocalArchiveData(kFreeDayKey, Today());
+  archive.SetLocalArchiveData(kFreeDateKey, TodaysDate());
 }
 
 void LuckDrawPlane::UpdateFreeLuckDrawBtnState() {
@@ -252,6 +264,11 @@ void LuckDrawPlane::UpdateFreeLuckDrawBtnState() {
 void LuckDrawPlane::OnClickStartLuckDrawBtn(LuckyDrawType type) {
   MusicController::PlayButtonSound();
   if (!_currentLuckDraw) {
+    return;
+  }
+  // A new start would take the price again and draw over the prize the walk is heading for.
+  if (_currentLuckDraw->IsSpinning()) {
+    GetEngine().GetLog().Info("Lucky draw: a spin is still running; the press is ignored");
     return;
   }
   ArchiveData& archive = ArchiveData::GetInstance();

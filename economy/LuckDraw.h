@@ -89,16 +89,24 @@ class LuckDraw : public platform::Component {
   [[nodiscard]] bool IsWalking() const {
     return _isAddRotateSpeed || _isReduceRotateSpeed || _isNormalRotateSpeed;
   }
+  // Whether a spin's walk runs (speeding up or slowing down to the drawn tile), as opposed to
+  // the idle walk or a stopped wheel.
+  [[nodiscard]] bool IsSpinning() const { return _isAddRotateSpeed || _isReduceRotateSpeed; }
 
  private:
   platform::Routine WalkRoutine();
 };
 
-// The wheel's panel: the free spin once per calendar day (by the engine's clock), the 20-gold
-// spin, the video spin and the prize hand-over through the reward dialog.
+// The wheel's panel: the free spin once per calendar date (by the engine's clock), the 20-gold
+// spin, the video spin and the prize hand-over through the reward dialog. A press while a spin
+// walks is refused, so it neither costs anything nor replaces the drawn prize.
 class LuckDrawPlane : public platform::Component {
  public:
+  // The day of the month (1 to 31) of the last free spin, as saves have always held it.
   static constexpr std::string_view kFreeDayKey = "LastFreeLuckDrawDay";
+  // The calendar date of the last free spin as yyyymmdd, written beside kFreeDayKey. A save
+  // without it (from before it was kept) is read by the day of the month alone.
+  static constexpr std::string_view kFreeDateKey = "LastFreeLuckDrawDate";
   static constexpr int kSpinPrice = 20;
   static constexpr const char* kNoAdsText = "No Ads Fill";
   static constexpr float kTipSeconds = 3.0f;
@@ -132,5 +140,7 @@ class LuckDrawPlane : public platform::Component {
   void SetLuckDrawItemContent(SignInGiftType giftType, int num, WeaponItem* weapon);
 
  private:
+  // Today's day of the month, and today's date as yyyymmdd.
   [[nodiscard]] int Today() const;
+  [[nodiscard]] int TodaysDate() const;
 };

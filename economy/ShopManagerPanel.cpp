@@ -8,6 +8,7 @@
 #include "economy/PanelInput.h"
 #include "economy/WeaponUpgradeManagerPanel.h"
 #include "frontend/MainMenuManager.h"
+#include "frontend/MissionSelectionManager.h"
 #include "frontend/ReceiveRewardPlane.h"
 #include "frontend/Tips.h"
 #include "platform/base/Color.h"
@@ -295,6 +296,10 @@ void ShopManagerPanel::_equidButton() {
     archive.SetSecondWeaponIndex(_currentItem->id);
   }
   SetShown(equipBtn, false);
+  // The briefing beneath a shop opened from it is not shown again when the shop closes.
+  if (MissionSelectionManager* briefing = MissionSelectionManager::Instance.Get()) {
+    briefing->InitWeapons();
+  }
 }
 
 void ShopManagerPanel::_upgradeBtnButton() {

@@ -18,6 +18,18 @@
 
 void DailRewaredItem::Awake() {
   _selectedImg = GameUtility::FindDeepChild(gameObject(), kReceiveName);
+  if (giftType != SignInGiftType::Gun || rewardWeaponId == 0) {
+    return;
+  }
+  WeaponManager* catalogue = WeaponManager::Instance.Get();
+  if (catalogue && rewardWeaponId >= 1 &&
+      rewardWeaponId <= static_cast<int>(catalogue->weapons.size())) {
+    _rewardWeaponItem = &catalogue->weapons[static_cast<std::size_t>(rewardWeaponId - 1)];
+  } else {
+    GetEngine().GetLog().Warning("Daily bonus: day " + std::to_string(itemIndex) +
+                                 " names weapon " + std::to_string(rewardWeaponId) +
+                                 ", which the catalogue does not hold");
+  }
 }
 
 void DailRewaredItem::OnEnable() { SetReceivee(); }
@@ -116,27 +128,36 @@ void DailRewaredPanel::_ReceiveDailyRewardButton() {
   if (next == kEndedDay || next < 1 || next > static_cast<int>(_dailRewaredItemList.size())) {
     return;
   }
+  // Only a day the check opened is granted: a second press on the same day, or after the clock
+  // went back, would otherwise grant cell "NEXTDAY" again without moving the calendar on.
+  if (archive.GetLocalArchiveData(DayKey(next), 0) != kOpened) {
+    GetEngine().GetLog().Info("Daily bonus: day " + std::to_string(next) +
+                              " is not open yet; nothing is granted");
+    ShowWaitingButtons();
+    return;
+  }
   MusicController::PlayBonusSound();
   if (const DailRewaredItem* cell =
           _dailRewaredItemList[static_cast<std::size_t>(next - 1)].Get()) {
     SetDailyRewaredItemContent(cell->giftType, cell->rewardNum, cell->_rewardWeaponItem);
   }
-  for (int day = 1; day <= kDays; ++day) {
-    if (archive.GetLocalArchiveData(DayKey(day), 0) != kOpened) {
-      continue;
+  // The day granted is the day marked collected, so the two can never part.
+  archive.SetLocalArchiveData(DayKey(next), kCollected);
+  if (next < kDays) {
+    archive.SetLocalArchiveData(kNextDayKey, next + 1);
+  } else {
+    for (int reset = 1; reset <= kDays; ++reset) {
+      archive.SetLocalArchiveData(DayKey(reset), 0);
     }
-    archive.SetLocalArchiveData(DayKey(day), kCollected);
-    if (day < kDays) {
-      archive.SetLocalArchiveData(kNextDayKey, day + 1);
-    } else {
-      for (int reset = 1; reset <= kDays; ++reset) {
-        archive.SetLocalArchiveData(DayKey(reset), 0);
-      }
-      archive.SetLocalArchiveData(kNextDayKey, kEndedDay);
-      archive.SetLocalArchiveData(MainMenuManager::kSignInOverKey, 1);
-    }
-    break;
+    archive.SetLocalArchiveData(kNextDayKey, kEndedDay);
+    archive.SetLocalArchiveData(MainMenuManager::kSignInOverKey, 1);
   }
+  ShowWaitingButtons();
+}
+
+void DailRewaredPanel::ShowWaitingButtons() {
+  SetShown(colletBtn, false);
+  SetShown(closeBtn, true);
 }
 
 void DailRewaredPanel::SetDailyRewaredItemContent(SignInGiftType giftType, int num,

@@ -61,7 +61,8 @@ class DailRewaredPanel : public platform::Component {
 
   // Opens the next day when one or more whole days passed since "PLAYDATE".
   void CheckDay();
-  // Grants cell "NEXTDAY" and moves the calendar on.
+  // Grants cell "NEXTDAY" when the day check has opened that day, marks it collected and moves
+  // the calendar on; then only the close button shows. Without an open day nothing is granted.
   void _ReceiveDailyRewardButton();
   // Shows RewardPanel and the reward dialog with the reward, which credits it.
   void SetDailyRewaredItemContent(SignInGiftType giftType, int num, WeaponItem* weapon);
@@ -72,5 +73,7 @@ class DailRewaredPanel : public platform::Component {
  private:
   // Steps 1 to 3 of the button rule (RewardPanel is left to the caller).
   void SetButtons();
+  // The buttons of a calendar with no day to collect: close only.
+  void ShowWaitingButtons();
   void WritePlayDate(const std::string& now);
 };

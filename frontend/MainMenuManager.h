@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/GameConfig.h"
+#include "frontend/RewardDialogMenu.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
@@ -28,7 +29,7 @@ struct WeaponItem;
 // a screen was opened from; the handlers that write it show their panel first.
 //
 // One per menu scene: a second controller created while one lives destroys its own object.
-class MainMenuManager : public platform::Component {
+class MainMenuManager : public RewardDialogMenu {
  public:
   // Keys of the settings store read and written here directly.
   static constexpr std::string_view kNextButtonPressedKey = "NEXTBUTTONPRESSED";
@@ -126,7 +127,7 @@ class MainMenuManager : public platform::Component {
   // mainMenuPanel too if it was hidden).
   void ShowPanel(const platform::Ref<platform::GameObject>& panelToShow);
   // The header counters from the save.
-  void UpdateText();
+  void UpdateText() override;
   // Whether a sign-in reward is due: "PLAYDATE" lies one or more whole 24-hour periods back on
   // the engine's clock and "SignInOver" is not 1. A stored date that does not read back is
   // not due (logged).
@@ -146,7 +147,7 @@ class MainMenuManager : public platform::Component {
   void _SpinWheelButton();
   void _BackFromSettingPanel();
   void _BackFromLevelPanel();
-  void _BackToMainMenu();
+  void _BackToMainMenu() override;
   void _MoreButton();
   // Opens the app's store page through the device's browser or store app; no click.
   void _RateButton();

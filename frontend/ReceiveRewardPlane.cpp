@@ -6,7 +6,7 @@
 #include "core/ArchiveData.h"
 #include "core/weapons/WeaponItem.h"
 #include "core/weapons/WeaponManager.h"
-#include "frontend/MainMenuManager.h"
+#include "frontend/RewardDialogMenu.h"
 #include "frontend/WeaponModelDisplay.h"
 #include "platform/engine/Engine.h"
 #include "platform/tween/Tweener.h"
@@ -172,7 +172,7 @@ void ReceiveRewardPlane::ShowRecievedPlane(SignInGiftType giftType, int num, Wea
   } else if (giftType == Gift::Gun && weapon) {
     GetEngine().GetLog().Info("Reward dialog: " + weapon->displayName);
   }
-  if (MainMenuManager* menu = MainMenuManager::Instance.Get()) {
+  if (menu) {
     menu->UpdateText();
   }
 }
@@ -182,7 +182,7 @@ void ReceiveRewardPlane::OnClickedCloseRecievedBtn() {
   const int gotoPanel = ArchiveData::GetInstance().GetGotoPanel();
   if (gotoPanel == static_cast<int>(Panel::DailyRewared) ||
       gotoPanel == static_cast<int>(Panel::MainMenu)) {
-    if (MainMenuManager* menu = MainMenuManager::Instance.Get()) {
+    if (menu) {
       menu->_BackToMainMenu();
     }
   }

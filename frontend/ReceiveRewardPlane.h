@@ -15,6 +15,7 @@ class Transform;
 }  // namespace platform
 
 struct WeaponItem;
+class RewardDialogMenu;
 class WeaponModelDisplay;
 
 // The one dialog through which every reward outside the missions reaches the player: showing
@@ -58,6 +59,9 @@ class ReceiveRewardPlane : public platform::Component {
   // The weapon shop's controller, whose models the dialog hides over a shop opened from the
   // briefing; empty when the scene has none.
   platform::Ref<WeaponModelDisplay> weaponShop;
+  // The menu controller whose header the dialog refreshes and to whose main menu it returns;
+  // empty when the scene has none.
+  platform::Ref<RewardDialogMenu> menu;
 
   // What was shown last, for the console and the log.
   struct Shown {

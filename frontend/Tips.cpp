@@ -38,7 +38,9 @@ void Tips::ShowTips(std::string content, float waittingTime) {
   if (stringContent) {
     stringContent->text = std::move(content);
   }
-  StartRoutine(DelayTimeCallback(waittingTime, [this] { hideTipsView(); }));
+  // The earlier message's timer would otherwise hide this one before its time.
+  StopRoutine(hideTimer);
+  hideTimer = StartRoutine(DelayTimeCallback(waittingTime, [this] { hideTipsView(); }));
 }
 
 void Tips::hideTipsView() {

@@ -14,8 +14,8 @@ class Text;
 
 // The front end's one-line notice ("Not Enough Energy!", "Not Enough Money/Gold"): a message on
 // a background for a given time. Its object stays active; the toast is visible exactly while
-// the background "BG" is shown. Every ShowTips starts its own hide timer and none is cancelled,
-// so the first timer to run out hides whatever message is showing.
+// the background "BG" is shown. Each message keeps its own time: a new ShowTips stops the hide
+// timer of the message it replaces and starts its own.
 class Tips : public platform::Component {
  public:
   static constexpr const char* kBackgroundName = "BG";
@@ -27,12 +27,15 @@ class Tips : public platform::Component {
   // The descendant text named "Text_Content" and the background named "BG", found when created.
   platform::Ref<platform::Text> stringContent;
   platform::Ref<platform::GameObject> bg;
+  // The hide timer of the latest message.
+  platform::RoutineHandle hideTimer;
 
   void Awake() override;
   void OnEnable() override;
   void OnDestroy() override;
 
-  // Shows content for waittingTime seconds (see DelayTimeCallback for which seconds).
+  // Shows content for waittingTime seconds (see DelayTimeCallback for which seconds), in place
+  // of any message showing and its time.
   void ShowTips(std::string content, float waittingTime);
   // Hides the toast when it is showing.
   void hideTipsView();

@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckText(info.gameName, kMaxPromotionNameLength, true, "name");
     if (info.showWeight < 0) Fail("kept a negative weight", info.gameName);
   }
-  if (ToAsciiText(text).size() > text.size()) Fail("the ASCII text grew", "");
+  if ((!more.entries.empty() || !highly.entries.empty()) && !IsUtf8Text(text))
+    Fail("kept entries from a text that is not UTF-8", "");
 
   Run& run = TheRun();
   run.manager->DealMoreGameMessages(text);

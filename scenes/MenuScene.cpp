@@ -508,6 +508,7 @@ ReceiveRewardPlane& BuildRewardDialog(Engine& engine, MainMenuManager& m, GameOb
 
   ReceiveRewardPlane& dialog = plane.AddComponent<ReceiveRewardPlane>();
   dialog.character = m.character;
+  dialog.menu = &m;
   dialog._doAnimationTrans = &card.transform;
   dialog._recieveNumTxt = &num;
   dialog._recieveNameTxt = &name;

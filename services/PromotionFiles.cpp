@@ -7,8 +7,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "services/PromotionText.h"
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,7 +103,7 @@ std::string WritePromotionText(const fs::path& path, std::string_view text) {
   if (fd < 0) {
     return "cannot be written";
   }
-  const bool written = WriteAll(fd, ToAsciiText(text));
+  const bool written = WriteAll(fd, text);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     fs::remove(temporary, ec);

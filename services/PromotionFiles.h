@@ -24,7 +24,7 @@ struct PromotionFileRead {
                                                   std::string_view fileName,
                                                   std::uintmax_t maxBytes);
 
-// Writes text to path as ASCII (ToAsciiText) through a new temporary file beside it, then
+// Writes text to path byte for byte through a new temporary file beside it, then
 // renames it over path, so a reader never sees half a text and a link at path is replaced,
 // not followed. Empty on success, else why not.
 [[nodiscard]] std::string WritePromotionText(const std::filesystem::path& path,

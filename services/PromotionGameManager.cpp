@@ -45,11 +45,6 @@ std::string ShownCachePath(std::string_view fileName = {}) {
   return shown.generic_string();
 }
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Every picture of a shipped folder, decoded; the first that is not, as an error.
 std::optional<platform::AssetError> LoadShippedPictures(const fs::path& folder,
                                                         PromotionTextureList& list) {
@@ -61,8 +56,8 @@ std::optional<platform::AssetError> LoadShippedPictures(const fs::path& folder,
   return platform::AssetError{folder.string(), {}, problems.front()};
 }
 
-// A shipped text read by the rules of the game, and held to more: it is ASCII (the cache
-// would keep anything else as '?'), no entry is left out and every picture is shipped.
+// A shipped text read by the rules of the game, and held to more: it is UTF-8, no entry is left
+// out and every picture is shipped.
 template <class Info>
 std::optional<platform::AssetError> CheckShippedText(
     const fs::path& folder, std::string_view textName,
@@ -76,8 +71,8 @@ std::optional<platform::AssetError> CheckShippedText(
   if (!bytes.bytes) {
     return platform::AssetError{file, {}, bytes.problem};
   }
-  if (!IsAscii(*bytes.bytes)) {
-    return platform::AssetError{file, {}, "holds a character outside ASCII"};
+  if (!IsUtf8Text(*bytes.bytes)) {
+    return platform::AssetError{file, {}, "is not UTF-8 text"};
   }
   const PromotionTextRead<Info> parsed = read(*bytes.bytes, file);
   if (!parsed.problems.empty()) {
@@ -206,6 +201,11 @@ void PromotionGameManager::ApplyJsonData(bool isHighlyPromotion,
   if (contentMessage.size() > kMaxPromotionTextBytes) {
     log.Error("Promotion: refused a text of " + std::to_string(contentMessage.size()) +
               " bytes for " + name + " (at most " + std::to_string(kMaxPromotionTextBytes) + ")");
+    return;
+  }
+  // The cache holds the text byte for byte, so it must already be the UTF-8 the reader takes.
+  if (!IsUtf8Text(contentMessage)) {
+    log.Error("Promotion: refused a text for " + name + " that is not UTF-8");
     return;
   }
   const fs::path& data = GetEngine().GetApplication().persistentDataPath;

@@ -100,8 +100,9 @@ class PromotionGameManager : public platform::Component {
   // Reads one list again from its cached text, making the cache from the shipped text first
   // when it is missing or cannot be read.
   void LoadAndCheckLocalJsonTxt(bool isHighlyPromotion);
-  // Replaces the cached text of one list with contentMessage (as ASCII) and reads that list
-  // again kApplyDelay seconds later. A text over kMaxPromotionTextBytes is refused (logged).
+  // Replaces the cached text of one list with contentMessage, byte for byte, and reads that
+  // list again kApplyDelay seconds later. A text over kMaxPromotionTextBytes or not UTF-8 is
+  // refused (logged).
   void ApplyJsonData(bool isHighlyPromotion, const std::string& contentMessage);
   // Replace a list with the entries of a highly-recommended or more-games text; source names
   // the text in log lines.

@@ -45,9 +45,9 @@ struct PromotionTextRead {
 [[nodiscard]] PromotionTextRead<HighlyPromotionGameInfo> ReadHighlyPromotionText(
     std::string_view text, std::string_view file);
 
-// The text as ASCII bytes, as the cache keeps it: each character outside ASCII (a UTF-8
-// sequence, or a byte that starts none) becomes one '?'.
-[[nodiscard]] std::string ToAsciiText(std::string_view text);
+// Whether text is well-formed UTF-8 (no stray, cut-short, overlong or surrogate sequence and
+// nothing past U+10FFFF), the only form the cache keeps.
+[[nodiscard]] bool IsUtf8Text(std::string_view text);
 
 // A text from outside made fit for one log line: at most kMaxPromotionEchoLength characters
 // (then "..."), anything but printable ASCII as '?', so no text can forge a line.

@@ -329,48 +329,126 @@ TEST_F(WheelTest, NothingToDrawLogsAndGivesPositionZero) {
   EXPECT_EQ(wheel->GetLuckDrawItemIndex(random), 0);
 }
 
-TEST_F(WheelTest, TheFreeSpinComesBackOnTheNextDayNotOnTheSameDayOfTheNextMonth) {
-  Build({{SignInGiftType::Cash, 5}});
-  platform::Clock& clock = world.engine.GetClock();
-  clock.Set(platform::DateTime{2026, 3, 5, 10, 0, 0});
-  Archive().SetLocalArchiveData(LuckDrawPlane::kFreeDayKey, 0);
-  ASSERT_TRUE(plane->IsCanFreeLuckDrawToday());
-  plane->_FreeButton();
-  EXPECT_EQ(Archive().GetLocalArchiveData(LuckDrawPlane::kFreeDayKey, 0), 5);
-  clock.Set(platform::DateTime{2026, 3, 5, 23, 59, 59});
-  EXPECT_FALSE(plane->IsCanFreeLuckDrawToday());
-  clock.Set(platform::DateTime{2026, 3, 6, 0, 0, 0});
-  EXPECT_TRUE(plane->IsCanFreeLuckDrawToday());
-  clock.Set(platform::DateTime{2026, 4, 5, 8, 0, 0});
-  EXPECT_FALSE(plane->IsCanFreeLuckDrawToday());
-}
-
-// Used on the last day of a month, the free spin is due again on the first of the next, and
-// stays used for the rest of the day it was used on, whatever the month's length.
-TEST_F(WheelTest, TheFreeSpinComesBackAcrossAMonthBoundary) {
+// Used on one date, the free spin is due again on the next calendar date, whatever the month's
+// length, and also on the same day of a later month; it stays used for the rest of its date.
+TEST_F(WheelTest, TheFreeSpinComesBackOnTheNextCalendarDate) {
   struct Case {
     platform::DateTime used;
     platform::DateTime later;
     bool free;
   };
   const Case cases[] = {
+      {{2026, 3, 5, 10, 0, 0}, {2026, 3, 5, 23, 59, 59}, false},
+      {{2026, 3, 5, 10, 0, 0}, {2026, 3, 6, 0, 0, 0}, true},
+      {{2026, 3, 5, 10, 0, 0}, {2026, 4, 5, 8, 0, 0}, true},
       {{2026, 3, 31, 22, 0, 0}, {2026, 4, 1, 0, 0, 1}, true},
       {{2026, 2, 28, 12, 0, 0}, {2026, 3, 1, 9, 0, 0}, true},
       {{2026, 12, 31, 23, 0, 0}, {2027, 1, 1, 0, 30, 0}, true},
       {{2026, 1, 31, 8, 0, 0}, {2026, 1, 31, 23, 59, 0}, false},
-      {{2026, 4, 30, 8, 0, 0}, {2026, 5, 30, 8, 0, 0}, false},
+      {{2026, 4, 30, 8, 0, 0}, {2026, 5, 30, 8, 0, 0}, true},
+      {{2026, 6, 10, 8, 0, 0}, {2027, 6, 10, 8, 0, 0}, true},
+      {{2026, 6, 10, 8, 0, 0}, {2026, 6, 9, 8, 0, 0}, true},
   };
   Build({{SignInGiftType::Cash, 5}});
   platform::Clock& clock = world.engine.GetClock();
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.used.ToString() + " then " + c.later.ToString());
+    world.engine.GetStore().DeleteKey(LuckDrawPlane::kFreeDayKey);
+    world.engine.GetStore().DeleteKey(LuckDrawPlane::kFreeDateKey);
     clock.Set(c.used);
-    Archive().SetLocalArchiveData(LuckDrawPlane::kFreeDayKey, 0);
     ASSERT_TRUE(plane->IsCanFreeLuckDrawToday());
     plane->_FreeButton();
     wheel->SetNoRotate();
+    EXPECT_EQ(Archive().GetLocalArchiveData(LuckDrawPlane::kFreeDayKey, 0), c.used.day)
+        << "the day of the month is kept as before";
+    EXPECT_FALSE(plane->IsCanFreeLuckDrawToday());
     clock.Set(c.later);
-    EXPECT_EQ(plane->IsCanFreeLuckDrawToday(), c.free)
-        << c.used.month << "/" << c.used.day << " then " << c.later.month << "/" << c.later.day;
+    EXPECT_EQ(plane->IsCanFreeLuckDrawToday(), c.free);
+  }
+}
+
+// A save from before the date was kept holds only the day of the month: that day stays used,
+// any other is free, and the first free spin taken from it keeps the date from then on.
+TEST_F(WheelTest, ASaveWithOnlyTheDayOfTheMonthStillReads) {
+  struct Case {
+    int storedDay;
+    platform::DateTime today;
+    bool free;
+  };
+  const Case cases[] = {
+      {0, {2026, 3, 5, 10, 0, 0}, true},
+      {5, {2026, 3, 5, 10, 0, 0}, false},
+      {5, {2026, 3, 6, 10, 0, 0}, true},
+      {31, {2026, 3, 31, 10, 0, 0}, false},
+  };
+  Build({{SignInGiftType::Cash, 5}});
+  platform::Clock& clock = world.engine.GetClock();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.storedDay) + " on " + c.today.ToString());
+    world.engine.GetStore().DeleteKey(LuckDrawPlane::kFreeDateKey);
+    Archive().SetLocalArchiveData(LuckDrawPlane::kFreeDayKey, c.storedDay);
+    clock.Set(c.today);
+    EXPECT_EQ(plane->IsCanFreeLuckDrawToday(), c.free);
+  }
+  clock.Set(platform::DateTime{2026, 3, 6, 10, 0, 0});
+  Archive().SetLocalArchiveData(LuckDrawPlane::kFreeDayKey, 5);
+  plane->_FreeButton();
+  EXPECT_EQ(Archive().GetLocalArchiveData(LuckDrawPlane::kFreeDateKey, 0), 20260306);
+  clock.Set(platform::DateTime{2026, 4, 6, 10, 0, 0});
+  EXPECT_TRUE(plane->IsCanFreeLuckDrawToday());
+}
+
+// A press while a spin walks is refused: it takes no gold and no free spin, and the walk goes
+// on to the prize drawn first, which is handed over once.
+TEST_F(WheelTest, APressWhileASpinWalksChangesNothing) {
+  struct Case {
+    const char* first;
+    const char* second;
+    double after;  // seconds into the walk
+  };
+  const Case cases[] = {
+      {"gold", "gold", 0.5},  // speeding up
+      {"gold", "free", 0.5},
+      {"free", "gold", 6.0},  // slowing down
+      {"free", "free", 6.0},
+  };
+  Build({{SignInGiftType::Cash, 1},
+         {SignInGiftType::Gold, 1},
+         {SignInGiftType::Energy, 1},
+         {SignInGiftType::Grenade, 1}});
+  platform::Clock& clock = world.engine.GetClock();
+  int date = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second + " after " + std::to_string(c.after) +
+                 " s");
+    clock.Set(platform::DateTime{2026, 3, date++, 10, 0, 0});
+    Archive().SetPlayerGold(100);
+    world.dialog->lastShown.reset();
+    const auto press = [&](std::string_view button) {
+      button == "gold" ? plane->_SpinButton() : plane->_FreeButton();
+    };
+    press(c.first);
+    ASSERT_TRUE(wheel->IsSpinning());
+    const int drawn = wheel->_chooseLuckDrawItemIndex;
+    const int gold = Archive().GetPlayerGold();
+    world.Run(c.after);
+    ASSERT_TRUE(wheel->IsSpinning());
+    const bool freeBefore = plane->IsCanFreeLuckDrawToday();
+    press(c.second);
+    EXPECT_EQ(Archive().GetPlayerGold(), gold);
+    EXPECT_EQ(plane->IsCanFreeLuckDrawToday(), freeBefore);
+    EXPECT_EQ(wheel->_chooseLuckDrawItemIndex, drawn);
+    int frames = 0;
+    while (wheel->IsSpinning() && frames < 60 * 60) {
+      world.engine.Tick(frontendtest::kFrame);
+      ++frames;
+    }
+    EXPECT_EQ(wheel->_currentSelectedIndex, drawn);
+    world.Run(1.25);
+    ASSERT_TRUE(world.dialog->lastShown.has_value());
+    EXPECT_EQ(world.dialog->lastShown->giftType,
+              wheel->_luckDrawItemList[static_cast<std::size_t>(drawn)]->giftType);
+    world.dialog->gameObject().SetActive(false);
   }
 }
 

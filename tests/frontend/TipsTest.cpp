@@ -56,18 +56,35 @@ TEST_F(TipsTest, AToastGoesAfterItsTime) {
   EXPECT_FALSE(tips->IsShowing());
 }
 
-TEST_F(TipsTest, TheFirstTimerToRunOutHidesWhateverShows) {
-  tips->ShowTips("first", 3.0f);
-  Run(1.0);
-  tips->ShowTips("second", 3.0f);
-  Run(1.95);
-  EXPECT_TRUE(tips->IsShowing());
-  EXPECT_EQ(tips->Content(), "second");
-  Run(0.1);
-  EXPECT_FALSE(tips->IsShowing()) << "2 s after the second appeared";
-  tips->ShowTips("third", 5.0f);
-  Run(1.0);
-  EXPECT_FALSE(tips->IsShowing()) << "the second's timer runs out 3 s after it";
+TEST_F(TipsTest, EachMessageKeepsItsOwnTimeWhateverShowedBefore) {
+  struct Case {
+    float first;
+    double gap;  // seconds between the two messages
+    float second;
+    float scale;  // time scale while the second shows
+  };
+  const Case cases[] = {
+      {3.0f, 1.0f, 3.0f, 1.0f},  // the earlier timer runs out 2 s into the second message
+      {1.1f, 0.5f, 3.0f, 1.0f},  // a short message followed by a long one
+      {5.0f, 0.5f, 1.0f, 1.0f},  // a long message replaced by a short one
+      {1.0f, 0.5f, 2.0f, 0.0f},  // the second shown while paused counts real seconds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " s, then " << c.second << " s after " << c.gap
+                                    << " s at scale " << c.scale);
+    engine.SetTimeScale(1.0f);
+    tips->ShowTips("first", c.first);
+    Run(c.gap);
+    engine.SetTimeScale(c.scale);
+    tips->ShowTips("second", c.second);
+    Run(c.second - 0.05);
+    EXPECT_TRUE(tips->IsShowing());
+    EXPECT_EQ(tips->Content(), "second");
+    Run(0.1);
+    EXPECT_FALSE(tips->IsShowing());
+    Run(c.first);
+    EXPECT_FALSE(tips->IsShowing()) << "no timer left over";
+  }
 }
 
 TEST_F(TipsTest, AToastShownWhilePausedGoesAfterItsTimeInRealSeconds) {

@@ -168,6 +168,47 @@ TEST_F(EconomyPanelsTest, TilesBarsAndHighlightsShowTheSelection) {
   EXPECT_EQ(highlighted(), (std::vector<bool>{true, false, false, false}));
 }
 
+// Equipping in a shop opened from the briefing shows the weapon in the briefing's slot at once,
+// and it is still there once the shop closes.
+TEST_F(EconomyPanelsTest, EquippingInTheShopShowsTheWeaponInTheBriefing) {
+  struct Case {
+    int tab;
+    int id;
+    const char* slot;
+  };
+  const Case cases[] = {{ShopManagerPanel::kAssaultTab, 3, "PrimaryWeapon"},
+                        {ShopManagerPanel::kSniperTab, 12, "SecondaryWeapon"}};
+  const std::string briefing = "Canvas/LevelSelectionPanel/Briefing/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Weapon(c.id).owned = true;
+    Click("Canvas/MainMenuPanel/PlayButton");
+    Click("Canvas/LevelSelectionPanel/LevelScrollView/Content/Page0/Level01");
+    ASSERT_TRUE(Active(briefing + c.slot));
+    EXPECT_NE(At(briefing + c.slot).GetComponent<platform::Image>()->sprite.name,
+              Weapon(c.id).whiteGunSprite);
+    Click(briefing + "WeaponShopButton");
+    ASSERT_TRUE(Active("Canvas/WeaponShopPanel"));
+    ShopManagerPanel& shop = *ShopManagerPanel::Instance;
+    shop._WeaponPanelBtn(c.tab);
+    for (std::size_t i = 0; i < shop.nowWeaponList.size(); ++i) {
+      if (shop.nowWeaponList[i]->id == c.id) {
+        shop.SetCurrentIndex(static_cast<int>(i));
+      }
+    }
+    ASSERT_EQ(shop._currentItem->id, c.id);
+    EXPECT_EQ(Click("Canvas/WeaponShopPanel/EquipButton"), platform::UiInputResult::Done);
+    EXPECT_EQ(At(briefing + c.slot).GetComponent<platform::Image>()->sprite.name,
+              Weapon(c.id).whiteGunSprite);
+    Click("Canvas/WeaponShopPanel/CloseButton");
+    ASSERT_FALSE(Active("Canvas/WeaponShopPanel"));
+    ASSERT_TRUE(Active(briefing + c.slot));
+    EXPECT_EQ(At(briefing + c.slot).GetComponent<platform::Image>()->sprite.name,
+              Weapon(c.id).whiteGunSprite);
+    Click("Canvas/LevelSelectionPanel/BackButton");
+  }
+}
+
 // The banner's content is wider than its window, so it pages by itself.
 TEST_F(EconomyPanelsTest, TheSaleBannerPagesByItself) {
   Click("Canvas/MainMenuPanel/WeaponShopButton");

@@ -4,19 +4,24 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/ArchiveData.h"
+#include "core/weapons/WeaponManager.h"
 #include "frontend/DailRewaredPanel.h"
 #include "frontend/LevelScrollView.h"
 #include "frontend/LevelSelectionManager.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/MissionSelectionManager.h"
+#include "frontend/ReceiveRewardPlane.h"
 #include "frontend/Tips.h"
 #include "mission/GameManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/base/Clock.h"
 #include "platform/engine/Engine.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -379,6 +384,188 @@ TEST_F(LevelPanelsTest, DayFourteenEndsTheCalendarForGood) {
   EXPECT_FALSE(Active(kDaily));
   Click("Canvas/MainMenuPanel/DailyBonusButton");
   EXPECT_TRUE(Active(kDaily + "/ItemParent/Day14/Receive")) << "every cell shows its mark";
+}
+
+// The player's stock, to see what a run of presses granted.
+struct Stock {
+  int cash = 0;
+  int gold = 0;
+  int energy = 0;
+  int grenades = 0;
+  int healthKits = 0;
+  friend bool operator==(const Stock&, const Stock&) = default;
+};
+
+Stock StockNow() {
+  ArchiveData& a = ArchiveData::GetInstance();
+  return {a.GetPlayerMoney(), a.GetPlayerGold(), a.GetEngeryNum(), a.GetGrenadeNum(),
+          a.GetHealthNum()};
+}
+
+std::ostream& operator<<(std::ostream& out, const Stock& s) {
+  return out << "cash " << s.cash << ", gold " << s.gold << ", energy " << s.energy << ", grenades "
+             << s.grenades << ", health kits " << s.healthKits;
+}
+
+// The stock after the rewards of the given calendar days.
+Stock WithRewards(Stock stock, const std::vector<int>& days) {
+  for (int day : days) {
+    const SignInCalendar::Day& reward =
+        scenetests::ShippedContent()->signIn.days[static_cast<std::size_t>(day - 1)];
+    switch (reward.kind) {
+      case SignInGiftType::Cash:
+        stock.cash += reward.amount;
+        break;
+      case SignInGiftType::Gold:
+        stock.gold += reward.amount;
+        break;
+      case SignInGiftType::Energy:
+        stock.energy += reward.amount;
+        break;
+      case SignInGiftType::Grenade:
+        stock.grenades += reward.amount;
+        break;
+      case SignInGiftType::MedicalBag:
+        stock.healthKits += reward.amount;
+        break;
+      default:
+        ADD_FAILURE() << "day " << day << " gives no stock";
+    }
+  }
+  return stock;
+}
+
+// Days before dueDay collected, the last collection two days back: the menu opens the panel by
+// itself with dueDay to collect.
+void MakeDue(platform::Engine& engine, int dueDay) {
+  platform::SettingsStore& store = engine.GetStore();
+  store.SetInt(DailRewaredPanel::kFirstTimeRewardKey, 1);
+  store.SetInt(DailRewaredPanel::kNextDayKey, dueDay);
+  for (int day = 1; day < dueDay; ++day) {
+    store.SetInt(DailRewaredPanel::DayKey(day), DailRewaredPanel::kCollected);
+  }
+  store.SetString(MainMenuManager::kPlayDateKey, kStart.AddDays(-2).ToString());
+}
+
+// However often Collect is pressed, each due day is granted once; a day that is not open is
+// never granted, and moving the clock back opens nothing.
+TEST_F(LevelPanelsTest, CollectGrantsEachDueDayOnceHoweverOftenItIsPressed) {
+  struct Step {
+    int hours;  // the clock moved by this many hours first
+    int presses;
+  };
+  struct Case {
+    const char* what;
+    int dueDay;  // 0: a fresh install, the panel opened with the daily-bonus button
+    std::vector<Step> steps;
+    std::vector<int> granted;
+    int nextDay;
+  };
+  const Case cases[] = {
+      {"a fresh install", 0, {{0, 3}}, {1}, 2},
+      {"day 2 opened by itself", 2, {{0, 3}}, {2}, 3},
+      {"day 10 opened by itself", 10, {{0, 20}}, {10}, 11},
+      {"the next day after a collection", 3, {{0, 2}, {24, 2}}, {3, 4}, 5},
+      {"23 hours after a collection", 3, {{0, 1}, {23, 3}}, {3}, 4},
+      {"the clock moved back past the collection", 3, {{0, 1}, {-72, 3}, {-24 * 30, 2}}, {3}, 4},
+      {"back, then on to a day after the collection", 3, {{0, 1}, {-72, 2}, {96, 3}}, {3, 4}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine->GetStore().DeleteAll();
+    engine->GetClock().Set(kStart);
+    if (c.dueDay > 0) {
+      MakeDue(*engine, c.dueDay);
+    }
+    OpenMenu();
+    Run(0.6);
+    if (c.dueDay == 0) {
+      EXPECT_FALSE(Active(kDaily));
+      Click("Canvas/MainMenuPanel/DailyBonusButton");
+    }
+    ASSERT_TRUE(Active(kDaily + "/CollectButton"));
+    DailRewaredPanel& daily = *At(kDaily).GetComponent<DailRewaredPanel>();
+    const Stock before = StockNow();
+    for (const Step& step : c.steps) {
+      engine->GetClock().AdvanceHours(step.hours);
+      for (int press = 0; press < step.presses; ++press) {
+        daily._ReceiveDailyRewardButton();
+      }
+      EXPECT_FALSE(Active(kDaily + "/CollectButton")) << "nothing left to collect";
+      EXPECT_TRUE(Active(kDaily + "/CloseButton"));
+    }
+    EXPECT_EQ(StockNow(), WithRewards(before, c.granted));
+    EXPECT_EQ(Int("NEXTDAY"), c.nextDay);
+    for (int day = 1; day < c.nextDay; ++day) {
+      EXPECT_EQ(Int(DailRewaredPanel::DayKey(day)), DailRewaredPanel::kCollected) << day;
+    }
+    EXPECT_EQ(Int(DailRewaredPanel::DayKey(c.nextDay)), 0) << "not opened";
+  }
+}
+
+// Opened by itself, the panel stays under the closed dialog unless the goto-panel value sends
+// the player to the main menu; whatever it is, twenty taps on Collect grant the day once.
+TEST_F(LevelPanelsTest, TapsOnCollectAfterTheDialogClosesGrantNothingMore) {
+  using Panel = GameConfig::PanelName;
+  for (Panel from : {Panel::MainMenu, Panel::SpinWheel, Panel::WeaponShop, Panel::LevelSelected,
+                     Panel::DailyRewared}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    engine->GetStore().DeleteAll();
+    engine->GetClock().Set(kStart);
+    MakeDue(*engine, 10);
+    OpenMenu();
+    Archive().SetGotoPanel(static_cast<int>(from));
+    Run(0.6);
+    ASSERT_TRUE(Active(kDaily + "/CollectButton"));
+    const Stock before = StockNow();
+    for (int tap = 0; tap < 20; ++tap) {
+      Click(kDaily + "/CollectButton");
+      if (Active("Canvas/ReceiveRewardPlane")) {
+        Click("Canvas/ReceiveRewardPlane/Card/CloseButton");
+      }
+    }
+    EXPECT_EQ(StockNow(), WithRewards(before, {10}));
+    const bool backToMenu = from == Panel::MainMenu || from == Panel::DailyRewared;
+    EXPECT_EQ(Active(kDaily), !backToMenu);
+    if (!backToMenu) {
+      EXPECT_FALSE(Active(kDaily + "/CollectButton"));
+      EXPECT_TRUE(Active(kDaily + "/CloseButton"));
+    }
+  }
+}
+
+// The two weapon days grant their weapon through the reward dialog, as a bought weapon is: the
+// dialog shows its name and icon, and the weapon is owned and saved.
+TEST_F(LevelPanelsTest, TheWeaponDaysGrantTheirWeapons) {
+  for (int day : {7, 14}) {
+    SCOPED_TRACE(day);
+    const int id =
+        scenetests::ShippedContent()->signIn.days[static_cast<std::size_t>(day - 1)].weapon;
+    engine->GetStore().DeleteAll();
+    engine->GetClock().Set(kStart);
+    MakeDue(*engine, day);
+    OpenMenu();
+    Run(0.6);
+    ASSERT_TRUE(WeaponManager::Instance);
+    WeaponItem& weapon = WeaponManager::Instance->weapons[static_cast<std::size_t>(id - 1)];
+    ASSERT_FALSE(weapon.owned);
+    ASSERT_TRUE(Active(kDaily + "/CollectButton"));
+    Click(kDaily + "/CollectButton");
+    const ReceiveRewardPlane& dialog = *ReceiveRewardPlane::Instance;
+    ASSERT_TRUE(dialog.lastShown);
+    EXPECT_EQ(dialog.lastShown->giftType, SignInGiftType::Gun);
+    EXPECT_EQ(dialog.lastShown->weaponId, id);
+    EXPECT_EQ(TextAt("Canvas/ReceiveRewardPlane/Card/NameText"), weapon.displayName);
+    EXPECT_TRUE(Active("Canvas/ReceiveRewardPlane/Card/GunImg"));
+    EXPECT_EQ(
+        At("Canvas/ReceiveRewardPlane/Card/GunImg").GetComponent<platform::Image>()->sprite.name,
+        weapon.whiteGunSprite);
+    EXPECT_TRUE(weapon.owned);
+    const std::string saved = engine->GetStore().GetString(WeaponManager::kOwnershipKey, "");
+    ASSERT_GE(saved.size(), static_cast<std::size_t>(id));
+    EXPECT_EQ(saved[static_cast<std::size_t>(id - 1)], '1');
+    EXPECT_EQ(Int("NEXTDAY"), day + 1);
+  }
 }
 
 TEST_F(LevelPanelsTest, TheCalendarAssetHasFourteenDaysWithBigPrizesOnDaysSevenAndFourteen) {

@@ -71,6 +71,7 @@ TEST_F(MenuSceneTest, EveryReferenceTheControllerAndDialogNameIsSet) {
                    static_cast<bool>(d.weaponShop)}) {
     EXPECT_TRUE(set);
   }
+  EXPECT_EQ(d.menu.Get(), &m) << "the dialog refreshes and returns to this menu";
   ASSERT_TRUE(Tips::instance);
   EXPECT_FALSE(Tips::instance->IsShowing());
 }

@@ -15,6 +15,15 @@ using namespace promotiontest;
 using Lines = std::vector<std::string>;
 using TextSource = PromotionGameManager::TextSource;
 
+// text with each UTF-8 "\xC3\xA9" written as Latin-1's one byte, as a text from outside may come.
+std::string Latin1(std::string text) {
+  for (std::size_t at = text.find("\xC3\xA9"); at != std::string::npos;
+       at = text.find("\xC3\xA9", at)) {
+    text.replace(at, 2, "\xE9");
+  }
+  return text;
+}
+
 class PromotionGameManagerTest : public PromotionFixture {
  protected:
   // Two games of the studio with shipped icons and pictures.
@@ -214,43 +223,86 @@ TEST_F(PromotionGameManagerTest, APictureNotShippedComesFromTheCacheElseTheEntry
   EXPECT_EQ(cached.pixels.size(), 6u * 5u * 3u);
 }
 
-TEST_F(PromotionGameManagerTest, ApplyJsonDataRewritesTheCacheAsAsciiAndReadsItLater) {
+// Names outside ASCII reach the cache byte for byte, and this run and the next read them back.
+TEST_F(PromotionGameManagerTest, ApplyJsonDataKeepsTheTextAsUtf8ForThisRunAndTheNext) {
+  const char* const names[] = {
+      "Caf\xC3\xA9",                           // two bytes
+      "\xE2\x82\xAC 5 Sniper",                 // three
+      "Target \xF0\x9F\x8E\xAF",               // four
+      "\xE7\x8B\x99\xE5\x87\xBB\xE6\x89\x8B",  // CJK
+      "plain",
+  };
   ShipTwoGames();
-  PromotionGameManager& manager = StartManager();
-  manager.ApplyJsonData(
-      false, MoreGamesText({{"Caf\xC3\xA9 \xF0\x9F\x8E\xAF", "beta.png", "com.studio.cafe"}}));
-  EXPECT_EQ(ReadFile(CachedMore()), MoreGamesText({{"Caf? ?", "beta.png", "com.studio.cafe"}}));
-  engine->Tick(0.15f);
-  EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{"Alpha", "Beta"}));
-  engine->Tick(0.1f);
-  EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{"Caf? ?"}));
-  EXPECT_EQ(Names(manager._highlyPromotionGameList), (Lines{"Alpha", "Beta"}));
+  for (const char* name : names) {
+    SCOPED_TRACE(PromotionEcho(name));
+    StartRun();
+    PromotionGameManager& manager = StartManager();
+    const std::string more = MoreGamesText({{name, "beta.png", "com.studio.cafe"}});
+    const std::string highly = HighlyText({{name, "beta_big.png", "com.studio.cafe"}});
+    manager.ApplyJsonData(false, more);
+    manager.ApplyJsonData(true, highly);
+    EXPECT_EQ(ReadFile(CachedMore()), more);
+    EXPECT_EQ(ReadFile(CachedHighly()), highly);
+    engine->Tick(0.25f);
+    EXPECT_EQ(Names(manager.CommonPromotionGameInfoList()), (Lines{name}));
+    EXPECT_EQ(Names(manager._highlyPromotionGameList), (Lines{name}));
 
-  // A text over the limit is refused before anything is written.
-  const std::string before = ReadFile(CachedHighly());
-  manager.ApplyJsonData(true, std::string(kMaxPromotionTextBytes + 1, ' '));
-  EXPECT_EQ(ReadFile(CachedHighly()), before);
-  EXPECT_TRUE(Logged("Promotion: refused a text of 262145 bytes for HighlyPromotionLocalJson.txt"));
+    StartRun();
+    PromotionGameManager& next = StartManager();
+    EXPECT_EQ(next.CommonTextSource(), TextSource::Cache);
+    EXPECT_EQ(Names(next.CommonPromotionGameInfoList()), (Lines{name}));
+    EXPECT_EQ(Names(next._highlyPromotionGameList), (Lines{name}));
+  }
 }
 
-TEST(PromotionAsciiTest, EachCharacterOutsideAsciiBecomesOneQuestionMark) {
+TEST_F(PromotionGameManagerTest, ApplyJsonDataRefusesATextTooLongOrNotUtf8) {
   struct Case {
+    const char* what;
     std::string text;
-    std::string ascii;
+    std::string logged;
   };
   const Case cases[] = {
-      {"plain {\"a\": 1}\n", "plain {\"a\": 1}\n"},
-      {"caf\xC3\xA9", "caf?"},
-      {"\xE2\x82\xAC 5", "? 5"},
-      {"\xF0\x9F\x8E\xAF!", "?!"},
-      {"\xFF\xFE", "??"},    // bytes that start no character
-      {"\xC3", "?"},         // a sequence cut short
-      {"\xE2\x82x", "??x"},  // a sequence broken by ASCII
-      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"too long", std::string(kMaxPromotionTextBytes + 1, ' '),
+       "Promotion: refused a text of 262145 bytes for HighlyPromotionLocalJson.txt"},
+      {"a Latin-1 byte", Latin1(HighlyText({{"Caf\xC3\xA9", "beta_big.png"}})),
+       "Promotion: refused a text for HighlyPromotionLocalJson.txt that is not UTF-8"},
+  };
+  ShipTwoGames();
+  PromotionGameManager& manager = StartManager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = ReadFile(CachedHighly());
+    manager.ApplyJsonData(true, c.text);
+    EXPECT_EQ(ReadFile(CachedHighly()), before) << "refused before anything is written";
+    EXPECT_TRUE(Logged(c.logged));
+  }
+}
+
+TEST(PromotionUtf8Test, OnlyWellFormedUtf8IsText) {
+  struct Case {
+    std::string text;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"plain {\"a\": 1}\n", true},
+      {"caf\xC3\xA9", true},
+      {"\xE2\x82\xAC 5", true},
+      {"\xF0\x9F\x8E\xAF!", true},
+      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF, the last
+      {std::string("a\0b", 3), true},
+      {"\xFF\xFE", false},          // bytes that start no character
+      {"\xE9t\xE9", false},         // Latin-1
+      {"\xC3", false},              // a sequence cut short
+      {"\xE2\x82x", false},         // a sequence broken by ASCII
+      {"\x80", false},              // a continuation byte alone
+      {"\xC0\xAF", false},          // overlong '/'
+      {"\xE0\x80\xAF", false},      // overlong, three bytes
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ToAsciiText(c.text), c.ascii);
+    SCOPED_TRACE(PromotionEcho(c.text));
+    EXPECT_EQ(IsUtf8Text(c.text), c.utf8);
   }
 }
 
@@ -382,8 +434,8 @@ TEST_F(PromotionGameManagerTest, BadShippedContentStopsStartUpNamingTheFileEntry
       {"picture not shipped", MoreGamesText({{"A", "a.png"}, {"B", "b.png"}}), "",
        "/promotion/CommmonPromotionLocalJson.json: /AdContent/1: field \"IconUrl\" names "
        "\"b.png\", which is not shipped in CommonPromotionIcon/"},
-      {"outside ASCII", MoreGamesText({{"Caf\xC3\xA9", "a.png", "com.studio.cafe"}}), "",
-       "/promotion/CommmonPromotionLocalJson.json: holds a character outside ASCII"},
+      {"not UTF-8", Latin1(MoreGamesText({{"Caf\xC3\xA9", "a.png", "com.studio.cafe"}})), "",
+       "/promotion/CommmonPromotionLocalJson.json: is not UTF-8 text"},
       {"bad package", MoreGamesText({{"A", "a.png", "com..x"}}), "",
        "/promotion/CommmonPromotionLocalJson.json: /AdContent/0: field \"AndroidPackageName\": "
        "package identifier has an empty segment; the entry is left out"},
@@ -406,11 +458,15 @@ TEST_F(PromotionGameManagerTest, BadShippedContentStopsStartUpNamingTheFileEntry
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->Message(), assets.path().string() + c.message);
   }
-  fs::remove_all(Promotion());
-  ShipIcons({"a"});
-  ShipPictures({"a"});
-  ShipTexts(good, HighlyText({{"A", "a.png"}}));
-  EXPECT_FALSE(PromotionGameManager::CheckShippedContent(assets.path()).has_value());
+  for (const std::string& more :
+       {good, MoreGamesText({{"Caf\xC3\xA9", "a.png", "com.studio.cafe"}})}) {
+    SCOPED_TRACE(PromotionEcho(more));
+    fs::remove_all(Promotion());
+    ShipIcons({"a"});
+    ShipPictures({"a"});
+    ShipTexts(more, HighlyText({{"A", "a.png"}}));
+    EXPECT_FALSE(PromotionGameManager::CheckShippedContent(assets.path()).has_value());
+  }
 }
 
 }  // namespace

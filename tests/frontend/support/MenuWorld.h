@@ -121,6 +121,7 @@ class MenuWorld {
     m.receiveRewardPlane = &plane;
     dialog = &plane.AddComponent<ReceiveRewardPlane>();
     dialog->character = m.character;
+    dialog->menu = &m;
     platform::GameObject& card = engine.CreateGameObject("Card", &plane);
     dialog->_doAnimationTrans = &card.transform;
     dialog->_recieveNumTxt = &Text(card, "NumText");
