@@ -16,6 +16,8 @@ class HitZone : public platform::Component {
   platform::Ref<EnemyAI> enemy;
 
   virtual void ApplyDamage(const DamageInfo& hit) = 0;
+  // Whether this zone has counted a head-shot kill (only a head ever does).
+  [[nodiscard]] virtual bool HeadShotCounted() const { return false; }
 };
 
 }  // namespace kit

@@ -11,6 +11,7 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "core/Layers.h"
+#include "kit/Damage.h"
 #include "kit/Input.h"
 #include "kit/KitWorld.h"
 #include "kit/Mover.h"
@@ -351,7 +352,7 @@ Reply DamageEnemy(Console& console, const Args& args) {
     hit.attacker = &player->transform();
     hit.attackerPosition = player->transform().Position();
   }
-  health->ApplyDamage(hit);
+  kit::Damage(enemy.gameObject(), hit);
   return Reply::Line(nlohmann::json{{"hitPoints", Num(health->hitPoints)}}.dump());
 }
 
@@ -361,7 +362,9 @@ Reply DamagePlayer(Console& console, const Args& args) {
   if (amount < 0.0f) {
     throw args.Refuse(0, "damage is not negative");
   }
-  player.ApplyDamage(amount, nullptr, false);
+  kit::DamageInfo hit;
+  hit.amount = amount;
+  kit::Damage(player.gameObject(), hit);
   return Reply::Line(PlayerState(console, player).dump());
 }
 

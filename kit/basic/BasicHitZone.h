@@ -41,7 +41,7 @@ class BasicHitZone : public HitZone {
   void Configure(const EnemyKind& kind);
 
   [[nodiscard]] bool IsHead() const { return headShotSound != nullptr; }
-  [[nodiscard]] bool HeadShotCounted() const { return headShotCounted_; }
+  [[nodiscard]] bool HeadShotCounted() const override { return headShotCounted_; }
   [[nodiscard]] platform::Rigidbody* Body() const;
 
   void ApplyDamage(const DamageInfo& hit) override;

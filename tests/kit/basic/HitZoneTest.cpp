@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "kit/basic/Hits.h"
+#include "kit/Damage.h"
 #include "kit/support/EnemyRange.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -230,12 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"LegsFromBehind", {0.0f, 0.0f, -20.0f}, 0.05f, "Legs"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EnemyRange, ApplyHitOnAZoneReachesTheEnemyScaled) {
+TEST_F(EnemyRange, ADamageOnAZoneReachesTheEnemyScaled) {
   FakePlayer& player = Player({0.0f, 0.0f, 10.0f});
   BasicEnemyAI& enemy = Enemy({0.0f, 0.0f, 0.0f});
   Run(kFrame);
   auto& head = *enemy.gameObject().FindChild("Head")->GetComponent<platform::Collider>();
-  EXPECT_TRUE(kit::basic::ApplyHit(head, PlayerShot(10.0f, player, {0.0f, 0.0f, -1.0f})));
+  EXPECT_GT(kit::Damage(head, PlayerShot(10.0f, player, {0.0f, 0.0f, -1.0f})).taken, 0);
   EXPECT_FLOAT_EQ(Health(enemy).hitPoints, 60.0f);
 }
 
