@@ -145,23 +145,29 @@ void NPCAttack::FireOneShot() {
                                    0.0f, false);
   }
 
-  hitObject = false;
   hits =
       GetEngine().Get<platform::Physics>().RaycastAll(rayOrigin, targetDir, length, ai.searchMask);
+  // The query lists hits in no order of distance: the nearest that is not this enemy's own
+  // takes the shot, so a wall shelters whatever stands behind it.
+  platform::RaycastHit* taken = nullptr;
   for (platform::RaycastHit& hit : hits) {
-    platform::Transform* struck = hit.transform();
+    const platform::Transform* struck = hit.transform();
     if (!struck || IsOwn(*struck)) {
       continue;
     }
-    hitObject = true;
-    if (platform::Rigidbody* body = hit.rigidbody()) {
+    if (!taken || hit.distance < taken->distance) {
+      taken = &hit;
+    }
+  }
+  hitObject = taken != nullptr;
+  if (taken) {
+    if (platform::Rigidbody* body = taken->rigidbody()) {
       body->AddForceAtPosition(
-          targetDir * force / (GetEngine().GetTime().fixedDeltaTime * kPushScale), hit.point);
+          targetDir * force / (GetEngine().GetTime().fixedDeltaTime * kPushScale), taken->point);
     }
-    if (platform::Collider* collider = hit.collider.Get()) {
-      Damage(*collider, hit);
+    if (platform::Collider* collider = taken->collider.Get()) {
+      Damage(*collider, *taken);
     }
-    break;
   }
 
   if (aSource) {
