@@ -1,11 +1,15 @@
 #include "kit/Damage.h"
 
+#include <utility>
+
 #include "core/Layers.h"
 #include "kit/Damageable.h"
 #include "kit/EnemyAI.h"
 #include "kit/EnemyHealth.h"
 #include "kit/HitZone.h"
+#include "kit/KitWorld.h"
 #include "kit/Player.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
 
@@ -209,6 +213,12 @@ KillKind KillKindOf(const DamageInfo& hit) {
 }
 
 DamageResult Damage(platform::GameObject& target, const DamageInfo& hit) {
+  // Read before the hit: it may destroy the target.
+  platform::Engine& engine = target.GetEngine();
+  HitReport report;
+  report.kind = hit.kind;
+  report.target = target.Name();
+  report.amount = hit.amount;
   Delivery delivery(hit);
   switch (hit.kind) {
     case DamageKind::Shot:
@@ -224,7 +234,16 @@ DamageResult Damage(platform::GameObject& target, const DamageInfo& hit) {
       DeliverLauncher(delivery, target);
       break;
   }
-  return delivery.Result();
+  const DamageResult result = delivery.Result();
+  if (const HitZone* zone = result.zone.Get()) {
+    report.zone = zone->gameObject().Name();
+  }
+  report.taken = result.taken;
+  report.killed = result.killed;
+  report.headShot = result.headShot;
+  report.kill = result.kill;
+  engine.Get<KitWorld>().ReportHit(std::move(report));
+  return result;
 }
 
 DamageResult Damage(platform::Collider& target, const DamageInfo& hit) {

@@ -49,6 +49,17 @@ constexpr platform::EnumName<kit::basic::EffectKind> kEffects[] = {
     {kit::basic::EffectKind::Explosion, "explosion"},
     {kit::basic::EffectKind::MuzzleFlash, "muzzle"},
 };
+constexpr platform::EnumName<kit::DamageKind> kDamageKinds[] = {
+    {kit::DamageKind::Shot, "shot"},
+    {kit::DamageKind::Blast, "blast"},
+    {kit::DamageKind::EnemyFire, "enemyFire"},
+    {kit::DamageKind::Launcher, "launcher"},
+};
+constexpr platform::EnumName<kit::KillKind> kKillKinds[] = {
+    {kit::KillKind::Normal, "normal"},
+    {kit::KillKind::Explosion, "explosion"},
+    {kit::KillKind::Sniper, "sniper"},
+};
 constexpr float kSeenHeights[] = {1.2f, 1.7f};
 constexpr int kMaxFireFrames = 600;  // a shot that has not gone off after this is refused
 // The touch controls' move stick, as the game's input mapping reads it.
@@ -398,6 +409,35 @@ Reply Effects(Console& console, const Args& args) {
   return Reply::Line(list.dump());
 }
 
+// The hits that went through the kit's damage entry, oldest first, or clears them.
+Reply Hits(Console& console, const Args& args) {
+  kit::KitWorld& world = console.GetEngine().Get<kit::KitWorld>();
+  if (args.Has(0)) {
+    (void)args.Choice(0, {"clear"});  // refuses any other word
+    world.ClearHits();
+    return Reply::Line("ok");
+  }
+  nlohmann::json list = nlohmann::json::array();
+  for (const kit::HitReport& r : world.Hits()) {
+    nlohmann::json h = {{"n", r.number},
+                        {"kind", std::string(platform::NameOf(kDamageKinds, r.kind))},
+                        {"target", r.target},
+                        {"amount", Num(r.amount)},
+                        {"taken", r.taken}};
+    if (!r.zone.empty()) {
+      h["zone"] = r.zone;
+    }
+    if (r.killed) {
+      h["kill"] = std::string(platform::NameOf(kKillKinds, r.kill));
+    }
+    if (r.headShot) {
+      h["headShot"] = true;
+    }
+    list.push_back(h);
+  }
+  return Reply::Line(list.dump());
+}
+
 }  // namespace
 
 void RegisterKitCommands(Console& console) {
@@ -422,6 +462,8 @@ void RegisterKitCommands(Console& console) {
                    DamageEnemy);
   console.Register("kit damage player", "AMOUNT", "damages the player by AMOUNT", DamagePlayer);
   console.Register("kit effects", "[clear]", "the recent shot effects, or clears them", Effects);
+  console.Register("kit hits", "[clear]",
+                   "the recent hits through the kit's damage entry, or clears them", Hits);
 }
 
 }  // namespace app
