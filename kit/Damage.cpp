@@ -234,7 +234,7 @@ DamageResult Damage(platform::GameObject& target, const DamageInfo& hit) {
       DeliverLauncher(delivery, target);
       break;
   }
-  const DamageResult result = delivery.Result();
+  DamageResult result = delivery.Result();
   if (const HitZone* zone = result.zone.Get()) {
     report.zone = zone->gameObject().Name();
   }

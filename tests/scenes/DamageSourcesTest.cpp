@@ -61,6 +61,7 @@ class DamageWorld : public scenetests::MissionFixture {
  public:
   static constexpr glm::vec3 kTargetAt{0.0f, 0.0f, 10.0f};
   static constexpr float kKill = 1000.0f;
+  static constexpr int kKillingShot = 1000;  // a weapon's damage is whole
 
   DamageWorld() {
     MakeMissionEngine();
@@ -90,7 +91,7 @@ class DamageWorld : public scenetests::MissionFixture {
 
   // --- The player's weapons ---
 
-  void Shoot(int weapon, float damage, glm::vec3 at) {
+  void Shoot(int weapon, int damage, glm::vec3 at) {
     ASSERT_TRUE(weapons->SelectWeapon(weapon));
     Run(1.0f);
     weapons->CurrentBasicWeapon()->damage = damage;
@@ -103,17 +104,17 @@ class DamageWorld : public scenetests::MissionFixture {
     input->firePress = input->fireHold = false;
     engine->Tick(kFrame);
   }
-  void SniperShotToTheHead() { Shoot(kSniper, kKill, ZoneCentre("Head")); }
+  void SniperShotToTheHead() { Shoot(kSniper, kKillingShot, ZoneCentre("Head")); }
   void SniperShotToTheHeadFromTwentyUnits() {
     target->transform.SetPosition(kTargetAt + glm::vec3(0.0f, 0.0f, 10.0f));
     engine->Tick(kFrame);
-    Shoot(kSniper, kKill, ZoneCentre("Head"));
+    Shoot(kSniper, kKillingShot, ZoneCentre("Head"));
   }
-  void SniperShotToTheLegs() { Shoot(kSniper, 10.0f, ZoneCentre("Legs")); }
-  void RifleShotToTheChest() { Shoot(kRifle, kKill, ZoneCentre("Chest")); }
+  void SniperShotToTheLegs() { Shoot(kSniper, 10, ZoneCentre("Legs")); }
+  void RifleShotToTheChest() { Shoot(kRifle, kKillingShot, ZoneCentre("Chest")); }
   void SniperShotAtACrate() {
     Crate();
-    Shoot(kSniper, 10.0f, kCrateAt);
+    Shoot(kSniper, 10, kCrateAt);
   }
 
   // --- The game's enemy fire ---
