@@ -27,16 +27,27 @@ class Delivery {
     }
   }
 
+  // The head-shot rule: a zone that is a head, a hit of the player's that is no explosion and
+  // kills through it, the zone's own condition (the range), once in the zone's life.
   void ToZone(HitZone& zone) {
-    Watch(zone.enemy ? zone.enemy->gameObject().GetComponent<EnemyHealth>()
-                     : zone.gameObject().GetComponentInParent<EnemyHealth>());
+    const platform::Ref<EnemyHealth> health =
+        zone.enemy ? zone.enemy->gameObject().GetComponent<EnemyHealth>()
+                   : zone.gameObject().GetComponentInParent<EnemyHealth>();
+    Watch(health.Get());
+    const bool wasAlive = health && health->IsAlive();
     if (!result_.zone) {
       result_.zone = &zone;
-      zoneCounted_ = zone.HeadShotCounted();
     }
     result_.enemy = true;
     ++result_.taken;
+    const platform::Ref<HitZone> struck = &zone;
     zone.ApplyDamage(hit_);
+    const bool killed = wasAlive && health && !health->IsAlive();
+    if (killed && struck && zone.IsHead() && !zone.HeadShotCounted() && hit_.byPlayer &&
+        !hit_.explosion && zone.CountsAsHeadShot(hit_)) {
+      zone.CountHeadShot();
+      result_.headShot = zone.HeadShotCounted();
+    }
   }
   void ToHealth(EnemyHealth& health) {
     Watch(&health);
@@ -58,7 +69,6 @@ class Delivery {
     if (result_.killed) {
       result_.kill = KillKindOf(hit_);
     }
-    result_.headShot = result_.zone && !zoneCounted_ && result_.zone->HeadShotCounted();
     return result_;
   }
 
@@ -74,7 +84,6 @@ class Delivery {
   DamageResult result_;
   platform::Ref<EnemyHealth> watched_;
   bool wasAlive_ = false;
-  bool zoneCounted_ = false;
 };
 
 // The first of a falling, breakable, explosive object or mine, as scenery carries them.

@@ -66,7 +66,11 @@ struct DamageResult {
 //   beside it is enabled, then a hit zone whose enemy AI is enabled; breakable scenery: a
 //   breakable object; scenery: the first falling, breakable, explosive object or mine; any
 //   other layer: nothing.
-// The object may be destroyed by the hit; nothing of it is touched afterwards.
+// A hit through a zone that kills its enemy is a head-shot kill when the zone is a head that has
+// not counted one, the hit is the player's and no explosion, and the zone's own condition holds
+// (HitZone::CountsAsHeadShot); the zone then counts it (HitZone::CountHeadShot). The kill and its
+// notice are the enemy's health's, the notice's kind KillKindOf's. The object may be destroyed
+// by the hit; nothing of it is touched afterwards.
 DamageResult Damage(platform::GameObject& target, const DamageInfo& hit);
 DamageResult Damage(platform::Collider& target, const DamageInfo& hit);
 
