@@ -156,6 +156,15 @@ class DamageWorld : public scenetests::MissionFixture {
     attack.AIComponent->lastSeenTargetPosition = ZoneCentre("Chest");
     attack.Fire();
   }
+  // The crate halfway along the line of fire, listed by the physics after the player.
+  void EnemyShotAtThePlayerBehindACrate() {
+    Crate({1.5f, 1.55f, 5.0f});
+    NPCAttack& attack = Shooter();
+    attack.AIComponent->lastSeenTargetPosition = player->transform().Position();
+    attack.Fire();
+    EXPECT_TRUE(attack.hitObject);
+    EXPECT_EQ(player->hitPoints, player->maximumHitPoints);
+  }
   void EnemyShotAtACrate() {
     Crate();
     NPCAttack& attack = Shooter();
@@ -226,10 +235,10 @@ class DamageWorld : public scenetests::MissionFixture {
   static constexpr glm::vec3 kCrateAt{0.0f, 1.5f, 5.0f};
 
   // A breakable crate on the breakable layer, between the player and the enemy.
-  void Crate() {
+  void Crate(glm::vec3 at = kCrateAt) {
     platform::GameObject& crate = engine->CreateGameObject("Crate");
     crate.SetLayer(kLayerBreakable);
-    crate.transform.SetPosition(kCrateAt);
+    crate.transform.SetPosition(at);
     crate.AddComponent<platform::BoxCollider>().SetSize({1.0f, 1.0f, 1.0f});
     crate.AddComponent<kit::basic::BasicBreakableObject>();
     engine->Tick(kFrame);
@@ -311,6 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
                    &DamageWorld::EnemyShotAtAnotherEnemy,
                    {"enemyFire Chest taken 1 zone Chest kill normal"},
                    {"kill Rebel normal"}},
+        SourceCase{"EnemyShotAtThePlayerBehindACrate",
+                   &DamageWorld::EnemyShotAtThePlayerBehindACrate,
+                   {"enemyFire Crate taken 0"},
+                   {}},
         SourceCase{
             "EnemyShotAtACrate", &DamageWorld::EnemyShotAtACrate, {"enemyFire Crate taken 0"}, {}},
         SourceCase{"GrenadeBlastBesideTheChest",
