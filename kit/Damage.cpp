@@ -17,8 +17,8 @@ namespace kit {
 
 namespace {
 
-// One hit being handed out: it counts the receivers, and watches the first enemy it reaches
-// and the zone it goes through, so that the kill and the head shot are read in one place.
+// One hit being handed out: it counts the receivers, decides the head shot of the zone it goes
+// through, and watches the first enemy it reaches for the kill.
 class Delivery {
  public:
   explicit Delivery(const DamageInfo& hit) : hit_(hit) {
