@@ -11,6 +11,7 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "core/Layers.h"
+#include "kit/Damage.h"
 #include "kit/Input.h"
 #include "kit/KitWorld.h"
 #include "kit/Mover.h"
@@ -47,6 +48,17 @@ constexpr platform::EnumName<kit::basic::EffectKind> kEffects[] = {
     {kit::basic::EffectKind::Impact, "impact"},
     {kit::basic::EffectKind::Explosion, "explosion"},
     {kit::basic::EffectKind::MuzzleFlash, "muzzle"},
+};
+constexpr platform::EnumName<kit::DamageKind> kDamageKinds[] = {
+    {kit::DamageKind::Shot, "shot"},
+    {kit::DamageKind::Blast, "blast"},
+    {kit::DamageKind::EnemyFire, "enemyFire"},
+    {kit::DamageKind::Launcher, "launcher"},
+};
+constexpr platform::EnumName<kit::KillKind> kKillKinds[] = {
+    {kit::KillKind::Normal, "normal"},
+    {kit::KillKind::Explosion, "explosion"},
+    {kit::KillKind::Sniper, "sniper"},
 };
 constexpr float kSeenHeights[] = {1.2f, 1.7f};
 constexpr int kMaxFireFrames = 600;  // a shot that has not gone off after this is refused
@@ -351,7 +363,7 @@ Reply DamageEnemy(Console& console, const Args& args) {
     hit.attacker = &player->transform();
     hit.attackerPosition = player->transform().Position();
   }
-  health->ApplyDamage(hit);
+  kit::Damage(enemy.gameObject(), hit);
   return Reply::Line(nlohmann::json{{"hitPoints", Num(health->hitPoints)}}.dump());
 }
 
@@ -361,7 +373,9 @@ Reply DamagePlayer(Console& console, const Args& args) {
   if (amount < 0.0f) {
     throw args.Refuse(0, "damage is not negative");
   }
-  player.ApplyDamage(amount, nullptr, false);
+  kit::DamageInfo hit;
+  hit.amount = amount;
+  kit::Damage(player.gameObject(), hit);
   return Reply::Line(PlayerState(console, player).dump());
 }
 
@@ -395,6 +409,35 @@ Reply Effects(Console& console, const Args& args) {
   return Reply::Line(list.dump());
 }
 
+// The hits that went through the kit's damage entry, oldest first, or clears them.
+Reply Hits(Console& console, const Args& args) {
+  kit::KitWorld& world = console.GetEngine().Get<kit::KitWorld>();
+  if (args.Has(0)) {
+    (void)args.Choice(0, {"clear"});  // refuses any other word
+    world.ClearHits();
+    return Reply::Line("ok");
+  }
+  nlohmann::json list = nlohmann::json::array();
+  for (const kit::HitReport& r : world.Hits()) {
+    nlohmann::json h = {{"n", r.number},
+                        {"kind", std::string(platform::NameOf(kDamageKinds, r.kind))},
+                        {"target", r.target},
+                        {"amount", Num(r.amount)},
+                        {"taken", r.taken}};
+    if (!r.zone.empty()) {
+      h["zone"] = r.zone;
+    }
+    if (r.killed) {
+      h["kill"] = std::string(platform::NameOf(kKillKinds, r.kill));
+    }
+    if (r.headShot) {
+      h["headShot"] = true;
+    }
+    list.push_back(h);
+  }
+  return Reply::Line(list.dump());
+}
+
 }  // namespace
 
 void RegisterKitCommands(Console& console) {
@@ -419,6 +462,8 @@ void RegisterKitCommands(Console& console) {
                    DamageEnemy);
   console.Register("kit damage player", "AMOUNT", "damages the player by AMOUNT", DamagePlayer);
   console.Register("kit effects", "[clear]", "the recent shot effects, or clears them", Effects);
+  console.Register("kit hits", "[clear]",
+                   "the recent hits through the kit's damage entry, or clears them", Hits);
 }
 
 }  // namespace app

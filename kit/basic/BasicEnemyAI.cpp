@@ -7,12 +7,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/Layers.h"
+#include "kit/Damage.h"
 #include "kit/Effects.h"
 #include "kit/Game.h"
 #include "kit/KitWorld.h"
 #include "kit/Player.h"
 #include "kit/basic/BasicEnemyArea.h"
-#include "kit/basic/Hits.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -572,11 +572,13 @@ void BasicEnemyAI::FireOwnShot() {
     return;
   }
   DamageInfo hit;
+  hit.kind = DamageKind::Shot;
   hit.amount = kind.shotDamage;
+  hit.point = first->point;
   hit.attackDirection = unit;
   hit.attackerPosition = transform().Position();
   hit.attacker = &transform();
-  ApplyHit(*struck, hit);
+  Damage(*struck, hit);
 }
 
 void BasicEnemyAI::OnDamaged(const DamageInfo& hit) {

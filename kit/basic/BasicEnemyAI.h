@@ -55,7 +55,7 @@ enum class EnemyState { Idle, Patrol, Alerted, TakeCover, Attack, HitReaction, D
 //
 // A shot asks the game's enemy fire first (Game::EnemyFire); when the game has none, the
 // enemy fires its own hitscan shot at its last seen target position with the kind's spread,
-// through ApplyHit, not by the player.
+// through Damage as a Shot, not by the player.
 class BasicEnemyAI : public EnemyAI {
  public:
   static constexpr float kThinkInterval = 0.1f;  // seconds of game time between two looks

@@ -57,13 +57,11 @@ void BasicHitZone::ApplyDamage(const DamageInfo& hit) {
   passed.amount = hit.amount * multiplier;
   passed.hitBody = Body();
   passed.bodyForce = bodyForce;
-  const bool wasAlive = health->IsAlive();
   health->ApplyDamage(passed);
-  const bool killed = wasAlive && health && !health->IsAlive();
-  if (!killed || !IsHead() || headShotCounted_ || !hit.byPlayer || hit.explosion) {
-    return;
-  }
-  if (!CountsAsHeadShot(hit)) {
+}
+
+void BasicHitZone::CountHeadShot() {
+  if (headShotCounted_) {
     return;
   }
   KitWorld& world = GetEngine().Get<KitWorld>();
