@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ArchiveData.h"
+#include "core/Balance.h"
 #include "core/GameConfig.h"
 #include "core/MusicController.h"
 #include "core/weapons/WeaponManager.h"
@@ -136,7 +137,7 @@ void MissionSelectionManager::BuyConsumable(int (*read)(), void (*write)(int)) {
     return;
   }
   archive.UseGold(kConsumablePrice);
-  write(read() + kConsumableAmount);
+  write(CreditedBalance(read(), kConsumableAmount));
   RefreshHeader();
   UpdateText();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -415,6 +416,32 @@ TEST_F(LevelPanelsTest, ConsumablesCostOneHundredGoldForTwoAndShortGoldOpensTheG
     EXPECT_EQ(Archive().GetPlayerGold(), bought ? 0 : 99);
     EXPECT_EQ(TextAt(kBriefing + "/" + c.text), bought ? "Own: 5" : "Own: 3");
     EXPECT_EQ(Active("Canvas/GoldShopPanel"), !bought);
+  }
+}
+
+// A purchase near the largest stock the save keeps fills it; it never wraps the stock to 0.
+TEST_F(LevelPanelsTest, ConsumablesBoughtNearTheLimitFillTheStock) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* button;
+    int (ArchiveData::*stock)() const;
+    void (ArchiveData::*setStock)(int);
+    int before;
+    int after;
+  };
+  for (const Case c : {Case{"BuyGrenadeButton", &ArchiveData::GetGrenadeNum,
+                            &ArchiveData::SetGrenadeNum, kMax - 1, kMax},
+                       Case{"BuyGrenadeButton", &ArchiveData::GetGrenadeNum,
+                            &ArchiveData::SetGrenadeNum, kMax, kMax},
+                       Case{"BuyHealthKitButton", &ArchiveData::GetHealthNum,
+                            &ArchiveData::SetHealthNum, kMax - 1, kMax}}) {
+    SCOPED_TRACE(testing::Message() << c.button << " from " << c.before);
+    OpenMenu();
+    Archive().SetPlayerGold(100);
+    (Archive().*c.setStock)(c.before);
+    OpenLevels();
+    Click(kBriefing + "/" + c.button);
+    EXPECT_EQ((Archive().*c.stock)(), c.after);
   }
 }
 
