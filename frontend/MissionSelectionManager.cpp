@@ -39,7 +39,10 @@ void MissionSelectionManager::Awake() {
   Instance = this;
   ArchiveData& archive = ArchiveData::GetInstance();
   // A save from before the campaign stopped at its last level may hold one past it.
-  const int unlocked = std::min(archive.GetUnlockLevel(), kLevelCount);
+  // The briefing holds one entry of objectives per level.
+  const int unlocked =
+      objectives.empty() ? archive.GetUnlockLevel()
+                         : std::min(archive.GetUnlockLevel(), static_cast<int>(objectives.size()));
   InitMissions(unlocked);
   archive.SetLastSelectedLevel(unlocked);
 }

@@ -38,6 +38,8 @@ constexpr float kSceneLoadedProgress = 0.9f;
 
 bool GameManager::HasLevel() const { return levels && levels->Has(level); }
 
+int GameManager::LastLevel() const { return levels ? levels->Count() : level; }
+
 void GameManager::Awake() {
   if (Instance && Instance.Get() != this) {
     GetEngine().Destroy(gameObject());
@@ -377,7 +379,7 @@ platform::Routine GameManager::LevelCompleteSequence() {
   archive.SetEngeryNum(CreditedBalance(archive.GetEngeryNum(), kEnergyReward));
   // The campaign ends at its last level: winning it leaves that level the highest unlocked.
   if (level >= archive.GetUnlockLevel()) {
-    archive.SetUnlockLevel(std::min(level + 1, kLevelCount));
+    archive.SetUnlockLevel(std::min(level + 1, LastLevel()));
   }
   co_await platform::WaitForSeconds(kCompletePanelDelay);
   ShowPanel(levelCompletePanel.Get());
@@ -430,7 +432,7 @@ void GameManager::_NextButton() {
   archive.SetLocalArchiveData(kNextButtonPressedKey, 1);
   ShowLoading(kMenuScene);
   // After the last level the menu opens on it, won, rather than on a level that does not exist.
-  archive.SetCurrentLevel(std::min(level + 1, kLevelCount));
+  archive.SetCurrentLevel(std::min(level + 1, LastLevel()));
 }
 
 // A result panel arriving now would hide the loading panel and stop game time, and with it

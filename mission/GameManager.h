@@ -245,6 +245,8 @@ class GameManager : public platform::Component {
  private:
   // True when the catalogue has the level being played.
   [[nodiscard]] bool HasLevel() const;
+  // The campaign's last level: the catalogue's count, or the level being played without one.
+  [[nodiscard]] int LastLevel() const;
   void CheckGameStatu();
   // The complete or fail sequence under way; leaving the mission stops it.
   platform::RoutineHandle resultSequence_;

@@ -556,7 +556,7 @@ class CampaignPlayer {
 
   // The level number a saved key names ("LevelStars31", "2LevelStarTotalStatus31"), or 0; a
   // number too long to be a level reads as one past the last.
-  static int LevelOfKey(const std::string& key) {
+  int LevelOfKey(const std::string& key) const {
     constexpr std::size_t kLongestLevel = 4;
     for (const std::string marker : {"LevelStarTotalStatus", "LevelStars"}) {
       const std::size_t at = key.find(marker);
@@ -568,7 +568,7 @@ class CampaignPlayer {
           !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return 0;
       }
-      return number.size() > kLongestLevel ? GameManager::kLevelCount + 1 : NumberIn(number);
+      return number.size() > kLongestLevel ? runner_.Levels().Count() + 1 : NumberIn(number);
     }
     return 0;
   }
@@ -589,13 +589,13 @@ class CampaignPlayer {
     record_.totalStars = number("TotalStarNum", 0);
     record_.levelsPastLast = 0;
     for (const char* key : {"UnlockLevelNum", "SELECTEDLEVELINDEX", "LastSelectedLevel"}) {
-      record_.levelsPastLast += number(key, 1) > GameManager::kLevelCount ? 1 : 0;
+      record_.levelsPastLast += number(key, 1) > runner_.Levels().Count() ? 1 : 0;
     }
     record_.bestStarsSum = 0;
     for (const auto& [key, value] : save.items()) {
       const int level = LevelOfKey(key);
-      record_.levelsPastLast += level > GameManager::kLevelCount ? 1 : 0;
-      if (key.rfind("LevelStars", 0) == 0 && level >= 1 && level <= GameManager::kLevelCount &&
+      record_.levelsPastLast += level > runner_.Levels().Count() ? 1 : 0;
+      if (key.rfind("LevelStars", 0) == 0 && level >= 1 && level <= runner_.Levels().Count() &&
           value.is_number_integer()) {
         record_.bestStarsSum += value.get<int>();
       }

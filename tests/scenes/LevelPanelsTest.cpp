@@ -78,7 +78,7 @@ class LevelPanelsTest : public scenetests::MenuFixture {
   // Saves best stars making total in all: three a level from level 1 on, the rest on the next
   // level, none on the others.
   void SaveStars(int total) {
-    for (int level = 1; level <= MissionSelectionManager::kLevelCount; ++level) {
+    for (int level = 1; level <= ShippedLevels()->Count(); ++level) {
       Archive().SetLevleStarsNum(level, std::clamp(total - 3 * (level - 1), 0, 3));
     }
   }
