@@ -528,6 +528,7 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   if (startupError_) {
     return;
   }
+  content_ = content;
   RegisterMissionScene(engine_->GetScenes(), content);
   RegisterMenuScenes(engine_->GetScenes(), content);
   RegisterFiringRange(engine_->GetScenes(), std::move(content));

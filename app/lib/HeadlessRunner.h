@@ -18,6 +18,8 @@ namespace platform {
 class Engine;
 }
 
+struct GameContent;
+
 namespace app {
 
 class Console;
@@ -122,6 +124,8 @@ class HeadlessRunner {
   [[nodiscard]] const std::optional<platform::AssetError>& StartupError() const {
     return startupError_;
   }
+  // The content the scenes are built from; nullptr after a start-up error.
+  [[nodiscard]] const GameContent* Content() const { return content_.get(); }
 
  private:
   int Finish(int status, std::ostream& err);
@@ -133,6 +137,7 @@ class HeadlessRunner {
   std::string storeWarning_;  // how the save was found, when it was not sound
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<Console> console_;
+  std::shared_ptr<const GameContent> content_;
 };
 
 }  // namespace app
