@@ -45,7 +45,7 @@ struct InputBindings {
   static constexpr float kMaxMouseSensitivity = 100.0f;
   static constexpr const char* kFileName = "bindings.json";
   // A bindings file is a page of text; anything larger is not one.
-  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+  static constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024;
 
   float mouseSensitivity = 0.1f;
   bool invertMouseY = false;

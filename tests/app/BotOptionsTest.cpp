@@ -232,7 +232,7 @@ TEST(BotOptionsTest, ABotSaveThatIsNoReadableSaveIsRefused) {
     ASSERT_TRUE(made.store->CommitNow());
   }
   std::ofstream(folder / "garbage.db") << std::string(5000, 'x');
-  std::ofstream(folder / "empty.db");
+  const std::ofstream empty(folder / "empty.db");
   ASSERT_EQ(::mkfifo((folder / "pipe.db").c_str(), 0600), 0);
   std::filesystem::create_directory(folder / "folder.db");
   {

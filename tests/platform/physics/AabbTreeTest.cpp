@@ -231,6 +231,7 @@ TEST_F(TreeFixture, BoxesWithBoundsThatAreNotFiniteKeepTheTreeSound) {
     SCOPED_TRACE(c.name);
     AabbTree broken;
     std::vector<Box> boxes;
+    boxes.reserve(41);
     for (int i = 0; i < 40; ++i) {
       boxes.push_back(Around(Point(30.0f)));
     }
