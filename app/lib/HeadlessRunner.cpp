@@ -103,6 +103,59 @@ std::filesystem::path MakeTemporaryFolder() {
   return pattern;
 }
 
+// text as a whole finite number; a range check alone lets "nan" through, as it compares false
+// both ways, and "inf" is no number of anything.
+std::optional<double> FiniteNumber(const std::string& text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Why the file at path is not a save a batch can start from, or nothing: it must be a regular
+// file that the store opens as it is, not one it would set aside or start afresh from. It is
+// tried on a copy in a folder of its own, so the file itself is never written.
+std::optional<std::string> WhyNotASave(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    return path.string() + " does not exist";
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    return path.string() + " is not a file";
+  }
+  if (std::filesystem::file_size(path, ec) == 0 || ec) {
+    return path.string() + " is empty, not a save";
+  }
+  const std::filesystem::path folder = MakeTemporaryFolder();
+  if (folder.empty()) {
+    return "no temporary folder to try " + path.string() + " in";
+  }
+  std::optional<std::string> why;
+  std::filesystem::copy_file(path, folder / platform::SettingsStore::kFileName, ec);
+  if (ec) {
+    why = path.string() + " cannot be read: " + ec.message();
+  } else {
+    platform::SettingsStore::OpenResult opened = platform::SettingsStore::Open(folder);
+    if (opened.status != platform::SettingsStore::OpenStatus::Opened) {
+      why = path.string() + " is not a save the game can read";
+      if (!opened.message.empty()) {
+        // The store's own words name its copy; what it found wrong is in the brackets.
+        const std::size_t open = opened.message.find('(');
+        const std::size_t close = opened.message.rfind(')');
+        if (open != std::string::npos && close != std::string::npos && close > open) {
+          why = *why + " " + opened.message.substr(open, close - open + 1);
+        }
+      }
+    }
+  }
+  std::filesystem::remove_all(folder, ec);
+  return why;
+}
+
 using OpenStatus = platform::SettingsStore::OpenStatus;
 constexpr platform::EnumName<OpenStatus> kOpenStatusNames[] = {
     {OpenStatus::Opened, "opened"},       {OpenStatus::Created, "created"},
@@ -129,13 +182,8 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   cli.add_option("--fps", options.frameRate, "frames per second of real time")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
-            // A range check alone lets "nan" through: it compares false both ways.
-            double value = 0.0;
-            const char* end = text.data() + text.size();
-            auto [ptr, ec] = std::from_chars(text.data(), end, value);
-            const bool number = !text.empty() && ec == std::errc() && ptr == end;
-            if (number && std::isfinite(value) && value >= kMinFrameRate &&
-                value <= kMaxFrameRate) {
+            const std::optional<double> value = FiniteNumber(text);
+            if (value && *value >= kMinFrameRate && *value <= kMaxFrameRate) {
               return {};
             }
             return "expected a number of frames per second from " +
@@ -293,7 +341,15 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
                  "share of a campaign's video requests the ad networks fill, 0 to 1 (default 0.8)")
       ->type_name("RATE")
       ->needs(campaignOption)
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            const std::optional<double> value = FiniteNumber(text);
+            if (value && *value >= 0.0 && *value <= 1.0) {
+              return {};
+            }
+            return "expected a share from 0 to 1, got " + text;
+          },
+          "RATE"));
   std::string save;
   CLI::Option* saveOption =
       cli.add_option("--bot-save", save,
@@ -301,7 +357,11 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
                      "default weapons and supplies")
           ->type_name("FILE")
           ->needs(levelsOption)
-          ->check(CLI::ExistingFile);
+          ->check(CLI::Validator(
+              [](std::string& path) -> std::string {
+                return WhyNotASave(path).value_or(std::string());
+              },
+              "FILE"));
   CLI::Option* jobsOption =
       cli.add_option("--jobs", options.bot.jobs, "bot runs played at once, in as many processes")
           ->type_name("K")
@@ -316,7 +376,7 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
           ->needs(headless)
           ->check(CLI::Validator(
               [](std::string& text) -> std::string {
-                return ParseWorkerShare(text) ? "" : "expected I/K with 0 <= I < K";
+                return ParseWorkerShare(text) ? "" : "expected I/K with 0 <= I < K, got " + text;
               },
               "I/K"));
   try {
@@ -326,7 +386,13 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
     status = 0;
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    err << "sniper: " << FirstLine(e.what()) << " (see --help)\n";
+    std::string message = FirstLine(e.what());
+    // CLI11 leaves a hidden option's name out of its messages (": expected ...", " requires
+    // --bot"); --bot-worker is the only hidden one.
+    if (message.starts_with(":") || message.starts_with(" ")) {
+      message = "--bot-worker" + message;
+    }
+    err << "sniper: " << message << " (see --help)\n";
     status = 2;
     return std::nullopt;
   }
@@ -346,8 +412,10 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
     if (reportOption->count() == 0 && workerOption->count() == 0) {
       return refuse("--bot --headless needs --report DIR for its report");
     }
-    if (scriptOption->count() > 0 || dataDirOption->count() > 0) {
-      return refuse("--bot --headless plays on saves of its own, without --script or --data-dir");
+    // Every run of a batch starts from a save of its own; --fresh would promise nothing more.
+    if (scriptOption->count() > 0 || dataDirOption->count() > 0 || options.fresh) {
+      return refuse(
+          "--bot --headless plays on saves of its own, without --script, --data-dir or --fresh");
     }
   }
   if (options.bot.enabled && !options.headless &&
@@ -553,6 +621,7 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
     return;
   }
   levels_ = *content->mission.catalogue;
+  content_ = content;
   RegisterMissionScene(engine_->GetScenes(), content);
   RegisterMenuScenes(engine_->GetScenes(), content);
   RegisterFiringRange(engine_->GetScenes(), std::move(content));

@@ -11,6 +11,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/InputBindings.h"
 #include "platform/engine/Engine.h"
+#include "scenes/GameContent.h"
 
 namespace app {
 
@@ -67,6 +68,12 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
   config.window.visible = played;
   if (!core.DataFolder().empty()) {
     config.bindingsFile = core.DataFolder() / platform::desktop::InputBindings::kFileName;
+  }
+  for (const std::string& name : core.Content()->touch.ButtonNames()) {
+    config.bindingTargets.buttons.insert(name);
+  }
+  for (const std::string& name : core.Content()->touch.AxisNames()) {
+    config.bindingTargets.axes.insert(name);
   }
   config.mouseLookScenes = {kMouseLookScene};
   platform::desktop::Desktop::Opened opened =

@@ -2,13 +2,19 @@
 
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/AssetReader.h"
 #include "platform/desktop/InputNames.h"
 
 namespace platform::desktop {
@@ -35,7 +41,8 @@ bool KnownGamepadAxis(const std::string& name) {
 
 // A table of input name -> button name; false with error naming the place and the rule.
 bool ReadButtons(const json& root, const char* key, bool (*known)(const std::string&),
-                 const char* inputs, std::map<std::string, std::string>& into, std::string& error) {
+                 const char* inputs, const BindingTargets& targets,
+                 std::map<std::string, std::string>& into, std::string& error) {
   const json& table = root.at(key);
   if (!table.is_object()) {
     error = std::string("\"") + key + "\" must be an object of " + inputs + " to button names";
@@ -50,12 +57,18 @@ bool ReadButtons(const json& root, const char* key, bool (*known)(const std::str
       error = std::string("\"") + key + "\": \"" + input + "\" must name a button";
       return false;
     }
+    if (!targets.buttons.contains(value.get<std::string>())) {
+      error = std::string("\"") + key + "\": \"" + input + "\": \"" + value.get<std::string>() +
+              "\" is not a button of the touch controls";
+      return false;
+    }
     into[input] = value.get<std::string>();
   }
   return true;
 }
 
-bool ReadAxes(const json& root, std::map<std::string, AxisBinding>& into, std::string& error) {
+bool ReadAxes(const json& root, const BindingTargets& targets,
+              std::map<std::string, AxisBinding>& into, std::string& error) {
   const json& table = root.at("gamepadAxes");
   if (!table.is_object()) {
     error = "\"gamepadAxes\" must be an object of gamepad axes to {\"axis\", \"inverted\"}";
@@ -73,6 +86,10 @@ bool ReadAxes(const json& root, std::map<std::string, AxisBinding>& into, std::s
       return false;
     }
     AxisBinding binding{value["axis"].get<std::string>(), false};
+    if (!targets.axes.contains(binding.axis)) {
+      error = at + ": \"" + binding.axis + "\" is not an axis of the touch controls";
+      return false;
+    }
     for (const auto& [field, fieldValue] : value.items()) {
       if (field == "axis") {
         continue;
@@ -99,6 +116,56 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
     }
   }
   return {};
+}
+
+// The file's text, read as the save's side files are: a regular file only (a link is not
+// followed, a FIFO not waited on), and no more than kMaxFileBytes of it. False, with error the
+// rule it broke.
+bool ReadBindingsFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno == ELOOP ? "is a symbolic link, not a file"
+                           : std::string("cannot be read: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  bool read = false;
+  if (::fstat(fd, &info) != 0) {
+    error = std::string("cannot be read: ") + std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    error = "is a folder, not a file";
+  } else if (S_ISFIFO(info.st_mode)) {
+    error = "is a named pipe, not a file";
+  } else if (!S_ISREG(info.st_mode)) {
+    error = "is a device or a socket, not a file";
+  } else {
+    // Up to one byte past the cap, so a file that grew since fstat is still caught.
+    text.clear();
+    char chunk[4096];
+    read = true;
+    while (text.size() <= InputBindings::kMaxFileBytes) {
+      const ssize_t got = ::read(fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got < 0) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        read = false;
+        break;
+      }
+      if (got == 0) {
+        break;
+      }
+      text.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (read && text.size() > InputBindings::kMaxFileBytes) {
+      error = "is larger than a bindings file may be (" +
+              std::to_string(InputBindings::kMaxFileBytes) + " bytes)";
+      read = false;
+    }
+  }
+  ::close(fd);
+  return read;
 }
 
 bool WriteFile(const std::filesystem::path& file, const InputBindings& bindings) {
@@ -169,7 +236,9 @@ json InputBindings::ToJson() const {
       {"mouseButtons", mouseButtons},    {"gamepadButtons", gamepadButtons}, {"gamepadAxes", axes}};
 }
 
-std::optional<InputBindings> InputBindings::FromJson(const json& root, std::string& error) {
+std::optional<InputBindings> InputBindings::FromJson(const json& root,
+                                                     const BindingTargets& targets,
+                                                     std::string& error) {
   static const char* const kKeys[] = {"mouseSensitivity", "invertMouseY",   "keys",
                                       "mouseButtons",     "gamepadButtons", "gamepadAxes"};
   if (!root.is_object()) {
@@ -202,18 +271,18 @@ std::optional<InputBindings> InputBindings::FromJson(const json& root, std::stri
     return std::nullopt;
   }
   b.invertMouseY = root["invertMouseY"].get<bool>();
-  if (!ReadButtons(root, "keys", KnownKey, "key names", b.keys, error) ||
-      !ReadButtons(root, "mouseButtons", KnownMouseButton, "mouse button names", b.mouseButtons,
-                   error) ||
-      !ReadButtons(root, "gamepadButtons", KnownGamepadButton, "gamepad button names",
+  if (!ReadButtons(root, "keys", KnownKey, "key names", targets, b.keys, error) ||
+      !ReadButtons(root, "mouseButtons", KnownMouseButton, "mouse button names", targets,
+                   b.mouseButtons, error) ||
+      !ReadButtons(root, "gamepadButtons", KnownGamepadButton, "gamepad button names", targets,
                    b.gamepadButtons, error) ||
-      !ReadAxes(root, b.gamepadAxes, error)) {
+      !ReadAxes(root, targets, b.gamepadAxes, error)) {
     return std::nullopt;
   }
   return b;
 }
 
-LoadedBindings LoadBindings(const std::filesystem::path& file) {
+LoadedBindings LoadBindings(const std::filesystem::path& file, const BindingTargets& targets) {
   LoadedBindings loaded{InputBindings::Defaults(), {}};
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
@@ -222,22 +291,24 @@ LoadedBindings LoadBindings(const std::filesystem::path& file) {
     }
     return loaded;
   }
-  std::string error;
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    error = "cannot be read";
-  } else {
-    const json root = json::parse(text.str(), nullptr, false);
-    if (root.is_discarded()) {
-      error = "is not valid JSON";
-    } else if (std::optional<InputBindings> read = InputBindings::FromJson(root, error)) {
+  std::string text;
+  std::string rule;
+  if (ReadBindingsFile(file, text, rule)) {
+    // The asset reader's parser, for its refusal of a key given twice (JSON alone keeps the
+    // last one in silence) and of deep nesting.
+    AssetResult<json> parsed = ParseJsonAsset(text, file.string());
+    if (!parsed) {
+      rule = parsed.error->entry.empty() ? parsed.error->rule
+                                         : parsed.error->entry + ": " + parsed.error->rule;
+    } else if (std::optional<InputBindings> read =
+                   InputBindings::FromJson(*parsed.value, targets, rule)) {
       loaded.bindings = std::move(*read);
       return loaded;
     }
   }
-  loaded.message = file.string() + ": " + error + "; playing with the default bindings";
+  // One line whatever the file's keys hold.
+  loaded.message =
+      AssetError{file.string(), {}, rule + "; playing with the default bindings"}.Message();
   const std::filesystem::path aside = AsideName(file);
   if (aside.empty() || (std::filesystem::rename(file, aside, ec), ec)) {
     loaded.message += " (the file could not be moved aside and is left as it is)";

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -33,12 +35,17 @@ struct AxisBinding {
 //   {"mouseSensitivity": 0.1, "invertMouseY": false, "keys": {"W": "Forward", ...},
 //    "mouseButtons": {"Left": "Fire", ...}, "gamepadButtons": {"a": "Jump", ...},
 //    "gamepadAxes": {"lefty": {"axis": "Joystick Move Y", "inverted": true}, ...}}
-// Every key is required; an input SDL does not know, an empty name, a sensitivity that is not a
-// number above 0 and at most kMaxMouseSensitivity, or any other key is an error.
+// Every key is required; an input SDL does not know, a button or axis the touch-controls layer
+// does not have (BindingTargets), a sensitivity that is not a number above 0 and at most
+// kMaxMouseSensitivity, a key given twice in one object, or any other key is an error.
+struct BindingTargets;
+
 struct InputBindings {
   static constexpr float kWheelStep = 0.1f;
   static constexpr float kMaxMouseSensitivity = 100.0f;
   static constexpr const char* kFileName = "bindings.json";
+  // A bindings file is a page of text; anything larger is not one.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024;
 
   float mouseSensitivity = 0.1f;
   bool invertMouseY = false;
@@ -52,9 +59,17 @@ struct InputBindings {
   [[nodiscard]] nlohmann::json ToJson() const;
   // The bindings in json, or nullopt with error naming the place and the rule.
   [[nodiscard]] static std::optional<InputBindings> FromJson(const nlohmann::json& json,
+                                                             const BindingTargets& targets,
                                                              std::string& error);
 
   friend bool operator==(const InputBindings&, const InputBindings&) = default;
+};
+
+// The names bindings may press and move: the touch-controls layer's buttons and axes, as the
+// game's layout declares them.
+struct BindingTargets {
+  std::set<std::string, std::less<>> buttons;
+  std::set<std::string, std::less<>> axes;
 };
 
 // What LoadBindings found. message is empty when the file was read as it is, or written afresh
@@ -64,10 +79,13 @@ struct LoadedBindings {
   std::string message;
 };
 
-// Reads the bindings file. A missing file is written with the defaults, so a player has one to
-// edit. A bad one (unreadable, not JSON, a broken rule) is moved aside to <file>.bad (or
+// Reads the bindings file, as the save's side files are read: only a regular file of at most
+// kMaxFileBytes, never through a symbolic link nor waiting on a FIFO. A missing file is written
+// with the defaults, so a player has one to edit. A bad one (a link, a FIFO, a device or a
+// folder, too large, unreadable, not JSON, a broken rule) is moved aside to <file>.bad (or
 // <file>.bad-N when that is taken), a fresh default file takes its place, and the defaults are
-// used.
-[[nodiscard]] LoadedBindings LoadBindings(const std::filesystem::path& file);
+// used; message is then one line.
+[[nodiscard]] LoadedBindings LoadBindings(const std::filesystem::path& file,
+                                          const BindingTargets& targets);
 
 }  // namespace platform::desktop
