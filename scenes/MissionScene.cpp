@@ -5,6 +5,7 @@
 #include "scenes/Looks.h"
 #include "scenes/MissionCombat.h"
 #include "scenes/MissionHud.h"
+#include "scenes/MissionScreen.h"
 
 #include <string>
 #include <utility>
@@ -45,6 +46,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "view/Screen.h"
 
 namespace {
 
@@ -257,6 +259,7 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
     }
   }
   BuildMissionCombat(engine, content, manager);
+  engine.Get<view::Screen>().SetSource(std::make_unique<MissionScreen>(engine));
   controller.SetActive(true);
 }
 

@@ -1,4 +1,4 @@
-#include "bot/BotEyes.h"
+#include "scenes/MissionScreen.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,8 +22,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-
-namespace bot {
 
 namespace {
 
@@ -74,7 +72,7 @@ int ParseClock(const std::string& text) {
   return minutes < 0 || seconds < 0 ? -1 : minutes * 60 + seconds;
 }
 
-void BotEyes::Look(platform::Engine& engine, View& view) {
+void MissionScreen::Fill(view::View& view) {
   view.enemies.clear();
   const GameManager* mission = GameManager::Instance.Get();
   platform::Camera* camera = platform::Camera::main();
@@ -159,7 +157,7 @@ void BotEyes::Look(platform::Engine& engine, View& view) {
 
   // The figures: their head and chest shapes, grouped by the figure they belong to.
   figures_.clear();
-  platform::Physics& physics = engine.Get<platform::Physics>();
+  platform::Physics& physics = engine_.Get<platform::Physics>();
   for (platform::Collider* collider :
        physics.OverlapSphere(eye, kSightRange, platform::LayerBit(kLayerEnemy),
                              platform::QueryTriggerInteraction::Ignore)) {
@@ -202,7 +200,7 @@ void BotEyes::Look(platform::Engine& engine, View& view) {
     if (!headIn && !bodyIn) {
       continue;
     }
-    Sighting seen;
+    view::Sighting seen;
     seen.headClear = headIn && !physics.Linecast(eye, figure.head, kSolidLayers,
                                                  platform::QueryTriggerInteraction::Ignore);
     seen.bodyClear = bodyIn && !physics.Linecast(eye, figure.body, kSolidLayers,
@@ -231,5 +229,3 @@ void BotEyes::Look(platform::Engine& engine, View& view) {
     view.enemies.push_back(seen);
   }
 }
-
-}  // namespace bot
