@@ -8,7 +8,10 @@
 
 #include "view/Screen.h"
 
+class GameManager;
+
 namespace platform {
+class Camera;
 class Engine;
 class Transform;
 }  // namespace platform
@@ -31,6 +34,15 @@ class MissionScreen : public view::Source {
   void Fill(view::View& view) override;
 
  private:
+  // The crosshair, the name plates' points and fills, the damage arrows.
+  void ReadPlayPanel(const GameManager& mission, view::View& view);
+  // The head and chest shapes near the eye, grouped by the figure they belong to.
+  void GatherFigures(glm::vec3 eye);
+  // The gathered figures the camera shows with a clear line to them.
+  void SeeFigures(const platform::Camera& camera, view::View& view) const;
+  // The plate over a figure's head, if one shows within kPlateMatch of over.
+  void MatchPlate(glm::vec2 over, view::Sighting& seen) const;
+
   struct Figure {
     platform::Transform* root = nullptr;
     bool hasHead = false;
