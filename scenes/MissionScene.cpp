@@ -38,6 +38,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputNames.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
@@ -255,7 +256,7 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
   // The heads-up fire pictures are the fire controls.
   for (const auto* fire : {&manager.fireButton, &manager.fireButton1}) {
     if (*fire) {
-      (*fire)->AddComponent<TouchButton>().buttonName = "Fire";
+      (*fire)->AddComponent<TouchButton>().buttonName = platform::inputs::kFire;
     }
   }
   BuildMissionCombat(engine, content, manager);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/desktop/InputNames.h"
+#include "platform/input/InputNames.h"
 
 namespace platform::desktop {
 
@@ -33,7 +34,8 @@ bool KnownGamepadAxis(const std::string& name) {
   return SDL_GameControllerGetAxisFromString(name.c_str()) != SDL_CONTROLLER_AXIS_INVALID;
 }
 
-// A table of input name -> button name; false with error naming the place and the rule.
+// A table of input name -> one of the game's buttons; false with error naming the place and
+// the rule.
 bool ReadButtons(const json& root, const char* key, bool (*known)(const std::string&),
                  const char* inputs, std::map<std::string, std::string>& into, std::string& error) {
   const json& table = root.at(key);
@@ -48,6 +50,11 @@ bool ReadButtons(const json& root, const char* key, bool (*known)(const std::str
     }
     if (!value.is_string() || value.get<std::string>().empty()) {
       error = std::string("\"") + key + "\": \"" + input + "\" must name a button";
+      return false;
+    }
+    if (!inputs::IsButton(value.get<std::string>())) {
+      error = std::string("\"") + key + "\": \"" + input + "\" names \"" +
+              value.get<std::string>() + "\", which is not one of the game's buttons";
       return false;
     }
     into[input] = value.get<std::string>();
@@ -73,6 +80,10 @@ bool ReadAxes(const json& root, std::map<std::string, AxisBinding>& into, std::s
       return false;
     }
     AxisBinding binding{value["axis"].get<std::string>(), false};
+    if (!inputs::IsAxis(binding.axis)) {
+      error = at + " names \"" + binding.axis + "\", which is not one of the game's axes";
+      return false;
+    }
     for (const auto& [field, fieldValue] : value.items()) {
       if (field == "axis") {
         continue;
@@ -112,47 +123,49 @@ bool WriteFile(const std::filesystem::path& file, const InputBindings& bindings)
 InputBindings InputBindings::Defaults() {
   InputBindings b;
   b.keys = {
-      {"W", "Forward"},
-      {"A", "Left"},
-      {"S", "Back"},
-      {"D", "Right"},
-      {"Up", "Forward"},
-      {"Left", "Left"},
-      {"Down", "Back"},
-      {"Right", "Right"},
-      {"R", "Reload"},
-      {"Space", "Jump"},
-      {"C", "Crouch"},
-      {"Z", "Prone"},
-      {"Left Shift", "Sprint"},
-      {"Q", "Lean Left"},
-      {"E", "Lean Right"},
-      {"G", "Throw Grenade"},
-      {"Tab", "Switch Own Weapon"},
-      {"Escape", "Pause"},
-      {"F", "Use"},
+      {"W", inputs::kForward},
+      {"A", inputs::kLeft},
+      {"S", inputs::kBack},
+      {"D", inputs::kRight},
+      {"Up", inputs::kForward},
+      {"Left", inputs::kLeft},
+      {"Down", inputs::kBack},
+      {"Right", inputs::kRight},
+      {"R", inputs::kReload},
+      {"Space", inputs::kJump},
+      {"C", inputs::kCrouch},
+      {"Z", inputs::kProne},
+      {"Left Shift", inputs::kSprint},
+      {"Q", inputs::kLeanLeft},
+      {"E", inputs::kLeanRight},
+      {"G", inputs::kThrowGrenade},
+      {"Tab", inputs::kSwitchOwnWeapon},
+      {"Escape", inputs::kPause},
+      {"F", inputs::kUse},
   };
-  for (int n = 1; n <= 9; ++n) {
-    b.keys[std::to_string(n)] = "Select Weapon " + std::to_string(n);
+  for (int n = 0; n <= 9; ++n) {
+    b.keys[std::to_string(n)] = inputs::kSelectWeapon[n];
   }
-  b.keys["0"] = "Select Weapon 0";
-  b.mouseButtons = {{"Left", "Fire"}, {"Right", "Zoom"}};
+  b.mouseButtons = {{"Left", inputs::kFire}, {"Right", inputs::kZoom}};
   b.gamepadButtons = {
-      {"a", "Jump"},
-      {"b", "Crouch"},
-      {"x", "Reload"},
-      {"y", "Switch Own Weapon"},
-      {"leftshoulder", "Throw Grenade"},
-      {"rightshoulder", "Select Next Weapon"},
-      {"leftstick", "Sprint"},
-      {"rightstick", "Melee Attack"},
-      {"start", "Pause"},
-      {"back", "Use"},
+      {"a", inputs::kJump},
+      {"b", inputs::kCrouch},
+      {"x", inputs::kReload},
+      {"y", inputs::kSwitchOwnWeapon},
+      {"leftshoulder", inputs::kThrowGrenade},
+      {"rightshoulder", inputs::kSelectNextWeapon},
+      {"leftstick", inputs::kSprint},
+      {"rightstick", inputs::kMeleeAttack},
+      {"start", inputs::kPause},
+      {"back", inputs::kUse},
   };
   b.gamepadAxes = {
-      {"leftx", {"Joystick Move X", false}},      {"lefty", {"Joystick Move Y", true}},
-      {"rightx", {"Joystick Look X", false}},     {"righty", {"Joystick Look Y", true}},
-      {"lefttrigger", {"Xbox L Trigger", false}}, {"righttrigger", {"Xbox R Trigger", false}},
+      {"leftx", {inputs::kJoystickMoveX, false}},
+      {"lefty", {inputs::kJoystickMoveY, true}},
+      {"rightx", {inputs::kJoystickLookX, false}},
+      {"righty", {inputs::kJoystickLookY, true}},
+      {"lefttrigger", {inputs::kXboxLTrigger, false}},
+      {"righttrigger", {inputs::kXboxRTrigger, false}},
   };
   return b;
 }

@@ -33,8 +33,9 @@ struct AxisBinding {
 //   {"mouseSensitivity": 0.1, "invertMouseY": false, "keys": {"W": "Forward", ...},
 //    "mouseButtons": {"Left": "Fire", ...}, "gamepadButtons": {"a": "Jump", ...},
 //    "gamepadAxes": {"lefty": {"axis": "Joystick Move Y", "inverted": true}, ...}}
-// Every key is required; an input SDL does not know, an empty name, a sensitivity that is not a
-// number above 0 and at most kMaxMouseSensitivity, or any other key is an error.
+// Every key is required; an input SDL does not know, an empty name, a target that is not one of
+// the game's buttons or axes (platform/input/InputNames.h), a sensitivity that is not a number
+// above 0 and at most kMaxMouseSensitivity, or any other key is an error.
 struct InputBindings {
   static constexpr float kWheelStep = 0.1f;
   static constexpr float kMaxMouseSensitivity = 100.0f;

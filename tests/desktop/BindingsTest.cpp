@@ -61,12 +61,28 @@ TEST_F(BindingsTest, ABadFileIsKeptAsideAndTheDefaultsPlay) {
   extra["colour"] = "red";
   nlohmann::json missing = InputBindings::Defaults().ToJson();
   missing.erase("gamepadAxes");
+  nlohmann::json unknownButton = InputBindings::Defaults().ToJson();
+  unknownButton["keys"]["K"] = "Fier";
+  nlohmann::json axisAsButton = InputBindings::Defaults().ToJson();
+  axisAsButton["mouseButtons"]["Middle"] = "Mouse X";
+  nlohmann::json unknownAxis = InputBindings::Defaults().ToJson();
+  unknownAxis["gamepadAxes"]["leftx"]["axis"] = "Joystick Move Z";
+  nlohmann::json buttonAsAxis = InputBindings::Defaults().ToJson();
+  buttonAsAxis["gamepadAxes"]["righttrigger"]["axis"] = "Fire";
   const std::pair<std::string, std::string> cases[] = {
       {"{ not json", "not valid JSON"},
       {unknownKey.dump(), "\"NoSuchKey\" is not one of SDL's key names"},
       {badSensitivity.dump(), "\"mouseSensitivity\" must be a number above 0"},
       {extra.dump(), "unknown key \"colour\""},
       {missing.dump(), "\"gamepadAxes\" is missing"},
+      {unknownButton.dump(),
+       "\"keys\": \"K\" names \"Fier\", which is not one of the game's buttons"},
+      {axisAsButton.dump(),
+       "\"mouseButtons\": \"Middle\" names \"Mouse X\", which is not one of the game's buttons"},
+      {unknownAxis.dump(),
+       "\"gamepadAxes\": \"leftx\" names \"Joystick Move Z\", which is not one of the game's axes"},
+      {buttonAsAxis.dump(),
+       "\"gamepadAxes\": \"righttrigger\" names \"Fire\", which is not one of the game's axes"},
   };
   int attempt = 0;
   for (const auto& [text, rule] : cases) {
