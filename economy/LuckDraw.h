@@ -20,6 +20,7 @@ struct DateTime;
 struct WeaponItem;
 
 // One prize tile of the wheel's ring. The highlight frame is an optional child object.
+// LuckDrawItem keeps the design's own name: see docs/glossary.md.
 class LuckDrawItem : public platform::Component {
  public:
   static constexpr int kBlinkSteps = 6;
@@ -49,6 +50,7 @@ class LuckDrawItem : public platform::Component {
 // The wheel: the weighted draw over the ring and the highlight walk that speeds up, slows down
 // and stops on the drawn tile. The walk is a routine stepped each frame by game time, so a
 // headless run gives the same walk for the same frames.
+// LuckDraw keeps the design's own name: see docs/glossary.md.
 class LuckDraw : public platform::Component {
  public:
   std::vector<LuckDrawItem*> _luckDrawItemList;  // sorted by itemIndex
@@ -96,6 +98,7 @@ class LuckDraw : public platform::Component {
 
 // The wheel's panel: the free spin once per calendar day (by the engine's clock), the 20-gold
 // spin, the video spin and the prize hand-over through the reward dialog.
+// LuckDrawPlane keeps the design's own name: see docs/glossary.md.
 class LuckDrawPlane : public platform::Component {
  public:
   static constexpr std::string_view kFreeDayKey = "LastFreeLuckDrawDay";

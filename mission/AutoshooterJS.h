@@ -20,6 +20,7 @@ class Player;
 // While the option is on and that enemy lives, it writes the store integer kit::kAutoShootKey
 // as 1 at most every kMinimumInterval seconds of game time and as 0 in every other frame; the
 // kit's weapon fires in the frames that read 1. With the option off it never writes the key.
+// AutoshooterJS keeps the design's own name: see docs/glossary.md.
 class AutoshooterJS : public platform::Component {
  public:
   static constexpr float kMinimumInterval = 0.06f;

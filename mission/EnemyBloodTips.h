@@ -15,6 +15,7 @@ class EnemyHealth;
 // The health bar above an enemy, turned towards the player and kept upright. Its first child
 // holds the bar: the fill image below it shows hit points over initial hit points, and the
 // image's parent is hidden once the enemy has no hit points left.
+// EnemyBloodTips keeps the design's own name: see docs/glossary.md.
 class EnemyBloodTips : public platform::Component {
  public:
   platform::Ref<platform::Transform> _tartgetPlayer;

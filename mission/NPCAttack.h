@@ -25,6 +25,7 @@ class Mover;
 // hitscan shot at a time, aimed with a spread around where the AI last saw its target, and
 // damages whatever each shot hits first. Hits on the player are announced as
 // "OnDamageEffect" (this enemy's transform, true) for the damage indicator.
+// NPCAttack keeps the design's own name: see docs/glossary.md.
 class NPCAttack : public platform::Component {
  public:
   platform::Ref<kit::EnemyAI> AIComponent;
