@@ -8,10 +8,7 @@
 #include "bot/BotHands.h"
 #include "bot/BotView.h"
 #include "platform/engine/Component.h"
-
-namespace platform {
-class Engine;
-}
+#include "platform/engine/Fwd.h"
 
 namespace bot {
 

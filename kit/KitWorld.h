@@ -9,12 +9,9 @@
 #include <glm/vec3.hpp>
 
 #include "kit/Game.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/System.h"
-
-namespace platform {
-class GameObject;
-}
 
 namespace kit {
 

@@ -1,18 +1,12 @@
 #pragma once
 
 #include "core/Layers.h"
+#include "kit/Fwd.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
 #include "platform/physics/Physics.h"
-
-namespace platform {
-class Camera;
-class Transform;
-}  // namespace platform
-
-namespace kit {
-class Player;
-}
+#include "platform/render/Fwd.h"
 
 // The auto-shoot option. Each frame it looks for an enemy in the line of fire: a sphere cast of
 // AssistedTargetingRadius from the camera along its forward against enemyMask, then a clear

@@ -1,16 +1,10 @@
 #pragma once
 
+#include "kit/Fwd.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-class Image;
-class Transform;
-}  // namespace platform
-
-namespace kit {
-class EnemyHealth;
-}
+#include "platform/ui/Fwd.h"
 
 // The health bar above an enemy, turned towards the player and kept upright. Its first child
 // holds the bar: the fill image below it shows hit points over initial hit points, and the

@@ -1,12 +1,7 @@
 #pragma once
 
-namespace platform {
-class Engine;
-class GameObject;
-}  // namespace platform
-
-class MainMenuManager;
-struct SignInCalendar;
+#include "frontend/Fwd.h"
+#include "platform/engine/Fwd.h"
 
 // Builds the level-selection panel ("LevelSelectionPanel"): the two pages of fifteen level
 // buttons in a snapping scroll view on the left, the briefing on the right. Wires it into menu

@@ -6,15 +6,10 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "mission/Fwd.h"
+#include "platform/engine/Fwd.h"
+#include "platform/render/Fwd.h"
 #include "view/Screen.h"
-
-class GameManager;
-
-namespace platform {
-class Camera;
-class Engine;
-class Transform;
-}  // namespace platform
 
 // What a player sees of the running mission: the enemy figures the main camera shows (found by
 // their shapes on the enemy layer near the camera, kept when inside the screen and not behind

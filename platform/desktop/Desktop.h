@@ -10,10 +10,7 @@
 
 #include "platform/desktop/PixelImage.h"
 #include "platform/desktop/Window.h"
-
-namespace platform {
-class Engine;
-}
+#include "platform/engine/Fwd.h"
 
 namespace platform::desktop {
 
