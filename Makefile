@@ -64,12 +64,14 @@ balance: release
 	@bash scripts/balance $(BALANCE_DIR) $(JOBS)
 
 # clang-tidy (.clang-tidy) over every source the release build compiles, tests and benchmarks
-# included. Prints each finding once (a header's finding comes from every file including it);
-# any finding fails it.
+# included. Prints each finding once (a header's finding comes from every file including it),
+# at the header's own path rather than its link in the build's include tree; any finding
+# fails it.
 lint: build/release/build.ninja
 	@run-clang-tidy -quiet -j $(JOBS) -p build/release >build/release/lint.txt 2>&1; \
 	status=$$?; \
 	sed -i 's/\x1b\[[0-9;]*m//g' build/release/lint.txt; \
+	sed -i -E 's#/build/release/include/sniper_[a-z_]+/#/#g' build/release/lint.txt; \
 	grep -E '^[^ ].*:[0-9]+:[0-9]+: (warning|error): ' build/release/lint.txt | sort -u \
 	  >build/release/lint-findings.txt; \
 	cat build/release/lint-findings.txt; \

@@ -28,6 +28,8 @@
 #include "kit/basic/EnemyData.h"
 #include "kit/basic/PlayerData.h"
 #include "kit/basic/WeaponData.h"
+#include "mission/LevelCatalogue.h"
+#include "mission/LoadingTips.h"
 #include "platform/audio/Audio.h"
 #include "platform/base/AssetReader.h"
 #include "platform/engine/Engine.h"
@@ -111,7 +113,7 @@ void CheckMission(const platform::AssetResult<MissionContent>& result, std::stri
 // sprite and clip tables load into, and a file for the wheel, whose loader reads only files.
 struct Fixture {
   std::string environments = Shipped(MissionContent::kEnvironmentsFile);
-  std::string levels = Shipped(MissionContent::kLevelsFile);
+  std::string levels = Shipped(LevelCatalogue::kFile);
   std::unique_ptr<platform::Engine> engine = std::make_unique<platform::Engine>();
   std::filesystem::path wheel;
 
@@ -142,18 +144,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   Check(WeaponCatalogue::Parse(text, WeaponCatalogue::kFile), WeaponCatalogue::kFile);
+  Check(LoadingTips::Parse(text, LoadingTips::kFile), LoadingTips::kFile);
   // Each mission file is read beside the shipped other one, whose parse costs more than most
   // inputs: only for a text that names the file's list somewhere.
   if (text.find("environments") != std::string_view::npos) {
     CheckMission(MissionContent::Parse(text, fixture.levels, MissionContent::kEnvironmentsFile,
-                                       MissionContent::kLevelsFile),
+                                       LevelCatalogue::kFile),
                  MissionContent::kEnvironmentsFile);
   }
   if (text.find("levels") != std::string_view::npos) {
-    CheckMission(
-        MissionContent::Parse(fixture.environments, text, MissionContent::kEnvironmentsFile,
-                              MissionContent::kLevelsFile),
-        MissionContent::kLevelsFile);
+    CheckMission(MissionContent::Parse(fixture.environments, text,
+                                       MissionContent::kEnvironmentsFile, LevelCatalogue::kFile),
+                 LevelCatalogue::kFile);
   }
   const std::string playerFile(kit::basic::kPlayerDataFile);
   const platform::AssetResult<nlohmann::json> player = platform::ParseJsonAsset(text, playerFile);

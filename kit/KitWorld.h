@@ -11,12 +11,9 @@
 
 #include "kit/Damage.h"
 #include "kit/Game.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/System.h"
-
-namespace platform {
-class GameObject;
-}
 
 namespace kit {
 

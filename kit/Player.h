@@ -1,12 +1,9 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/UiEvent.h"
-
-namespace platform {
-class Transform;
-}
 
 namespace kit {
 

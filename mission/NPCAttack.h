@@ -26,6 +26,7 @@ class Mover;
 // damages whatever each shot meets first: the nearest collider that is not its own. Hits on
 // the player are announced as "OnDamageEffect" (this enemy's transform, true) for the damage
 // indicator.
+// NPCAttack keeps the design's own name: see docs/glossary.md.
 class NPCAttack : public platform::Component {
  public:
   platform::Ref<kit::EnemyAI> AIComponent;

@@ -2,9 +2,7 @@
 
 #include <glm/vec3.hpp>
 
-namespace platform {
-class Camera;
-}
+#include "platform/render/Fwd.h"
 
 // Maps world positions to the screen and works out where an off-screen arrow points. Screen
 // points are in pixels from the lower left, z the depth in front of the camera.

@@ -5,11 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Fwd.h"
 #include "platform/engine/System.h"
-
-namespace platform {
-class Engine;
-}
 
 // Which packages are installed on the device. The list is asked of the Android package
 // manager once, on first use, and kept for the rest of the run (it lives with the engine, as

@@ -27,6 +27,7 @@
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "platform/input/InputNames.h"
 #include "platform/input/TouchControls.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -62,9 +63,6 @@ constexpr platform::EnumName<kit::KillKind> kKillKinds[] = {
 };
 constexpr float kSeenHeights[] = {1.2f, 1.7f};
 constexpr int kMaxFireFrames = 600;  // a shot that has not gone off after this is refused
-// The touch controls' move stick, as the game's input mapping reads it.
-constexpr const char* kMoveStickX = "Joystick Move X";
-constexpr const char* kMoveStickY = "Joystick Move Y";
 // Game time sums float steps; a walk this close to its end is done.
 constexpr double kWalkTolerance = 1e-6;
 
@@ -202,13 +200,13 @@ Reply Fire(Console& console, const Args& args) {
     bool went = false;
     for (int f = 0; f < kMaxFireFrames && !went; ++f) {
       if (mapped) {
-        touch.Press("Fire");
+        touch.Press(platform::inputs::kFire);
       } else if (input) {
         input->firePress = input->fireHold = true;
       }
       console.AdvanceFrames(1);
       if (mapped) {
-        touch.Release("Fire");
+        touch.Release(platform::inputs::kFire);
       } else if (input) {
         input->firePress = input->fireHold = false;
       }
@@ -252,8 +250,8 @@ class HeldStick {
  private:
   void Set(glm::vec2 move) {
     if (mapped_) {
-      touch_.SetAxis(kMoveStickX, move.x);
-      touch_.SetAxis(kMoveStickY, move.y);
+      touch_.SetAxis(platform::inputs::kJoystickMoveX, move.x);
+      touch_.SetAxis(platform::inputs::kJoystickMoveY, move.y);
     } else if (input_) {
       input_->moveX = move.x;
       input_->moveY = move.y;

@@ -69,12 +69,6 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
   if (!core.DataFolder().empty()) {
     config.bindingsFile = core.DataFolder() / platform::desktop::InputBindings::kFileName;
   }
-  for (const std::string& name : core.Content()->touch.ButtonNames()) {
-    config.bindingTargets.buttons.insert(name);
-  }
-  for (const std::string& name : core.Content()->touch.AxisNames()) {
-    config.bindingTargets.axes.insert(name);
-  }
   config.mouseLookScenes = {kMouseLookScene};
   platform::desktop::Desktop::Opened opened =
       platform::desktop::Desktop::Open(engine, std::move(config));

@@ -9,19 +9,13 @@
 
 #include "kit/Damage.h"
 #include "kit/EnemyAI.h"
+#include "kit/Fwd.h"
 #include "kit/basic/EnemyData.h"
+#include "platform/audio/Fwd.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "platform/physics/Fwd.h"
 #include "platform/physics/Physics.h"
-
-namespace platform {
-class Collider;
-struct AudioClip;
-}  // namespace platform
-
-namespace kit {
-class Player;
-}
 
 namespace kit::basic {
 

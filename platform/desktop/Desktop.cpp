@@ -63,7 +63,7 @@ Desktop::Opened Desktop::Open(Engine& engine, DesktopConfig config) {
 
   LoadedBindings bindings{InputBindings::Defaults(), {}};
   if (!config.bindingsFile.empty()) {
-    bindings = LoadBindings(config.bindingsFile, config.bindingTargets);
+    bindings = LoadBindings(config.bindingsFile);
   }
   if (!bindings.message.empty()) {
     opened.notes.push_back(bindings.message);

@@ -11,10 +11,7 @@
 #include "platform/desktop/InputBindings.h"
 #include "platform/desktop/PixelImage.h"
 #include "platform/desktop/Window.h"
-
-namespace platform {
-class Engine;
-}
+#include "platform/engine/Fwd.h"
 
 namespace platform::desktop {
 
@@ -30,8 +27,6 @@ struct DesktopConfig {
   std::filesystem::path fontFile = kDefaultFontFile;
   // The key, mouse and gamepad bindings (InputBindings); empty: the defaults, no file.
   std::filesystem::path bindingsFile;
-  // The touch controls' buttons and axes the file may name.
-  BindingTargets bindingTargets;
   // The scenes in which the mouse looks around while game time runs (InputMapper).
   std::vector<std::string> mouseLookScenes;
   bool sound = true;

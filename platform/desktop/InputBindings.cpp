@@ -16,6 +16,7 @@
 
 #include "platform/base/AssetReader.h"
 #include "platform/desktop/InputNames.h"
+#include "platform/input/InputNames.h"
 
 namespace platform::desktop {
 
@@ -39,10 +40,10 @@ bool KnownGamepadAxis(const std::string& name) {
   return SDL_GameControllerGetAxisFromString(name.c_str()) != SDL_CONTROLLER_AXIS_INVALID;
 }
 
-// A table of input name -> button name; false with error naming the place and the rule.
+// A table of input name -> one of the game's buttons; false with error naming the place and
+// the rule.
 bool ReadButtons(const json& root, const char* key, bool (*known)(const std::string&),
-                 const char* inputs, const BindingTargets& targets,
-                 std::map<std::string, std::string>& into, std::string& error) {
+                 const char* inputs, std::map<std::string, std::string>& into, std::string& error) {
   const json& table = root.at(key);
   if (!table.is_object()) {
     error = std::string("\"") + key + "\" must be an object of " + inputs + " to button names";
@@ -57,9 +58,9 @@ bool ReadButtons(const json& root, const char* key, bool (*known)(const std::str
       error = std::string("\"") + key + "\": \"" + input + "\" must name a button";
       return false;
     }
-    if (!targets.buttons.contains(value.get<std::string>())) {
-      error = std::string("\"") + key + "\": \"" + input + "\": \"" + value.get<std::string>() +
-              "\" is not a button of the touch controls";
+    if (!inputs::IsButton(value.get<std::string>())) {
+      error = std::string("\"") + key + "\": \"" + input + "\" names \"" +
+              value.get<std::string>() + "\", which is not one of the game's buttons";
       return false;
     }
     into[input] = value.get<std::string>();
@@ -67,7 +68,7 @@ bool ReadButtons(const json& root, const char* key, bool (*known)(const std::str
   return true;
 }
 
-bool ReadAxes(const json& root, const BindingTargets& targets,
+bool ReadAxes(const json& root,
               std::map<std::string, AxisBinding>& into, std::string& error) {
   const json& table = root.at("gamepadAxes");
   if (!table.is_object()) {
@@ -86,8 +87,8 @@ bool ReadAxes(const json& root, const BindingTargets& targets,
       return false;
     }
     AxisBinding binding{value["axis"].get<std::string>(), false};
-    if (!targets.axes.contains(binding.axis)) {
-      error = at + ": \"" + binding.axis + "\" is not an axis of the touch controls";
+    if (!inputs::IsAxis(binding.axis)) {
+      error = at + " names \"" + binding.axis + "\", which is not one of the game's axes";
       return false;
     }
     for (const auto& [field, fieldValue] : value.items()) {
@@ -179,47 +180,49 @@ bool WriteFile(const std::filesystem::path& file, const InputBindings& bindings)
 InputBindings InputBindings::Defaults() {
   InputBindings b;
   b.keys = {
-      {"W", "Forward"},
-      {"A", "Left"},
-      {"S", "Back"},
-      {"D", "Right"},
-      {"Up", "Forward"},
-      {"Left", "Left"},
-      {"Down", "Back"},
-      {"Right", "Right"},
-      {"R", "Reload"},
-      {"Space", "Jump"},
-      {"C", "Crouch"},
-      {"Z", "Prone"},
-      {"Left Shift", "Sprint"},
-      {"Q", "Lean Left"},
-      {"E", "Lean Right"},
-      {"G", "Throw Grenade"},
-      {"Tab", "Switch Own Weapon"},
-      {"Escape", "Pause"},
-      {"F", "Use"},
+      {"W", inputs::kForward},
+      {"A", inputs::kLeft},
+      {"S", inputs::kBack},
+      {"D", inputs::kRight},
+      {"Up", inputs::kForward},
+      {"Left", inputs::kLeft},
+      {"Down", inputs::kBack},
+      {"Right", inputs::kRight},
+      {"R", inputs::kReload},
+      {"Space", inputs::kJump},
+      {"C", inputs::kCrouch},
+      {"Z", inputs::kProne},
+      {"Left Shift", inputs::kSprint},
+      {"Q", inputs::kLeanLeft},
+      {"E", inputs::kLeanRight},
+      {"G", inputs::kThrowGrenade},
+      {"Tab", inputs::kSwitchOwnWeapon},
+      {"Escape", inputs::kPause},
+      {"F", inputs::kUse},
   };
-  for (int n = 1; n <= 9; ++n) {
-    b.keys[std::to_string(n)] = "Select Weapon " + std::to_string(n);
+  for (int n = 0; n <= 9; ++n) {
+    b.keys[std::to_string(n)] = inputs::kSelectWeapon[n];
   }
-  b.keys["0"] = "Select Weapon 0";
-  b.mouseButtons = {{"Left", "Fire"}, {"Right", "Zoom"}};
+  b.mouseButtons = {{"Left", inputs::kFire}, {"Right", inputs::kZoom}};
   b.gamepadButtons = {
-      {"a", "Jump"},
-      {"b", "Crouch"},
-      {"x", "Reload"},
-      {"y", "Switch Own Weapon"},
-      {"leftshoulder", "Throw Grenade"},
-      {"rightshoulder", "Select Next Weapon"},
-      {"leftstick", "Sprint"},
-      {"rightstick", "Melee Attack"},
-      {"start", "Pause"},
-      {"back", "Use"},
+      {"a", inputs::kJump},
+      {"b", inputs::kCrouch},
+      {"x", inputs::kReload},
+      {"y", inputs::kSwitchOwnWeapon},
+      {"leftshoulder", inputs::kThrowGrenade},
+      {"rightshoulder", inputs::kSelectNextWeapon},
+      {"leftstick", inputs::kSprint},
+      {"rightstick", inputs::kMeleeAttack},
+      {"start", inputs::kPause},
+      {"back", inputs::kUse},
   };
   b.gamepadAxes = {
-      {"leftx", {"Joystick Move X", false}},      {"lefty", {"Joystick Move Y", true}},
-      {"rightx", {"Joystick Look X", false}},     {"righty", {"Joystick Look Y", true}},
-      {"lefttrigger", {"Xbox L Trigger", false}}, {"righttrigger", {"Xbox R Trigger", false}},
+      {"leftx", {inputs::kJoystickMoveX, false}},
+      {"lefty", {inputs::kJoystickMoveY, true}},
+      {"rightx", {inputs::kJoystickLookX, false}},
+      {"righty", {inputs::kJoystickLookY, true}},
+      {"lefttrigger", {inputs::kXboxLTrigger, false}},
+      {"righttrigger", {inputs::kXboxRTrigger, false}},
   };
   return b;
 }
@@ -236,9 +239,7 @@ json InputBindings::ToJson() const {
       {"mouseButtons", mouseButtons},    {"gamepadButtons", gamepadButtons}, {"gamepadAxes", axes}};
 }
 
-std::optional<InputBindings> InputBindings::FromJson(const json& root,
-                                                     const BindingTargets& targets,
-                                                     std::string& error) {
+std::optional<InputBindings> InputBindings::FromJson(const json& root, std::string& error) {
   static const char* const kKeys[] = {"mouseSensitivity", "invertMouseY",   "keys",
                                       "mouseButtons",     "gamepadButtons", "gamepadAxes"};
   if (!root.is_object()) {
@@ -271,18 +272,18 @@ std::optional<InputBindings> InputBindings::FromJson(const json& root,
     return std::nullopt;
   }
   b.invertMouseY = root["invertMouseY"].get<bool>();
-  if (!ReadButtons(root, "keys", KnownKey, "key names", targets, b.keys, error) ||
-      !ReadButtons(root, "mouseButtons", KnownMouseButton, "mouse button names", targets,
-                   b.mouseButtons, error) ||
-      !ReadButtons(root, "gamepadButtons", KnownGamepadButton, "gamepad button names", targets,
+  if (!ReadButtons(root, "keys", KnownKey, "key names", b.keys, error) ||
+      !ReadButtons(root, "mouseButtons", KnownMouseButton, "mouse button names", b.mouseButtons,
+                   error) ||
+      !ReadButtons(root, "gamepadButtons", KnownGamepadButton, "gamepad button names",
                    b.gamepadButtons, error) ||
-      !ReadAxes(root, targets, b.gamepadAxes, error)) {
+      !ReadAxes(root, b.gamepadAxes, error)) {
     return std::nullopt;
   }
   return b;
 }
 
-LoadedBindings LoadBindings(const std::filesystem::path& file, const BindingTargets& targets) {
+LoadedBindings LoadBindings(const std::filesystem::path& file) {
   LoadedBindings loaded{InputBindings::Defaults(), {}};
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
@@ -301,7 +302,7 @@ LoadedBindings LoadBindings(const std::filesystem::path& file, const BindingTarg
       rule = parsed.error->entry.empty() ? parsed.error->rule
                                          : parsed.error->entry + ": " + parsed.error->rule;
     } else if (std::optional<InputBindings> read =
-                   InputBindings::FromJson(*parsed.value, targets, rule)) {
+                   InputBindings::FromJson(*parsed.value, rule)) {
       loaded.bindings = std::move(*read);
       return loaded;
     }

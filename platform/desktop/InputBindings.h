@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -35,11 +34,10 @@ struct AxisBinding {
 //   {"mouseSensitivity": 0.1, "invertMouseY": false, "keys": {"W": "Forward", ...},
 //    "mouseButtons": {"Left": "Fire", ...}, "gamepadButtons": {"a": "Jump", ...},
 //    "gamepadAxes": {"lefty": {"axis": "Joystick Move Y", "inverted": true}, ...}}
-// Every key is required; an input SDL does not know, a button or axis the touch-controls layer
-// does not have (BindingTargets), a sensitivity that is not a number above 0 and at most
-// kMaxMouseSensitivity, a key given twice in one object, or any other key is an error.
-struct BindingTargets;
-
+// Every key is required; an input SDL does not know, an empty name, a target that is not one of
+// the game's buttons or axes (platform/input/InputNames.h), a sensitivity that is not a number
+// above 0 and at most kMaxMouseSensitivity, a key given twice in one object, or any other key
+// is an error.
 struct InputBindings {
   static constexpr float kWheelStep = 0.1f;
   static constexpr float kMaxMouseSensitivity = 100.0f;
@@ -59,17 +57,9 @@ struct InputBindings {
   [[nodiscard]] nlohmann::json ToJson() const;
   // The bindings in json, or nullopt with error naming the place and the rule.
   [[nodiscard]] static std::optional<InputBindings> FromJson(const nlohmann::json& json,
-                                                             const BindingTargets& targets,
                                                              std::string& error);
 
   friend bool operator==(const InputBindings&, const InputBindings&) = default;
-};
-
-// The names bindings may press and move: the touch-controls layer's buttons and axes, as the
-// game's layout declares them.
-struct BindingTargets {
-  std::set<std::string, std::less<>> buttons;
-  std::set<std::string, std::less<>> axes;
 };
 
 // What LoadBindings found. message is empty when the file was read as it is, or written afresh
@@ -85,7 +75,6 @@ struct LoadedBindings {
 // folder, too large, unreadable, not JSON, a broken rule) is moved aside to <file>.bad (or
 // <file>.bad-N when that is taken), a fresh default file takes its place, and the defaults are
 // used; message is then one line.
-[[nodiscard]] LoadedBindings LoadBindings(const std::filesystem::path& file,
-                                          const BindingTargets& targets);
+[[nodiscard]] LoadedBindings LoadBindings(const std::filesystem::path& file);
 
 }  // namespace platform::desktop

@@ -5,13 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/Fwd.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-struct AudioClip;
-class AudioSource;
-class Engine;
-}  // namespace platform
 
 namespace platform::desktop {
 

@@ -103,14 +103,14 @@ TEST_F(WindowRunnerTest, AMissingSpritePictureStopsTheStartNamingTheFile) {
 }
 
 // A bad bindings file is reported once and the run goes on with the defaults; the fresh file
-// written in its place, which names the shipped touch controls' buttons and axes, plays.
+// written in its place, which names only the game's own buttons and axes, plays.
 TEST_F(WindowRunnerTest, ABadBindingsFileIsReportedAndPlayGoesOn) {
   nlohmann::json teleport = platform::desktop::InputBindings::Defaults().ToJson();
   teleport["keys"]["W"] = "Teleport";
   const std::pair<std::string, std::string> cases[] = {
       {"{ broken", "bindings.json: not valid JSON: "},
       {teleport.dump(),
-       "bindings.json: \"keys\": \"W\": \"Teleport\" is not a button of the touch controls"},
+       "bindings.json: \"keys\": \"W\" names \"Teleport\", which is not one of the game's buttons"},
   };
   for (const auto& [text, rule] : cases) {
     SCOPED_TRACE(text);

@@ -24,21 +24,6 @@ std::string Read(const fs::path& path) {
   return text.str();
 }
 
-// The buttons and axes the defaults name: the shipped layout's, as far as these tests go.
-platform::desktop::BindingTargets Targets() {
-  const InputBindings defaults = InputBindings::Defaults();
-  platform::desktop::BindingTargets targets;
-  for (const auto* table : {&defaults.keys, &defaults.mouseButtons, &defaults.gamepadButtons}) {
-    for (const auto& [input, button] : *table) {
-      targets.buttons.insert(button);
-    }
-  }
-  for (const auto& [input, binding] : defaults.gamepadAxes) {
-    targets.axes.insert(binding.axis);
-  }
-  return targets;
-}
-
 class BindingsTest : public ::testing::Test {
  protected:
   fs::path File() const { return folder.path() / InputBindings::kFileName; }
@@ -47,12 +32,12 @@ class BindingsTest : public ::testing::Test {
 };
 
 TEST_F(BindingsTest, AMissingFileIsWrittenWithTheDefaults) {
-  const auto loaded = LoadBindings(File(), Targets());
+  const auto loaded = LoadBindings(File());
   EXPECT_EQ(loaded.message, "");
   EXPECT_EQ(loaded.bindings, InputBindings::Defaults());
   std::string error;
   const auto reread =
-      InputBindings::FromJson(nlohmann::json::parse(Read(File())), Targets(), error);
+      InputBindings::FromJson(nlohmann::json::parse(Read(File())), error);
   ASSERT_TRUE(reread) << error;
   EXPECT_EQ(*reread, InputBindings::Defaults());
 }
@@ -62,7 +47,7 @@ TEST_F(BindingsTest, AnEditedFileIsPlayedWith) {
   edited["keys"]["K"] = "Fire";
   edited["mouseSensitivity"] = 0.25;
   Write(edited.dump());
-  const auto loaded = LoadBindings(File(), Targets());
+  const auto loaded = LoadBindings(File());
   EXPECT_EQ(loaded.message, "");
   EXPECT_EQ(loaded.bindings.keys.at("K"), "Fire");
   EXPECT_FLOAT_EQ(loaded.bindings.mouseSensitivity, 0.25f);
@@ -80,9 +65,17 @@ TEST_F(BindingsTest, ABadFileIsKeptAsideAndTheDefaultsPlay) {
   nlohmann::json missing = InputBindings::Defaults().ToJson();
   missing.erase("gamepadAxes");
   nlohmann::json unknownButton = InputBindings::Defaults().ToJson();
-  unknownButton["keys"]["W"] = "Teleport";
+  unknownButton["keys"]["K"] = "Fier";
+  nlohmann::json axisAsButton = InputBindings::Defaults().ToJson();
+  axisAsButton["mouseButtons"]["Middle"] = "Mouse X";
   nlohmann::json unknownAxis = InputBindings::Defaults().ToJson();
-  unknownAxis["gamepadAxes"]["leftx"]["axis"] = "Joystick Warp X";
+  unknownAxis["gamepadAxes"]["leftx"]["axis"] = "Joystick Move Z";
+  nlohmann::json buttonAsAxis = InputBindings::Defaults().ToJson();
+  buttonAsAxis["gamepadAxes"]["righttrigger"]["axis"] = "Fire";
+  nlohmann::json teleport = InputBindings::Defaults().ToJson();
+  teleport["keys"]["W"] = "Teleport";
+  nlohmann::json warpAxis = InputBindings::Defaults().ToJson();
+  warpAxis["gamepadAxes"]["leftx"]["axis"] = "Joystick Warp X";
   nlohmann::json nanSensitivity = InputBindings::Defaults().ToJson();
   nanSensitivity["mouseSensitivity"] = 1e300;
   // JSON alone keeps the last of two equal keys; the second "W" would win in silence.
@@ -90,9 +83,9 @@ TEST_F(BindingsTest, ABadFileIsKeptAsideAndTheDefaultsPlay) {
   twice.replace(twice.find("\"W\":"), 4, "\"W\":\"Fire\",\"W\":");
   const std::pair<std::string, std::string> cases[] = {
       {"{ not json", "not valid JSON"},
-      {unknownButton.dump(), "\"keys\": \"W\": \"Teleport\" is not a button of the touch controls"},
-      {unknownAxis.dump(),
-       "\"gamepadAxes\": \"leftx\": \"Joystick Warp X\" is not an axis of the touch controls"},
+      {teleport.dump(), "\"keys\": \"W\" names \"Teleport\", which is not one of the game's buttons"},
+      {warpAxis.dump(),
+       "\"gamepadAxes\": \"leftx\" names \"Joystick Warp X\", which is not one of the game's axes"},
       {nanSensitivity.dump(), "\"mouseSensitivity\" must be a number above 0"},
       {twice, "/keys: key \"W\" appears twice in one object"},
       {std::string(InputBindings::kMaxFileBytes + 1, ' '),
@@ -101,18 +94,26 @@ TEST_F(BindingsTest, ABadFileIsKeptAsideAndTheDefaultsPlay) {
       {badSensitivity.dump(), "\"mouseSensitivity\" must be a number above 0"},
       {extra.dump(), "unknown key \"colour\""},
       {missing.dump(), "\"gamepadAxes\" is missing"},
+      {unknownButton.dump(),
+       "\"keys\": \"K\" names \"Fier\", which is not one of the game's buttons"},
+      {axisAsButton.dump(),
+       "\"mouseButtons\": \"Middle\" names \"Mouse X\", which is not one of the game's buttons"},
+      {unknownAxis.dump(),
+       "\"gamepadAxes\": \"leftx\" names \"Joystick Move Z\", which is not one of the game's axes"},
+      {buttonAsAxis.dump(),
+       "\"gamepadAxes\": \"righttrigger\" names \"Fire\", which is not one of the game's axes"},
   };
   int attempt = 0;
   for (const auto& [text, rule] : cases) {
     Write(text);
-    const auto loaded = LoadBindings(File(), Targets());
+    const auto loaded = LoadBindings(File());
     EXPECT_NE(loaded.message.find(rule), std::string::npos) << loaded.message;
     EXPECT_NE(loaded.message.find("default bindings"), std::string::npos) << loaded.message;
     EXPECT_EQ(loaded.bindings, InputBindings::Defaults());
     const std::string aside = std::string(InputBindings::kFileName) +
                               (attempt == 0 ? ".bad" : ".bad-" + std::to_string(attempt));
     EXPECT_EQ(Read(folder.path() / aside), text) << rule;
-    EXPECT_EQ(LoadBindings(File(), Targets()).message, "") << "a fresh file replaced the bad one";
+    EXPECT_EQ(LoadBindings(File()).message, "") << "a fresh file replaced the bad one";
     ++attempt;
   }
 }
@@ -152,14 +153,14 @@ TEST_F(BindingsTest, OnlyARegularFileIsRead) {
     fs::remove_all(File());
     fs::remove_all(File().string() + ".bad");
     c.make(File());
-    const auto loaded = LoadBindings(File(), Targets());
+    const auto loaded = LoadBindings(File());
     EXPECT_EQ(loaded.message, File().string() + ": " + c.rule +
                                   "; playing with the default bindings; the bad file is kept as " +
                                   InputBindings::kFileName + ".bad");
     EXPECT_EQ(loaded.bindings, InputBindings::Defaults());
     EXPECT_EQ(fs::symlink_status(File().string() + ".bad").type(), c.kept);
     EXPECT_EQ(fs::symlink_status(File()).type(), fs::file_type::regular);
-    EXPECT_EQ(LoadBindings(File(), Targets()).message, "") << "a fresh file replaced it";
+    EXPECT_EQ(LoadBindings(File()).message, "") << "a fresh file replaced it";
   }
   // The file the link led to is left alone.
   EXPECT_EQ(Read(outside / "mine.json"), InputBindings::Defaults().ToJson().dump());
@@ -170,7 +171,7 @@ TEST_F(BindingsTest, TheMessageIsOneLine) {
   nlohmann::json edited = InputBindings::Defaults().ToJson();
   edited["keys"]["W\nX"] = "Fire";
   Write(edited.dump());
-  const auto loaded = LoadBindings(File(), Targets());
+  const auto loaded = LoadBindings(File());
   EXPECT_NE(loaded.message.find("\"W\\nX\" is not one of SDL's key names"), std::string::npos)
       << loaded.message;
   EXPECT_EQ(loaded.message.find('\n'), std::string::npos);

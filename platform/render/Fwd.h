@@ -1,0 +1,8 @@
+#pragma once
+
+// The render layer's types, for headers that only refer to them.
+namespace platform {
+class Camera;
+class ModelView;
+class RenderSettings;
+}  // namespace platform
