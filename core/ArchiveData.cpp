@@ -41,7 +41,7 @@ ArchiveData& ArchiveData::GetInstance() {
 
 platform::SettingsStore& ArchiveData::GetStore() { return platform::Engine::Current().GetStore(); }
 
-void ArchiveData::CommitNow() { platform::Engine::Current().CommitStore(); }
+void ArchiveData::CommitNow() { platform::Engine::Current().RequestCommit(); }
 
 bool ArchiveData::GetFlag(std::string_view key, int defaultValue) {
   return GetStore().GetInt(key, defaultValue) == kFlagOn;

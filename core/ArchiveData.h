@@ -105,8 +105,9 @@ class ArchiveData {
   [[nodiscard]] std::string GetLocalArchiveData(std::string_view key,
                                                 std::string_view defaultValue) const;
 
-  // Writes every change made so far to the device at once, for a grant that must survive a
-  // crash straight after; otherwise changes are written at the end of the frame.
+  // Has the end of this frame commit at once, whatever the store's retry schedule: for a grant
+  // that must survive a crash soon after. Nothing is written in the middle of a frame, so a
+  // price and its grant always land in the same commit.
   void CommitNow();
 
   // Separators of the per-weapon keys.
