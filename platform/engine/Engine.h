@@ -51,9 +51,8 @@ struct EngineConfig {
 //   9. LateUpdate of every running component, then systems' LateFrame.
 //  10. Routines waiting for the end of the frame resume.
 //  11. Destroyed objects and components go (OnDisable, OnDestroy), in the order destroyed.
-//  12. The settings store commits the frame's changes, the only commit a frame makes (while saving
-//  fails, it retries on a
-//      schedule and keeps them queued; SaveProblem says so).
+//  12. The settings store commits the frame's changes, the only commit a frame makes (while
+//      saving fails, it retries on a schedule and keeps them queued; SaveProblem says so).
 // Steps 4, 6 and 9 call only the components whose class overrides that hook (see Component).
 class Engine {
  public:
