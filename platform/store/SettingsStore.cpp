@@ -1161,6 +1161,10 @@ struct SettingsStore::Db {
         rc = rc == SQLITE_DONE ? finished : rc;
       }
     }
+    // A copy that stands alone: no log beside it to lose or to need.
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
     std::optional<std::string> error;
     if (rc != SQLITE_OK) {
       error = ErrorText(copy, rc);
