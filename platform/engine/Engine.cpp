@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/engine/ExitSignals.h"
+
 namespace platform {
 
 namespace {
@@ -161,6 +163,11 @@ void Engine::Tick(float realDt) {
     store_->CommitFrame(time_.realtimeSinceStartup);
   }
   inFrame_ = false;
+  // Asked to end by a signal: what is pending is committed, then the signal ends the process.
+  if (const int signal = PendingExitSignal(); signal != 0) {
+    store_->CommitNow(time_.realtimeSinceStartup);
+    EndBySignal(signal);
+  }
   MakeCurrent(outer);
 }
 
