@@ -20,6 +20,7 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "app/lib/WindowRunner.h"
+#include "core/ArchiveData.h"
 #include "mission/GameManager.h"
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
@@ -527,6 +528,7 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   bool healthy = opened.status == platform::SettingsStore::OpenStatus::Opened ||
                  opened.status == platform::SettingsStore::OpenStatus::Created;
   log.Write(healthy ? platform::LogLevel::Info : platform::LogLevel::Warning, storeNote);
+  ArchiveData::GetInstance().CheckStoredValues();
 
   // Every asset is read before any scene is built, so bad content stops the start here and
   // never surfaces later inside a frame.
