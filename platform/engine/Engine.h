@@ -151,6 +151,8 @@ class Engine {
   [[nodiscard]] Application& GetApplication() { return application_; }
   [[nodiscard]] RoutineScheduler& GetRoutines() { return routines_; }
   [[nodiscard]] bool InFrame() const { return inFrame_; }
+  // Whether a hook or a Guarded call is running (a commit now would split its frame).
+  [[nodiscard]] bool InHook() const { return hookDepth_ > 0; }
 
   // Commits the store at once (scene change, pause, exit), even while its frame commits wait to
   // retry a failure. Asked inside a frame or a hook, the commit waits for the frame's end, so
