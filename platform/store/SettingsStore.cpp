@@ -86,15 +86,24 @@ constexpr std::array<SchemaEntry, 2> kLogFormatSchema = {
 constexpr std::array<SchemaEntry, 2> kSchema = {
     {{"table", "changes", kCreateLogSql}, {"table", "kv", kCreateValuesSql}}};
 
-// CRC-32 (IEEE), which finds every one-bit change of what it covers.
+// CRC-32 (IEEE), which finds every one-bit change of what it covers; a byte at a time.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t i = 0; i < table.size(); ++i) {
+    std::uint32_t crc = i;
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    table[i] = crc;
+  }
+  return table;
+}();
+
 std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   crc = ~crc;
   for (std::size_t i = 0; i < size; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    crc = (crc >> 8) ^ kCrcTable[(crc ^ bytes[i]) & 0xffu];
   }
   return ~crc;
 }
