@@ -875,7 +875,7 @@ struct SettingsStore::Db {
   [[nodiscard]] std::optional<std::string_view> NameLost(const std::filesystem::path& path) const {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
-      return errno == ENOENT ? std::optional<std::string_view>("deleted") : std::nullopt;
+      return errno == ENOENT ? std::optional<std::string_view>("deleted or moved") : std::nullopt;
     }
     if (!S_ISREG(info.st_mode) || info.st_dev != device || info.st_ino != inode ||
         info.st_nlink == 0) {

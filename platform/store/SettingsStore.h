@@ -72,7 +72,8 @@ class SettingsStore {
     Opened,     // an existing store was opened
     Created,    // no database was there; a new one was made
     Recovered,  // something at the save's names was not sound: it was kept aside
-                // (movedAsidePath) and the store opened on what was sound, or fresh
+                // (movedAsidePath) and the store opened on what was sound, on the backup,
+                // or fresh; or rows failed their checks and came from the backup
     Locked,     // another instance holds the store; nothing will be written
     Failed,     // the folder or file could not be used at all; running in memory
     ReadOnly,   // the save was read, but its folder or file cannot be written: nothing is kept

@@ -165,8 +165,9 @@ TEST_F(SettingsStoreRecoveryTest, ASaveTakenAwayWhileRunningIsMadeAgainFromMemor
     const char* said;
   };
   const Case cases[] = {
-      {"deleted", [](const fs::path& db) { fs::remove(db); }, "was deleted"},
-      {"renamed", [](const fs::path& db) { fs::rename(db, db.string() + ".old"); }, "was deleted"},
+      {"deleted", [](const fs::path& db) { fs::remove(db); }, "was deleted or moved"},
+      {"renamed", [](const fs::path& db) { fs::rename(db, db.string() + ".old"); },
+       "was deleted or moved"},
       {"replaced",
        [](const fs::path& db) {
          fs::rename(db, db.string() + ".old");
