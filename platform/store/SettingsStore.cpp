@@ -1460,6 +1460,9 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& folde
   }
   store->lock_ = std::make_unique<FileLock>(std::move(lock));
   store->db_ = std::move(opened.db);
+  // A save without a backup gets one at close, changed or not.
+  int backupError = 0;
+  store->backupDue_ = KindAt(BackupPathFor(dbPath), backupError) == EntryKind::Missing;
   if (!opened.damaged.empty()) {
     RepairRows(*store, opened.damaged, result, log);
   }

@@ -238,6 +238,10 @@ TEST_F(SettingsStoreRecoveryTest, TheBackupIsMadeAtCloseAndOutsideTheFramesOnIts
   ASSERT_TRUE(store->CommitFrame(141.0));
   store.reset();
   EXPECT_TRUE(backupHolds(6));
+  // A save that has none (an older build's) gets one when closed, even unchanged.
+  ASSERT_TRUE(fs::remove(BackupPath()));
+  Open().store.reset();
+  EXPECT_TRUE(backupHolds(6));
 }
 
 }  // namespace
