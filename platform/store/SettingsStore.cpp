@@ -1076,7 +1076,7 @@ struct SettingsStore::Db {
   }
 
   // WAL journal, and no fsync per commit: a killed process loses nothing committed, and the
-  // timed checkpoint bounds what a power cut can.
+  // checkpoints at scene change, pause and exit bound what a power cut can.
   int Configure() const {
     std::vector<std::vector<std::string>> mode;
     int rc = QueryRows("PRAGMA journal_mode=WAL", mode);
