@@ -20,8 +20,10 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "app/lib/WindowRunner.h"
+#include "core/ArchiveData.h"
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ExitSignals.h"
 #include "scenes/FiringRange.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MissionScene.h"
@@ -596,8 +598,16 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
     if (!options->headless) {
       return WindowRunner::Run(std::move(*options), in, out, err);
     }
-    HeadlessRunner runner(std::move(*options));
-    return runner.Run(in, out, err);
+    int status = 0;
+    {
+      HeadlessRunner runner(std::move(*options));
+      status = runner.Run(in, out, err);
+    }
+    // A console interrupted by a signal ends here, its store committed and closed.
+    if (const int signal = platform::PendingExitSignal(); signal != 0) {
+      platform::EndBySignal(signal);
+    }
+    return status;
   } catch (const SaveUnusable& e) {
     err << "sniper: " << OneLine(e.what()) << "\n";
     return kSaveUnusableStatus;
@@ -683,6 +693,7 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   }
   levels_ = *content->mission.catalogue;
   content_ = content;
+  ArchiveData::GetInstance().CheckStoredValues(levels_.Count());
   RegisterMissionScene(engine_->GetScenes(), content);
   RegisterMenuScenes(engine_->GetScenes(), content);
   RegisterFiringRange(engine_->GetScenes(), std::move(content));
