@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -58,6 +59,15 @@ class KitWorld final : public platform::System {
   // The number of the latest shot reported, 0 before the first.
   [[nodiscard]] std::uint64_t LastShotNumber() const { return lastShotNumber_; }
 
+  // The auto-shoot fire signal: 1 in a frame the weapon in hand should fire as if the fire
+  // control were held, 0 otherwise; none before the game first sets it. The game's auto-shooter
+  // sets it and the weapon reads it in the same frame, so whichever runs first decides whether
+  // the weapon sees this frame's value or the last one's. It flips with every shot, so it lives
+  // here rather than in the persistent store, and it outlasts a scene change as a stored value
+  // would.
+  void SetAutoShootSignal(int value) { autoShootSignal_ = value; }
+  [[nodiscard]] std::optional<int> AutoShootSignal() const { return autoShootSignal_; }
+
   platform::Ref<Pool> pool;
 
   // The kit player: the one the main camera's rig names, else the one on caller's object,
@@ -72,6 +82,7 @@ class KitWorld final : public platform::System {
   std::vector<platform::Ref<EnemyAI>> enemies_;
   std::deque<ShotReport> shots_;
   std::uint64_t lastShotNumber_ = 0;
+  std::optional<int> autoShootSignal_;
 };
 
 }  // namespace kit

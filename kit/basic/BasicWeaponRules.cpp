@@ -4,7 +4,7 @@
 
 #include "core/ArchiveData.h"
 #include "core/weapons/WeaponItem.h"
-#include "kit/Game.h"
+#include "kit/KitWorld.h"
 
 namespace kit::basic {
 
@@ -71,9 +71,8 @@ int BuyAmmunition(int weaponNumber) {
   return BoughtBullets(weaponNumber);
 }
 
-bool AutoShootSignal() {
-  const ArchiveData& archive = ArchiveData::GetInstance();
-  return archive.GetAutoShootIsOn() && archive.GetLocalArchiveData(kAutoShootKey, 0) == 1;
+bool AutoShootSignal(const KitWorld& world) {
+  return ArchiveData::GetInstance().GetAutoShootIsOn() && world.AutoShootSignal() == 1;
 }
 
 void SpendSavedGrenade() {
