@@ -383,6 +383,10 @@ bool BasicEnemyAI::TakeCoverFrom(glm::vec3 threat, int exclude) {
     return false;
   }
   const glm::vec3 here = transform().Position();
+  // Nearest by the way there, straight to the start point and then along links; the ways to
+  // every cover point are found at once.
+  const int start = a->IsPoint(node_) ? node_ : a->Nearest(here);
+  std::optional<AreaRoutes> routes;
   int best = -1;
   float bestLength = 0.0f;
   for (int i = 0; i < static_cast<int>(a->points.size()); ++i) {
@@ -392,13 +396,13 @@ bool BasicEnemyAI::TakeCoverFrom(glm::vec3 threat, int exclude) {
     if (!a->Protects(i, threat)) {
       continue;
     }
-    // Nearest by the way there, straight to the start point and then along links.
-    const int start = a->IsPoint(node_) ? node_ : a->Nearest(here);
-    const std::vector<int> path = a->Path(start, i);
-    if (path.empty()) {
+    if (!routes) {
+      routes = a->RoutesFrom(start);
+    }
+    if (!routes->Reaches(i)) {
       continue;
     }
-    const float length = glm::distance(here, a->points[start].position) + a->PathLength(path);
+    const float length = glm::distance(here, a->points[start].position) + routes->distance[i];
     if (best < 0 || length < bestLength) {
       best = i;
       bestLength = length;
