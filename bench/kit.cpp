@@ -126,9 +126,9 @@ void BM_HitscanShot(benchmark::State& state) {
 }
 BENCHMARK(BM_HitscanShot)->Unit(benchmark::kNanosecond);
 
-// The range with enemies added, to state.range(0) enemies in all: the six of the range, then
-// rows of twelve, 2.5 units apart, from 25 to 55 units out, each with a cover point beside it in
-// the range's area. Every enemy is in sight range of the player.
+// The range with enemies added, to enemies in all: the six of the range, then rows of 24 from
+// 20 units out, 2.2 units apart, each with a cover point beside it in the range's area. The
+// crowd is as dense whatever its size, and every enemy is in sight range of the player.
 Range MakeCrowdedRange(int enemies) {
   Range range = MakeRange();
   platform::Engine& engine = *range.engine;
@@ -138,12 +138,11 @@ Range MakeCrowdedRange(int enemies) {
   if (!area || kinds.empty()) {
     return range;
   }
-  constexpr int kRow = 12;
-  constexpr float kSpacing = 2.5f;
+  constexpr int kRow = 24;
+  constexpr float kSpacing = 2.2f;
   for (int i = 0; i + FiringRange::kEnemies < enemies; ++i) {
     const float x = (static_cast<float>(i % kRow) - kRow / 2.0f) * kSpacing;
-    const float z = 25.0f + static_cast<float>((i / kRow) % 12) * kSpacing +
-                    static_cast<float>(i / (kRow * 12)) * kSpacing / 3.0f;
+    const float z = 20.0f + static_cast<float>(i / kRow) * kSpacing;
     kit::basic::AreaPoint stand;
     stand.position = {x, 0.0f, z};
     const int standing = area->AddPoint(stand);
