@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -163,6 +164,10 @@ Range MakeCrowdedRange(int enemies) {
   return range;
 }
 
+// A timed frame in a function of its own, so that a profiler can count the timed frames apart
+// from the set-up: valgrind --tool=callgrind --toggle-collect='*TimedFrame*'.
+[[gnu::noinline]] void TimedFrame(const std::function<void()>& frame) { frame(); }
+
 // One frame of the range with 6, 24, 96 or 384 enemies seeing, taking cover and shooting at the
 // player, who stands still and does not die. The enemies' hit points are restored each frame
 // (their shots cross each other), so the crowd stays whole and the frames alike.
@@ -193,7 +198,7 @@ void BM_EnemiesFrame(benchmark::State& state) {
     frame();
   }
   for (auto _ : state) {
-    frame();
+    TimedFrame(frame);
   }
   state.counters["enemies"] =
       static_cast<double>(range.engine->Get<kit::KitWorld>().Enemies().size());
