@@ -385,31 +385,14 @@ bool BasicEnemyAI::TakeCoverFrom(glm::vec3 threat, int exclude) {
     return false;
   }
   const glm::vec3 here = transform().Position();
-  // Nearest by the way there, straight to the start point and then along links; the ways to
-  // every cover point are found at once.
+  // Nearest by the way there: straight to the start point (the same for every cover), then
+  // along links, where the search stops at the first free cover that protects from threat.
   const int start = a->IsPoint(node_) ? node_ : a->Nearest(here);
-  std::optional<AreaRoutes> routes;
-  int best = -1;
-  float bestLength = 0.0f;
-  for (int i = 0; i < static_cast<int>(a->points.size()); ++i) {
-    if (i == exclude || !a->points[i].cover || a->IsClaimedByOther(i, *this)) {
-      continue;
-    }
-    if (!a->Protects(i, threat)) {
-      continue;
-    }
-    if (!routes) {
-      routes = a->RoutesFrom(start);
-    }
-    if (!routes->Reaches(i)) {
-      continue;
-    }
-    const float length = glm::distance(here, a->points[start].position) + routes->distance[i];
-    if (best < 0 || length < bestLength) {
-      best = i;
-      bestLength = length;
-    }
-  }
+  const auto usable = [&](int i) {
+    return i != exclude && a->points[i].cover && !a->IsClaimedByOther(i, *this) &&
+           a->Protects(i, threat);
+  };
+  const int best = a->RoutesFrom(start, usable).found;
   if (best < 0 || !RouteTo(best)) {
     return false;
   }

@@ -66,10 +66,10 @@ std::vector<int> BasicEnemyArea::Path(int from, int to) const {
   if (!IsPoint(from) || !IsPoint(to)) {
     return {};
   }
-  return RoutesFrom(from).PathTo(to);
+  return RoutesFrom(from, [to](int point) { return point == to; }).PathTo(to);
 }
 
-AreaRoutes BasicEnemyArea::RoutesFrom(int from) const {
+AreaRoutes BasicEnemyArea::RoutesFrom(int from, const std::function<bool(int)>& goal) const {
   const std::size_t count = points.size();
   AreaRoutes routes;
   routes.from = from;
@@ -100,6 +100,10 @@ AreaRoutes BasicEnemyArea::RoutesFrom(int from) const {
       continue;
     }
     done[current] = 1;
+    if (goal && goal(current)) {
+      routes.found = current;
+      break;
+    }
     for (int next : neighbours[current]) {
       const float through =
           distance[current] + glm::distance(points[current].position, points[next].position);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct AreaPoint {
 // The shortest ways along an area's links from one point to all the others.
 struct AreaRoutes {
   int from = -1;
+  // The search stops at the nearest point its goal takes (-1 when none was reached); the
+  // ways to points farther away may then be unknown.
+  int found = -1;
   std::vector<float> distance;  // by point; infinity where the point cannot be reached
   std::vector<int> previous;    // by point: the point before it on the way, -1 for none
 
@@ -60,8 +64,11 @@ class BasicEnemyArea : public platform::Component {
   // when to cannot be reached from from.
   [[nodiscard]] std::vector<int> Path(int from, int to) const;
   // The shortest ways from from to every point, found at once: an enemy choosing among many
-  // cover points asks this once instead of a path to each. Nothing reached for an unknown from.
-  [[nodiscard]] AreaRoutes RoutesFrom(int from) const;
+  // cover points asks this once instead of a path to each. With a goal, the search stops at the
+  // nearest point the goal takes (of equally near ones, the lowest index), the found one.
+  // Nothing reached for an unknown from.
+  [[nodiscard]] AreaRoutes RoutesFrom(int from,
+                                      const std::function<bool(int)>& goal = nullptr) const;
   // The length of the path of points, in metres.
   [[nodiscard]] float PathLength(const std::vector<int>& path) const;
   // Whether cover point index hides from a threat at threat: the threat lies within its

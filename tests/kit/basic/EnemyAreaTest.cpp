@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -79,6 +80,26 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  {0, 1, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A cover search stops at the nearest point its goal takes, whatever the order of the points.
+TEST_F(EnemyAreaTest, AGoalStopsTheSearchAtTheNearestPointItTakes) {
+  //   4 -- 0 -- 1 -- 2      3 (unlinked)
+  const BasicEnemyArea& area = MakeArea({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {9, 0, 0}, {-1.5f, 0, 0}},
+                                        {{0, 1}, {1, 2}, {0, 4}});
+  const auto found = [&](std::vector<int> taken) {
+    return area
+        .RoutesFrom(0,
+                    [&](int p) { return std::find(taken.begin(), taken.end(), p) != taken.end(); })
+        .found;
+  };
+  EXPECT_EQ(found({2, 4}), 4) << "1.5 away beats 2";
+  EXPECT_EQ(found({2, 1}), 1);
+  EXPECT_EQ(found({0, 2}), 0) << "the start itself";
+  EXPECT_EQ(found({3}), -1) << "out of reach";
+  EXPECT_EQ(found({}), -1);
+  const BasicEnemyArea& even = MakeArea({{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}}, {{0, 1}, {0, 2}});
+  EXPECT_EQ(even.RoutesFrom(0, [](int p) { return p != 0; }).found, 1) << "a tie: the lower index";
+}
 
 // An enemy picks its cover by the routes' lengths and walks the path: on a grid with gaps and
 // uneven spacing, each length is exactly the length of the path walked.
