@@ -205,7 +205,15 @@ void BM_EnemiesFrame(benchmark::State& state) {
   state.counters["colliders"] =
       static_cast<double>(range.engine->Get<platform::Physics>().ColliderCount());
 }
-BENCHMARK(BM_EnemiesFrame)->Arg(6)->Arg(24)->Arg(96)->Arg(384)->Unit(benchmark::kMicrosecond);
+// The same ten seconds of game time for every count and build: the crowd's work comes in waves
+// (alerts, moves to cover, peeks), so a window of its own length would time other frames.
+BENCHMARK(BM_EnemiesFrame)
+    ->Arg(6)
+    ->Arg(24)
+    ->Arg(96)
+    ->Arg(384)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
