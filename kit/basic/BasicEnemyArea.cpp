@@ -78,12 +78,24 @@ AreaRoutes BasicEnemyArea::RoutesFrom(int from, const std::function<bool(int)>& 
   if (!IsPoint(from)) {
     return routes;
   }
-  // Each point's links, in the order they were made, so equal ways resolve as they always have.
-  std::vector<std::vector<int>> neighbours(count);
+  // Each point's links, in the order they were made, so equal ways resolve as they always have:
+  // the neighbours of point p are neighbours[first[p]] up to neighbours[first[p + 1]].
+  std::vector<int> first(count + 1, 0);
   for (const auto& [a, b] : links) {
     if (IsPoint(a) && IsPoint(b)) {
-      neighbours[a].push_back(b);
-      neighbours[b].push_back(a);
+      ++first[a + 1];
+      ++first[b + 1];
+    }
+  }
+  for (std::size_t p = 0; p < count; ++p) {
+    first[p + 1] += first[p];
+  }
+  std::vector<int> neighbours(static_cast<std::size_t>(first[count]));
+  std::vector<int> filled(first.begin(), first.end() - 1);
+  for (const auto& [a, b] : links) {
+    if (IsPoint(a) && IsPoint(b)) {
+      neighbours[filled[a]++] = b;
+      neighbours[filled[b]++] = a;
     }
   }
   // Dijkstra; the nearest open point comes first, the lowest index among equally near ones.
@@ -104,7 +116,8 @@ AreaRoutes BasicEnemyArea::RoutesFrom(int from, const std::function<bool(int)>& 
       routes.found = current;
       break;
     }
-    for (int next : neighbours[current]) {
+    for (int k = first[current]; k < first[current + 1]; ++k) {
+      const int next = neighbours[k];
       const float through =
           distance[current] + glm::distance(points[current].position, points[next].position);
       if (through < distance[next]) {

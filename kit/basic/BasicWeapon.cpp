@@ -108,7 +108,7 @@ void BasicWeapon::Update() {
 void BasicWeapon::LateUpdate() { ReleaseAutoShoot(); }
 
 bool BasicWeapon::TakeAutoShoot(Input& controls) {
-  if (!AutoShootSignal(GetEngine().Get<KitWorld>())) {
+  if (!AutoShootSignal(GetEngine())) {
     return false;
   }
   const bool held = controls.fireHold;

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-namespace kit {
-class KitWorld;
+namespace platform {
+class Engine;
 }
 
 namespace kit::basic {
@@ -67,8 +67,8 @@ struct UpgradedNumbers {
 // that and answers the bullets bought; 0 (nothing spent) otherwise.
 int BuyAmmunition(int weaponNumber);
 // Whether the weapon in hand fires this frame as if the fire control were held: the auto-shoot
-// setting is on and the world's auto-shoot signal is 1.
-[[nodiscard]] bool AutoShootSignal(const KitWorld& world);
+// setting is on and the auto-shoot signal of the engine's kit world is 1.
+[[nodiscard]] bool AutoShootSignal(platform::Engine& engine);
 // Saves one grenade fewer than the save holds.
 void SpendSavedGrenade();
 

@@ -907,12 +907,14 @@ std::optional<RaycastHit> Physics::Nearest(glm::vec3 origin, glm::vec3 direction
   tree_.Cast(ray.origin, ray.inverse, grow, best, [&](std::uint32_t i) {
     const Proxy& p = proxies_[i];
     if (!RayHitsAabb(ray, p.min - grow, p.max + grow, best) ||
-        !Accepts(i, layerMask, skipTriggers) || (accept && !(*accept)(*colliders_[i].collider))) {
+        !Accepts(i, layerMask, skipTriggers)) {
       return best;
     }
     auto hit = sweepRadius ? SweepShape(ray, *sweepRadius, shapes_[i], best)
                            : RayShape(ray, shapes_[i], best);
-    if (hit && IsNearer(*hit, i, nearest, nearestIndex)) {
+    // The caller's filter is asked last, only of a hit that would be the nearest so far.
+    if (hit && IsNearer(*hit, i, nearest, nearestIndex) &&
+        (!accept || (*accept)(*colliders_[i].collider))) {
       best = hit->t;
       nearest = hit;
       nearestIndex = i;
