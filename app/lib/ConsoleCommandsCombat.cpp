@@ -125,7 +125,7 @@ void RegisterCombatCommands(Console& console) {
   console.Register("crosshair track", "", "runs the crosshair's aim tracking once; answers it",
                    Track);
   console.Register("autoshoot", "",
-                   "the auto-shooter: option on, stored signal (null before any), tracked enemy, "
+                   "the auto-shooter: option on, fire signal (null before any), tracked enemy, "
                    "game time of the last signal of 1",
                    AutoShoot);
   console.Register("indicators", "",
