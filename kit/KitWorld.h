@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,14 @@ class KitWorld final : public platform::System {
   void ReportHit(HitReport report);
   [[nodiscard]] const std::deque<HitReport>& Hits() const { return hits_; }
   void ClearHits() { hits_.clear(); }
+  // The auto-shoot fire signal: 1 in a frame the weapon in hand should fire as if the fire
+  // control were held, 0 otherwise; none before the game first sets it. The game's auto-shooter
+  // sets it and the weapon reads it in the same frame, so whichever runs first decides whether
+  // the weapon sees this frame's value or the last one's. It flips with every shot, so it lives
+  // here rather than in the persistent store, and it outlasts a scene change as a stored value
+  // would.
+  void SetAutoShootSignal(int value) { autoShootSignal_ = value; }
+  [[nodiscard]] std::optional<int> AutoShootSignal() const { return autoShootSignal_; }
 
   platform::Ref<Pool> pool;
 
@@ -92,6 +101,7 @@ class KitWorld final : public platform::System {
   std::uint64_t lastShotNumber_ = 0;
   std::deque<HitReport> hits_;
   std::uint64_t lastHitNumber_ = 0;
+  std::optional<int> autoShootSignal_;
 };
 
 }  // namespace kit

@@ -107,13 +107,20 @@ class BasicEnemyAI : public EnemyAI {
                                                                   glm::vec3 direction,
                                                                   float distance) const;
   [[nodiscard]] bool HasLineOfSight() const;
+  // A think step's line of sight to the target, cast at most once: the look and the flank
+  // check of one step ask the same question.
+  struct StepSight {
+    std::optional<bool> clear;
+  };
+  [[nodiscard]] bool HasLineOfSight(StepSight& step) const;
+  [[nodiscard]] bool CanSeeTarget(StepSight& step) const;
   [[nodiscard]] bool GaveUp() const;
 
   platform::Routine WaitWhileHeld();
   void FindTarget();
   void Think();
   void Listen();
-  void CheckFlank();
+  void CheckFlank(StepSight& step);
   void Act(float dt);
   void SetState(EnemyState state);
   void Alert();

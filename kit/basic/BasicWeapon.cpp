@@ -107,7 +107,7 @@ void BasicWeapon::Update() {
 void BasicWeapon::LateUpdate() { ReleaseAutoShoot(); }
 
 bool BasicWeapon::TakeAutoShoot(Input& controls) {
-  if (!AutoShootSignal()) {
+  if (!AutoShootSignal(GetEngine())) {
     return false;
   }
   const bool held = controls.fireHold;
