@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+
+#include "core/LogDropped.h"
 
 namespace kit::basic {
 
@@ -26,6 +29,9 @@ int BasicEnemyArea::AddPoint(const AreaPoint& point) {
 
 void BasicEnemyArea::Link(int a, int b) {
   if (!IsPoint(a) || !IsPoint(b) || a == b) {
+    LogDropped(*this, "Link",
+               "points " + std::to_string(a) + " and " + std::to_string(b) +
+                   " are not two points of the area");
     return;
   }
   links.emplace_back(a, b);
@@ -131,6 +137,7 @@ bool BasicEnemyArea::IsClaimedByOther(int index, const platform::Component& by) 
 
 void BasicEnemyArea::Claim(int index, platform::Component& by) {
   if (!IsPoint(index)) {
+    LogDropped(*this, "Claim", "no point " + std::to_string(index));
     return;
   }
   Release(by);
