@@ -64,6 +64,11 @@ TEST(FrontendDroppedCallsTest, ACallWithoutWhatItNeedsLogsWhy) {
              nullptr);
        },
        {"MainMenuManager._CollectFirstTimeRewardButton on 'Menu': no weapon to give"}},
+      {"music toggle bound to no marker",
+       [](platform::Engine& e) {
+         e.CreateGameObject("Menu").AddComponent<MainMenuManager>()._MusicButton(nullptr);
+       },
+       {"MainMenuManager._MusicButton on 'Menu': no music marker"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
