@@ -111,6 +111,7 @@ void MainMenuManager::ShowPanel(const GameObjectRef& panelToShow) {
     }
   }
   if (!panelToShow) {
+    LogDropped(*this, "ShowPanel", "no panel to show");
     return;
   }
   panelToShow->SetActive(true);

@@ -69,6 +69,11 @@ TEST(FrontendDroppedCallsTest, ACallWithoutWhatItNeedsLogsWhy) {
          e.CreateGameObject("Menu").AddComponent<MainMenuManager>()._MusicButton(nullptr);
        },
        {"MainMenuManager._MusicButton on 'Menu': no music marker"}},
+      {"panel switch to a panel the scene did not set",
+       [](platform::Engine& e) {
+         e.CreateGameObject("Menu").AddComponent<MainMenuManager>().ShowPanel({});
+       },
+       {"MainMenuManager.ShowPanel on 'Menu': no panel to show"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
