@@ -1,34 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "core/GameConfig.h"
 #include "economy/LuckDraw.h"
 #include "economy/ShopManagerPanel.h"
 #include "economy/WeaponUpgradeManagerPanel.h"
 #include "platform/engine/Engine.h"
+#include "support/DroppedCalls.h"
 
 namespace {
 
-std::vector<std::string> Warnings(platform::Engine& engine) {
-  std::vector<std::string> texts;
-  for (const platform::LogLine& line : engine.GetLog().TakeNew(platform::LogLevel::Warning)) {
-    texts.push_back(line.text);
-  }
-  return texts;
-}
-
 // A shop, upgrade or wheel call whose scene wiring is missing says what it lacked.
 TEST(EconomyDroppedCallsTest, ACallWithoutWhatItNeedsLogsWhy) {
-  using Lines = std::vector<std::string>;
-  struct Case {
-    const char* name;
-    std::function<void(platform::Engine&)> call;
-    Lines warnings;
-  };
-  const Case cases[] = {
+  testsupport::ExpectDroppedCallWarnings({
       {"shop tabs with no weapon catalogue",
        [](platform::Engine& e) {
          ShopManagerPanel& shop = e.CreateGameObject("Shop").AddComponent<ShopManagerPanel>();
@@ -57,14 +40,7 @@ TEST(EconomyDroppedCallsTest, ACallWithoutWhatItNeedsLogsWhy) {
              LuckyDrawType::Common);
        },
        {"LuckDrawPlane.OnClickStartLuckDrawBtn on 'Wheel': no _currentLuckDraw"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    platform::Engine engine;
-    engine.GetLog().SetEchoOff();
-    c.call(engine);
-    EXPECT_EQ(Warnings(engine), c.warnings);
-  }
+  });
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "core/GameConfig.h"
 #include "frontend/AdHighlyRecommented.h"
 #include "frontend/IAP.h"
@@ -12,26 +8,13 @@
 #include "frontend/MoreGameProtimotion.h"
 #include "frontend/ReceiveRewardPlane.h"
 #include "platform/engine/Engine.h"
+#include "support/DroppedCalls.h"
 
 namespace {
 
-std::vector<std::string> Warnings(platform::Engine& engine) {
-  std::vector<std::string> texts;
-  for (const platform::LogLine& line : engine.GetLog().TakeNew(platform::LogLevel::Warning)) {
-    texts.push_back(line.text);
-  }
-  return texts;
-}
-
 // A menu control whose scene wiring is missing says what it lacked, and does nothing else.
 TEST(FrontendDroppedCallsTest, ACallWithoutWhatItNeedsLogsWhy) {
-  using Lines = std::vector<std::string>;
-  struct Case {
-    const char* name;
-    std::function<void(platform::Engine&)> call;
-    Lines warnings;
-  };
-  const Case cases[] = {
+  testsupport::ExpectDroppedCallWarnings({
       {"reward dialog without its amount text and card",
        [](platform::Engine& e) {
          e.CreateGameObject("Dialog").AddComponent<ReceiveRewardPlane>().ShowRecievedPlane(
@@ -74,14 +57,7 @@ TEST(FrontendDroppedCallsTest, ACallWithoutWhatItNeedsLogsWhy) {
          e.CreateGameObject("Menu").AddComponent<MainMenuManager>().ShowPanel({});
        },
        {"MainMenuManager.ShowPanel on 'Menu': no panel to show"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    platform::Engine engine;
-    engine.GetLog().SetEchoOff();
-    c.call(engine);
-    EXPECT_EQ(Warnings(engine), c.warnings);
-  }
+  });
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "kit/Damage.h"
 #include "kit/EnemyAI.h"
 #include "kit/EnemyHealth.h"
@@ -12,6 +8,7 @@
 #include "kit/basic/BasicHitZone.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/DroppedCalls.h"
 
 namespace {
 
@@ -24,14 +21,6 @@ class StubHealth : public kit::EnemyHealth {
   int hits = 0;
 };
 
-std::vector<std::string> Warnings(platform::Engine& engine) {
-  std::vector<std::string> texts;
-  for (const platform::LogLine& line : engine.GetLog().TakeNew(platform::LogLevel::Warning)) {
-    texts.push_back(line.text);
-  }
-  return texts;
-}
-
 kit::basic::BasicEnemyArea& AreaOfTwo(platform::Engine& engine) {
   auto& area = engine.CreateGameObject("Area").AddComponent<kit::basic::BasicEnemyArea>();
   area.AddPoint({});
@@ -41,19 +30,14 @@ kit::basic::BasicEnemyArea& AreaOfTwo(platform::Engine& engine) {
 
 // A call the scene's wiring leaves nothing to act on says so, once, and does nothing; the
 // same call with its wiring in place says nothing.
-TEST(DroppedCallsTest, ACallWithoutWhatItNeedsLogsWhy) {
-  struct Case {
-    const char* name;
-    std::function<void(platform::Engine&)> call;
-    std::string warning;  // empty: nothing is logged
-  };
-  const Case cases[] = {
+TEST(KitDroppedCallsTest, ACallWithoutWhatItNeedsLogsWhy) {
+  testsupport::ExpectDroppedCallWarnings({
       {"hit zone on no enemy",
        [](platform::Engine& e) {
          auto& zone = e.CreateGameObject("Crate").AddComponent<kit::basic::BasicHitZone>();
          zone.ApplyDamage({});
        },
-       "BasicHitZone.ApplyDamage on 'Crate': no enemy AI on it or above it"},
+       {"BasicHitZone.ApplyDamage on 'Crate': no enemy AI on it or above it"}},
       {"hit zone of an enemy without health",
        [](platform::Engine& e) {
          platform::GameObject& enemy = e.CreateGameObject("Enemy");
@@ -62,7 +46,7 @@ TEST(DroppedCallsTest, ACallWithoutWhatItNeedsLogsWhy) {
              .AddComponent<kit::basic::BasicHitZone>()
              .ApplyDamage({});
        },
-       "BasicHitZone.ApplyDamage on 'Enemy/Head': its enemy has no health"},
+       {"BasicHitZone.ApplyDamage on 'Enemy/Head': its enemy has no health"}},
       {"hit zone of a whole enemy",
        [](platform::Engine& e) {
          platform::GameObject& enemy = e.CreateGameObject("Enemy");
@@ -73,7 +57,7 @@ TEST(DroppedCallsTest, ACallWithoutWhatItNeedsLogsWhy) {
              .ApplyDamage({});
          EXPECT_EQ(health.hits, 1);
        },
-       ""},
+       {}},
       {"falling prop without its body",
        [](platform::Engine& e) {
          platform::GameObject& lamp = e.CreateGameObject("Lamp");
@@ -82,32 +66,23 @@ TEST(DroppedCallsTest, ACallWithoutWhatItNeedsLogsWhy) {
          falling.ApplyDamage(1.0f);
          EXPECT_FALSE(falling.HasFallen());
        },
-       "BasicFallingObject.ApplyDamage on 'Lamp': no Rigidbody"},
+       {"BasicFallingObject.ApplyDamage on 'Lamp': no Rigidbody"}},
       {"link to a point the area lacks",
        [](platform::Engine& e) {
          kit::basic::BasicEnemyArea& area = AreaOfTwo(e);
          area.Link(0, 5);
          EXPECT_TRUE(area.links.empty());
        },
-       "BasicEnemyArea.Link on 'Area': points 0 and 5 are not two points of the area"},
-      {"link of two points", [](platform::Engine& e) { AreaOfTwo(e).Link(0, 1); }, ""},
+       {"BasicEnemyArea.Link on 'Area': points 0 and 5 are not two points of the area"}},
+      {"link of two points", [](platform::Engine& e) { AreaOfTwo(e).Link(0, 1); }, {}},
       {"claim of a point the area lacks",
        [](platform::Engine& e) {
          kit::basic::BasicEnemyArea& area = AreaOfTwo(e);
          StubAI& by = e.CreateGameObject("Enemy").AddComponent<StubAI>();
          area.Claim(7, by);
        },
-       "BasicEnemyArea.Claim on 'Area': no point 7"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    platform::Engine engine;
-    engine.GetLog().SetEchoOff();
-    c.call(engine);
-    const std::vector<std::string> expected =
-        c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning};
-    EXPECT_EQ(Warnings(engine), expected);
-  }
+       {"BasicEnemyArea.Claim on 'Area': no point 7"}},
+  });
 }
 
 }  // namespace
