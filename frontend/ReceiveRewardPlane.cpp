@@ -2,6 +2,7 @@
 
 #include "core/ArchiveData.h"
 #include "core/Balance.h"
+#include "core/LogDropped.h"
 #include "core/weapons/WeaponItem.h"
 #include "core/weapons/WeaponManager.h"
 #include "frontend/RewardDialogMenu.h"
@@ -60,6 +61,7 @@ void ReceiveRewardPlane::ShowOnlyIcon(const platform::Ref<platform::Image>& icon
 
 void ReceiveRewardPlane::ShowAmount(int num) {
   if (!_recieveNumTxt) {
+    LogDropped(*this, "ShowAmount", "no _recieveNumTxt");
     return;
   }
   _recieveNumTxt->gameObject().SetActive(true);
@@ -69,6 +71,7 @@ void ReceiveRewardPlane::ShowAmount(int num) {
 void ReceiveRewardPlane::PopIn() {
   platform::Transform* card = _doAnimationTrans.Get();
   if (!card) {
+    LogDropped(*this, "PopIn", "no _doAnimationTrans");
     return;
   }
   card->SetLocalScale(glm::vec3(0.0f));

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/Layers.h"
+#include "core/LogDropped.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventStringEnum.h"
 #include "kit/CameraRig.h"
@@ -118,6 +119,7 @@ bool NPCAttack::IsOwn(const platform::Transform& hit) const {
 
 void NPCAttack::FireOneShot() {
   if (!AIComponent) {
+    LogDropped(*this, "FireOneShot", "no AIComponent");
     return;
   }
   kit::EnemyAI& ai = *AIComponent;

@@ -5,10 +5,13 @@
 #include <functional>
 #include <limits>
 #include <queue>
+#include <string>
 #include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+
+#include "core/LogDropped.h"
 
 namespace kit::basic {
 
@@ -29,6 +32,9 @@ int BasicEnemyArea::AddPoint(const AreaPoint& point) {
 
 void BasicEnemyArea::Link(int a, int b) {
   if (!IsPoint(a) || !IsPoint(b) || a == b) {
+    LogDropped(*this, "Link",
+               "points " + std::to_string(a) + " and " + std::to_string(b) +
+                   " are not two points of the area");
     return;
   }
   links.emplace_back(a, b);
@@ -172,6 +178,7 @@ bool BasicEnemyArea::IsClaimedByOther(int index, const platform::Component& by) 
 
 void BasicEnemyArea::Claim(int index, platform::Component& by) {
   if (!IsPoint(index)) {
+    LogDropped(*this, "Claim", "no point " + std::to_string(index));
     return;
   }
   Release(by);

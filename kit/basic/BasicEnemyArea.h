@@ -52,7 +52,8 @@ class BasicEnemyArea : public platform::Component {
 
   // Adds a point and returns its index.
   int AddPoint(const AreaPoint& point);
-  // Links a and b both ways; ignored for an unknown index or a point linked to itself.
+  // Links a and b both ways; ignored, with a warning, for an unknown index or a point linked
+  // to itself.
   void Link(int a, int b);
 
   [[nodiscard]] bool IsPoint(int index) const {

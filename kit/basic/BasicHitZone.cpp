@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "core/LogDropped.h"
 #include "kit/EnemyAI.h"
 #include "kit/EnemyHealth.h"
 #include "kit/KitWorld.h"
@@ -47,10 +48,12 @@ void BasicHitZone::ApplyDamage(const DamageInfo& hit) {
     enemy = gameObject().GetComponentInParent<EnemyAI>();
   }
   if (!enemy) {
+    LogDropped(*this, "ApplyDamage", "no enemy AI on it or above it");
     return;
   }
   const platform::Ref<EnemyHealth> health = enemy->gameObject().GetComponent<EnemyHealth>();
   if (!health) {
+    LogDropped(*this, "ApplyDamage", "its enemy has no health");
     return;
   }
   DamageInfo passed = hit;

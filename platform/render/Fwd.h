@@ -5,4 +5,5 @@ namespace platform {
 class Camera;
 class ModelView;
 class RenderSettings;
+class Screen;
 }  // namespace platform
