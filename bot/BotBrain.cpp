@@ -334,8 +334,9 @@ bool BotBrain::ReloadWhenDue(const View& view, Controls& controls) {
   fullestMagazine_ = std::max(fullestMagazine_, view.magazine);
   const bool empty = view.magazine == 0 && view.reserve > 0;
   // Between fights a low magazine is topped up, so a fight does not stop for it.
-  const bool idleLow = sinceTarget_ >= kIdleReloadAfter && view.reserve > 0 && view.magazine >= 0 &&
-                       static_cast<float>(view.magazine) < kReloadBelow * fullestMagazine_;
+  const bool idleLow =
+      sinceTarget_ >= kIdleReloadAfter && view.reserve > 0 && view.magazine >= 0 &&
+      static_cast<float>(view.magazine) < kReloadBelow * static_cast<float>(fullestMagazine_);
   if ((empty || idleLow) && sinceReload_ >= kReloadCooldown) {
     controls.reload = true;
     sinceReload_ = 0.0f;

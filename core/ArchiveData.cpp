@@ -154,8 +154,10 @@ int ArchiveData::CheckStoredValues(int lastLevel) {
       now = "set to " + std::to_string(sound);
     }
     ++replaced;
-    log.Warning("save check: \"" + key + "\" held " + Shown(value) +
-                (rightType ? ", out of its range; " : ", not the type it holds; ") + now);
+    std::string line = "save check: \"" + key + "\" held " + Shown(value);
+    line += rightType ? ", out of its range; " : ", not the type it holds; ";
+    line += now;
+    log.Warning(line);
   }
   return replaced;
 }

@@ -211,10 +211,10 @@ std::string AgeOf(const std::filesystem::path& path) {
   if (seconds < 120) {
     return words(seconds, "second");
   }
-  if (seconds < 2 * 3600) {
+  if (seconds < std::int64_t{2} * 3600) {
     return words(seconds / 60, "minute");
   }
-  if (seconds < 2 * 86400) {
+  if (seconds < std::int64_t{2} * 86400) {
     return words(seconds / 3600, "hour");
   }
   return words(seconds / 86400, "day");
@@ -1328,16 +1328,22 @@ struct SettingsStore::Db {
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() {
-  if (db_ != nullptr) {
-    if (HasPendingChanges() && WritePending(std::nullopt) == SQLITE_DONE) {
-      NoteSuccess();
+  // Nothing may leave a destructor: an allocation failing while the last changes are written
+  // or reported ends here, and the database keeps its last whole commit.
+  try {
+    if (db_ != nullptr) {
+      if (HasPendingChanges() && WritePending(std::nullopt) == SQLITE_DONE) {
+        NoteSuccess();
+      }
+      FoldIfDue(lastFoldTry_, true);
+      BackUpIfDue(lastBackup_, true);
     }
-    FoldIfDue(lastFoldTry_, true);
-    BackUpIfDue(lastBackup_, true);
-  }
-  if (HasUnsavedChanges() && log_ != nullptr) {
-    log_->Error(std::string(kLogPrefix) + "changes not saved at close" +
-                (health_.reason.empty() ? "" : ": " + health_.reason));
+    if (HasUnsavedChanges() && log_ != nullptr) {
+      log_->Error(std::string(kLogPrefix) + "changes not saved at close" +
+                  (health_.reason.empty() ? "" : ": " + health_.reason));
+    }
+  } catch (...) {
+    return;
   }
 }
 

@@ -23,7 +23,11 @@ void NumbersByShape(const json& doc, const std::string& pointer, const std::stri
                     std::map<std::string, std::string>& found) {
   if (doc.is_object()) {
     for (const auto& [key, value] : doc.items()) {
-      NumbersByShape(value, pointer + "/" + key, shape + "/" + key, found);
+      std::string childPointer = pointer;
+      childPointer.append("/").append(key);
+      std::string childShape = shape;
+      childShape.append("/").append(key);
+      NumbersByShape(value, childPointer, childShape, found);
     }
   } else if (doc.is_array()) {
     for (std::size_t i = 0; i < doc.size(); ++i) {

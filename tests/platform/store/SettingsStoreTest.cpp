@@ -656,7 +656,7 @@ TEST_F(SettingsStoreTest, FailedCommitKeepsChangesForTheNextTry) {
   store->SetString("big", big);
   store->DeleteKey("before");
   {
-    FileSizeLimit limit(256 * 1024);
+    FileSizeLimit limit(rlim_t{256} * 1024);
     EXPECT_FALSE(store->CommitFrame());
   }
   EXPECT_TRUE(log_.Contains("failed"));
