@@ -142,8 +142,9 @@ Range MakeCrowdedRange(int enemies) {
   constexpr int kRow = 24;
   constexpr float kSpacing = 2.2f;
   for (int i = 0; i + FiringRange::kEnemies < enemies; ++i) {
-    const float x = (static_cast<float>(i % kRow) - kRow / 2.0f) * kSpacing;
-    const float z = 20.0f + static_cast<float>(i / kRow) * kSpacing;
+    const int row = i / kRow;
+    const float x = (static_cast<float>(i % kRow) - static_cast<float>(kRow) / 2.0f) * kSpacing;
+    const float z = 20.0f + static_cast<float>(row) * kSpacing;
     kit::basic::AreaPoint stand;
     stand.position = {x, 0.0f, z};
     const int standing = area->AddPoint(stand);

@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/render/Fwd.h"
+#include "platform/render/Screen.h"
 
 // Maps world positions to the screen and works out where an off-screen arrow points. Screen
 // points are in pixels from the lower left, z the depth in front of the camera.

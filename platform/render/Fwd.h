@@ -5,5 +5,4 @@ namespace platform {
 class Camera;
 class ModelView;
 class RenderSettings;
-class Screen;
 }  // namespace platform

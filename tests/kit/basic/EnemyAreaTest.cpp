@@ -108,8 +108,9 @@ TEST_F(EnemyAreaTest, RouteLengthsAreTheLengthsOfThePathsWalked) {
   std::vector<std::pair<int, int>> links;
   constexpr int kSide = 6;
   for (int i = 0; i < kSide * kSide; ++i) {
+    const int row = i / kSide;
     points.push_back({static_cast<float>(i % kSide) * (1.0f + 0.1f * static_cast<float>(i % 3)),
-                      0.0f, static_cast<float>(i / kSide)});
+                      0.0f, static_cast<float>(row)});
     if (i % kSide > 0) {
       links.emplace_back(i - 1, i);
     }
