@@ -67,8 +67,10 @@ balance: release
 # included. Prints each finding once (a header's finding comes from every file including it),
 # at the header's own path rather than its link in the build's include tree; any finding
 # fails it.
+# LINT_FILES (a regular expression over the sources' paths) narrows it, e.g. LINT_FILES=bot/.
+LINT_FILES ?=
 lint: build/release/build.ninja
-	@run-clang-tidy -quiet -j $(JOBS) -p build/release >build/release/lint.txt 2>&1; \
+	@run-clang-tidy -quiet -j $(JOBS) -p build/release $(LINT_FILES) >build/release/lint.txt 2>&1; \
 	status=$$?; \
 	sed -i 's/\x1b\[[0-9;]*m//g' build/release/lint.txt; \
 	sed -i -E 's#/build/release/include/sniper_[a-z_]+/#/#g' build/release/lint.txt; \
