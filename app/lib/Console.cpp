@@ -394,17 +394,22 @@ Reply Console::Execute(const std::vector<std::string>& words) {
   if (rest.size() < command->minArgs || rest.size() > command->maxArgs) {
     return Reply::Error(command->name + ": " + usage);
   }
+  const std::int64_t framesBefore = engine_.GetTime().frameCount;
+  Reply reply;
   try {
-    Reply reply = command->handler(*this, Args(std::move(rest), command->paramNames));
+    reply = command->handler(*this, Args(std::move(rest), command->paramNames));
     if (reply.IsError()) {
       reply.text = command->name + ": " + reply.text;
     }
-    return reply;
   } catch (const ConsoleError& e) {
-    return Reply::Error(command->name + ": " + e.what());
+    reply = Reply::Error(command->name + ": " + e.what());
   } catch (const std::exception& e) {
-    return Reply::Error(command->name + ": failed: " + e.what());
+    reply = Reply::Error(command->name + ": failed: " + e.what());
   }
+  if (lineObserver_ && depth_ == 1) {
+    lineObserver_(command->name, words, engine_.GetTime().frameCount != framesBefore);
+  }
+  return reply;
 }
 
 int Console::Run(std::istream& in, std::ostream& out, Mode mode) {

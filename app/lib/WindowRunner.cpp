@@ -8,6 +8,7 @@
 
 #include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
+#include "app/lib/Replay.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/InputBindings.h"
 #include "platform/engine/Engine.h"
@@ -48,6 +49,25 @@ void RegisterWindowCommands(Console& console, platform::desktop::Desktop& deskto
       });
 }
 
+// A recorded session drawn frame by frame at its recorded steps; the person watching gives
+// no input to it.
+int ReplayInWindow(HeadlessRunner& core, platform::desktop::Desktop& desktop, std::ostream& out,
+                   std::ostream& err) {
+  platform::Engine& engine = core.GetEngine();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point due = Clock::now();
+  return ReplayFrames(
+      core,
+      [&](float step) {
+        engine.Tick(step);
+        desktop.Draw();
+        desktop.Present();
+        due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step));
+        std::this_thread::sleep_until(due);
+      },
+      out, err);
+}
+
 }  // namespace
 
 int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& out,
@@ -81,6 +101,9 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
   platform::desktop::Desktop& desktop = *opened.desktop;
   Console& console = core.GetConsole();
   RegisterWindowCommands(console, desktop);
+  if (!StartWindowRecording(core, err)) {
+    return kBadStartStatus;
+  }
   // --bot in the window: the first level asked for, played by the bot for a person to watch.
   if (options.bot.enabled) {
     const int level = options.bot.levels.empty() ? 1 : options.bot.levels.front();
@@ -91,6 +114,12 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
   }
 
   int status = 0;
+  if (options.recording.replaying) {
+    status = ReplayInWindow(core, desktop, out, err);
+    if (status != 0 || options.script.empty()) {
+      return status;
+    }
+  }
   if (!options.script.empty()) {
     console.SetFrameRunner([&](float step) {
       if (!desktop.PumpEvents()) {
