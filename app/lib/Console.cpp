@@ -449,15 +449,17 @@ std::string Console::RunScript(std::string_view script, int* status) {
   return out.str();
 }
 
-void Console::AdvanceFrames(std::int64_t n) {
+void Console::AdvanceFrames(std::int64_t n) { AdvanceFrames(n, frameDelta_); }
+
+void Console::AdvanceFrames(std::int64_t n, float step) {
   if (n > frameLimit_) {
     throw ConsoleError(MoreFrames(frameLimit_));
   }
   for (std::int64_t i = 0; i < n; ++i) {
     if (frameRunner_) {
-      frameRunner_(frameDelta_);
+      frameRunner_(step);
     } else {
-      engine_.Tick(frameDelta_);
+      engine_.Tick(step);
     }
   }
 }

@@ -140,6 +140,8 @@ class Console {
   [[nodiscard]] float FrameDelta() const { return frameDelta_; }
   // Runs n frames of FrameDelta real seconds; ConsoleError when n is over FrameLimit().
   void AdvanceFrames(std::int64_t n);
+  // The same, each frame step real seconds long (a played frame's own length).
+  void AdvanceFrames(std::int64_t n, float step);
   // The most frames one command may run: kMaxAdvanceFrames unless lowered (a fuzzer lowers it
   // to keep each input quick).
   [[nodiscard]] std::int64_t FrameLimit() const { return frameLimit_; }

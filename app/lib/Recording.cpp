@@ -426,7 +426,8 @@ std::string_view RecordingEncoder::Add(const RecordedFrame& frame) {
   return std::string_view(bytes_).substr(start);
 }
 
-std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& error) {
+std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& error,
+                                         bool anyBuild) {
   if (bytes.substr(0, kRecordingMagic.size()) != kRecordingMagic) {
     error = "not a recording of this game";
     return std::nullopt;
@@ -449,7 +450,7 @@ std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& er
     error = "the recording's header cannot be read";
     return std::nullopt;
   }
-  if (header->build != BuildIdentity()) {
+  if (!anyBuild && header->build != BuildIdentity()) {
     error = "the recording was made by build " + header->build + ", not by this build " +
             BuildIdentity();
     return std::nullopt;

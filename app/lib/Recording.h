@@ -97,8 +97,10 @@ struct Recording {
 };
 
 // Reads a recording. A file cut short (a crash while it was written) keeps every whole frame.
-// Refuses another format or build with one line naming both; error receives why.
-[[nodiscard]] std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& error);
+// Refuses another format or build with one line naming both (unless anyBuild: a tool reading
+// another program's recordings); error receives why.
+[[nodiscard]] std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& error,
+                                                       bool anyBuild = false);
 [[nodiscard]] std::optional<Recording> ReadRecording(const std::filesystem::path& file,
                                                      std::string& error);
 

@@ -101,9 +101,6 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
   platform::desktop::Desktop& desktop = *opened.desktop;
   Console& console = core.GetConsole();
   RegisterWindowCommands(console, desktop);
-  if (!StartWindowRecording(core, err)) {
-    return kBadStartStatus;
-  }
   // --bot in the window: the first level asked for, played by the bot for a person to watch.
   if (options.bot.enabled) {
     const int level = options.bot.levels.empty() ? 1 : options.bot.levels.front();
@@ -113,6 +110,10 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
     }
   }
 
+  // After the bot's start, which a replay makes as the window did.
+  if (!StartWindowRecording(core, err)) {
+    return kBadStartStatus;
+  }
   int status = 0;
   if (options.recording.replaying) {
     status = ReplayInWindow(core, desktop, out, err);
