@@ -42,9 +42,9 @@ RecordedInput::Kind PointerKind(platform::UiInputEvent::Kind kind) {
 }
 
 // Lines whose effect a replay must not repeat (files, the end of the run) or that are already
-// in the frames (the touch controls' feeds).
+// in the frames (the touch controls' feeds, the window's queued events).
 bool IsReplayedLine(const std::string& name) {
-  for (const char* skipped : {"record", "screenshot", "quit", "help", "touch"}) {
+  for (const char* skipped : {"record", "screenshot", "quit", "help", "touch", "window"}) {
     const std::string_view prefix(skipped);
     if (name.compare(0, prefix.size(), prefix) == 0 &&
         (name.size() == prefix.size() || name[prefix.size()] == ' ')) {

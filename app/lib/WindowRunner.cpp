@@ -9,6 +9,7 @@
 #include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
 #include "app/lib/Replay.h"
+#include "app/lib/WindowInputCommands.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/InputBindings.h"
 #include "platform/engine/Engine.h"
@@ -101,6 +102,7 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
   platform::desktop::Desktop& desktop = *opened.desktop;
   Console& console = core.GetConsole();
   RegisterWindowCommands(console, desktop);
+  RegisterWindowInputCommands(console, desktop);
   // --bot in the window: the first level asked for, played by the bot for a person to watch.
   if (options.bot.enabled) {
     const int level = options.bot.levels.empty() ? 1 : options.bot.levels.front();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,6 +53,48 @@ constexpr const char* kPlayedSession =
     "advance frames 70 0.0166\n"
     "touch hold Fire 4\n"
     "advance frames 30 0.019\n";
+
+// The same kinds of play through the window's own mapping: keys, mouse motion, buttons and
+// wheel, as a person gives them.
+constexpr const char* kMappedSession =
+    "advance seconds 1\n"
+    "click Canvas/FirstTimePanel/CollectButton\n"
+    "mission start 1\n"
+    "advance frames 100 0.014\n"
+    "window key W down\n"
+    "advance frames 30 0.021\n"
+    "window key W up\n"
+    "window key D down\n"
+    "advance frames 12 0.018\n"
+    "window key D up\n"
+    "window mouse move 40 -12\n"
+    "advance frames 1 0.017\n"
+    "window mouse move 25 3\n"
+    "advance frames 1 0.015\n"
+    "window mouse move -8 0\n"
+    "advance frames 5 0.019\n"
+    "window mouse button Right down\n"
+    "advance frames 2 0.016\n"
+    "window mouse button Right up\n"
+    "window mouse wheel 1\n"
+    "advance frames 20 0.017\n"
+    "window mouse button Left down\n"
+    "advance frames 3 0.012\n"
+    "window mouse button Left up\n"
+    "advance frames 30 0.02\n"
+    "window key R down\n"
+    "advance frames 2 0.016\n"
+    "window key R up\n"
+    "advance frames 60 0.016\n"
+    "window key Escape down\n"
+    "advance frames 1 0.016\n"
+    "window key Escape up\n"
+    "advance frames 30 0.03\n"
+    "click Canvas/HUD/GamePlayPanel/PauseButton\n"
+    "advance frames 20 0.02\n"
+    "time scale\n"
+    "click Canvas/PausePanel/ResumeButton\n"
+    "advance frames 60 0.0171\n";
 
 // What a result shows: the mission's counters, the stars lit, the cash.
 constexpr const char* kResultQueries =
@@ -111,6 +154,23 @@ TEST_F(ReplayTest, AWindowSessionReplaysHeadlessWithTheSameStateEverySecond) {
   EXPECT_EQ(replayed.status, 0) << replayed.err;
   EXPECT_EQ(replayed.err, "");
   EXPECT_EQ(replayed.out.rfind("replayed 476 of 476 frames to game time ", 0), 0u) << replayed.out;
+}
+
+TEST_F(ReplayTest, KeysAndMouseMappedByTheWindowReplayHeadlessToTheSamePlayer) {
+  const std::string script = std::string(kMappedSession) + "kit player\n";
+  const Outcome recorded =
+      Sniper("--fresh --window 320x180 --record " + File("mapped.rec"), script);
+  ASSERT_EQ(recorded.status, 0) << recorded.out << recorded.err;
+  const std::string player = recorded.out.substr(recorded.out.rfind('{'));
+  // The keys walked him, the mouse turned him, the left button fired.
+  EXPECT_EQ(player.find("\"position\":[-60.0,7.0,-0.8]"), std::string::npos) << player;
+  EXPECT_EQ(player.find("\"yaw\":0.0,"), std::string::npos) << player;
+  EXPECT_EQ(player.find("\"pitch\":0.0,"), std::string::npos) << player;
+
+  const Outcome replayed =
+      Sniper("--headless --replay " + File("mapped.rec") + " --script -", "", "kit player\n");
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(replayed.out.substr(replayed.out.find('\n') + 1), player);
 }
 
 TEST_F(ReplayTest, AChangedInputByteIsCaughtAtTheFirstSecondAfterIt) {
@@ -201,6 +261,40 @@ TEST_F(ReplayTest, RecordOnWritesTheSessionFromItsStartAndRecordOffStopsIt) {
       << o.out;
   const Outcome replayed = Sniper("--headless --replay " + File("late.rec"));
   EXPECT_EQ(replayed.status, 0) << replayed.err;
+}
+
+// A crash signal leaves the session's recording beside the save and one line saying where.
+TEST_F(ReplayTest, ACrashSignalCopiesTheSessionBesideTheSaveAndSaysWhere) {
+  const fs::path data = folder / "data";
+  const std::string command =
+      "( env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+      "LSAN_OPTIONS=detect_leaks=0 MESA_SHADER_CACHE_DIR='" +
+      (folder / "cache").string() + "' '" SNIPER_BINARY "' --window 320x180 --data-dir '" +
+      data.string() +
+      "' --frames 100000000 </dev/null & pid=$!; n=0; "
+      "while [ ! -s '" +
+      (data / "session.rec").string() +
+      "' ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n+1)); done; sleep 0.5; kill -SEGV $pid; "
+      "wait $pid )";
+  const Outcome o = apptest::RunCaptured(command, folder);
+  EXPECT_EQ(o.status, 128 + SIGSEGV);
+  std::vector<fs::path> reports;
+  for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+    if (entry.path().filename().string().rfind("report-", 0) == 0) {
+      reports.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(reports.size(), 1u) << o.err;
+  EXPECT_EQ(reports[0].extension(), ".rec");
+  EXPECT_NE(o.err.find("sniper: the game crashed; a recording of this session is in " +
+                       reports[0].string() + "\n"),
+            std::string::npos)
+      << o.err;
+  std::string error;
+  const std::optional<app::Recording> read =
+      app::DecodeRecording(ReadFile(reports[0]), error, true);
+  ASSERT_TRUE(read) << error;
+  EXPECT_GT(read->frames.size(), 0u);
 }
 
 TEST_F(ReplayTest, ARecordingOfAnotherBuildIsRefusedInOneLine) {
