@@ -29,6 +29,7 @@ enum class Item : std::uint8_t {
   Drag = 12,
   Digest = 13,
   Command = 14,
+  Paused = 15,
 };
 
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
@@ -223,6 +224,14 @@ bool DecodeFrame(std::string_view bytes, std::vector<std::string>& names, float&
         frame.clock = clock;
         continue;
       }
+      case Item::Paused: {
+        const std::optional<std::string_view> flag = in.Bytes(1);
+        if (!flag) {
+          return false;
+        }
+        frame.paused = (*flag)[0] != 0;
+        continue;
+      }
       case Item::Name: {
         std::optional<std::string> name = in.Text();
         if (!name) {
@@ -372,6 +381,10 @@ std::string_view RecordingEncoder::Add(const RecordedFrame& frame) {
     PutItem(items, Item::Clock);
     PutSigned(items, *frame.clock - clock_);
     clock_ = *frame.clock;
+  }
+  if (frame.paused) {
+    PutItem(items, Item::Paused);
+    items.push_back(*frame.paused ? '\1' : '\0');
   }
   for (const RecordedInput& input : frame.inputs) {
     switch (input.kind) {

@@ -66,6 +66,7 @@ struct RecordedFrame {
   float step = 0.0f;                  // real seconds of the frame
   std::optional<glm::ivec2> screen;   // the screen's size, when it changed
   std::optional<std::int64_t> clock;  // the clock (DateTime seconds), when it changed
+  std::optional<bool> paused;         // the application paused (minimised), when it changed
   std::vector<RecordedInput> inputs;  // before and at the frame's start
   std::optional<StateDigest> digest;  // once a second of game time
 };

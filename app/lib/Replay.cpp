@@ -72,6 +72,9 @@ void Apply(Console& console, const RecordedFrame& frame) {
   if (frame.clock) {
     engine.GetClock().Set(platform::DateTime::FromSeconds(*frame.clock));
   }
+  if (frame.paused && *frame.paused != engine.GetApplication().IsPaused()) {
+    engine.GetApplication().SetPaused(*frame.paused);
+  }
   auto& touch = engine.Get<platform::TouchControls>();
   auto& ui = engine.Get<platform::UiInput>();
   for (const RecordedInput& input : frame.inputs) {

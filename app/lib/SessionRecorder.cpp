@@ -209,6 +209,11 @@ void SessionRecorder::Record() {
     frame.clock = now;
     clock_ = now;
   }
+  const bool paused = engine.GetApplication().IsPaused();
+  if (paused != paused_) {
+    frame.paused = paused;
+    paused_ = paused;
+  }
   frame.inputs = std::move(pointer_);
   pointer_.clear();
   engine.Get<platform::TouchControls>().VisitLatched(

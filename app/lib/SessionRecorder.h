@@ -90,6 +90,7 @@ class SessionRecorder final : public platform::System {
   std::map<std::string, float, std::less<>> axes_;
   std::optional<glm::ivec2> screen_;
   std::optional<std::int64_t> clock_;
+  bool paused_ = false;
   std::int64_t digestSecond_ = -1;
   std::int64_t lastFrame_ = 0;
   std::filesystem::path reportFolder_;

@@ -56,6 +56,7 @@ std::vector<RecordedFrame> SomeFrames() {
                       Input(K::PointerUp, "", 0.0f, {1.0f, 2.0f})};
   frames[2].step = 0.031f;
   frames[2].clock = 63'899'999'990;  // the clock set back
+  frames[2].paused = true;
   frames[2].inputs = {Input(K::Release, "Fire"), Input(K::Click, "Canvas/Panel/Button"),
                       Input(K::Drag, "Canvas/Scroll", 0.0f, {0.0f, -40.0f}),
                       Input(K::Command, "\"kit\" \"aim\" \"Heavy\""), Input(K::Press, "Fire")};
@@ -72,6 +73,7 @@ void ExpectSameFrames(const std::vector<RecordedFrame>& got,
     EXPECT_EQ(got[i].step, want[i].step);
     EXPECT_EQ(got[i].screen, want[i].screen);
     EXPECT_EQ(got[i].clock, want[i].clock);
+    EXPECT_EQ(got[i].paused, want[i].paused);
     EXPECT_EQ(got[i].inputs, want[i].inputs);
     EXPECT_EQ(got[i].digest, want[i].digest);
   }
