@@ -416,7 +416,9 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   if (!echo.empty()) {
     options.echoLevel = platform::ParseLogLevel(echo).value_or(platform::LogLevel::Warning);
   }
-  ApplyRecordOptions(recordArgs, options);
+  if (const std::optional<std::string> why = ApplyRecordOptions(recordArgs, options)) {
+    return refuse(*why);
+  }
   status = 0;
   return options;
 }

@@ -146,12 +146,19 @@ void AddRecordOptions(CLI::App& cli, RecordArgs& args) {
               "SECONDS"));
 }
 
-void ApplyRecordOptions(const RecordArgs& args, HeadlessOptions& options) {
+std::optional<std::string> ApplyRecordOptions(const RecordArgs& args, HeadlessOptions& options) {
   options.recording.record = args.record;
   options.recording.replay = args.replay;
   if (args.untilOption && args.untilOption->count() > 0) {
     options.recording.until = args.until;
   }
+  if (!args.record.empty() && options.bot.enabled && options.headless) {
+    return "--record records a console run or the window, not a --bot --headless batch";
+  }
+  if (!args.replay.empty() && (options.bot.enabled || options.frames)) {
+    return "--replay plays what the recording holds, without --bot or --frames";
+  }
+  return std::nullopt;
 }
 
 bool StartSessionRecording(HeadlessRunner& runner, std::ostream& err) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "app/lib/HeadlessRunner.h"
@@ -22,8 +23,10 @@ struct RecordArgs {
 };
 // Adds --record FILE, --replay FILE and --until SECONDS to cli, bound to args.
 void AddRecordOptions(CLI::App& cli, RecordArgs& args);
-// Moves the parsed values into options.
-void ApplyRecordOptions(const RecordArgs& args, HeadlessOptions& options);
+// Moves the parsed values into options; why they cannot go with the other options, if they
+// cannot (a bot batch records nothing; a replay's bot is the recording's).
+[[nodiscard]] std::optional<std::string> ApplyRecordOptions(const RecordArgs& args,
+                                                            HeadlessOptions& options);
 
 // Starts recording runner's session in memory from its start (the first frame not yet run),
 // and to the file --record names; a second call changes nothing. A replay records nothing.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "FreshRun.h"
@@ -154,6 +155,52 @@ TEST(RecordingTest, AFrameThatBreaksTheFormatIsNamed) {
   std::string error;
   EXPECT_FALSE(DecodeRecording(bytes, error));
   EXPECT_NE(error.find("frame 2 (byte "), std::string::npos) << error;
+}
+
+// The recording options and what they cannot go with, each refused in one line, status 2.
+TEST(RecordingTest, RecordAndReplayOptionsAreCheckedWithTheOthers) {
+  testsupport::TestFolder folder;
+  const std::string file = (folder.path() / "a.rec").string();
+  std::ofstream(file) << "x";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"--headless", "--record", file}, ""},
+      {{"--headless", "--replay", file, "--until", "2.5"}, ""},
+      {{"--headless", "--until", "3"}, "sniper: --until requires --replay (see --help)\n"},
+      {{"--headless", "--replay", file, "--until", "nan"},
+       "sniper: --until: expected a game time in seconds, got nan (see --help)\n"},
+      {{"--headless", "--replay", file, "--until", "-1"},
+       "sniper: --until: expected a game time in seconds, got -1 (see --help)\n"},
+      {{"--headless", "--replay", file, "--record", file},
+       "sniper: --record excludes --replay (see --help)\n"},
+      {{"--replay", file, "--frames", "3"},
+       "sniper: --replay plays what the recording holds, without --bot or --frames (see "
+       "--help)\n"},
+      {{"--headless", "--bot", "--levels", "1", "--report", folder.path().string(), "--record",
+        file},
+       "sniper: --record records a console run or the window, not a --bot --headless batch (see "
+       "--help)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"sniper"};
+    std::string shown;
+    for (const std::string& a : c.args) {
+      argv.push_back(a.c_str());
+      shown += " " + a;
+    }
+    SCOPED_TRACE(shown);
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = -1;
+    const std::optional<HeadlessOptions> options =
+        HeadlessRunner::ParseOptions(static_cast<int>(argv.size()), argv.data(), out, err, status);
+    EXPECT_EQ(err.str(), c.error);
+    EXPECT_EQ(status, c.error.empty() ? 0 : 2);
+    EXPECT_EQ(options.has_value(), c.error.empty());
+  }
 }
 
 // The engine's log at error level gives one report beside the save, and one line saying
