@@ -1,5 +1,8 @@
 #include "app/lib/Recording.h"
 
+#include <elf.h>
+#include <link.h>
+
 #include <bit>
 #include <cstring>
 #include <fstream>
@@ -324,9 +327,49 @@ bool DecodeFrame(std::string_view bytes, std::vector<std::string>& names, float&
 
 }  // namespace
 
+// The linker's build ID of the running program (its GNU note), as hex; empty without one.
+std::string LinkerBuildId() {
+  std::string id;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) -> int {
+        // The first object listed is the program itself.
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& header = info->dlpi_phdr[i];
+          if (header.p_type != PT_NOTE) {
+            continue;
+          }
+          const auto* at = reinterpret_cast<const std::uint8_t*>(info->dlpi_addr + header.p_vaddr);
+          const std::uint8_t* end = at + header.p_memsz;
+          while (at + sizeof(ElfW(Nhdr)) <= end) {
+            ElfW(Nhdr) note;
+            std::memcpy(&note, at, sizeof note);
+            const std::uint8_t* name = at + sizeof note;
+            const std::uint8_t* desc = name + ((note.n_namesz + 3) & ~3u);
+            if (note.n_type == NT_GNU_BUILD_ID && note.n_namesz == 4 &&
+                std::memcmp(name, "GNU", 4) == 0 && desc + note.n_descsz <= end) {
+              auto& text = *static_cast<std::string*>(out);
+              for (std::uint32_t k = 0; k < note.n_descsz; ++k) {
+                char hex[3];
+                std::snprintf(hex, sizeof hex, "%02x", desc[k]);
+                text += hex;
+              }
+              return 1;
+            }
+            at = desc + ((note.n_descsz + 3) & ~3u);
+          }
+        }
+        return 1;
+      },
+      &id);
+  return id;
+}
+
 const std::string& BuildIdentity() {
-  // The executable's bytes: any rebuild that changes the program changes it.
+  // The linker's build ID names the program's exact bytes; without one, a hash of them.
   static const std::string identity = [] {
+    if (std::string id = LinkerBuildId(); !id.empty()) {
+      return "sniper-" + id;
+    }
     std::uint64_t hash = kFnvOffset;
     std::ifstream exe("/proc/self/exe", std::ios::binary);
     std::vector<char> chunk(kHashChunk);

@@ -300,17 +300,18 @@ TEST_F(ReplayTest, ACrashSignalCopiesTheSessionBesideTheSaveAndSaysWhere) {
 TEST_F(ReplayTest, ARecordingOfAnotherBuildIsRefusedInOneLine) {
   ASSERT_EQ(Sniper("--fresh --headless --record " + File("a.rec"), "advance frames 3\n").status, 0);
   std::string bytes = ReadFile(File("a.rec"));
-  const std::size_t build = bytes.find("sniper-");
-  ASSERT_NE(build, std::string::npos);
-  const std::string recordedBuild = bytes.substr(build, 23);
-  bytes.replace(build, 23, "sniper-0000000000000000");
+  const std::size_t build = bytes.find("\"build\":\"") + 9;
+  ASSERT_NE(build, std::string::npos + 9);
+  const std::size_t length = bytes.find('"', build) - build;
+  const std::string recordedBuild = bytes.substr(build, length);
+  // Another build's name of the same length, so the header's length still holds.
+  bytes.replace(build, length, std::string(length, '0').replace(0, 7, "sniper-"));
   std::ofstream(File("old.rec"), std::ios::binary) << bytes;
   const Outcome o = Sniper("--headless --replay " + File("old.rec"));
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.err, "sniper: " + File("old.rec") +
-                       ": the recording was made by build sniper-0000000000000000, not by this "
-                       "build " +
-                       recordedBuild + "\n");
+  EXPECT_EQ(o.err, "sniper: " + File("old.rec") + ": the recording was made by build " +
+                       std::string(recordedBuild.size(), '0').replace(0, 7, "sniper-") +
+                       ", not by this build " + recordedBuild + "\n");
 }
 
 }  // namespace
