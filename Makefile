@@ -1,114 +1,97 @@
-#The two set - up commands : `make play` runs the game, `make test` runs every test.
-#Both install missing Debian packages first(scripts / install - deps, the only step that needs
-#root); the build itself runs as the calling user.
+# The two set-up commands: `make play` runs the game, `make test` runs every test.
+# Both install missing Debian packages first (scripts/install-deps, the only step that needs
+# root); the build itself runs as the calling user.
 
-JOBS ? = $(shell nproc)
+JOBS ?= $(shell nproc)
 
-             .PHONY
-     : deps release debug asan play test test -
-           asan bench balance fuzz lint format clean
+.PHONY: deps release debug asan play test test-asan bench balance fuzz lint format clean
 
-                   deps : @bash scripts /
-                          install -
-           deps
+deps:
+	@bash scripts/install-deps
 
-#Refuses to write a build folder that belongs to another user, or to make one as root in
-#another user's tree; only the folder about to be written is looked at.
-               OWNER_CHECKS
-    : = owner - release owner - debug owner - asan owner -
-            fuzz.PHONY : $(OWNER_CHECKS) $(OWNER_CHECKS)
-    : owner -
-            % : @bash scripts / check -
-            owner build / $ *
+# Refuses to write a build folder that belongs to another user, or to make one as root in
+# another user's tree; only the folder about to be written is looked at.
+OWNER_CHECKS := owner-release owner-debug owner-asan owner-fuzz
+.PHONY: $(OWNER_CHECKS)
+$(OWNER_CHECKS): owner-%:
+	@bash scripts/check-owner build/$*
 
-#Configure a preset once; after that ninja re - runs cmake itself when a CMakeLists.txt
-#changes.A change to the presets configures again.
-                build / % / build.ninja : CMakePresets.json |
-        deps owner - % @cmake-- preset $* >
-            / dev /
-                    null @touch $ @
+# Configure a preset once; after that ninja re-runs cmake itself when a CMakeLists.txt
+# changes. A change to the presets configures again.
+build/%/build.ninja: CMakePresets.json | deps owner-%
+	@cmake --preset $* >/dev/null
+	@touch $@
 
-                    release : build /
-                              release / build.ninja @cmake-- build-- preset release -
-                j $(JOBS)
+release: build/release/build.ninja
+	@cmake --build --preset release -j $(JOBS)
 
-                        debug : build /
-                                debug / build.ninja @cmake-- build-- preset debug -
-                j $(JOBS)
+debug: build/debug/build.ninja
+	@cmake --build --preset debug -j $(JOBS)
 
-                        asan : build /
-                               asan / build.ninja @cmake-- build-- preset asan -
-                j $(JOBS)
+asan: build/asan/build.ninja
+	@cmake --build --preset asan -j $(JOBS)
 
-#Builds only the executable it runs.With a display it opens the game's window; without one
-#it runs the headless demo instead and says so.
-                        play : build /
-                               release / build.ninja @cmake-- build-- preset release -
-                j $(JOBS)-- target sniper @ if[-n "$$DISPLAY$$WAYLAND_DISPLAY"];
-then./ build / release / sniper;
-else echo "make play: no display (DISPLAY and WAYLAND_DISPLAY are unset), so the headless demo "
-          "examples/level-road.txt runs instead of the window";
-./ build / release / sniper-- headless-- fresh-- script examples / level - road.txt;
-fi
+# Builds only the executable it runs. With a display it opens the game's window; without one
+# it runs the headless demo instead and says so.
+play: build/release/build.ninja
+	@cmake --build --preset release -j $(JOBS) --target sniper
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  ./build/release/sniper; \
+	else \
+	  echo "make play: no display (DISPLAY and WAYLAND_DISPLAY are unset), so the headless demo examples/level-road.txt runs instead of the window"; \
+	  ./build/release/sniper --headless --fresh --script examples/level-road.txt; \
+	fi
 
-        test : release ctest-- preset release -
-               j $(JOBS)
+test: release
+	ctest --preset release -j $(JOBS)
 
-                   test
-               -
-               asan : asan ctest-- preset asan -
-                      j $(JOBS)
+test-asan: asan
+	ctest --preset asan -j $(JOBS)
 
-#Each benchmark runs BENCH_REPS times; the report shows the median and the spread(standard
-#deviation and coefficient of variation) of each case.BENCH_FILTER picks cases by regex.
-                          BENCH_REPS
-    ? = 5 BENCH_FILTER ? =.bench : release @ for b in build / release / bench / bench_*;
-do echo "== $$b";
-$$b-- benchmark_repetitions = $(BENCH_REPS)-- benchmark_report_aggregates_only =
-    true --benchmark_filter = '$(BENCH_FILTER)' 2 > &1 | grep - v '_mean ';
-done
+# Each benchmark runs BENCH_REPS times; the report shows the median and the spread (standard
+# deviation and coefficient of variation) of each case. BENCH_FILTER picks cases by regex.
+BENCH_REPS ?= 5
+BENCH_FILTER ?= .
+bench: release
+	@for b in build/release/bench/bench_*; do echo "== $$b"; \
+	  $$b --benchmark_repetitions=$(BENCH_REPS) --benchmark_report_aggregates_only=true \
+	      --benchmark_filter='$(BENCH_FILTER)' 2>&1 | grep -v '_mean '; done
 
-#The balance report committed under docs / balance / : the bot's level runs (expert 30 x 20, novice
-# 30 x 5) and campaigns from a fresh install(10 expert, 10 average), in parallel processes.
-        BALANCE_DIR
-    ? = docs / balance balance
-    : release @bash scripts /
-                  balance $(BALANCE_DIR) $(JOBS)
+# The balance report committed under docs/balance/: the bot's level runs (expert 30 x 20, novice
+# 30 x 5) and campaigns from a fresh install (10 expert, 10 average), in parallel processes.
+BALANCE_DIR ?= docs/balance
+balance: release
+	@bash scripts/balance $(BALANCE_DIR) $(JOBS)
 
-#clang - tidy(.clang - tidy) over every source the release build compiles, tests and benchmarks
-#included.Prints each finding once(a header's finding comes from every file including it);
-#any finding fails it.
-                      lint : build /
-                             release / build.ninja @run -
-              clang - tidy - quiet - j $(JOBS) - p build / release >
-          build / release / lint.txt 2 > &1;
-status = $$ ? ;
-sed - i 's/\x1b\[[0-9;]*m//g' build / release / lint.txt;
-grep - E '^[^ ].*:[0-9]+:[0-9]+: (warning|error): ' build / release / lint.txt |
-    sort - u > build / release / lint - findings.txt;
-cat build / release / lint - findings.txt;
-findings = $$(wc - l < build / release / lint - findings.txt);
-echo "lint: $$findings findings (all output: build/release/lint.txt)";
-if
-  ["$$findings" - gt 0];
-then status = 1;
-fi;
-exit $$status
+# clang-tidy (.clang-tidy) over every source the release build compiles, tests and benchmarks
+# included. Prints each finding once (a header's finding comes from every file including it),
+# at the header's own path rather than its link in the build's include tree; any finding
+# fails it.
+lint: build/release/build.ninja
+	@run-clang-tidy -quiet -j $(JOBS) -p build/release >build/release/lint.txt 2>&1; \
+	status=$$?; \
+	sed -i 's/\x1b\[[0-9;]*m//g' build/release/lint.txt; \
+	sed -i -E 's#/build/release/include/sniper_[a-z_]+/#/#g' build/release/lint.txt; \
+	grep -E '^[^ ].*:[0-9]+:[0-9]+: (warning|error): ' build/release/lint.txt | sort -u \
+	  >build/release/lint-findings.txt; \
+	cat build/release/lint-findings.txt; \
+	findings=$$(wc -l <build/release/lint-findings.txt); \
+	echo "lint: $$findings findings (all output: build/release/lint.txt)"; \
+	if [ "$$findings" -gt 0 ]; then status=1; fi; \
+	exit $$status
 
-#The libFuzzer targets under fuzz /, FUZZ_SECONDS each(clang, build / fuzz).
-        FUZZ_SECONDS
-    ? = 60 fuzz
-    : deps owner -
-              fuzz @bash scripts / fuzz $(FUZZ_SECONDS)
+# The libFuzzer targets under fuzz/, FUZZ_SECONDS each (clang, build/fuzz).
+FUZZ_SECONDS ?= 60
+fuzz: deps owner-fuzz
+	@bash scripts/fuzz $(FUZZ_SECONDS)
 
-#The committed sources in a git checkout; every source outside build / in an unpacked copy.
-                                       format : @ if git rev -
-              parse-- is - inside - work - tree >
-          / dev / null 2 > &1;
-then git ls - files - z '*.h' '*.cpp';
-else find.- path./ build - prune - o - type f \(-name '*.h' - o - name '*.cpp' \) - print0;
-fi | xargs - 0 - r clang - format -
-         i
+# The committed sources in a git checkout; every source outside build/ in an unpacked copy.
+format:
+	@if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  git ls-files -z '*.h' '*.cpp'; \
+	else \
+	  find . -path ./build -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) -print0; \
+	fi | xargs -0 -r clang-format -i
 
-             clean : rm -
-                     rf build
+clean:
+	rm -rf build

@@ -223,15 +223,41 @@ glm::vec2 BotBrain::Scan(const View& view, float dt) {
 
 Controls BotBrain::Think(const View& view, float dt) {
   Controls controls;
-  if (!view.inMission || view.won || view.lost) {
-    lastLook_ = {};
-    return controls;
+  if (view.inMission && !view.won && !view.lost) {
+    Decide(view, dt, controls);
   }
+  // The look scale is measured against what this frame writes.
+  lastLook_ = controls.look;
+  return controls;
+}
+
+void BotBrain::Decide(const View& view, float dt, Controls& controls) {
   sinceFire_ += dt;
   sinceZoom_ += dt;
   sinceTap_ += dt;
   sinceReload_ += dt;
   LearnLookScale(view);
+  FollowZoom(view);
+  LookAfterSelf(view, controls);
+  NoteShotsAndKills(view);
+  const bool switching = ChooseWeapon(view, dt, controls);
+  // A grenade in hand goes on to its throw, or back to the weapon, whether or not its target
+  // is still in view: left in hand it would read as an empty weapon waiting for a reload.
+  if (grenadeStep_ != 0) {
+    Throw(view, dt, controls);
+    return;
+  }
+  const bool empty = ReloadWhenDue(view, controls);
+  const bool crouchedBefore = TakeStance(empty, dt, controls);
+  const int index = PickTarget(view);
+  if (index < 0) {
+    SearchWithoutTarget(view, dt, empty, crouchedBefore, controls);
+    return;
+  }
+  Engage(view.enemies[static_cast<std::size_t>(index)], view, dt, empty, switching, controls);
+}
+
+void BotBrain::FollowZoom(const View& view) {
   widestView_ = std::max(widestView_, view.fieldOfView);
   narrowestView_ = std::min(narrowestView_, view.fieldOfView);
   if (pressedZoom_ && sinceZoom_ >= kZoomSettleSeconds) {
@@ -247,7 +273,9 @@ Controls BotBrain::Think(const View& view, float dt) {
     // The view is wide again without a press of its own (a reload or a switch ends the zoom).
     zoomSteps_ = 0;
   }
+}
 
+void BotBrain::LookAfterSelf(const View& view, Controls& controls) {
   if (lastHealth_ >= 0 && view.health >= 0 && view.health < lastHealth_) {
     coverLeft_ = kCoverSeconds;
   }
@@ -266,6 +294,9 @@ Controls BotBrain::Think(const View& view, float dt) {
     controls.autoShoot = true;
     sinceTap_ = 0.0f;
   }
+}
+
+void BotBrain::NoteShotsAndKills(const View& view) {
   if (lastMagazine_ >= 0 && view.magazine >= 0 && view.magazine < lastMagazine_) {
     // A shot went: the next one has its own error.
     DrawNoise();
@@ -276,7 +307,9 @@ Controls BotBrain::Think(const View& view, float dt) {
     ++headShotKills_;
   }
   lastKills_ = view.kills;
+}
 
+bool BotBrain::ChooseWeapon(const View& view, float dt, Controls& controls) {
   sinceSwitch_ += dt;
   // One try for the scoped rifle; if the other weapon is no rifle either, it keeps this one.
   if (switches_ == 0 && view.magazine > kRifleMagazine) {
@@ -294,65 +327,67 @@ Controls BotBrain::Think(const View& view, float dt) {
     switches_ = 2;
     sinceSwitch_ = 0.0f;
   }
-  const bool switching = sinceSwitch_ < kSwitchSeconds && (switches_ == 1 || drySwitches_ > 0);
-  // A grenade in hand goes on to its throw, or back to the weapon, whether or not its target
-  // is still in view: left in hand it would read as an empty weapon waiting for a reload.
-  if (grenadeStep_ != 0) {
-    Throw(view, dt, controls);
-    lastLook_ = controls.look;
-    return controls;
-  }
+  return sinceSwitch_ < kSwitchSeconds && (switches_ == 1 || drySwitches_ > 0);
+}
 
+bool BotBrain::ReloadWhenDue(const View& view, Controls& controls) {
   fullestMagazine_ = std::max(fullestMagazine_, view.magazine);
   const bool empty = view.magazine == 0 && view.reserve > 0;
   // Between fights a low magazine is topped up, so a fight does not stop for it.
-  const bool idleLow = sinceTarget_ >= kIdleReloadAfter && view.reserve > 0 && view.magazine >= 0 &&
-                       static_cast<float>(view.magazine) < kReloadBelow * fullestMagazine_;
+  const bool idleLow =
+      sinceTarget_ >= kIdleReloadAfter && view.reserve > 0 && view.magazine >= 0 &&
+      static_cast<float>(view.magazine) < kReloadBelow * static_cast<float>(fullestMagazine_);
   if ((empty || idleLow) && sinceReload_ >= kReloadCooldown) {
     controls.reload = true;
     sinceReload_ = 0.0f;
   }
+  return empty;
+}
+
+bool BotBrain::TakeStance(bool empty, float dt, Controls& controls) {
   coverLeft_ = std::max(0.0f, coverLeft_ - dt);
   standLeft_ = std::max(0.0f, standLeft_ - dt);
   const bool crouchedBefore = crouching_;
   crouching_ = empty || coverLeft_ > 0.0f || standLeft_ <= 0.0f;
   controls.crouch = crouching_;
+  return crouchedBefore;
+}
 
-  const int index = PickTarget(view);
-  if (index < 0 && crouchedBefore && target_ && sinceTarget_ >= kLostWhileCrouched &&
+void BotBrain::SearchWithoutTarget(const View& view, float dt, bool empty, bool crouchedBefore,
+                                   Controls& controls) {
+  if (crouchedBefore && target_ && sinceTarget_ >= kLostWhileCrouched &&
       sinceTarget_ < kUnzoomAfter && coverLeft_ <= 0.0f && !empty) {
     // Crouching put the target behind cover: shoot standing for a while.
     standLeft_ = kStandSeconds;
     crouching_ = false;
     controls.crouch = false;
   }
-  if (index < 0) {
-    doing_ = empty ? Doing::Reload : (coverLeft_ > 0.0f ? Doing::Cover : Doing::Scan);
-    const float lost = sinceTarget_;
-    sinceTarget_ += dt;
-    if (lost < kUnzoomAfter) {
-      controls.look = {};
-    } else {
-      // The parapet hides the ground close under the position from a crouch: the near sweep
-      // looks over it standing.
-      if (scanNear_ && coverLeft_ <= 0.0f && !empty) {
-        crouching_ = false;
-        controls.crouch = false;
-      }
-      if (Zoomed(view) && !pressedZoom_ && sinceZoom_ >= kZoomSettleSeconds) {
-        controls.zoom = true;
-      }
-      controls.look = ToLook(LimitTurn(Scan(view, dt), dt, view.fieldOfView));
+  doing_ = empty ? Doing::Reload : (coverLeft_ > 0.0f ? Doing::Cover : Doing::Scan);
+  const float lost = sinceTarget_;
+  sinceTarget_ += dt;
+  if (lost < kUnzoomAfter) {
+    controls.look = {};
+  } else {
+    // The parapet hides the ground close under the position from a crouch: the near sweep
+    // looks over it standing.
+    if (scanNear_ && coverLeft_ <= 0.0f && !empty) {
+      crouching_ = false;
+      controls.crouch = false;
     }
-    if (controls.zoom) {
-      ++zoomSteps_;
-      sinceZoom_ = 0.0f;
-      pressedZoom_ = true;
+    if (Zoomed(view) && !pressedZoom_ && sinceZoom_ >= kZoomSettleSeconds) {
+      controls.zoom = true;
     }
-    lastLook_ = controls.look;
-    return controls;
+    controls.look = ToLook(LimitTurn(Scan(view, dt), dt, view.fieldOfView));
   }
-  const Sighting& seen = view.enemies[static_cast<std::size_t>(index)];
+  if (controls.zoom) {
+    ++zoomSteps_;
+    sinceZoom_ = 0.0f;
+    pressedZoom_ = true;
+  }
+}
+
+void BotBrain::Engage(const Sighting& seen, const View& view, float dt, bool empty, bool switching,
+                      Controls& controls) {
   sinceTarget_ = 0.0f;
   haveScanYaw_ = false;
   if (!(target_ && seen.figure == target_)) {
@@ -365,33 +400,13 @@ Controls BotBrain::Think(const View& view, float dt) {
   if (reactionLeft_ > 0.0f) {
     reactionLeft_ -= dt;
     doing_ = Doing::React;
-    lastLook_ = {};
-    return controls;
+    return;
   }
   doing_ = empty ? Doing::Reload : Doing::Aim;
   if (Throw(view, dt, controls)) {
-    lastLook_ = controls.look;
-    return controls;
+    return;
   }
-  // An open sight's spread makes a far head a waste of rounds, objective or not.
-  const bool wantHeadShots =
-      headShotKills_ < view.headShotGoal && narrowestView_ <= kScopeFieldOfView;
-  aimHead_ =
-      (headPreferred_ && HeadWithinReach(seen, view.fieldOfView, wantHeadShots)) || !seen.bodyClear;
-  sinceNoise_ += dt;
-  if (sinceNoise_ >= kNoiseSeconds) {
-    DrawNoise();
-  }
-  const glm::vec2 point = aimHead_ ? seen.head : seen.body;
-  const glm::vec2 error = AngleTo(point, view.fieldOfView, view.aspect) + noise_;
-  controls.look = ToLook(LimitTurn(error * kAimGain, dt, view.fieldOfView));
-  if (WantsZoom(seen) && zoomSteps_ < maxZoomSteps_ && !pressedZoom_ &&
-      sinceZoom_ >= kZoomSettleSeconds) {
-    controls.zoom = true;
-    ++zoomSteps_;
-    sinceZoom_ = 0.0f;
-    pressedZoom_ = true;
-  }
+  const glm::vec2 error = AimAt(seen, view, dt, controls);
   const float zone = aimHead_ ? HeadDegrees(seen, view.fieldOfView)
                               : ShareToDegrees(seen.height * kBodyShare, view.fieldOfView);
   if (glm::length(error) <= zone * kOnPoint) {
@@ -412,8 +427,29 @@ Controls BotBrain::Think(const View& view, float dt) {
     sinceFire_ = 0.0f;
     lastShotAtHead_ = aimHead_;
   }
-  lastLook_ = controls.look;
-  return controls;
+}
+
+glm::vec2 BotBrain::AimAt(const Sighting& seen, const View& view, float dt, Controls& controls) {
+  // An open sight's spread makes a far head a waste of rounds, objective or not.
+  const bool wantHeadShots =
+      headShotKills_ < view.headShotGoal && narrowestView_ <= kScopeFieldOfView;
+  aimHead_ =
+      (headPreferred_ && HeadWithinReach(seen, view.fieldOfView, wantHeadShots)) || !seen.bodyClear;
+  sinceNoise_ += dt;
+  if (sinceNoise_ >= kNoiseSeconds) {
+    DrawNoise();
+  }
+  const glm::vec2 point = aimHead_ ? seen.head : seen.body;
+  const glm::vec2 error = AngleTo(point, view.fieldOfView, view.aspect) + noise_;
+  controls.look = ToLook(LimitTurn(error * kAimGain, dt, view.fieldOfView));
+  if (WantsZoom(seen) && zoomSteps_ < maxZoomSteps_ && !pressedZoom_ &&
+      sinceZoom_ >= kZoomSettleSeconds) {
+    controls.zoom = true;
+    ++zoomSteps_;
+    sinceZoom_ = 0.0f;
+    pressedZoom_ = true;
+  }
+  return error;
 }
 
 }  // namespace bot

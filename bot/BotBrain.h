@@ -129,6 +129,28 @@ class BotBrain {
   }
 
  private:
+  // One frame's decision, in the order of its steps; Think wraps it.
+  void Decide(const View& view, float dt, Controls& controls);
+  // The widest and narrowest views seen, and how many zoom presses the weapon takes.
+  void FollowZoom(const View& view);
+  // Cover when hit, a health kit when low, auto-shoot set by the level and the weapon.
+  void LookAfterSelf(const View& view, Controls& controls);
+  // A new aim error after each shot, and kills owed to a shot at a head.
+  void NoteShotsAndKills(const View& view);
+  // The switch to the scoped rifle and away from a dry weapon; true while a switch is under way.
+  bool ChooseWeapon(const View& view, float dt, Controls& controls);
+  // A reload of an empty magazine, or of a low one between fights; true when it is empty.
+  bool ReloadWhenDue(const View& view, Controls& controls);
+  // Crouched unless standing to see over cover; true when it was crouched before this frame.
+  bool TakeStance(bool empty, float dt, Controls& controls);
+  // Nothing alive in sight: hold the look a moment, then unzoom and sweep.
+  void SearchWithoutTarget(const View& view, float dt, bool empty, bool crouchedBefore,
+                           Controls& controls);
+  // A figure to go for: react, throw at a group, or aim and fire once settled.
+  void Engage(const Sighting& seen, const View& view, float dt, bool empty, bool switching,
+              Controls& controls);
+  // Turns towards the head or the body and zooms for a small figure; the error left, degrees.
+  glm::vec2 AimAt(const Sighting& seen, const View& view, float dt, Controls& controls);
   void LearnLookScale(const View& view);
   void DrawNoise();
   [[nodiscard]] bool Zoomed(const View& view) const {

@@ -5,6 +5,7 @@
 
 #include "bot/BotBrain.h"
 #include "platform/engine/System.h"
+#include "platform/input/InputNames.h"
 #include "platform/input/TouchControls.h"
 
 // The bot's hands: each frame they write the controls a player's thumbs would, through the
@@ -38,14 +39,14 @@ class BotLookFeed : public platform::System {
 
 class BotHands {
  public:
-  static constexpr std::string_view kFire = "Fire";
-  static constexpr std::string_view kZoom = "Zoom";
-  static constexpr std::string_view kReload = "Reload";
-  static constexpr std::string_view kCrouch = "Crouch";
-  static constexpr std::string_view kSwitchWeapon = "Switch Own Weapon";
-  static constexpr std::string_view kSelectGrenade = "Select Next Grenade";
-  static constexpr std::string_view kLookX = "Mouse X";
-  static constexpr std::string_view kLookY = "Mouse Y";
+  static constexpr std::string_view kFire = platform::inputs::kFire;
+  static constexpr std::string_view kZoom = platform::inputs::kZoom;
+  static constexpr std::string_view kReload = platform::inputs::kReload;
+  static constexpr std::string_view kCrouch = platform::inputs::kCrouch;
+  static constexpr std::string_view kSwitchWeapon = platform::inputs::kSwitchOwnWeapon;
+  static constexpr std::string_view kSelectGrenade = platform::inputs::kSelectNextGrenade;
+  static constexpr std::string_view kLookX = platform::inputs::kMouseX;
+  static constexpr std::string_view kLookY = platform::inputs::kMouseY;
   static constexpr std::array<std::string_view, 6> kButtons = {
       kFire, kZoom, kReload, kCrouch, kSwitchWeapon, kSelectGrenade};
   static constexpr std::array<std::string_view, 2> kAxes = {kLookX, kLookY};

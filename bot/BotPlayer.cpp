@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "mission/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/TouchControls.h"
+#include "view/Screen.h"
 
 namespace bot {
 
@@ -16,7 +16,7 @@ void BotPlayer::LateUpdate() {
     return;
   }
   platform::Engine& engine = GetEngine();
-  eyes_.Look(engine, view_);
+  engine.Get<view::Screen>().Look(view_);
   Count();
   controls_ = brain_->Think(view_, engine.GetTime().deltaTime);
   hands_.Apply(controls_, engine.Get<platform::TouchControls>(), engine);

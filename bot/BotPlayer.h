@@ -5,22 +5,18 @@
 #include <vector>
 
 #include "bot/BotBrain.h"
-#include "bot/BotEyes.h"
 #include "bot/BotHands.h"
 #include "bot/BotView.h"
 #include "platform/engine/Component.h"
-
-namespace platform {
-class Engine;
-}
+#include "platform/engine/Fwd.h"
 
 namespace bot {
 
-// The bot at play: each frame, after every other component's frame, it looks (BotEyes), decides
-// (BotBrain) and writes the controls (BotHands), which the game reads from the next frame on,
-// as it would a person's. It also counts its own shots (the magazine going down) and the hits it
-// sees (a health bar dropping, a figure in sight losing its plate as it falls, or the kill
-// counter rising soon after a shot).
+// The bot at play: each frame, after every other component's frame, it looks (the engine's
+// view::Screen, all it knows of the mission), decides (BotBrain) and writes the controls
+// (BotHands), which the game reads from the next frame on, as it would a person's. It also
+// counts its own shots (the magazine going down) and the hits it sees (a health bar dropping, a
+// figure in sight losing its plate as it falls, or the kill counter rising soon after a shot).
 class BotPlayer : public platform::Component {
  public:
   static constexpr const char* kObjectName = "Bot";
@@ -44,7 +40,6 @@ class BotPlayer : public platform::Component {
  private:
   void Count();
 
-  BotEyes eyes_;
   BotHands hands_;
   std::optional<BotBrain> brain_;
   View view_;

@@ -1,7 +1,12 @@
 #include "core/ArchiveData.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <variant>
 
 #include "core/GameConfig.h"
 #include "platform/engine/Engine.h"
@@ -28,9 +33,81 @@ constexpr std::string_view kPlayerMoney = "PlayerMoney";
 constexpr std::string_view kPlayerGold = "PlayerGold";
 
 constexpr float kDefaultSensivity = 0.65f;
+// The settings slider's range.
+constexpr float kMinSensivity = 0.0f;
+constexpr float kMaxSensivity = 1.0f;
+constexpr int kMaxLevelStars = 3;
+constexpr int kMaxTotalStars = 90;
 constexpr int kFlagOn = 1;
 constexpr int kFlagOff = 0;
 constexpr int kDefaultLevel = 1;
+
+}  // namespace
+
+namespace {
+
+// What a stored key may hold, for CheckStoredValues.
+struct StoredRange {
+  bool isFloat = false;
+  double low = 0.0;
+  double high = std::numeric_limits<std::int32_t>::max();
+  double fallback = 0.0;  // for a value that is not a number
+};
+
+std::optional<StoredRange> RangeOf(std::string_view key, int lastLevel) {
+  constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
+  if (key == kSensivity) {
+    return StoredRange{true, kMinSensivity, kMaxSensivity, kDefaultSensivity};
+  }
+  for (std::string_view counter :
+       {kGrenadeNum, kHealthNum, kEngeryNum, kPlayerMoney, kPlayerGold}) {
+    if (key == counter) {
+      return StoredRange{false, 0.0, kIntMax, 0.0};
+    }
+  }
+  for (std::string_view level : {kCurrentLevel, kLastSelectedLevel, kUnlockLevel}) {
+    if (key == level) {
+      return StoredRange{false, kDefaultLevel, static_cast<double>(lastLevel), kDefaultLevel};
+    }
+  }
+  if (key == kTotalStarNum) {
+    return StoredRange{false, 0.0, kMaxTotalStars, 0.0};
+  }
+  const auto digitsFrom = [key](std::size_t start) {
+    return start < key.size() &&
+           std::all_of(key.begin() + static_cast<std::ptrdiff_t>(start), key.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (key.starts_with(kLevelStars) && digitsFrom(kLevelStars.size())) {
+    return StoredRange{false, 0.0, kMaxLevelStars, 0.0};
+  }
+  // Upgrade counts, prices and attribute values of a weapon: id, separator, attribute.
+  const std::size_t separator = key.find('_');
+  if (separator != std::string_view::npos && separator > 0 && separator + 3 <= key.size() &&
+      key[separator + 2] == '_' &&
+      std::all_of(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(separator),
+                  [](char c) { return c >= '0' && c <= '9'; })) {
+    const std::string_view kind = key.substr(separator, 3);
+    if (kind == ArchiveData::kValueSeparator) {
+      return StoredRange{true, 0.0, std::numeric_limits<float>::max(), 0.0};
+    }
+    if (kind == ArchiveData::kMoneySeparator || kind == ArchiveData::kGoldSeparator ||
+        kind == ArchiveData::kTimesSeparator) {
+      return StoredRange{false, 0.0, kIntMax, 0.0};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string Shown(const platform::SettingsStore::Value& value) {
+  if (const auto* number = std::get_if<std::int32_t>(&value)) {
+    return std::to_string(*number);
+  }
+  if (const auto* real = std::get_if<float>(&value)) {
+    return std::isnan(*real) ? "NaN" : std::to_string(*real);
+  }
+  return "a text";
+}
 
 }  // namespace
 
@@ -41,7 +118,51 @@ ArchiveData& ArchiveData::GetInstance() {
 
 platform::SettingsStore& ArchiveData::GetStore() { return platform::Engine::Current().GetStore(); }
 
-void ArchiveData::CommitNow() { platform::Engine::Current().CommitStore(); }
+int ArchiveData::CheckStoredValues(int lastLevel) {
+  platform::SettingsStore& store = GetStore();
+  platform::Log& log = platform::Engine::Current().GetLog();
+  int replaced = 0;
+  for (const auto& [key, value] : store.Entries()) {
+    const std::optional<StoredRange> range = RangeOf(key, lastLevel);
+    if (!range) {
+      continue;
+    }
+    const bool rightType = range->isFloat ? std::holds_alternative<float>(value)
+                                          : std::holds_alternative<std::int32_t>(value);
+    std::string now;
+    if (!rightType) {
+      store.DeleteKey(key);
+      now = "removed, so it reads as its default";
+    } else if (range->isFloat) {
+      const float stored = std::get<float>(value);
+      const float sound = std::isnan(stored) ? static_cast<float>(range->fallback)
+                                             : std::clamp(stored, static_cast<float>(range->low),
+                                                          static_cast<float>(range->high));
+      if (std::bit_cast<std::uint32_t>(sound) == std::bit_cast<std::uint32_t>(stored)) {
+        continue;
+      }
+      store.SetFloat(key, sound);
+      now = "set to " + std::to_string(sound);
+    } else {
+      const std::int32_t stored = std::get<std::int32_t>(value);
+      const auto sound =
+          static_cast<std::int32_t>(std::clamp<double>(stored, range->low, range->high));
+      if (sound == stored) {
+        continue;
+      }
+      store.SetInt(key, sound);
+      now = "set to " + std::to_string(sound);
+    }
+    ++replaced;
+    std::string line = "save check: \"" + key + "\" held " + Shown(value);
+    line += rightType ? ", out of its range; " : ", not the type it holds; ";
+    line += now;
+    log.Warning(line);
+  }
+  return replaced;
+}
+
+void ArchiveData::CommitNow() { platform::Engine::Current().RequestCommit(); }
 
 bool ArchiveData::GetFlag(std::string_view key, int defaultValue) {
   return GetStore().GetInt(key, defaultValue) == kFlagOn;

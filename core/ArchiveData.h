@@ -105,8 +105,17 @@ class ArchiveData {
   [[nodiscard]] std::string GetLocalArchiveData(std::string_view key,
                                                 std::string_view defaultValue) const;
 
-  // Writes every change made so far to the device at once, for a grant that must survive a
-  // crash straight after; otherwise changes are written at the end of the frame.
+  // Checks every stored value the game gives a range to, once after the save is opened: a
+  // value of another type than its key holds, or out of its range (negative balances and
+  // counts, levels outside 1 to lastLevel (an older build stored one past the last after the
+  // campaign's end), stars outside 0-3, a sensitivity off its slider or not a number), is
+  // reported in one line and replaced by the nearest sound one (the key's default for a wrong
+  // type or NaN). Answers how many values were replaced.
+  int CheckStoredValues(int lastLevel);
+
+  // Has the end of this frame commit at once, whatever the store's retry schedule: for a grant
+  // that must survive a crash soon after. Nothing is written in the middle of a frame, so a
+  // price and its grant always land in the same commit.
   void CommitNow();
 
   // Separators of the per-weapon keys.

@@ -76,6 +76,7 @@ enum class KillType : int {
 };
 
 // The state of a mission. The mission controller exposes it as GameManager::GameStatu.
+// GameStatu keeps the design's own name: see docs/glossary.md.
 enum class GameStatu : int {
   NONE = 0,
   PENDING = 1,

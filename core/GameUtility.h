@@ -2,9 +2,7 @@
 
 #include <string_view>
 
-namespace platform {
-class GameObject;
-}
+#include "platform/engine/Fwd.h"
 
 // Small shared helpers over the scene tree.
 class GameUtility {

@@ -1,6 +1,7 @@
 #include "core/MusicController.h"
 
 #include "core/ArchiveData.h"
+#include "core/LogDropped.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -54,7 +55,11 @@ void MusicController::Awake() {
 void MusicController::Update() { RefreshMute(); }
 
 void MusicController::PlayEffect(const platform::AudioClip* clip) {
-  if (!effectsSource || !clip) {
+  if (!effectsSource) {
+    LogDropped(*this, "PlayEffect", "no effectsSource");
+    return;
+  }
+  if (!clip) {
     return;
   }
   RefreshMute();

@@ -2,13 +2,9 @@
 
 #include <string_view>
 
+#include "platform/audio/Fwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-class AudioSource;
-struct AudioClip;
-}  // namespace platform
 
 // The sound-effects player: one live instance for the whole run. The first one awake becomes
 // Instance and keeps its object across scenes; any later one (a scene bringing its own)

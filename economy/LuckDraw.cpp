@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ArchiveData.h"
+#include "core/LogDropped.h"
 #include "core/MusicController.h"
 #include "core/weapons/WeaponItem.h"
 #include "economy/PanelInput.h"
@@ -264,6 +265,7 @@ void LuckDrawPlane::UpdateFreeLuckDrawBtnState() {
 void LuckDrawPlane::OnClickStartLuckDrawBtn(LuckyDrawType type) {
   MusicController::PlayButtonSound();
   if (!_currentLuckDraw) {
+    LogDropped(*this, "OnClickStartLuckDrawBtn", "no _currentLuckDraw");
     return;
   }
   // A new start would take the price again and draw over the prize the walk is heading for.

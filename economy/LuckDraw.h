@@ -20,6 +20,7 @@ struct DateTime;
 struct WeaponItem;
 
 // One prize tile of the wheel's ring. The highlight frame is an optional child object.
+// LuckDrawItem keeps the design's own name: see docs/glossary.md.
 class LuckDrawItem : public platform::Component {
  public:
   static constexpr int kBlinkSteps = 6;
@@ -49,6 +50,7 @@ class LuckDrawItem : public platform::Component {
 // The wheel: the weighted draw over the ring and the highlight walk that speeds up, slows down
 // and stops on the drawn tile. The walk is a routine stepped each frame by game time, so a
 // headless run gives the same walk for the same frames.
+// LuckDraw keeps the design's own name: see docs/glossary.md.
 class LuckDraw : public platform::Component {
  public:
   std::vector<LuckDrawItem*> _luckDrawItemList;  // sorted by itemIndex
@@ -100,6 +102,7 @@ class LuckDraw : public platform::Component {
 // The wheel's panel: the free spin once per calendar date (by the engine's clock), the 20-gold
 // spin, the video spin and the prize hand-over through the reward dialog. A press while a spin
 // walks is refused, so it neither costs anything nor replaces the drawn prize.
+// LuckDrawPlane keeps the design's own name: see docs/glossary.md.
 class LuckDrawPlane : public platform::Component {
  public:
   // The day of the month (1 to 31) of the last free spin, as saves have always held it.

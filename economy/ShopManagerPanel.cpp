@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ArchiveData.h"
+#include "core/LogDropped.h"
 #include "core/MusicController.h"
 #include "core/weapons/WeaponManager.h"
 #include "economy/PanelInput.h"
@@ -84,6 +85,7 @@ void ShopManagerPanel::BuildTabs() {
   gunWeaponList.clear();
   supplyWeaponList.clear();
   if (!WeaponManager::Instance) {
+    LogDropped(*this, "BuildTabs", "no weapon catalogue");
     return;
   }
   for (std::size_t i = 0; i < WeaponManager::Instance->weapons.size(); ++i) {
@@ -336,6 +338,7 @@ void ShopManagerPanel::hideWeaponMode() {
 
 void ShopManagerPanel::ShowBurstParticle() {
   if (!burstParticleEffect) {
+    LogDropped(*this, "ShowBurstParticle", "no burstParticleEffect");
     return;
   }
   burstParticleEffect->SetActive(true);

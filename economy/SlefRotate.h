@@ -9,6 +9,7 @@
 // with range set it swings between the yaws whose rotation y is -rangeAngle and +rangeAngle.
 // A pointer pressed on the model turns it further by kDragDegrees for each unit it moves
 // left, until released; the idle turning goes on meanwhile.
+// SlefRotate keeps the design's own name: see docs/glossary.md.
 class SlefRotate : public platform::Component {
  public:
   static constexpr float kDragDegrees = 0.5f;

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/ArchiveData.h"
+#include "core/LogDropped.h"
 #include "core/MusicController.h"
 #include "core/weapons/WeaponManager.h"
 #include "economy/PanelInput.h"
@@ -234,6 +235,7 @@ bool WeaponUpgradeManagerPanel::BuyButtonsShown() const {
 
 void WeaponUpgradeManagerPanel::ShowBurstParticle() {
   if (!burstParticleEffect) {
+    LogDropped(*this, "ShowBurstParticle", "no burstParticleEffect");
     return;
   }
   burstParticleEffect->SetActive(true);

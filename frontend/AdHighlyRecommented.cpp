@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "core/LogDropped.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/PromotionPicture.h"
 #include "platform/engine/Engine.h"
@@ -82,6 +83,7 @@ void AdHighlyRecommented::CheckIsShowAdHighlyRecommented() {
 void AdHighlyRecommented::ShowAdHighlyRecommented() {
   const PromotionGameManager* manager = PromotionGameManager::instance.Get();
   if (!manager) {
+    LogDropped(*this, "ShowAdHighlyRecommented", "no promotion manager");
     return;
   }
   const std::vector<HighlyPromotionGameInfo> games = manager->HighlyPromotionGameInfoList();
@@ -118,6 +120,7 @@ void AdHighlyRecommented::UpdateRecommentedMessage(const HighlyPromotionGameInfo
 void AdHighlyRecommented::DoAnimations() {
   _animationTweener.Kill();
   if (!_animationLayerTrans) {
+    LogDropped(*this, "DoAnimations", "no _animationLayerTrans");
     return;
   }
   platform::Transform& layer = _animationLayerTrans->transform;

@@ -20,6 +20,7 @@ class Transform;
 // picked uniformly, with its large picture pulsing gently; its open button shows the menu's
 // more-games panel. It finds its parts by name among its descendants when created. What calls
 // CheckIsShowAdHighlyRecommented is the scene's choice.
+// AdHighlyRecommented keeps the design's own name: see docs/glossary.md.
 class AdHighlyRecommented : public platform::Component {
  public:
   static constexpr std::string_view kRecommentedSonName = "RecommentedSonTrans";

@@ -15,6 +15,7 @@ class Image;
 // frames, one every _eachWaitingTime seconds of game time, from where it last stopped. It is
 // switched by BlingBling and, while enabled, by the event "ON_Promotion_Ads_On" (true on,
 // false off).
+// BlingGif keeps the design's own name: see docs/glossary.md.
 class BlingGif : public platform::Component {
  public:
   static constexpr float kFrameSeconds = 0.1f;

@@ -15,6 +15,7 @@ class GameObject;
 struct WeaponItem;
 
 // One day cell of the sign-in calendar: its reward and its collected mark.
+// DailRewaredItem keeps the design's own name: see docs/glossary.md.
 class DailRewaredItem : public platform::Component {
  public:
   static constexpr std::string_view kReceiveName = "Receive";
@@ -38,6 +39,7 @@ class DailRewaredItem : public platform::Component {
 // The sign-in calendar: fourteen cells collected one per new day, in order. A day is due 24
 // hours after the last collection; days skipped are not lost, the next collection takes the
 // next cell. After day 14 the calendar ends for good.
+// DailRewaredPanel keeps the design's own name: see docs/glossary.md.
 class DailRewaredPanel : public platform::Component {
  public:
   static constexpr std::string_view kFirstTimeRewardKey = "FIRSTTIMEREWARD";

@@ -1,5 +1,6 @@
 #include "frontend/IAP.h"
 
+#include "core/LogDropped.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
@@ -25,6 +26,7 @@ platform::Routine IAP::Rotate() {
 void IAP::_IAPButton() {
   const PromotionGameManager* manager = PromotionGameManager::instance.Get();
   if (!manager) {
+    LogDropped(*this, "_IAPButton", "no promotion manager");
     return;
   }
   // 0, 1 and 2 as they are; the last page for anything else.

@@ -18,6 +18,7 @@ class GameObject;
 // time it is enabled (showing the scene's picture until the first step). _IAPButton opens the
 // store page of the game of the picture on show, from the product's banner list
 // (ProductSettings::banner) with its source tag; the settings are the promotion manager's.
+// IAP keeps the design's own name: see docs/glossary.md.
 class IAP : public platform::Component {
  public:
   static constexpr std::size_t kPictureCount = ProductSettings::kBannerSize;

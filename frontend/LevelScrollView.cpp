@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/LogDropped.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/RectTransform.h"
@@ -15,6 +16,7 @@ void LevelScrollView::Start() {
   }
   const platform::RectTransform* view = gameObject().GetComponent<platform::RectTransform>();
   if (!content || !view) {
+    LogDropped(*this, "Start", "no content or no RectTransform to page");
     return;
   }
   const auto pages = static_cast<std::size_t>(content->gameObject().ChildCount());

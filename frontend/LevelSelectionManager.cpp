@@ -1,5 +1,6 @@
 #include "frontend/LevelSelectionManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/ArchiveData.h"
@@ -27,14 +28,16 @@ void LevelSelectionManager::Start() {
 
 void LevelSelectionManager::OnEnable() {
   const ArchiveData& archive = ArchiveData::GetInstance();
-  _onUnlockLevel = archive.GetUnlockLevel();
+  // A save from before the campaign stopped at its last level may hold one past it.
+  _onUnlockLevel = std::min(archive.GetUnlockLevel(), static_cast<int>(levels.size()));
+  InitLevels();
+  // The star total is brought up to date before it decides on page 1.
+  InitStars();
   if (_onUnlockLevel < kPageOneLevel || archive.GetTotalStarNum() <= kPageOneStars) {
     pageChanged(0);
   } else if (pageView) {
     pageView->pageTo(1);
   }
-  InitLevels();
-  InitStars();
 }
 
 void LevelSelectionManager::pageChanged(int index) {
@@ -62,8 +65,8 @@ void LevelSelectionManager::pageChanged(int index) {
 void LevelSelectionManager::InitLevels() {
   ArchiveData& archive = ArchiveData::GetInstance();
   const int count = static_cast<int>(levels.size());
-  // Level 1 is open from the start and the last button is never opened here.
-  for (int level = 2; level < count; ++level) {
+  // Level 1 is open from the start.
+  for (int level = 2; level <= count; ++level) {
     if (level < _onUnlockLevel) {
       Unlock(level);
       SetPart(level, kSelectedImage, false);
@@ -78,11 +81,13 @@ void LevelSelectionManager::InitLevels() {
 void LevelSelectionManager::InitStars() {
   ArchiveData& archive = ArchiveData::GetInstance();
   const int count = static_cast<int>(levels.size());
+  int bestStarsSum = 0;
   for (int level = 1; level <= count; ++level) {
-    totalStars = archive.GetLevleStarsNum(level);
+    totalStars = std::clamp(archive.GetLevleStarsNum(level), 0, kMaxStars);
     if (totalStars == 0) {
       continue;
     }
+    bestStarsSum += totalStars;
     SetPart(level, kStarFilled[0], true);
     if (totalStars >= 2) {
       SetPart(level, kStarFilled[1], true);
@@ -92,8 +97,12 @@ void LevelSelectionManager::InitStars() {
     }
     if (archive.GetLevelStarTotalStatus(level, totalStars) == 0) {
       archive.SetLevelStarTotalStatus(level, totalStars, 1);
-      archive.SetTotalStarNum(archive.GetTotalStarNum() + totalStars);
     }
+  }
+  // Each level counts with its best stars once, whatever counts it reached on the way; a total
+  // saved by the older crediting, which added every count reached, is put right here.
+  if (archive.GetTotalStarNum() != bestStarsSum) {
+    archive.SetTotalStarNum(bestStarsSum);
   }
   if (totalStarsText) {
     totalStarsText->text = std::to_string(archive.GetTotalStarNum());

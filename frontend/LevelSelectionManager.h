@@ -17,8 +17,8 @@ class LevelScrollView;
 
 // The level list of level selection: locks, the selected level's highlight, stars, the star
 // total and the two page dots. Page 1 (levels 16 to 30) stays covered by its lock overlay until
-// the star total passes kPageOneStars. Stars are added to the total when the screen is shown,
-// once per level and count reached.
+// the star total passes kPageOneStars. The star total, the sum of every level's best stars, is
+// brought up to date when the screen is shown.
 class LevelSelectionManager : public platform::Component {
  public:
   // Names of a level button's children.
@@ -32,6 +32,8 @@ class LevelSelectionManager : public platform::Component {
   static constexpr int kPageOneStars = 32;
   // The first level of page 1.
   static constexpr int kPageOneLevel = 16;
+  // The most stars one level gives.
+  static constexpr int kMaxStars = 3;
 
   platform::Ref<platform::GameObject> levelSelectionPanel;
   platform::Ref<platform::GameObject> level16_30LockPanel;
@@ -42,6 +44,7 @@ class LevelSelectionManager : public platform::Component {
   std::vector<platform::Ref<platform::GameObject>> levels;
   int totalStars = 0;
   platform::Ref<LevelScrollView> pageView;
+  // The unlock level when the screen was last shown, at most the last level.
   int _onUnlockLevel = 1;
   platform::Color selectedColor{0.85882354f, 0.87058824f, 0.8901961f, 1.0f};
   platform::Color noSelectedColor{0.2f, 0.21176471f, 0.21960784f, 1.0f};
@@ -51,10 +54,11 @@ class LevelSelectionManager : public platform::Component {
 
   // Colours the dots for the page and shows the overlay of page 1 while it is locked.
   void pageChanged(int index);
-  // Unlocks levels 2 to N - 1 up to the unlock level (lock off, number on) and highlights the
-  // unlock level.
+  // Unlocks levels 2 to N up to the unlock level (lock off, number on) and highlights the
+  // unlock level, which becomes the current one.
   void InitLevels();
-  // Shows each level's stars, credits counts not yet added to the total, shows the total.
+  // Shows each level's stars, marks each count shown as credited, and saves and shows the star
+  // total: the sum of the levels' best stars.
   void InitStars();
   // Hides this screen and shows panelToShow.
   void ShowPanel(const platform::Ref<platform::GameObject>& panelToShow);

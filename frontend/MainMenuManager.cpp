@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ArchiveData.h"
+#include "core/LogDropped.h"
 #include "core/MusicController.h"
 #include "core/weapons/WeaponItem.h"
 #include "core/weapons/WeaponManager.h"
@@ -110,6 +111,7 @@ void MainMenuManager::ShowPanel(const GameObjectRef& panelToShow) {
     }
   }
   if (!panelToShow) {
+    LogDropped(*this, "ShowPanel", "no panel to show");
     return;
   }
   panelToShow->SetActive(true);
@@ -247,6 +249,7 @@ bool MainMenuManager::Flip(platform::GameObject* marker) {
 void MainMenuManager::_MusicButton(platform::GameObject* marker) {
   MusicController::PlayButtonSound();
   if (!marker) {
+    LogDropped(*this, "_MusicButton", "no music marker");
     return;
   }
   const bool on = Flip(marker);
@@ -273,6 +276,7 @@ void MainMenuManager::_AutoShootButton(platform::GameObject* marker) {
 
 void MainMenuManager::_CollectFirstTimeRewardButton(WeaponItem* first) {
   if (!first) {
+    LogDropped(*this, "_CollectFirstTimeRewardButton", "no weapon to give");
     return;
   }
   first->owned = true;

@@ -1,8 +1,10 @@
 #include "frontend/MissionSelectionManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/ArchiveData.h"
+#include "core/Balance.h"
 #include "core/GameConfig.h"
 #include "core/MusicController.h"
 #include "core/weapons/WeaponManager.h"
@@ -36,14 +38,22 @@ void RefreshHeader() {
 void MissionSelectionManager::Awake() {
   Instance = this;
   ArchiveData& archive = ArchiveData::GetInstance();
-  InitMissions(archive.GetUnlockLevel());
-  archive.SetLastSelectedLevel(archive.GetUnlockLevel());
+  // A save from before the campaign stopped at its last level may hold one past it.
+  // The briefing holds one entry of objectives per level.
+  const int unlocked =
+      objectives.empty() ? archive.GetUnlockLevel()
+                         : std::min(archive.GetUnlockLevel(), static_cast<int>(objectives.size()));
+  InitMissions(unlocked);
+  archive.SetLastSelectedLevel(unlocked);
 }
 
 void MissionSelectionManager::OnEnable() {
   InitWeapons();
   UpdateText();
 }
+
+// A start stopped by the screen closing leaves the button free again.
+void MissionSelectionManager::OnDisable() { starting_ = false; }
 
 void MissionSelectionManager::OnDestroy() {
   if (Instance.Get() == this) {
@@ -82,6 +92,10 @@ void MissionSelectionManager::ShowPanel(const platform::Ref<platform::GameObject
 }
 
 void MissionSelectionManager::_StartButton() {
+  // Taps while the start plays are the same press: they neither spend nor start again.
+  if (starting_) {
+    return;
+  }
   MusicController::PlayButtonSound();
   ArchiveData& archive = ArchiveData::GetInstance();
   if (archive.GetEngeryNum() < kEnergyCost) {
@@ -91,6 +105,7 @@ void MissionSelectionManager::_StartButton() {
     return;
   }
   archive.SetEngeryNum(archive.GetEngeryNum() - kEnergyCost);
+  starting_ = true;
   RefreshHeader();
   StartRoutine(LoadLoadingPanel());
 }
@@ -125,7 +140,7 @@ void MissionSelectionManager::BuyConsumable(int (*read)(), void (*write)(int)) {
     return;
   }
   archive.UseGold(kConsumablePrice);
-  write(read() + kConsumableAmount);
+  write(CreditedBalance(read(), kConsumableAmount));
   RefreshHeader();
   UpdateText();
 }

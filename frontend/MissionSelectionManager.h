@@ -58,6 +58,7 @@ class MissionSelectionManager : public platform::Component {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   // Mission number and objectives of level index; lines 2 and 3 only for a level of objectives.
@@ -69,6 +70,8 @@ class MissionSelectionManager : public platform::Component {
   // Hides the weapon shop, the upgrade and the loading panel, then shows panelToShow.
   void ShowPanel(const platform::Ref<platform::GameObject>& panelToShow);
 
+  // Spends kEnergyCost and starts the mission, once per press: further taps are ignored until
+  // the mission scene takes over (or the screen closes).
   void _StartButton();
   void _BuyGrenadeButton();
   void _BuyHealthKitButton();
@@ -78,4 +81,7 @@ class MissionSelectionManager : public platform::Component {
   platform::Routine LoadLoadingPanel();
   // Pays kConsumablePrice for kConsumableAmount more; short gold opens the gold shop.
   void BuyConsumable(int (*read)(), void (*write)(int));
+
+  // A start was accepted and its sequence runs; the mission scene ends it.
+  bool starting_ = false;
 };

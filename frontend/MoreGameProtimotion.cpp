@@ -1,5 +1,6 @@
 #include "frontend/MoreGameProtimotion.h"
 
+#include "core/LogDropped.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
@@ -22,7 +23,11 @@ void MoreGameProtimotion::Awake() {
 
 void MoreGameProtimotion::OnClickBuyBtn() {
   const PromotionGameManager* manager = PromotionGameManager::instance.Get();
-  if (!manager || index < 0 || static_cast<std::size_t>(index) >= ProductSettings::kFixedListSize) {
+  if (!manager) {
+    LogDropped(*this, "OnClickBuyBtn", "no promotion manager");
+    return;
+  }
+  if (index < 0 || static_cast<std::size_t>(index) >= ProductSettings::kFixedListSize) {
     return;
   }
   const ProductSettings& settings = manager->settings;

@@ -1,9 +1,8 @@
 #include "frontend/ReceiveRewardPlane.h"
 
-#include <cstdint>
-#include <limits>
-
 #include "core/ArchiveData.h"
+#include "core/Balance.h"
+#include "core/LogDropped.h"
 #include "core/weapons/WeaponItem.h"
 #include "core/weapons/WeaponManager.h"
 #include "frontend/RewardDialogMenu.h"
@@ -21,21 +20,6 @@ void SetShown(const platform::Ref<platform::Image>& image, bool shown) {
   if (image && image->gameObject().ActiveSelf() != shown) {
     image->gameObject().SetActive(shown);
   }
-}
-
-// current + num within the store's bounds, without overflowing on the way.
-int Added(int current, int num) {
-  const std::int64_t sum = std::int64_t{current} + num;
-  if (sum > std::numeric_limits<int>::max()) {
-    return std::numeric_limits<int>::max();
-  }
-  return sum < 0 ? 0 : static_cast<int>(sum);
-}
-
-// The spending amount that credits num (UseGold and UseMoney take a credit as a negative
-// spend); the lowest int has no negation, and spending the highest leaves the same 0.
-int Credit(int num) {
-  return num == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -num;
 }
 
 }  // namespace
@@ -77,6 +61,7 @@ void ReceiveRewardPlane::ShowOnlyIcon(const platform::Ref<platform::Image>& icon
 
 void ReceiveRewardPlane::ShowAmount(int num) {
   if (!_recieveNumTxt) {
+    LogDropped(*this, "ShowAmount", "no _recieveNumTxt");
     return;
   }
   _recieveNumTxt->gameObject().SetActive(true);
@@ -86,6 +71,7 @@ void ReceiveRewardPlane::ShowAmount(int num) {
 void ReceiveRewardPlane::PopIn() {
   platform::Transform* card = _doAnimationTrans.Get();
   if (!card) {
+    LogDropped(*this, "PopIn", "no _doAnimationTrans");
     return;
   }
   card->SetLocalScale(glm::vec3(0.0f));
@@ -114,23 +100,23 @@ void ReceiveRewardPlane::ShowRecievedPlane(SignInGiftType giftType, int num, Wea
   const std::string name = KindName(giftType);
   switch (giftType) {
     case Gift::Gold:
-      archive.UseGold(Credit(num));
+      archive.SetPlayerGold(CreditedBalance(archive.GetPlayerGold(), num));
       ShowOnlyIcon(_recieveGoldImg);
       break;
     case Gift::Grenade:
-      archive.SetGrenadeNum(Added(archive.GetGrenadeNum(), num));
+      archive.SetGrenadeNum(CreditedBalance(archive.GetGrenadeNum(), num));
       ShowOnlyIcon(_recieveGrenadeImg);
       break;
     case Gift::MedicalBag:
-      archive.SetHealthNum(Added(archive.GetHealthNum(), num));
+      archive.SetHealthNum(CreditedBalance(archive.GetHealthNum(), num));
       ShowOnlyIcon(_recieveHealthImg);
       break;
     case Gift::Energy:
-      archive.SetEngeryNum(Added(archive.GetEngeryNum(), num));
+      archive.SetEngeryNum(CreditedBalance(archive.GetEngeryNum(), num));
       ShowOnlyIcon(_recieveEngryImg);
       break;
     case Gift::Cash:
-      archive.UseMoney(Credit(num));
+      archive.SetPlayerMoney(CreditedBalance(archive.GetPlayerMoney(), num));
       ShowOnlyIcon(_recieveCashImg);
       break;
     case Gift::Gun:

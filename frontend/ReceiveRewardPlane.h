@@ -33,6 +33,7 @@ class WeaponModelDisplay;
 //   Cash        "x<num>", "CASH", the cash icon; cash + num.
 //   Character and any other value: texts unchanged, only the gun icon hidden, nothing credited.
 // Counters saturate at the store's bounds (never below 0).
+// ReceiveRewardPlane keeps the design's own name: see docs/glossary.md.
 class ReceiveRewardPlane : public platform::Component {
  public:
   // The pop-in: the card grows from 0 to kPopScale over kPopSeconds, then settles at 1 over

@@ -4,9 +4,10 @@
 
 namespace kit {
 
-// Something that takes plain damage: the player's lean collider and the props (falling,
-// breakable and explosive objects, mines). A mine ignores the amount and detonates; an
-// explosive object loses the amount from its hit points and detonates once when they reach 0.
+// Something that takes plain damage, as kit::Damage hands it: the player's lean collider and
+// the props (falling, breakable and explosive objects, mines). A mine ignores the amount and
+// detonates; an explosive object loses the amount from its hit points and detonates once when
+// they reach 0.
 class Damageable : public platform::Component {
  public:
   virtual void ApplyDamage(float amount) = 0;

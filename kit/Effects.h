@@ -3,10 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/engine/Component.h"
-
-namespace platform {
-class Collider;
-}
+#include "platform/physics/Fwd.h"
 
 namespace kit {
 

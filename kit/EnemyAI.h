@@ -3,12 +3,9 @@
 #include <glm/vec3.hpp>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
 #include "platform/physics/Physics.h"
-
-namespace platform {
-class Transform;
-}
 
 namespace kit {
 

@@ -17,7 +17,7 @@ class EnemyHealth : public platform::Component {
   float hitPoints = 100.0f;
   float initialHitPoints = 100.0f;
 
-  // The one way an enemy takes damage; may kill it.
+  // Takes a hit that kit::Damage hands the enemy; may kill it.
   virtual void ApplyDamage(const DamageInfo& hit) = 0;
   // Raises hitPoints by amount, and initialHitPoints to the new hitPoints.
   void AddHealth(float amount) {

@@ -6,10 +6,6 @@ namespace kit {
 
 class EnemyAI;
 
-// The store integer through which the game's auto-shooter tells the weapon in hand to fire:
-// 1 in a frame it should, 0 otherwise.
-inline constexpr std::string_view kAutoShootKey = "OnAutoShoot";
-
 // How an enemy died, for the game's kill notice.
 enum class KillKind {
   Normal,     // neither of the others

@@ -53,6 +53,14 @@ void KitWorld::ReportShot(glm::vec3 position, bool byPlayer) {
   }
 }
 
+void KitWorld::ReportHit(HitReport report) {
+  report.number = ++lastHitNumber_;
+  hits_.push_back(std::move(report));
+  if (hits_.size() > kKeptHits) {
+    hits_.pop_front();
+  }
+}
+
 std::vector<ShotReport> KitWorld::ShotsAfter(std::uint64_t after) const {
   std::vector<ShotReport> heard;
   for (const ShotReport& shot : shots_) {
@@ -85,6 +93,7 @@ void KitWorld::SceneUnloading() {
   game_.reset();
   enemies_.clear();
   shots_.clear();
+  hits_.clear();
 }
 
 }  // namespace kit

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-class CapsuleCollider;
-class Transform;
-}  // namespace platform
+#include "platform/physics/Fwd.h"
 
 namespace kit {
 

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/UiEvent.h"
-
-namespace platform {
-class Transform;
-}
 
 namespace kit {
 
@@ -37,7 +34,8 @@ class Player : public platform::Component {
   platform::UiEvent<> onStartClimb;
   platform::UiEvent<> onStopClimb;
 
-  // Lowers hit points by amount (attacker may be empty); the kit handles the death.
+  // Lowers hit points by amount (attacker may be empty); the kit handles the death. Sources
+  // of damage call kit::Damage, which hands the player its hits here.
   virtual void ApplyDamage(float amount, platform::Transform* attacker, bool melee) = 0;
   // Shows the hit marker.
   virtual void UpdateHitTime() = 0;

@@ -3,10 +3,7 @@
 #include <cstddef>
 
 #include "platform/engine/Component.h"
-
-namespace platform {
-class GameObject;
-}
+#include "platform/engine/Fwd.h"
 
 namespace kit {
 

@@ -2,7 +2,7 @@
 
 #include "core/ArchiveData.h"
 #include "kit/EnemyHealth.h"
-#include "kit/Game.h"
+#include "kit/KitWorld.h"
 #include "kit/Player.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -50,20 +50,20 @@ void AutoshooterJS::Update() {
   if (!player || player->hitPoints >= 1.0f) {
     FindEnemy();
   }
-  ArchiveData& archive = ArchiveData::GetInstance();
-  const bool autoShoot = archive.GetAutoShootIsOn();
+  const bool autoShoot = ArchiveData::GetInstance().GetAutoShootIsOn();
+  kit::KitWorld& world = GetEngine().Get<kit::KitWorld>();
   if (TrackedEnemyLives()) {
     if (!autoShoot) {
       return;
     }
     const float now = static_cast<float>(GetEngine().GetTime().time);
     if (now > currentTime + kMinimumInterval) {
-      archive.SetLocalArchiveData(kit::kAutoShootKey, 1);
+      world.SetAutoShootSignal(1);
       currentTime = now;
     } else {
-      archive.SetLocalArchiveData(kit::kAutoShootKey, 0);
+      world.SetAutoShootSignal(0);
     }
   } else if (autoShoot) {
-    archive.SetLocalArchiveData(kit::kAutoShootKey, 0);
+    world.SetAutoShootSignal(0);
   }
 }

@@ -2,11 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-class BoxCollider;
-class Collider;
-}  // namespace platform
+#include "platform/physics/Fwd.h"
 
 // Enables a climb trigger once anything enters this object's own trigger.
 class EdgeClimbTriggerActivate : public platform::Component {

@@ -113,7 +113,7 @@ void EnemyIndicator::OnDisable() {
       EventStringEnum::OnDamageEffect, &EnemyIndicator::HandleTargetStateChanged, this);
 }
 
-void EnemyIndicator::HandleTargetStateChanged(platform::Ref<platform::Transform> target,
+void EnemyIndicator::HandleTargetStateChanged(const platform::Ref<platform::Transform>& target,
                                               bool isAdd) {
   platform::Transform* enemy = target.Get();
   if (!enemy) {

@@ -76,7 +76,7 @@ class EnemyIndicator : public platform::Component {
   std::vector<platform::Ref<Indicators>> indicatorsList;
 
   // The listener of "OnDamageEffect": a hit by target shows its arrow (isAdd), or fades it.
-  void HandleTargetStateChanged(platform::Ref<platform::Transform> target, bool isAdd);
+  void HandleTargetStateChanged(const platform::Ref<platform::Transform>& target, bool isAdd);
   // The first arrow that is free and serves no enemy, else a new one beside the template;
   // nullptr without a factory.
   Indicators* GetIndicator();

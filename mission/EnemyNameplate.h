@@ -2,18 +2,11 @@
 
 #include <string>
 
+#include "kit/Fwd.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-class GameObject;
-class Image;
-class Text;
-}  // namespace platform
-
-namespace kit {
-class EnemyHealth;
-}
+#include "platform/ui/Fwd.h"
 
 // An enemy's name label and health bar on the heads-up display, kept over its head while the
 // player's camera sees the head (not behind scenery, not behind the camera, not too far), and

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/ArchiveData.h"
+#include "core/Balance.h"
 #include "core/MusicController.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventStringEnum.h"
@@ -36,6 +37,8 @@ constexpr float kSceneLoadedProgress = 0.9f;
 }  // namespace
 
 bool GameManager::HasLevel() const { return levels && levels->Has(level); }
+
+int GameManager::LastLevel() const { return levels ? levels->Count() : level; }
 
 void GameManager::Awake() {
   if (Instance && Instance.Get() != this) {
@@ -372,10 +375,11 @@ platform::Routine GameManager::LevelCompleteSequence() {
   reward = MissionReward(level, enemyKilled, headShots);
   SetText(cashRewardText, std::to_string(reward));
   ArchiveData& archive = ArchiveData::GetInstance();
-  archive.UseMoney(-reward);
-  archive.SetEngeryNum(archive.GetEngeryNum() + kEnergyReward);
+  archive.SetPlayerMoney(CreditedBalance(archive.GetPlayerMoney(), reward));
+  archive.SetEngeryNum(CreditedBalance(archive.GetEngeryNum(), kEnergyReward));
+  // The campaign ends at its last level: winning it leaves that level the highest unlocked.
   if (level >= archive.GetUnlockLevel()) {
-    archive.SetUnlockLevel(level + 1);
+    archive.SetUnlockLevel(std::min(level + 1, LastLevel()));
   }
   co_await platform::WaitForSeconds(kCompletePanelDelay);
   ShowPanel(levelCompletePanel.Get());
@@ -415,7 +419,8 @@ void GameManager::OnVedioComplete(bool complete) {
   if (doubleRewardBtn && doubleRewardBtn->gameObject().ActiveSelf()) {
     doubleRewardBtn->gameObject().SetActive(false);
   }
-  ArchiveData::GetInstance().UseMoney(-reward);
+  ArchiveData& archive = ArchiveData::GetInstance();
+  archive.SetPlayerMoney(CreditedBalance(archive.GetPlayerMoney(), reward));
   reward *= 2;
   SetText(cashRewardText, std::to_string(reward));
 }
@@ -426,7 +431,8 @@ void GameManager::_NextButton() {
   ArchiveData& archive = ArchiveData::GetInstance();
   archive.SetLocalArchiveData(kNextButtonPressedKey, 1);
   ShowLoading(kMenuScene);
-  archive.SetCurrentLevel(level + 1);
+  // After the last level the menu opens on it, won, rather than on a level that does not exist.
+  archive.SetCurrentLevel(std::min(level + 1, LastLevel()));
 }
 
 // A result panel arriving now would hide the loading panel and stop game time, and with it

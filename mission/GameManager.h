@@ -215,8 +215,8 @@ class GameManager : public platform::Component {
   // Publishes the saved sensitivity for the input mapping.
   void TriggerNeedEvents();
 
-  // The win: rating, reward, energy and unlock saved at once; 2 s later the complete panel,
-  // an interstitial and the game stopped. Runs once.
+  // The win: rating, reward, energy and unlock (never past kLevelCount) saved at once; 2 s
+  // later the complete panel, an interstitial and the game stopped. Runs once.
   void ShowLevelComplete();
   // The loss: failed at once; 0.5 s later the fail panel, an interstitial and the game
   // stopped. Runs once, and never after a win.
@@ -245,6 +245,8 @@ class GameManager : public platform::Component {
  private:
   // True when the catalogue has the level being played.
   [[nodiscard]] bool HasLevel() const;
+  // The campaign's last level: the catalogue's count, or the level being played without one.
+  [[nodiscard]] int LastLevel() const;
   void CheckGameStatu();
   // The complete or fail sequence under way; leaving the mission stops it.
   platform::RoutineHandle resultSequence_;

@@ -32,6 +32,7 @@ class CutSceneManager : public platform::Component {
 };
 
 // Offsets an authored animation moves; the kit adds them to the camera and weapon placement.
+// CamAndWeapAnims keeps the design's own name: see docs/glossary.md.
 class CamAndWeapAnims : public platform::Component {
  public:
   glm::vec3 camPosAnim{0.0f};

@@ -4,10 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-class Text;
-}
+#include "platform/ui/Fwd.h"
 
 // A screen label showing a distance.
 class IndicatorTipsOnScreen : public platform::Component {

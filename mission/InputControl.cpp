@@ -10,9 +10,12 @@
 #include "kit/Player.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/input/InputNames.h"
 #include "platform/input/TouchControls.h"
 
 namespace {
+
+namespace inputs = platform::inputs;
 
 constexpr float kTriggerThreshold = 0.1f;
 constexpr float kSensitivityOffset = 0.5f;
@@ -84,73 +87,74 @@ void InputControl::Update() {
   const auto held = [&touch](const char* name) { return touch.GetButton(name); };
   const auto pressed = [&touch](const char* name) { return touch.GetButtonDown(name); };
 
-  leftHold = held("Left");
-  rightHold = held("Right");
-  forwardHold = held("Forward");
-  backHold = held("Back");
+  leftHold = held(inputs::kLeft);
+  rightHold = held(inputs::kRight);
+  forwardHold = held(inputs::kForward);
+  backHold = held(inputs::kBack);
   moveXButton = leftHold == rightHold ? 0.0f : (rightHold ? 1.0f : -1.0f);
   moveYButton = forwardHold == backHold ? 0.0f : (forwardHold ? 1.0f : -1.0f);
-  moveInput = DeadZone({touch.GetAxis("Joystick Move X"), touch.GetAxis("Joystick Move Y")});
+  moveInput =
+      DeadZone({touch.GetAxis(inputs::kJoystickMoveX), touch.GetAxis(inputs::kJoystickMoveY)});
   // The dead zone acts on the stick itself: taken after the per-frame scaling it would cut a
   // different share of the turn at each frame rate.
   const glm::vec2 lookStick =
-      DeadZone({touch.GetAxis("Joystick Look X"), touch.GetAxis("Joystick Look Y")});
+      DeadZone({touch.GetAxis(inputs::kJoystickLookX), touch.GetAxis(inputs::kJoystickLookY)});
   lookInput = {AccelerateInput(lookStick.x), AccelerateInput(lookStick.y)};
   moveX = std::clamp(moveXButton + moveInput.x, -1.0f, 1.0f);
   moveY = std::clamp(moveYButton + moveInput.y, -1.0f, 1.0f);
   const float lookScale = MouseLookSensitivity + kSensitivityOffset;
-  lookX = touch.GetAxisRaw("Mouse X") + lookInput.x * lookScale;
-  lookY = touch.GetAxisRaw("Mouse Y") + lookInput.y * lookScale;
+  lookX = touch.GetAxisRaw(inputs::kMouseX) + lookInput.x * lookScale;
+  lookY = touch.GetAxisRaw(inputs::kMouseY) + lookInput.y * lookScale;
 
-  fireHold = touch.GetAxisRaw("Xbox R Trigger") > kTriggerThreshold || held("Fire");
-  zoomHold = touch.GetAxisRaw("Xbox L Trigger") > kTriggerThreshold || held("Zoom");
+  fireHold = touch.GetAxisRaw(inputs::kXboxRTrigger) > kTriggerThreshold || held(inputs::kFire);
+  zoomHold = touch.GetAxisRaw(inputs::kXboxLTrigger) > kTriggerThreshold || held(inputs::kZoom);
 
   // The d-pad is a set of buttons: read raw, as the buttons are, since the smoothed value
   // lingers after a release.
-  DpadAxis(touch.GetAxisRaw("Xbox Dpad X"), xboxDpadRightHold, xboxDpadLeftHold, xboxDpadRightPress,
-           xboxDpadLeftPress, xbdpRstate, xbdpLstate);
-  DpadAxis(touch.GetAxisRaw("Xbox Dpad Y"), xboxDpadUpHold, xboxDpadDownHold, xboxDpadUpPress,
+  DpadAxis(touch.GetAxisRaw(inputs::kXboxDpadX), xboxDpadRightHold, xboxDpadLeftHold,
+           xboxDpadRightPress, xboxDpadLeftPress, xbdpRstate, xbdpLstate);
+  DpadAxis(touch.GetAxisRaw(inputs::kXboxDpadY), xboxDpadUpHold, xboxDpadDownHold, xboxDpadUpPress,
            xboxDpadDownPress, xbdpUstate, xbdpDstate);
 
-  mouseWheel = touch.GetAxis("Mouse Scroll Wheel");
-  firePress = pressed("Fire");
-  reloadPress = pressed("Reload");
-  fireModePress = pressed("Fire Mode");
-  jumpHold = held("Jump");
-  jumpPress = pressed("Jump");
-  crouchHold = held("Crouch");
-  proneHold = held("Prone");
-  sprintHold = held("Sprint");
-  zoomPress = pressed("Zoom");
-  leanLeftHold = held("Lean Left");
-  leanRightHold = held("Lean Right");
-  useHold = held("Use");
-  usePress = pressed("Use");
-  usePressUp = touch.GetButtonUp("Use");
-  toggleCameraHold = held("Toggle Camera");
-  toggleCameraDown = pressed("Toggle Camera");
-  grenadeHold = held("Throw Grenade");
-  deadzonePress = pressed("Toggle Deadzone Aiming");
-  meleePress = pressed("Melee Attack");
-  flashlightPress = pressed("Toggle Flashlight");
-  holsterPress = pressed("Holster Weapon");
-  dropPress = pressed("Drop Weapon");
-  bulletTimePress = pressed("Bullet Time");
-  helpPress = pressed("Help");
-  menuPress = pressed("Main Menu");
-  pausePress = pressed("Pause");
-  selectNextPress = pressed("Select Next Weapon");
-  selectPrevPress = pressed("Select Previous Weapon");
-  switchWeaponPress = pressed("Switch Own Weapon");
-  selectGrenPress = pressed("Select Next Grenade");
-  selectWeap1Press = pressed("Select Weapon 1");
-  selectWeap2Press = pressed("Select Weapon 2");
-  selectWeap3Press = pressed("Select Weapon 3");
-  selectWeap4Press = pressed("Select Weapon 4");
-  selectWeap5Press = pressed("Select Weapon 5");
-  selectWeap6Press = pressed("Select Weapon 6");
-  selectWeap7Press = pressed("Select Weapon 7");
-  selectWeap8Press = pressed("Select Weapon 8");
-  selectWeap9Press = pressed("Select Weapon 9");
-  selectWeap0Press = pressed("Select Weapon 0");
+  mouseWheel = touch.GetAxis(inputs::kMouseScrollWheel);
+  firePress = pressed(inputs::kFire);
+  reloadPress = pressed(inputs::kReload);
+  fireModePress = pressed(inputs::kFireMode);
+  jumpHold = held(inputs::kJump);
+  jumpPress = pressed(inputs::kJump);
+  crouchHold = held(inputs::kCrouch);
+  proneHold = held(inputs::kProne);
+  sprintHold = held(inputs::kSprint);
+  zoomPress = pressed(inputs::kZoom);
+  leanLeftHold = held(inputs::kLeanLeft);
+  leanRightHold = held(inputs::kLeanRight);
+  useHold = held(inputs::kUse);
+  usePress = pressed(inputs::kUse);
+  usePressUp = touch.GetButtonUp(inputs::kUse);
+  toggleCameraHold = held(inputs::kToggleCamera);
+  toggleCameraDown = pressed(inputs::kToggleCamera);
+  grenadeHold = held(inputs::kThrowGrenade);
+  deadzonePress = pressed(inputs::kToggleDeadzoneAiming);
+  meleePress = pressed(inputs::kMeleeAttack);
+  flashlightPress = pressed(inputs::kToggleFlashlight);
+  holsterPress = pressed(inputs::kHolsterWeapon);
+  dropPress = pressed(inputs::kDropWeapon);
+  bulletTimePress = pressed(inputs::kBulletTime);
+  helpPress = pressed(inputs::kHelp);
+  menuPress = pressed(inputs::kMainMenu);
+  pausePress = pressed(inputs::kPause);
+  selectNextPress = pressed(inputs::kSelectNextWeapon);
+  selectPrevPress = pressed(inputs::kSelectPreviousWeapon);
+  switchWeaponPress = pressed(inputs::kSwitchOwnWeapon);
+  selectGrenPress = pressed(inputs::kSelectNextGrenade);
+  selectWeap1Press = pressed(inputs::kSelectWeapon[1]);
+  selectWeap2Press = pressed(inputs::kSelectWeapon[2]);
+  selectWeap3Press = pressed(inputs::kSelectWeapon[3]);
+  selectWeap4Press = pressed(inputs::kSelectWeapon[4]);
+  selectWeap5Press = pressed(inputs::kSelectWeapon[5]);
+  selectWeap6Press = pressed(inputs::kSelectWeapon[6]);
+  selectWeap7Press = pressed(inputs::kSelectWeapon[7]);
+  selectWeap8Press = pressed(inputs::kSelectWeapon[8]);
+  selectWeap9Press = pressed(inputs::kSelectWeapon[9]);
+  selectWeap0Press = pressed(inputs::kSelectWeapon[0]);
 }

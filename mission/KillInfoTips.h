@@ -18,6 +18,7 @@ class Text;
 // One kill notice: "You" killed the named enemy with the pictured kind of weapon. Shown for
 // a few seconds, then handed back through onClosed to whoever showed it (the mission
 // controller's idle list); the notice itself knows no controller.
+// KillInfoTips keeps the design's own name: see docs/glossary.md.
 class KillInfoTips : public platform::Component {
  public:
   static constexpr float kShowSeconds = 5.0f;

@@ -6,9 +6,6 @@
 #include "kit/Damage.h"
 #include "kit/Damageable.h"
 #include "kit/Effects.h"
-#include "kit/EnemyAI.h"
-#include "kit/EnemyHealth.h"
-#include "kit/HitZone.h"
 #include "kit/KitWorld.h"
 #include "kit/Mover.h"
 #include "kit/Player.h"
@@ -19,27 +16,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-
-namespace {
-
-// The first plain damage receiver of the kinds scenery can carry.
-kit::Damageable* SceneryReceiver(const platform::GameObject& object) {
-  if (auto* falling = object.GetComponent<kit::FallingObject>()) {
-    return falling;
-  }
-  if (auto* breakable = object.GetComponent<kit::BreakableObject>()) {
-    return breakable;
-  }
-  if (auto* explosive = object.GetComponent<kit::ExplosiveObject>()) {
-    return explosive;
-  }
-  if (auto* mine = object.GetComponent<kit::Mine>()) {
-    return mine;
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 void M79BulletObject::Start() {
   myRigidbody = gameObject().GetComponent<platform::Rigidbody>();
@@ -113,25 +89,24 @@ void M79BulletObject::HitTarget() {
   transform().SetPosition(point);
   // Held as a handle: the damage below may destroy what was struck.
   const platform::Ref<platform::GameObject> object = &struck->gameObject();
-  switch (object->Layer()) {
-    case kLayerEnemy:
-      HitEnemy(*object, point);
-      break;
-    case kLayerBreakable:
-      if (auto* breakable = object->GetComponent<kit::BreakableObject>()) {
-        breakable->ApplyDamage(damage);
-        UpdateHitTime();
-      }
-      break;
-    case kLayerScenery:
-      if (kit::Damageable* receiver = SceneryReceiver(*object)) {
-        receiver->ApplyDamage(damage);
-        UpdateHitTime();
-      }
-      break;
-    default:
-      break;
+  kit::DamageInfo info;
+  info.kind = kit::DamageKind::Launcher;
+  info.amount = damage;
+  info.attackDirection = transform().Forward();
+  if (const platform::Camera* camera = platform::Camera::main()) {
+    info.attackerPosition = camera->transform().Position();
   }
+  info.attacker = &transform();
+  info.byPlayer = true;
+  info.point = point;
+  const bool enemy = object->Layer() == kLayerEnemy;
+  if (kit::Damage(*object, info).taken > 0) {
+    UpdateHitTime();
+  }
+  if (enemy && object) {
+    SettleInto(*object, point);
+  }
+  // The round's own fuse, not a hit on anything: the blast that follows deals the damage.
   if (kit::ExplosiveObject* explosive = ExplosiveObjectComponent.Get()) {
     explosive->ApplyDamage(explosive->hitPoints + 1.0f);
   }
@@ -144,38 +119,8 @@ void M79BulletObject::HitTarget() {
   hit = true;
 }
 
-void M79BulletObject::HitEnemy(platform::GameObject& struck, glm::vec3 point) {
-  kit::DamageInfo info;
-  info.amount = damage;
-  info.attackDirection = transform().Forward();
-  if (const platform::Camera* camera = platform::Camera::main()) {
-    info.attackerPosition = camera->transform().Position();
-  }
-  info.attacker = &transform();
-  info.byPlayer = true;
-  const platform::Ref<platform::GameObject> object = &struck;
-  const platform::Ref<kit::EnemyHealth> health = struck.GetComponent<kit::EnemyHealth>();
-  const platform::Ref<kit::EnemyAI> ai = struck.GetComponent<kit::EnemyAI>();
-  if (health && ai && ai->enabled()) {
-    health->ApplyDamage(info);
-    UpdateHitTime();
-  }
-  if (!object) {
-    return;
-  }
-  if (const platform::Ref<kit::HitZone> zone = object->GetComponent<kit::HitZone>()) {
-    const platform::Ref<kit::EnemyAI> zoneAI =
-        zone->enemy ? zone->enemy
-                    : platform::Ref<kit::EnemyAI>(object->GetComponentInParent<kit::EnemyAI>());
-    if (zoneAI && zoneAI->enabled()) {
-      zone->ApplyDamage(info);
-      UpdateHitTime();
-    }
-  }
-  if (!object) {
-    return;
-  }
-  const glm::vec3 origin = object->transform.Position();
+void M79BulletObject::SettleInto(platform::GameObject& struck, glm::vec3 point) {
+  const glm::vec3 origin = struck.transform.Position();
   const glm::vec3 towardsOrigin = origin - point;
   if (glm::length(towardsOrigin) > 0.0f) {
     transform().SetPosition(origin - glm::normalize(towardsOrigin) * kEnemyHitInset);

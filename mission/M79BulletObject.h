@@ -52,6 +52,7 @@ class M79BulletObject : public platform::Component {
 
  private:
   void ParkUnderPool();
-  void HitEnemy(platform::GameObject& struck, glm::vec3 point);
+  // Places the round kEnemyHitInset from struck's origin, towards point.
+  void SettleInto(platform::GameObject& struck, glm::vec3 point);
   void UpdateHitTime();
 };

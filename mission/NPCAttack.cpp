@@ -3,14 +3,13 @@
 #include <glm/geometric.hpp>
 
 #include "core/Layers.h"
+#include "core/LogDropped.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventStringEnum.h"
 #include "kit/CameraRig.h"
-#include "kit/Damageable.h"
+#include "kit/Damage.h"
 #include "kit/Effects.h"
 #include "kit/EnemyAI.h"
-#include "kit/EnemyHealth.h"
-#include "kit/HitZone.h"
 #include "kit/Mover.h"
 #include "kit/Player.h"
 #include "platform/audio/AudioSource.h"
@@ -120,6 +119,7 @@ bool NPCAttack::IsOwn(const platform::Transform& hit) const {
 
 void NPCAttack::FireOneShot() {
   if (!AIComponent) {
+    LogDropped(*this, "FireOneShot", "no AIComponent");
     return;
   }
   kit::EnemyAI& ai = *AIComponent;
@@ -147,23 +147,29 @@ void NPCAttack::FireOneShot() {
                                    0.0f, false);
   }
 
-  hitObject = false;
   hits =
       GetEngine().Get<platform::Physics>().RaycastAll(rayOrigin, targetDir, length, ai.searchMask);
+  // The query lists hits in no order of distance: the nearest that is not this enemy's own
+  // takes the shot, so a wall shelters whatever stands behind it.
+  platform::RaycastHit* taken = nullptr;
   for (platform::RaycastHit& hit : hits) {
-    platform::Transform* struck = hit.transform();
+    const platform::Transform* struck = hit.transform();
     if (!struck || IsOwn(*struck)) {
       continue;
     }
-    hitObject = true;
-    if (platform::Rigidbody* body = hit.rigidbody()) {
+    if (!taken || hit.distance < taken->distance) {
+      taken = &hit;
+    }
+  }
+  hitObject = taken != nullptr;
+  if (taken) {
+    if (platform::Rigidbody* body = taken->rigidbody()) {
       body->AddForceAtPosition(
-          targetDir * force / (GetEngine().GetTime().fixedDeltaTime * kPushScale), hit.point);
+          targetDir * force / (GetEngine().GetTime().fixedDeltaTime * kPushScale), taken->point);
     }
-    if (platform::Collider* collider = hit.collider.Get()) {
-      Damage(*collider, hit);
+    if (platform::Collider* collider = taken->collider.Get()) {
+      Damage(*collider, *taken);
     }
-    break;
   }
 
   if (aSource) {
@@ -186,48 +192,17 @@ void NPCAttack::Damage(platform::Collider& collider, platform::RaycastHit& hit) 
   }
   damageAmt = GetEngine().GetRandom().Range(damage, 2.0f * damage);
 
-  // Held as handles: a receiver's damage may destroy the object.
-  const platform::Ref<platform::GameObject> target = &object;
-  if (layer == kLayerScenery) {
-    if (auto* falling = object.GetComponent<kit::FallingObject>()) {
-      falling->ApplyDamage(damageAmt);
-    }
-    if (!target) {
-      return;
-    }
-    if (auto* breakable = object.GetComponent<kit::BreakableObject>()) {
-      breakable->ApplyDamage(damageAmt);
-    } else if (auto* explosive = object.GetComponent<kit::ExplosiveObject>()) {
-      explosive->ApplyDamage(damageAmt);
-    } else if (auto* mine = object.GetComponent<kit::Mine>()) {
-      mine->ApplyDamage(damageAmt);
-    }
-  } else if (layer == kLayerPlayer || layer == kLayerPlayerAlt) {
-    if (auto* player = object.GetComponent<kit::Player>()) {
-      player->ApplyDamage(damageAmt, myTransform.Get(), isMeleeAttack);
-    }
-    if (target) {
-      if (auto* lean = object.GetComponent<kit::LeanCollider>()) {
-        lean->ApplyDamage(damageAmt);
-      }
-    }
-    if (layer == kLayerPlayer && gameObject().CompareTag(kEnemyTag)) {
-      EventDispatcher::GetInstance().GetEventManagerInstance().TriggerEvent(
-          EventStringEnum::OnDamageEffect, platform::Ref<platform::Transform>(&transform()), true);
-    }
-  } else if (layer == kLayerEnemy) {
-    kit::DamageInfo info;
-    info.amount = damageAmt;
-    info.attackerPosition = transform().Position();
-    info.attacker = myTransform;
-    if (auto* health = object.GetComponent<kit::EnemyHealth>()) {
-      health->ApplyDamage(info);
-    }
-    if (target) {
-      if (auto* zone = object.GetComponent<kit::HitZone>()) {
-        zone->ApplyDamage(info);
-      }
-    }
+  kit::DamageInfo info;
+  info.kind = kit::DamageKind::EnemyFire;
+  info.amount = damageAmt;
+  info.attackerPosition = transform().Position();
+  info.attacker = myTransform;
+  info.point = hit.point;
+  info.melee = isMeleeAttack;
+  kit::Damage(object, info);
+  if (layer == kLayerPlayer && gameObject().CompareTag(kEnemyTag)) {
+    EventDispatcher::GetInstance().GetEventManagerInstance().TriggerEvent(
+        EventStringEnum::OnDamageEffect, platform::Ref<platform::Transform>(&transform()), true);
   }
 }
 

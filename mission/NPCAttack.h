@@ -23,8 +23,10 @@ class Mover;
 
 // An enemy's gun. The kit's enemy AI asks it to fire; it then fires a burst on its own, one
 // hitscan shot at a time, aimed with a spread around where the AI last saw its target, and
-// damages whatever each shot hits first. Hits on the player are announced as
-// "OnDamageEffect" (this enemy's transform, true) for the damage indicator.
+// damages whatever each shot meets first: the nearest collider that is not its own. Hits on
+// the player are announced as "OnDamageEffect" (this enemy's transform, true) for the damage
+// indicator.
+// NPCAttack keeps the design's own name: see docs/glossary.md.
 class NPCAttack : public platform::Component {
  public:
   platform::Ref<kit::EnemyAI> AIComponent;

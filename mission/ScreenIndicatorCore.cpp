@@ -4,7 +4,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 
@@ -13,8 +12,7 @@ glm::vec3 ScreenIndicatorCore::GetScreenPosition(const platform::Camera& camera,
   return camera.WorldToScreenPoint(position);
 }
 
-bool ScreenIndicatorCore::IsTargetVisible(glm::vec3 p) {
-  const platform::Screen& screen = platform::Engine::Current().Get<platform::Screen>();
+bool ScreenIndicatorCore::IsTargetVisible(const platform::Screen& screen, glm::vec3 p) {
   return p.z > 0.0f && p.x > 0.0f && p.x < static_cast<float>(screen.Width()) && p.y > 0.0f &&
          p.y < static_cast<float>(screen.Height());
 }

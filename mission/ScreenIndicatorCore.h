@@ -2,9 +2,7 @@
 
 #include <glm/vec3.hpp>
 
-namespace platform {
-class Camera;
-}
+#include "platform/render/Fwd.h"
 
 // Maps world positions to the screen and works out where an off-screen arrow points. Screen
 // points are in pixels from the lower left, z the depth in front of the camera.
@@ -13,7 +11,8 @@ class ScreenIndicatorCore {
   [[nodiscard]] static glm::vec3 GetScreenPosition(const platform::Camera& camera,
                                                    glm::vec3 position);
   // On the screen and in front of the camera.
-  [[nodiscard]] static bool IsTargetVisible(glm::vec3 screenPosition);
+  [[nodiscard]] static bool IsTargetVisible(const platform::Screen& screen,
+                                            glm::vec3 screenPosition);
   // Moves screenPosition to where the line from screenCentre towards it meets the rectangle of
   // half-size screenBounds around the centre, and sets angle (radians, 0 to the right, pi/2
   // up) to that line's direction; a point behind the camera is first mirrored through the

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "core/LogDropped.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/TouchControls.h"
 
 void TouchButton::OnPointerDown(platform::PointerEventData&) {
-  if (held_ || buttonName.empty()) {
+  if (held_) {
+    return;
+  }
+  if (buttonName.empty()) {
+    LogDropped(*this, "OnPointerDown", "no buttonName");
     return;
   }
   GetEngine().Get<platform::TouchControls>().Press(buttonName);

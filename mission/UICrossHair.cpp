@@ -7,6 +7,7 @@
 #include "kit/WeaponSet.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/input/InputNames.h"
 #include "platform/input/TouchControls.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -84,7 +85,8 @@ void UICrossHair::TrackEnemy() {
     m_Tracking = true;
     const platform::TouchControls& touch = GetEngine().Get<platform::TouchControls>();
     const platform::Camera* camera = m_PlayerCamera.Get();
-    if (camera && touch.GetAxis("Vertical") == 0.0f && touch.GetAxis("Horizontal") == 0.0f) {
+    if (camera && touch.GetAxis(platform::inputs::kVertical) == 0.0f &&
+        touch.GetAxis(platform::inputs::kHorizontal) == 0.0f) {
       platform::GameObject* root = &tracked->gameObject();
       while (root->Parent()) {
         root = root->Parent();

@@ -5,25 +5,16 @@
 
 #include <glm/vec3.hpp>
 
+#include "kit/Fwd.h"
 #include "platform/base/Color.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
+#include "platform/physics/Fwd.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Fwd.h"
 #include "platform/tween/Tweener.h"
-
-namespace platform {
-class Camera;
-class Collider;
-class GameObject;
-class Image;
-class RectTransform;
-class Transform;
-}  // namespace platform
-
-namespace kit {
-class LookController;
-class Player;
-}  // namespace kit
+#include "platform/ui/Fwd.h"
 
 // Whether layer (taken modulo 32) is in mask: its bit of mask is set.
 [[nodiscard]] bool IsLayerInMask(platform::LayerMask mask, int layer);

@@ -2,13 +2,8 @@
 
 #include <filesystem>
 
-namespace platform {
-class Engine;
-class GameObject;
-}  // namespace platform
-
-class MainMenuManager;
-class ReceiveRewardPlane;
+#include "frontend/Fwd.h"
+#include "platform/engine/Fwd.h"
 
 // Builds the weapons economy's three menu panels under canvas (all inactive) and hands them to
 // the menu: "WeaponShopPanel" with its tabs, tiles, stats, buttons and 3D models,

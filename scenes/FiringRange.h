@@ -2,12 +2,8 @@
 
 #include <memory>
 
+#include "platform/engine/Fwd.h"
 #include "scenes/GameContent.h"
-
-namespace platform {
-class Engine;
-class SceneManager;
-}  // namespace platform
 
 // A scene of the kit alone, with no game registered: the player at the origin facing +z on
 // open ground; a lane of scenery (kFieldColliders colliders in all: walls, pillars, crates); a

@@ -1,13 +1,8 @@
 #pragma once
 
+#include "kit/basic/Fwd.h"
+#include "platform/engine/Fwd.h"
 #include "scenes/GameContent.h"
-
-namespace platform {
-class Engine;
-}
-namespace kit::basic {
-class BasicPlayer;
-}
 
 // Where the player's controls come from: the game's touch-controls mapping, or a plain kit
 // input that tests and the console set by hand.

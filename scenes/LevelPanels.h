@@ -1,13 +1,9 @@
 #pragma once
 
-namespace platform {
-class Engine;
-class GameObject;
-}  // namespace platform
+#include "frontend/Fwd.h"
+#include "platform/engine/Fwd.h"
 
 class LevelCatalogue;
-class MainMenuManager;
-struct SignInCalendar;
 
 // Builds the level-selection panel ("LevelSelectionPanel"): the two pages of fifteen level
 // buttons in a snapping scroll view on the left, the briefing on the right. Wires it into menu

@@ -1,16 +1,9 @@
 #pragma once
 
+#include "kit/basic/Fwd.h"
 #include "platform/base/Color.h"
+#include "platform/engine/Fwd.h"
 #include "scenes/MissionContent.h"
-
-namespace platform {
-class Engine;
-class GameObject;
-}  // namespace platform
-
-namespace kit::basic {
-struct EnemyKind;
-}
 
 // What the window draws of the scenes: visible shapes, attached beside the colliders the
 // builders make. The headless backend ignores them.

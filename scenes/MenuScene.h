@@ -3,15 +3,10 @@
 #include <memory>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Canvas.h"
 #include "scenes/GameContent.h"
-
-namespace platform {
-class Engine;
-class GameObject;
-class SceneManager;
-}  // namespace platform
 
 // The start-up scene "Start" and the menu scene "MainMenu", built from the front end's
 // components. The layout is authored on a 1920 x 1080 reference canvas and mapped onto the

@@ -6,15 +6,10 @@
 #include <glm/vec2.hpp>
 
 #include "platform/base/Color.h"
+#include "platform/engine/Fwd.h"
+#include "platform/ui/Fwd.h"
 #include "platform/ui/Text.h"
 #include "scenes/MenuScene.h"
-
-namespace platform {
-class Button;
-class Engine;
-class GameObject;
-class Image;
-}  // namespace platform
 
 // The menu scene's widgets, laid out in the reference canvas's units (MenuScene.h) and scaled
 // onto the engine's canvas: the one set of helpers the menu's panel builders share.

@@ -1,12 +1,8 @@
 #pragma once
 
+#include "mission/Fwd.h"
+#include "platform/engine/Fwd.h"
 #include "scenes/GameContent.h"
-
-class GameManager;
-
-namespace platform {
-class Engine;
-}
 
 // The mission scene's combat aids, built after the player, the enemy templates and the HUD:
 //   Canvas/HUD/GamePlayPanel/Crosshair       UICrossHair: enemy layers 13 and 25, the player's

@@ -30,27 +30,30 @@ constexpr platform::EnumName<Content::PointKind> kPointKinds[] = {
     {Content::PointKind::Approach, "approach"},
 };
 
-// A finite number in field key.
-AssetResult<float> Number(const json& object, std::string_view key, const AssetPlace& at) {
+// A yaw in degrees in field key: at most a full turn either way.
+AssetResult<float> Yaw(const json& object, std::string_view key, const AssetPlace& at) {
   auto field = platform::RequireField(object, key, JsonType::Number, at);
   if (!field) {
     return *field.error;
   }
-  const double value = (*field.value)->get<double>();
-  if (!std::isfinite(value)) {
-    return at.Error("field \"" + std::string(key) + "\" must be finite");
+  const std::string what = "field \"" + std::string(key) + "\"";
+  if (auto e = platform::CheckNumberRange(**field.value, -Content::kMaxYaw, Content::kMaxYaw, at,
+                                          what)) {
+    return *e;
   }
-  return static_cast<float>(value);
+  return (*field.value)->get<float>();
 }
 
-// Three finite numbers in field key.
+// Three numbers in field key, each at most kWorldLimit either side of 0.
 AssetResult<glm::vec3> Vector(const json& object, std::string_view key, const AssetPlace& at) {
   auto field = platform::RequireField(object, key, JsonType::Array, at);
   if (!field) {
     return *field.error;
   }
   const json& list = **field.value;
-  const std::string rule = "field \"" + std::string(key) + "\" must be three finite numbers";
+  const std::string rule = "field \"" + std::string(key) + "\" must be three numbers from " +
+                           std::to_string(static_cast<int>(-Content::kWorldLimit)) + " to " +
+                           std::to_string(static_cast<int>(Content::kWorldLimit));
   if (list.size() != 3) {
     return at.Error(rule);
   }
@@ -60,7 +63,7 @@ AssetResult<glm::vec3> Vector(const json& object, std::string_view key, const As
       return at.Error(rule);
     }
     const double value = list[i].get<double>();
-    if (!std::isfinite(value)) {
+    if (!(std::fabs(value) <= Content::kWorldLimit)) {
       return at.Error(rule);
     }
     v[static_cast<int>(i)] = static_cast<float>(value);
@@ -108,7 +111,7 @@ AssetResult<Content::SceneryObject> ReadObject(const json& item, const AssetPlac
   if (object.size.x <= 0.0f || object.size.y <= 0.0f || object.size.z <= 0.0f) {
     return at.Error("every size must be above 0");
   }
-  auto yaw = Number(item, "yaw", at);
+  auto yaw = Yaw(item, "yaw", at);
   if (!yaw) {
     return *yaw.error;
   }
@@ -160,10 +163,13 @@ AssetResult<Content::Environment> ReadEnvironment(const json& item, const AssetP
     return *size.error;
   }
   const json& extent = **size.value;
-  if (extent.size() != 2 || !platform::HasType(extent[0], JsonType::Number) ||
-      !platform::HasType(extent[1], JsonType::Number) || extent[0].get<double>() <= 0.0 ||
-      extent[1].get<double>() <= 0.0) {
-    return groundAt.Error("field \"size\" must be two numbers above 0");
+  const auto side = [](const json& value) {
+    return platform::HasType(value, JsonType::Number) && value.get<double>() > 0.0 &&
+           value.get<double>() <= 2.0 * Content::kWorldLimit;
+  };
+  if (extent.size() != 2 || !side(extent[0]) || !side(extent[1])) {
+    return groundAt.Error("field \"size\" must be two numbers above 0 and at most " +
+                          std::to_string(static_cast<int>(2.0f * Content::kWorldLimit)));
   }
   env.groundWidth = extent[0].get<float>();
   env.groundDepth = extent[1].get<float>();
@@ -213,7 +219,7 @@ AssetResult<Content::Level> ReadLevel(const json& item, const AssetPlace& at) {
     return *start.error;
   }
   level.playerStart = *start.value;
-  auto yaw = Number(item, "playerYaw", named);
+  auto yaw = Yaw(item, "playerYaw", named);
   if (!yaw) {
     return *yaw.error;
   }

@@ -28,7 +28,8 @@
 //
 // Rules: environments 0 to 6, each once; the level rules of LevelCatalogue; every level in one
 // of the environments, with at least 4 spawn points; links between two different existing
-// points; sizes above 0; finite numbers; known kinds and colours.
+// points; sizes above 0; positions and sizes at most kWorldLimit metres either side of 0 (a
+// ground twice that), yaws at most kMaxYaw degrees; known kinds and colours.
 struct MissionContent {
   enum class ObjectKind { Building, Wall, Crate, Rock, Tree, Barrel, Mine };
   enum class PointKind { Spawn, Cover, Patrol, Approach };
@@ -67,6 +68,10 @@ struct MissionContent {
 
   static constexpr int kEnvironmentCount = 7;
   static constexpr int kMinSpawnPoints = 4;
+  // The grounds are some 300 m across; 10 km keeps every coordinate a float to the millimetre
+  // and every area the physics sums finite.
+  static constexpr float kWorldLimit = 10'000.0f;
+  static constexpr float kMaxYaw = 360.0f;
   static constexpr const char* kEnvironmentsFile = "levels/environments.json";
 
   std::vector<Environment> environments;  // by index

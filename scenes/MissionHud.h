@@ -1,11 +1,7 @@
 #pragma once
 
-class GameManager;
-
-namespace platform {
-class Engine;
-class GameObject;
-}  // namespace platform
+#include "mission/Fwd.h"
+#include "platform/engine/Fwd.h"
 
 // The mission scene's user interface: a "Canvas" with the heads-up display and the pause,
 // complete, fail and loading panels, each text, image and button the mission controller

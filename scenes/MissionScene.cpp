@@ -5,6 +5,7 @@
 #include "scenes/Looks.h"
 #include "scenes/MissionCombat.h"
 #include "scenes/MissionHud.h"
+#include "scenes/MissionScreen.h"
 
 #include <string>
 #include <utility>
@@ -37,6 +38,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputNames.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
@@ -45,6 +47,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "view/Screen.h"
 
 namespace {
 
@@ -255,10 +258,11 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
   // The heads-up fire pictures are the fire controls.
   for (const auto* fire : {&manager.fireButton, &manager.fireButton1}) {
     if (*fire) {
-      (*fire)->AddComponent<TouchButton>().buttonName = "Fire";
+      (*fire)->AddComponent<TouchButton>().buttonName = platform::inputs::kFire;
     }
   }
   BuildMissionCombat(engine, content, manager);
+  engine.Get<view::Screen>().SetSource(std::make_unique<MissionScreen>(engine));
   controller.SetActive(true);
 }
 

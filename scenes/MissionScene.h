@@ -2,12 +2,8 @@
 
 #include <memory>
 
+#include "platform/engine/Fwd.h"
 #include "scenes/GameContent.h"
-
-namespace platform {
-class Engine;
-class SceneManager;
-}  // namespace platform
 
 // The mission scene, "Game": the seven environments, the player with our kit, the per-level
 // starts, spawn groups and enemy areas, the enemy templates, the heads-up display and panels,

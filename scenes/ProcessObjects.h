@@ -1,8 +1,7 @@
 #pragma once
 
-namespace platform {
-class Engine;
-}
+#include "platform/engine/Fwd.h"
+
 struct GameContent;
 
 // The objects that live for the whole run, on "GameServices" (kept across scenes): the weapon

@@ -2,16 +2,10 @@
 
 #include <optional>
 
+#include "frontend/Fwd.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-class Engine;
-class GameObject;
-}  // namespace platform
-
-class AdHighlyRecommented;
-class MainMenuManager;
 
 // The menu's cross-promotion displays, from the promotion manager's lists and the product's
 // fixed store pages (ProductSettings):

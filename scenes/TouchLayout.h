@@ -9,11 +9,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/base/AssetReader.h"
-
-namespace platform {
-class Engine;
-class GameObject;
-}  // namespace platform
+#include "platform/engine/Fwd.h"
 
 // The mission's touch-controls layout (assets/ui/touch_controls.json): every named virtual
 // button and axis the input mapping reads. A button with a position is drawn on screen; one

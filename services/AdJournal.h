@@ -8,9 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
-class Engine;
-}
+#include "platform/engine/Fwd.h"
 
 // What one ad controller did, oldest first, so tests and the console can tell a placement
 // that was asked for from an advertisement that was loaded, shown or paid out.

@@ -5,10 +5,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/standins/AndroidBridge.h"
 
-PackageManager& PackageManager::GetInstance() {
-  return platform::Engine::Current().Get<PackageManager>();
-}
-
 const std::vector<std::string>& PackageManager::InstalledBundles() {
   if (!installedBundles_) {
     std::vector<std::string>& bundles = installedBundles_.emplace();

@@ -5,21 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Fwd.h"
 #include "platform/engine/System.h"
-
-namespace platform {
-class Engine;
-}
 
 // Which packages are installed on the device. The list is asked of the Android package
 // manager once, on first use, and kept for the rest of the run (it lives with the engine, as
 // a run of the game), so packages installed or removed while the game runs are not seen.
+// Reached as engine.Get<PackageManager>().
 class PackageManager : public platform::System {
  public:
   explicit PackageManager(platform::Engine& engine) : System(engine) {}
-
-  // The package manager of the current engine, made on first use.
-  [[nodiscard]] static PackageManager& GetInstance();
 
   // The installed package identifiers (each non-empty), in the device's order.
   [[nodiscard]] const std::vector<std::string>& InstalledBundles();

@@ -17,6 +17,7 @@ struct MoreGameInfo {
 };
 
 // One entry of the highly-recommended list, read from a highly-recommended text.
+// HighlyPromotionGameInfo keeps the design's own name: see docs/glossary.md.
 struct HighlyPromotionGameInfo {
   std::shared_ptr<const PromotionTexture> highlyGameIconTexture;  // found by textureName
   std::string gameName;                                           // "GameName"

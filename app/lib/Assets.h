@@ -4,11 +4,8 @@
 #include <optional>
 
 #include "platform/base/AssetReader.h"
+#include "platform/engine/Fwd.h"
 #include "scenes/GameContent.h"
-
-namespace platform {
-class Engine;
-}
 
 namespace app {
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
 #include "app/lib/HeadlessRunner.h"
+#include "mission/GameManager.h"
 
 namespace app {
 
@@ -43,6 +45,7 @@ constexpr double kResultWait = 15.0;   // from the mission's end to its result p
 constexpr double kVideoWait = 3.0;     // a rewarded video's load, show and payout
 constexpr double kMenuSettle = 1.0;    // the menu's own panels (the calendar) open after 0.5 s
 constexpr int kMaxMenuClicks = 12;     // closing panels back to the main menu
+constexpr double kDoubleTapGap = 0.1;  // between the two taps of a double tap
 
 constexpr const char* kMenuPanelPath = "Canvas/MainMenuPanel/";
 constexpr const char* kRewardClose = "Canvas/ReceiveRewardPlane/Card/CloseButton";
@@ -113,6 +116,7 @@ class CampaignPlayer {
       // A screen whose answer does not read as it should (a number, a JSON field).
       record_.stopReason = std::string("menu: unexpected answer: ") + unexpected.what();
     }
+    RecordSave();
     return record_;
   }
 
@@ -470,7 +474,7 @@ class CampaignPlayer {
 
   void PlayLevel(int level) {
     const int energy = Header("energy");
-    Click("Canvas/LevelSelectionPanel/Briefing/StartButton");
+    DoubleTap("Canvas/LevelSelectionPanel/Briefing/StartButton", kEnergyPerMission);
     record_.energySpent += energy - Header("energy");
     WaitForScene("Game");
     const double start = GameTime();
@@ -486,6 +490,8 @@ class CampaignPlayer {
       Stop("mission on level " + std::to_string(level) + " showed no result");
     }
     const double played = GameTime() - start;
+    // The hands leave the mission's controls for the result's buttons.
+    (void)console_.Execute("bot off");
     run.won = Active(std::string(kComplete) + "NextButton");
     if (run.timeTaken <= 0.0) {
       run.timeTaken = played;
@@ -500,14 +506,14 @@ class CampaignPlayer {
       }
       record_.highestLevelWon = std::max(record_.highestLevelWon, level);
       lossesOnLevel_ = 0;
-      Click(std::string(kComplete) + "NextButton");
+      DoubleTap(std::string(kComplete) + "NextButton", 0, "MainMenu");
     } else {
       run.cashEarned = 0;
       if (run.causeOfLoss.empty()) {
         run.causeOfLoss = "killed";
       }
       ++lossesOnLevel_;
-      Click(std::string(kFail) + "QuitButton");
+      DoubleTap(std::string(kFail) + "QuitButton", 0, "MainMenu");
     }
     record_.runs.push_back(run);
     WaitForScene("MainMenu");
@@ -523,6 +529,78 @@ class CampaignPlayer {
   }
 
   double GameTime() { return std::stod(Run("time game")); }
+
+  // The saved energy and cash, read for the record alone: no decision goes by them.
+  std::pair<int, int> SavedEnergyAndCash() {
+    const nlohmann::json player = Json("player");
+    return {player["energy"].get<int>(), player["cash"].get<int>()};
+  }
+
+  // Two taps on the button, kDoubleTapGap apart, as an impatient player gives them: the first
+  // must take, the second may be refused (the screen has moved on). Once the press has done
+  // what it does (the scene came, when it changes scene), the saved energy and cash are
+  // compared with what one tap leaves: energyCost less energy, the same cash.
+  void DoubleTap(const std::string& path, int energyCost, const std::string& scene = "") {
+    const auto [energy, cash] = SavedEnergyAndCash();
+    Click(path);
+    Wait(kDoubleTapGap);
+    (void)console_.Execute("click " + path);
+    if (!scene.empty()) {
+      WaitForScene(scene);
+    }
+    const auto [energyAfter, cashAfter] = SavedEnergyAndCash();
+    ++record_.doubleTaps;
+    record_.doubleTapEnergyLost += std::max(0, energy - energyCost - energyAfter);
+    record_.doubleTapCashLost += std::max(0, cash - cashAfter);
+  }
+
+  // The level number a saved key names ("LevelStars31", "2LevelStarTotalStatus31"), or 0; a
+  // number too long to be a level reads as one past the last.
+  int LevelOfKey(const std::string& key) const {
+    constexpr std::size_t kLongestLevel = 4;
+    for (const std::string marker : {"LevelStarTotalStatus", "LevelStars"}) {
+      const std::size_t at = key.find(marker);
+      if (at == std::string::npos) {
+        continue;
+      }
+      const std::string number = key.substr(at + marker.size());
+      if (number.empty() ||
+          !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return 0;
+      }
+      return number.size() > kLongestLevel ? runner_.Levels().Count() + 1 : NumberIn(number);
+    }
+    return 0;
+  }
+
+  // What the save holds when the campaign ends: its level values, anything naming a level past
+  // the game's last, and the star total beside the best stars it sums.
+  void RecordSave() {
+    const Reply dump = console_.Execute("store dump");
+    auto save = nlohmann::json::parse(dump.text, nullptr, false);
+    if (dump.IsError() || !save.is_object()) {
+      return;
+    }
+    const auto number = [&](const char* key, int fallback) {
+      return save.contains(key) && save[key].is_number_integer() ? save[key].get<int>() : fallback;
+    };
+    record_.unlockLevel = number("UnlockLevelNum", 1);
+    record_.currentLevel = number("SELECTEDLEVELINDEX", 1);
+    record_.totalStars = number("TotalStarNum", 0);
+    record_.levelsPastLast = 0;
+    for (const char* key : {"UnlockLevelNum", "SELECTEDLEVELINDEX", "LastSelectedLevel"}) {
+      record_.levelsPastLast += number(key, 1) > runner_.Levels().Count() ? 1 : 0;
+    }
+    record_.bestStarsSum = 0;
+    for (const auto& [key, value] : save.items()) {
+      const int level = LevelOfKey(key);
+      record_.levelsPastLast += level > runner_.Levels().Count() ? 1 : 0;
+      if (key.rfind("LevelStars", 0) == 0 && level >= 1 && level <= runner_.Levels().Count() &&
+          value.is_number_integer()) {
+        record_.bestStarsSum += value.get<int>();
+      }
+    }
+  }
 
   void AdvanceClock() {
     const auto seconds = static_cast<std::int64_t>(request_.hoursPerMission * 3600.0);

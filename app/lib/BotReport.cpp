@@ -45,9 +45,23 @@ constexpr std::string_view kRunColumns[] = {
     "level",       "seed",        "skill",     "won",        "cause_of_loss",     "time_taken",
     "time_limit",  "time_goal",   "kills",     "head_shots", "hit_points_at_end", "stars",
     "cash_earned", "shots_fired", "shots_hit", "hit_rate",   "campaign",          "mission"};
-constexpr std::string_view kCampaignColumns[] = {
-    "seed",     "skill",     "finished",          "stop_reason",
-    "missions", "play_time", "highest_level_won", "purchases"};
+constexpr std::string_view kCampaignColumns[] = {"seed",
+                                                 "skill",
+                                                 "finished",
+                                                 "stop_reason",
+                                                 "missions",
+                                                 "play_time",
+                                                 "highest_level_won",
+                                                 "energy_spent",
+                                                 "unlock_level",
+                                                 "current_level",
+                                                 "levels_past_last",
+                                                 "total_stars",
+                                                 "best_stars_sum",
+                                                 "double_taps",
+                                                 "double_tap_energy_lost",
+                                                 "double_tap_cash_lost",
+                                                 "purchases"};
 
 std::string Fixed(double value, int decimals) {
   char buffer[64];
@@ -231,7 +245,12 @@ std::string FormatCampaignRow(const CampaignRecord& c) {
   }
   return JoinLine({std::to_string(c.seed), BotSkillName(c.skill), c.finished ? "1" : "0",
                    c.stopReason, std::to_string(c.missions), Fixed(c.playTime, kTimeDecimals),
-                   std::to_string(c.highestLevelWon), purchases});
+                   std::to_string(c.highestLevelWon), std::to_string(c.energySpent),
+                   std::to_string(c.unlockLevel), std::to_string(c.currentLevel),
+                   std::to_string(c.levelsPastLast), std::to_string(c.totalStars),
+                   std::to_string(c.bestStarsSum), std::to_string(c.doubleTaps),
+                   std::to_string(c.doubleTapEnergyLost), std::to_string(c.doubleTapCashLost),
+                   purchases});
 }
 
 std::optional<CampaignRecord> ParseCampaignRow(std::string_view line) {
@@ -244,12 +263,16 @@ std::optional<CampaignRecord> ParseCampaignRow(std::string_view line) {
   const std::optional<BotSkill> skill = ParseBotSkill(f[1]);
   if (!skill || !ReadNumber(f[0], c.seed) || !ReadFlag(f[2], c.finished) ||
       !ReadNumber(f[4], c.missions) || !ReadNumber(f[5], c.playTime) ||
-      !ReadNumber(f[6], c.highestLevelWon)) {
+      !ReadNumber(f[6], c.highestLevelWon) || !ReadNumber(f[7], c.energySpent) ||
+      !ReadNumber(f[8], c.unlockLevel) || !ReadNumber(f[9], c.currentLevel) ||
+      !ReadNumber(f[10], c.levelsPastLast) || !ReadNumber(f[11], c.totalStars) ||
+      !ReadNumber(f[12], c.bestStarsSum) || !ReadNumber(f[13], c.doubleTaps) ||
+      !ReadNumber(f[14], c.doubleTapEnergyLost) || !ReadNumber(f[15], c.doubleTapCashLost)) {
     return std::nullopt;
   }
   c.skill = *skill;
   c.stopReason = f[3];
-  std::string_view rest = f[7];
+  std::string_view rest = f[16];
   while (!rest.empty()) {
     const std::size_t cut = rest.find(kPurchaseSeparator);
     c.purchases.emplace_back(rest.substr(0, cut));
@@ -857,18 +880,24 @@ std::string ReportMarkdown(const ReportInput& input, const std::string& plotNote
   if (!input.campaigns.empty()) {
     md += "\n## Campaigns\n\n";
     md += Row({"Seed", "Finished", "Missions", "Play time", "Highest level won", "Purchases",
-               "Stopped because"}) +
-          Rule(7);
+               "Stopped because", "Save at the end", "Double taps"}) +
+          Rule(9);
     for (const CampaignRecord& c : input.campaigns) {
       std::string purchases;
       for (std::size_t i = 0; i < c.purchases.size(); ++i) {
         purchases += (i > 0 ? ", " : "") + c.purchases[i];
       }
-      md +=
-          Row({std::to_string(c.seed), c.finished ? "yes" : "no", std::to_string(c.missions),
-               Fixed(c.playTime / kSecondsPerMinute, 1) + " min", std::to_string(c.highestLevelWon),
-               std::to_string(c.purchases.size()) + (purchases.empty() ? "" : ": " + purchases),
-               c.finished ? "" : c.stopReason});
+      md += Row(
+          {std::to_string(c.seed), c.finished ? "yes" : "no", std::to_string(c.missions),
+           Fixed(c.playTime / kSecondsPerMinute, 1) + " min", std::to_string(c.highestLevelWon),
+           std::to_string(c.purchases.size()) + (purchases.empty() ? "" : ": " + purchases),
+           c.finished ? "" : c.stopReason,
+           "unlock " + std::to_string(c.unlockLevel) + ", current " +
+               std::to_string(c.currentLevel) + ", " + std::to_string(c.levelsPastLast) +
+               " past the last; stars " + std::to_string(c.totalStars) + " of best " +
+               std::to_string(c.bestStarsSum),
+           std::to_string(c.doubleTaps) + ", short by " + std::to_string(c.doubleTapEnergyLost) +
+               " energy and " + std::to_string(c.doubleTapCashLost) + " cash"});
     }
   }
 

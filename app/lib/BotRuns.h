@@ -97,6 +97,17 @@ struct CampaignRecord {
   // What came free, in order: "calendar day 1", "video energy 10".
   std::vector<std::string> rewards;
   int energySpent = 0;  // on the briefings' starts
+  // The save as the campaign left it.
+  int unlockLevel = 0;     // "UnlockLevelNum"
+  int currentLevel = 0;    // "SELECTEDLEVELINDEX"
+  int levelsPastLast = 0;  // saved level numbers and level keys past the game's last level
+  int totalStars = 0;      // "TotalStarNum"
+  int bestStarsSum = 0;    // the levels' saved best stars ("LevelStars1" on), added up
+  // Start, Next and Quit are each pressed twice in quick succession: how many such double
+  // taps, and the energy and cash they left short of what one tap leaves.
+  int doubleTaps = 0;
+  int doubleTapEnergyLost = 0;
+  int doubleTapCashLost = 0;
 };
 
 [[nodiscard]] CampaignRecord PlayCampaign(const CampaignRequest& request);

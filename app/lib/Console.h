@@ -9,10 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
-class Engine;
-class GameObject;
-}  // namespace platform
+#include "platform/engine/Fwd.h"
 
 namespace app {
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -7,7 +8,7 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "core/ArchiveData.h"
-#include "kit/Game.h"
+#include "kit/KitWorld.h"
 #include "mission/AutoshooterJS.h"
 #include "mission/EnemyIndicator.h"
 #include "mission/Indicators.h"
@@ -68,8 +69,8 @@ Reply AutoShoot(Console& console, const Args&) {
   const AutoshooterJS& shooter = Only<AutoshooterJS>(console, "auto-shooter");
   const ArchiveData& archive = ArchiveData::GetInstance();
   nlohmann::json signal = nullptr;
-  if (console.GetEngine().GetStore().HasKey(kit::kAutoShootKey)) {
-    signal = archive.GetLocalArchiveData(kit::kAutoShootKey, 0);
+  if (const std::optional<int> set = console.GetEngine().Get<kit::KitWorld>().AutoShootSignal()) {
+    signal = *set;
   }
   return Reply::Line(nlohmann::json{{"on", archive.GetAutoShootIsOn()},
                                     {"signal", signal},
@@ -124,7 +125,7 @@ void RegisterCombatCommands(Console& console) {
   console.Register("crosshair track", "", "runs the crosshair's aim tracking once; answers it",
                    Track);
   console.Register("autoshoot", "",
-                   "the auto-shooter: option on, stored signal (null before any), tracked enemy, "
+                   "the auto-shooter: option on, fire signal (null before any), tracked enemy, "
                    "game time of the last signal of 1",
                    AutoShoot);
   console.Register("indicators", "",

@@ -11,6 +11,7 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "core/Layers.h"
+#include "kit/Damage.h"
 #include "kit/Input.h"
 #include "kit/KitWorld.h"
 #include "kit/Mover.h"
@@ -26,6 +27,7 @@
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "platform/input/InputNames.h"
 #include "platform/input/TouchControls.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -48,11 +50,19 @@ constexpr platform::EnumName<kit::basic::EffectKind> kEffects[] = {
     {kit::basic::EffectKind::Explosion, "explosion"},
     {kit::basic::EffectKind::MuzzleFlash, "muzzle"},
 };
+constexpr platform::EnumName<kit::DamageKind> kDamageKinds[] = {
+    {kit::DamageKind::Shot, "shot"},
+    {kit::DamageKind::Blast, "blast"},
+    {kit::DamageKind::EnemyFire, "enemyFire"},
+    {kit::DamageKind::Launcher, "launcher"},
+};
+constexpr platform::EnumName<kit::KillKind> kKillKinds[] = {
+    {kit::KillKind::Normal, "normal"},
+    {kit::KillKind::Explosion, "explosion"},
+    {kit::KillKind::Sniper, "sniper"},
+};
 constexpr float kSeenHeights[] = {1.2f, 1.7f};
 constexpr int kMaxFireFrames = 600;  // a shot that has not gone off after this is refused
-// The touch controls' move stick, as the game's input mapping reads it.
-constexpr const char* kMoveStickX = "Joystick Move X";
-constexpr const char* kMoveStickY = "Joystick Move Y";
 // Game time sums float steps; a walk this close to its end is done.
 constexpr double kWalkTolerance = 1e-6;
 
@@ -190,13 +200,13 @@ Reply Fire(Console& console, const Args& args) {
     bool went = false;
     for (int f = 0; f < kMaxFireFrames && !went; ++f) {
       if (mapped) {
-        touch.Press("Fire");
+        touch.Press(platform::inputs::kFire);
       } else if (input) {
         input->firePress = input->fireHold = true;
       }
       console.AdvanceFrames(1);
       if (mapped) {
-        touch.Release("Fire");
+        touch.Release(platform::inputs::kFire);
       } else if (input) {
         input->firePress = input->fireHold = false;
       }
@@ -240,8 +250,8 @@ class HeldStick {
  private:
   void Set(glm::vec2 move) {
     if (mapped_) {
-      touch_.SetAxis(kMoveStickX, move.x);
-      touch_.SetAxis(kMoveStickY, move.y);
+      touch_.SetAxis(platform::inputs::kJoystickMoveX, move.x);
+      touch_.SetAxis(platform::inputs::kJoystickMoveY, move.y);
     } else if (input_) {
       input_->moveX = move.x;
       input_->moveY = move.y;
@@ -351,7 +361,7 @@ Reply DamageEnemy(Console& console, const Args& args) {
     hit.attacker = &player->transform();
     hit.attackerPosition = player->transform().Position();
   }
-  health->ApplyDamage(hit);
+  kit::Damage(enemy.gameObject(), hit);
   return Reply::Line(nlohmann::json{{"hitPoints", Num(health->hitPoints)}}.dump());
 }
 
@@ -361,7 +371,9 @@ Reply DamagePlayer(Console& console, const Args& args) {
   if (amount < 0.0f) {
     throw args.Refuse(0, "damage is not negative");
   }
-  player.ApplyDamage(amount, nullptr, false);
+  kit::DamageInfo hit;
+  hit.amount = amount;
+  kit::Damage(player.gameObject(), hit);
   return Reply::Line(PlayerState(console, player).dump());
 }
 
@@ -395,6 +407,35 @@ Reply Effects(Console& console, const Args& args) {
   return Reply::Line(list.dump());
 }
 
+// The hits that went through the kit's damage entry, oldest first, or clears them.
+Reply Hits(Console& console, const Args& args) {
+  kit::KitWorld& world = console.GetEngine().Get<kit::KitWorld>();
+  if (args.Has(0)) {
+    (void)args.Choice(0, {"clear"});  // refuses any other word
+    world.ClearHits();
+    return Reply::Line("ok");
+  }
+  nlohmann::json list = nlohmann::json::array();
+  for (const kit::HitReport& r : world.Hits()) {
+    nlohmann::json h = {{"n", r.number},
+                        {"kind", std::string(platform::NameOf(kDamageKinds, r.kind))},
+                        {"target", r.target},
+                        {"amount", Num(r.amount)},
+                        {"taken", r.taken}};
+    if (!r.zone.empty()) {
+      h["zone"] = r.zone;
+    }
+    if (r.killed) {
+      h["kill"] = std::string(platform::NameOf(kKillKinds, r.kill));
+    }
+    if (r.headShot) {
+      h["headShot"] = true;
+    }
+    list.push_back(h);
+  }
+  return Reply::Line(list.dump());
+}
+
 }  // namespace
 
 void RegisterKitCommands(Console& console) {
@@ -419,6 +460,8 @@ void RegisterKitCommands(Console& console) {
                    DamageEnemy);
   console.Register("kit damage player", "AMOUNT", "damages the player by AMOUNT", DamagePlayer);
   console.Register("kit effects", "[clear]", "the recent shot effects, or clears them", Effects);
+  console.Register("kit hits", "[clear]",
+                   "the recent hits through the kit's damage entry, or clears them", Hits);
 }
 
 }  // namespace app

@@ -21,8 +21,10 @@
 #include "app/lib/ConsoleCommands.h"
 #include "app/lib/Replay.h"
 #include "app/lib/WindowRunner.h"
+#include "core/ArchiveData.h"
 #include "platform/base/EnumTable.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ExitSignals.h"
 #include "scenes/FiringRange.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MissionScene.h"
@@ -104,6 +106,59 @@ std::filesystem::path MakeTemporaryFolder() {
   return pattern;
 }
 
+// text as a whole finite number; a range check alone lets "nan" through, as it compares false
+// both ways, and "inf" is no number of anything.
+std::optional<double> FiniteNumber(const std::string& text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Why the file at path is not a save a batch can start from, or nothing: it must be a regular
+// file that the store opens as it is, not one it would set aside or start afresh from. It is
+// tried on a copy in a folder of its own, so the file itself is never written.
+std::optional<std::string> WhyNotASave(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    return path.string() + " does not exist";
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    return path.string() + " is not a file";
+  }
+  if (std::filesystem::file_size(path, ec) == 0 || ec) {
+    return path.string() + " is empty, not a save";
+  }
+  const std::filesystem::path folder = MakeTemporaryFolder();
+  if (folder.empty()) {
+    return "no temporary folder to try " + path.string() + " in";
+  }
+  std::optional<std::string> why;
+  std::filesystem::copy_file(path, folder / platform::SettingsStore::kFileName, ec);
+  if (ec) {
+    why = path.string() + " cannot be read: " + ec.message();
+  } else {
+    platform::SettingsStore::OpenResult opened = platform::SettingsStore::Open(folder);
+    if (opened.status != platform::SettingsStore::OpenStatus::Opened) {
+      why = path.string() + " is not a save the game can read";
+      if (!opened.message.empty()) {
+        // The store's own words name its copy; what it found wrong is in the brackets.
+        const std::size_t open = opened.message.find('(');
+        const std::size_t close = opened.message.rfind(')');
+        if (open != std::string::npos && close != std::string::npos && close > open) {
+          why = *why + " " + opened.message.substr(open, close - open + 1);
+        }
+      }
+    }
+  }
+  std::filesystem::remove_all(folder, ec);
+  return why;
+}
+
 using OpenStatus = platform::SettingsStore::OpenStatus;
 constexpr platform::EnumName<OpenStatus> kOpenStatusNames[] = {
     {OpenStatus::Opened, "opened"},       {OpenStatus::Created, "created"},
@@ -111,11 +166,9 @@ constexpr platform::EnumName<OpenStatus> kOpenStatusNames[] = {
     {OpenStatus::Failed, "failed"},       {OpenStatus::ReadOnly, "read-only"},
 };
 
-}  // namespace
-
-std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char* const* argv,
-                                                            std::ostream& out, std::ostream& err,
-                                                            int& status) {
+// The command line while it is read: the options as they will be, the texts that become
+// options once their own rules pass, and the handles the combination rules ask about.
+struct CommandLine {
   HeadlessOptions options;
   std::string dataDir;
   std::string assetsDir;
@@ -123,20 +176,33 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   std::string echo;
   std::string window;
   std::int64_t frames = 0;
-  CLI::App cli{"Sniper: runs the game in a window, or headless, driven by console commands.",
-               "sniper"};
-  CLI::Option* headless =
-      cli.add_flag("--headless", options.headless, "run without a window at a fixed frame step");
-  cli.add_option("--fps", options.frameRate, "frames per second of real time")
+  std::string levels;
+  std::string skill;
+  std::string report;
+  std::string save;
+  std::string worker;
+  CLI::Option* headless = nullptr;
+  CLI::Option* dataDirOption = nullptr;
+  CLI::Option* scriptOption = nullptr;
+  CLI::Option* framesOption = nullptr;
+  CLI::Option* bot = nullptr;
+  CLI::Option* levelsOption = nullptr;
+  CLI::Option* reportOption = nullptr;
+  CLI::Option* campaignOption = nullptr;
+  CLI::Option* saveOption = nullptr;
+  CLI::Option* jobsOption = nullptr;
+  CLI::Option* workerOption = nullptr;
+};
+
+// The run's own options: headless or not, the frame rate and the seed.
+void AddRunOptions(CLI::App& cli, CommandLine& line) {
+  line.headless = cli.add_flag("--headless", line.options.headless,
+                               "run without a window at a fixed frame step");
+  cli.add_option("--fps", line.options.frameRate, "frames per second of real time")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
-            // A range check alone lets "nan" through: it compares false both ways.
-            double value = 0.0;
-            const char* end = text.data() + text.size();
-            auto [ptr, ec] = std::from_chars(text.data(), end, value);
-            const bool number = !text.empty() && ec == std::errc() && ptr == end;
-            if (number && std::isfinite(value) && value >= kMinFrameRate &&
-                value <= kMaxFrameRate) {
+            const std::optional<double> value = FiniteNumber(text);
+            if (value && *value >= kMinFrameRate && *value <= kMaxFrameRate) {
               return {};
             }
             return "expected a number of frames per second from " +
@@ -145,7 +211,7 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
           },
           "FPS"))
       ->capture_default_str();
-  cli.add_option("--seed", options.seed, "seed of the run's generator")
+  cli.add_option("--seed", line.options.seed, "seed of the run's generator")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             std::uint64_t seed = 0;
@@ -156,8 +222,12 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
           },
           "N"))
       ->capture_default_str();
-  CLI::Option* dataDirOption =
-      cli.add_option("--data-dir", dataDir, "folder of the settings store (default: per user)")
+}
+
+// The save's and the content's folders, and the script.
+void AddFolderOptions(CLI::App& cli, CommandLine& line) {
+  line.dataDirOption =
+      cli.add_option("--data-dir", line.dataDir, "folder of the settings store (default: per user)")
           ->envname("SNIPER_DATA_DIR")
           ->type_name("DIR")
           ->check(CLI::Validator(
@@ -175,7 +245,7 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
                 return {};
               },
               "DIR"));
-  cli.add_option("--assets-dir", assetsDir,
+  cli.add_option("--assets-dir", line.assetsDir,
                  "folder of the game's content (default: assets/ beside the executable, else "
                  "../share/sniper/assets)")
       ->type_name("DIR")
@@ -188,11 +258,11 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
             return "no assets folder at " + path;
           },
           "DIR"));
-  cli.add_flag("--fresh", options.fresh,
+  cli.add_flag("--fresh", line.options.fresh,
                "start on an empty store in a temporary folder, removed at the end")
-      ->excludes(dataDirOption);
-  CLI::Option* scriptOption =
-      cli.add_option("--script", options.script,
+      ->excludes(line.dataDirOption);
+  line.scriptOption =
+      cli.add_option("--script", line.options.script,
                      "run the console commands in FILE ('-': standard input) and exit; without it, "
                      "standard input is the interactive console")
           ->type_name("FILE")
@@ -211,17 +281,26 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
                 return "cannot read the script " + path;
               },
               "FILE"));
-  cli.add_option("--clock", clock, "local date and time at start (default 2026-01-01 09:00:00)")
+}
+
+// The clock at start and the log's echo.
+void AddClockAndLogOptions(CLI::App& cli, CommandLine& line) {
+  cli.add_option("--clock", line.clock,
+                 "local date and time at start (default 2026-01-01 09:00:00)")
       ->type_name("\"yyyy-MM-dd HH:mm:ss\"")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             return platform::DateTime::Parse(text) ? "" : "expected yyyy-MM-dd HH:mm:ss";
           },
           "DATETIME"));
-  cli.add_option("--echo-log", echo, "echo log lines at or above LEVEL to standard error")
+  cli.add_option("--echo-log", line.echo, "echo log lines at or above LEVEL to standard error")
       ->check(CLI::IsMember({"debug", "info", "warning", "error"}))
       ->type_name("LEVEL");
-  cli.add_option("--window", window, "the window's size in pixels (default 1280x720)")
+}
+
+// The window's options: size, full screen, a screenshot and a frame count.
+void AddWindowOptions(CLI::App& cli, CommandLine& line) {
+  cli.add_option("--window", line.window, "the window's size in pixels (default 1280x720)")
       ->type_name("WxH")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
@@ -231,44 +310,45 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
                              " to " + std::to_string(kMaxWindowSide);
           },
           "WxH"))
-      ->excludes(headless);
-  cli.add_flag("--fullscreen", options.fullscreen, "start full screen (F11 toggles)")
-      ->excludes(headless);
-  cli.add_option("--screenshot", options.screenshot,
+      ->excludes(line.headless);
+  cli.add_flag("--fullscreen", line.options.fullscreen, "start full screen (F11 toggles)")
+      ->excludes(line.headless);
+  cli.add_option("--screenshot", line.options.screenshot,
                  "write the last frame to FILE (PNG) when the run ends")
       ->type_name("FILE")
-      ->excludes(headless);
-  CLI::Option* framesOption =
-      cli.add_option("--frames", frames, "end the run after N frames, each 1/fps seconds")
+      ->excludes(line.headless);
+  line.framesOption =
+      cli.add_option("--frames", line.frames, "end the run after N frames, each 1/fps seconds")
           ->type_name("N")
           ->check(CLI::Range(std::int64_t{1}, kMaxFrames))
-          ->excludes(headless)
-          ->excludes(scriptOption);
-  CLI::Option* bot =
-      cli.add_flag("--bot", options.bot.enabled,
+          ->excludes(line.headless)
+          ->excludes(line.scriptOption);
+}
+
+// The bot's options: its levels or campaigns, runs, skill, report, save and jobs.
+void AddBotOptions(CLI::App& cli, CommandLine& line) {
+  line.bot =
+      cli.add_flag("--bot", line.options.bot.enabled,
                    "the bot plays: with --headless a batch of runs and its report, else in the "
                    "window");
-  std::string levels;
-  CLI::Option* levelsOption =
-      cli.add_option("--levels", levels, "levels the bot plays: 1-30, 3 or 1,4,7")
+  line.levelsOption =
+      cli.add_option("--levels", line.levels, "levels the bot plays: 1-30, 3 or 1,4,7")
           ->type_name("LIST")
-          ->needs(bot);
-  cli.add_option("--runs", options.bot.runs,
+          ->needs(line.bot);
+  cli.add_option("--runs", line.options.bot.runs,
                  "runs of each level (with --campaign: campaigns); run i plays on seed + i")
       ->type_name("N")
-      ->needs(bot)
+      ->needs(line.bot)
       ->check(CLI::Range(1, kMaxBotRuns))
       ->capture_default_str();
-  std::string skill;
-  cli.add_option("--bot-skill", skill, "how well the bot plays (default expert)")
+  cli.add_option("--bot-skill", line.skill, "how well the bot plays (default expert)")
       ->type_name("SKILL")
-      ->needs(bot)
+      ->needs(line.bot)
       ->check(CLI::IsMember({"novice", "average", "expert"}));
-  std::string report;
-  CLI::Option* reportOption =
-      cli.add_option("--report", report, "folder of the bot's runs.csv, report.md and plots")
+  line.reportOption =
+      cli.add_option("--report", line.report, "folder of the bot's runs.csv, report.md and plots")
           ->type_name("DIR")
-          ->needs(bot)
+          ->needs(line.bot)
           ->check(CLI::Validator(
               [](std::string& path) -> std::string {
                 std::error_code ec;
@@ -280,46 +360,135 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
                 return path.empty() ? "a report folder needs a name" : "";
               },
               "DIR"));
-  CLI::Option* campaignOption =
-      cli.add_flag("--campaign", options.bot.campaign,
+  line.campaignOption =
+      cli.add_flag("--campaign", line.options.bot.campaign,
                    "the bot plays campaigns from a fresh install through the menus")
-          ->needs(bot)
-          ->excludes(levelsOption);
-  cli.add_option("--campaign-to", options.bot.campaignTo,
+          ->needs(line.bot)
+          ->excludes(line.levelsOption);
+  cli.add_option("--campaign-to", line.options.bot.campaignTo,
                  "a campaign ends once it has won this level (default: the last level)")
       ->type_name("LEVEL")
-      ->needs(campaignOption)
+      ->needs(line.campaignOption)
       ->check(CLI::PositiveNumber);
-  cli.add_option("--ad-fill", options.bot.adFill,
+  cli.add_option("--ad-fill", line.options.bot.adFill,
                  "share of a campaign's video requests the ad networks fill, 0 to 1 (default 0.8)")
       ->type_name("RATE")
-      ->needs(campaignOption)
-      ->check(CLI::Range(0.0, 1.0));
-  std::string save;
-  CLI::Option* saveOption =
-      cli.add_option("--bot-save", save,
+      ->needs(line.campaignOption)
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            const std::optional<double> value = FiniteNumber(text);
+            if (value && *value >= 0.0 && *value <= 1.0) {
+              return {};
+            }
+            return "expected a share from 0 to 1, got " + text;
+          },
+          "RATE"));
+  line.saveOption =
+      cli.add_option("--bot-save", line.save,
                      "level runs start from a copy of this save (a settings.db) instead of the "
                      "default weapons and supplies")
           ->type_name("FILE")
-          ->needs(levelsOption)
-          ->check(CLI::ExistingFile);
-  CLI::Option* jobsOption =
-      cli.add_option("--jobs", options.bot.jobs, "bot runs played at once, in as many processes")
-          ->type_name("K")
-          ->needs(bot)
-          ->check(CLI::Range(1, kMaxBotJobs))
-          ->capture_default_str();
-  std::string worker;
-  CLI::Option* workerOption =
-      cli.add_option("--bot-worker", worker)
+          ->needs(line.levelsOption)
+          ->check(CLI::Validator(
+              [](std::string& path) -> std::string {
+                return WhyNotASave(path).value_or(std::string());
+              },
+              "FILE"));
+  line.jobsOption = cli.add_option("--jobs", line.options.bot.jobs,
+                                   "bot runs played at once, in as many processes")
+                        ->type_name("K")
+                        ->needs(line.bot)
+                        ->check(CLI::Range(1, kMaxBotJobs))
+                        ->capture_default_str();
+  line.workerOption =
+      cli.add_option("--bot-worker", line.worker)
           ->group("")
-          ->needs(bot)
-          ->needs(headless)
+          ->needs(line.bot)
+          ->needs(line.headless)
           ->check(CLI::Validator(
               [](std::string& text) -> std::string {
-                return ParseWorkerShare(text) ? "" : "expected I/K with 0 <= I < K";
+                return ParseWorkerShare(text) ? "" : "expected I/K with 0 <= I < K, got " + text;
               },
               "I/K"));
+}
+
+// The combinations one option's own rules cannot see; the reason for a refusal, or none.
+std::optional<std::string> RefusedCombination(const CommandLine& line) {
+  const HeadlessOptions& options = line.options;
+  if (options.bot.enabled && options.headless) {
+    if (line.levels.empty() && !options.bot.campaign) {
+      return std::string("--bot --headless needs --levels LIST or --campaign");
+    }
+    if (line.workerOption->count() > 0 &&
+        (line.reportOption->count() > 0 || line.jobsOption->count() > 0)) {
+      return std::string("--bot-worker plays a share of a batch, without --report or --jobs");
+    }
+    if (line.reportOption->count() == 0 && line.workerOption->count() == 0) {
+      return std::string("--bot --headless needs --report DIR for its report");
+    }
+    // Every run of a batch starts from a save of its own; --fresh would promise nothing more.
+    if (line.scriptOption->count() > 0 || line.dataDirOption->count() > 0 || options.fresh) {
+      return std::string(
+          "--bot --headless plays on saves of its own, without --script, --data-dir or --fresh");
+    }
+  }
+  if (options.bot.enabled && !options.headless &&
+      (line.reportOption->count() > 0 || line.jobsOption->count() > 0 ||
+       line.campaignOption->count() > 0)) {
+    return std::string("--report, --jobs and --campaign are for --bot --headless batches");
+  }
+  return std::nullopt;
+}
+
+// The options, with the texts that passed their rules turned into values.
+HeadlessOptions ToOptions(const CommandLine& line) {
+  HeadlessOptions options = line.options;
+  if (!line.skill.empty()) {
+    options.bot.skill = ParseBotSkill(line.skill).value_or(BotSkill::Expert);
+  }
+  options.bot.report = line.report;
+  if (line.saveOption->count() > 0) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(line.save, ec);
+    options.bot.save = ec ? std::filesystem::path(line.save) : absolute;
+  }
+  if (!line.worker.empty()) {
+    const std::optional<std::pair<int, int>> share = ParseWorkerShare(line.worker);
+    options.bot.workerIndex = share->first;
+    options.bot.workerCount = share->second;
+  }
+  if (line.framesOption->count() > 0) {
+    options.frames = line.frames;
+  }
+  if (!line.window.empty()) {
+    const std::optional<std::pair<int, int>> size = ParseWindowSize(line.window);
+    options.windowWidth = size->first;
+    options.windowHeight = size->second;
+  }
+  options.dataDir = line.dataDir;
+  options.assetsDir = line.assetsDir;
+  if (!line.clock.empty()) {
+    options.clock = platform::DateTime::Parse(line.clock);
+  }
+  if (!line.echo.empty()) {
+    options.echoLevel = platform::ParseLogLevel(line.echo).value_or(platform::LogLevel::Warning);
+  }
+  return options;
+}
+
+}  // namespace
+
+std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char* const* argv,
+                                                            std::ostream& out, std::ostream& err,
+                                                            int& status) {
+  CommandLine line;
+  CLI::App cli{"Sniper: runs the game in a window, or headless, driven by console commands.",
+               "sniper"};
+  AddRunOptions(cli, line);
+  AddFolderOptions(cli, line);
+  AddClockAndLogOptions(cli, line);
+  AddWindowOptions(cli, line);
+  AddBotOptions(cli, line);
   RecordArgs recordArgs;
   AddRecordOptions(cli, recordArgs);
   try {
@@ -329,39 +498,31 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
     status = 0;
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    err << "sniper: " << FirstLine(e.what()) << " (see --help)\n";
+    std::string message = FirstLine(e.what());
+    // CLI11 leaves a hidden option's name out of its messages (": expected ...", " requires
+    // --bot"); --bot-worker is the only hidden one.
+    if (message.starts_with(":") || message.starts_with(" ")) {
+      message = "--bot-worker" + message;
+    }
+    err << "sniper: " << message << " (see --help)\n";
     status = 2;
     return std::nullopt;
   }
-  // Combinations one option's own rules cannot see.
   const auto refuse = [&](const std::string& why) {
     err << "sniper: " << why << " (see --help)\n";
     status = 2;
     return std::nullopt;
   };
-  if (options.bot.enabled && options.headless) {
-    if (levels.empty() && !options.bot.campaign) {
-      return refuse("--bot --headless needs --levels LIST or --campaign");
-    }
-    if (workerOption->count() > 0 && (reportOption->count() > 0 || jobsOption->count() > 0)) {
-      return refuse("--bot-worker plays a share of a batch, without --report or --jobs");
-    }
-    if (reportOption->count() == 0 && workerOption->count() == 0) {
-      return refuse("--bot --headless needs --report DIR for its report");
-    }
-    if (scriptOption->count() > 0 || dataDirOption->count() > 0) {
-      return refuse("--bot --headless plays on saves of its own, without --script or --data-dir");
-    }
+  if (const std::optional<std::string> why = RefusedCombination(line)) {
+    return refuse(*why);
   }
-  if (options.bot.enabled && !options.headless &&
-      (reportOption->count() > 0 || jobsOption->count() > 0 || campaignOption->count() > 0)) {
-    return refuse("--report, --jobs and --campaign are for --bot --headless batches");
-  }
+  HeadlessOptions options = ToOptions(line);
   if (options.bot.enabled) {
     // The levels named are checked against the campaign the assets hold; without an assets
     // folder the run stops later, saying so.
-    const std::filesystem::path folder =
-        assetsDir.empty() ? FindAssetsFolder(SelfExecutable()) : std::filesystem::path(assetsDir);
+    const std::filesystem::path folder = line.assetsDir.empty()
+                                             ? FindAssetsFolder(SelfExecutable())
+                                             : std::filesystem::path(line.assetsDir);
     if (!folder.empty()) {
       const platform::AssetResult<LevelCatalogue> catalogue = LevelCatalogue::Load(folder);
       if (!catalogue) {
@@ -370,8 +531,8 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
         return std::nullopt;
       }
       const int count = catalogue.value->Count();
-      if (!levels.empty()) {
-        auto parsed = ParseLevelList(levels, count);
+      if (!line.levels.empty()) {
+        auto parsed = ParseLevelList(line.levels, count);
         if (const std::string* error = std::get_if<std::string>(&parsed)) {
           return refuse(*error);
         }
@@ -385,36 +546,6 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
         options.bot.campaignTo = count;
       }
     }
-  }
-  if (!skill.empty()) {
-    options.bot.skill = ParseBotSkill(skill).value_or(BotSkill::Expert);
-  }
-  options.bot.report = report;
-  if (saveOption->count() > 0) {
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(save, ec);
-    options.bot.save = ec ? std::filesystem::path(save) : absolute;
-  }
-  if (!worker.empty()) {
-    const std::optional<std::pair<int, int>> share = ParseWorkerShare(worker);
-    options.bot.workerIndex = share->first;
-    options.bot.workerCount = share->second;
-  }
-  if (framesOption->count() > 0) {
-    options.frames = frames;
-  }
-  if (!window.empty()) {
-    const std::optional<std::pair<int, int>> size = ParseWindowSize(window);
-    options.windowWidth = size->first;
-    options.windowHeight = size->second;
-  }
-  options.dataDir = dataDir;
-  options.assetsDir = assetsDir;
-  if (!clock.empty()) {
-    options.clock = platform::DateTime::Parse(clock);
-  }
-  if (!echo.empty()) {
-    options.echoLevel = platform::ParseLogLevel(echo).value_or(platform::LogLevel::Warning);
   }
   if (const std::optional<std::string> why = ApplyRecordOptions(recordArgs, options)) {
     return refuse(*why);
@@ -476,8 +607,16 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
     if (!options->headless) {
       return WindowRunner::Run(std::move(*options), in, out, err);
     }
-    HeadlessRunner runner(std::move(*options));
-    return runner.Run(in, out, err);
+    int status = 0;
+    {
+      HeadlessRunner runner(std::move(*options));
+      status = runner.Run(in, out, err);
+    }
+    // A console interrupted by a signal ends here, its store committed and closed.
+    if (const int signal = platform::PendingExitSignal(); signal != 0) {
+      platform::EndBySignal(signal);
+    }
+    return status;
   } catch (const SaveUnusable& e) {
     err << "sniper: " << OneLine(e.what()) << "\n";
     return kSaveUnusableStatus;
@@ -564,6 +703,8 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
     return;
   }
   levels_ = *content->mission.catalogue;
+  content_ = content;
+  ArchiveData::GetInstance().CheckStoredValues(levels_.Count());
   RegisterMissionScene(engine_->GetScenes(), content);
   RegisterMenuScenes(engine_->GetScenes(), content);
   RegisterFiringRange(engine_->GetScenes(), std::move(content));

@@ -20,6 +20,8 @@ namespace platform {
 class Engine;
 }
 
+struct GameContent;
+
 namespace app {
 
 class Console;
@@ -145,6 +147,8 @@ class HeadlessRunner {
   [[nodiscard]] const std::optional<platform::AssetError>& StartupError() const {
     return startupError_;
   }
+  // The content the scenes are built from; nullptr after a start-up error.
+  [[nodiscard]] const GameContent* Content() const { return content_.get(); }
 
  private:
   int Finish(int status, std::ostream& err);
@@ -159,6 +163,7 @@ class HeadlessRunner {
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<Console> console_;
   LevelCatalogue levels_;
+  std::shared_ptr<const GameContent> content_;
 };
 
 }  // namespace app

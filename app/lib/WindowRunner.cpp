@@ -13,6 +13,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/InputBindings.h"
 #include "platform/engine/Engine.h"
+#include "scenes/GameContent.h"
 
 namespace app {
 

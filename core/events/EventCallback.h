@@ -9,12 +9,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-class GameObject;
-class Transform;
-}  // namespace platform
 
 // The readable name of an event argument type, used in the bus's signature errors. Common
 // types have short fixed names; anything else falls back to its demangled C++ name.

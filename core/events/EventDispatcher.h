@@ -3,11 +3,8 @@
 #include <memory>
 
 #include "core/events/EventManager.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/System.h"
-
-namespace platform {
-class Engine;
-}
 
 // The holder of the one event bus of a run. It lives with the current engine (an engine is a
 // run of the game), so it survives every scene change, and a new engine starts with an empty

@@ -48,7 +48,13 @@ class EventManager {
       ChainRef() = default;
       explicit ChainRef(ChainBase* chain) : chain_(chain) { Retain(); }
       ChainRef(const ChainRef& other) : chain_(other.chain_) { Retain(); }
-      ChainRef& operator=(ChainRef other) noexcept {
+      ChainRef(ChainRef&& other) noexcept : chain_(std::exchange(other.chain_, nullptr)) {}
+      ChainRef& operator=(const ChainRef& other) {
+        ChainRef copy(other);
+        std::swap(chain_, copy.chain_);
+        return *this;
+      }
+      ChainRef& operator=(ChainRef&& other) noexcept {
         std::swap(chain_, other.chain_);
         return *this;
       }

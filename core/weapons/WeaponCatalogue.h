@@ -8,10 +8,7 @@
 #include "core/GameConfig.h"
 #include "core/weapons/WeaponItem.h"
 #include "platform/base/AssetReader.h"
-
-namespace platform {
-class SpriteLibrary;
-}
+#include "platform/ui/Fwd.h"
 
 // The authored weapon catalogue, as read from its JSON asset:
 //   {"isClearWeapon": false, "weapons": [{"id": 1, "displayName": "...", ...}, ...]}

@@ -13,12 +13,8 @@
 
 #include "kit/Effects.h"
 #include "kit/basic/PlayerData.h"
+#include "platform/audio/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-class AudioSource;
-struct AudioClip;
-}  // namespace platform
 
 namespace kit::basic {
 

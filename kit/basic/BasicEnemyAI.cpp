@@ -7,12 +7,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/Layers.h"
+#include "kit/Damage.h"
 #include "kit/Effects.h"
 #include "kit/Game.h"
 #include "kit/KitWorld.h"
 #include "kit/Player.h"
 #include "kit/basic/BasicEnemyArea.h"
-#include "kit/basic/Hits.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -78,23 +78,11 @@ bool BasicEnemyAI::IsTarget(const platform::Collider& collider) const {
 std::optional<platform::RaycastHit> BasicEnemyAI::FirstOtherHit(glm::vec3 origin,
                                                                 glm::vec3 direction,
                                                                 float distance) const {
-  // Every hit, not only the nearest: the nearest may be one of this enemy's own zones.
-  const std::vector<platform::RaycastHit> hits = GetEngine().Get<platform::Physics>().RaycastAll(
-      origin, direction, distance, searchMask, platform::QueryTriggerInteraction::Ignore);
-  const platform::RaycastHit* nearest = nullptr;
-  for (const platform::RaycastHit& hit : hits) {
-    const platform::Collider* collider = hit.collider.Get();
-    if (!collider || IsOwn(*collider)) {
-      continue;
-    }
-    if (!nearest || hit.distance < nearest->distance) {
-      nearest = &hit;
-    }
-  }
-  if (!nearest) {
-    return std::nullopt;
-  }
-  return *nearest;
+  // Past this enemy's own zones, which the ray from its eyes may cross first; the query stops
+  // at the nearest other collider rather than listing everything in a crowd on the way.
+  return GetEngine().Get<platform::Physics>().RaycastNearestAccepted(
+      origin, direction, distance, searchMask, platform::QueryTriggerInteraction::Ignore,
+      [this](const platform::Collider& collider) { return !IsOwn(collider); });
 }
 
 bool BasicEnemyAI::HasLineOfSight() const {
@@ -116,7 +104,19 @@ bool BasicEnemyAI::HasLineOfSight() const {
   return !first || IsTarget(*first->collider);
 }
 
+bool BasicEnemyAI::HasLineOfSight(StepSight& step) const {
+  if (!step.clear) {
+    step.clear = HasLineOfSight();
+  }
+  return *step.clear;
+}
+
 bool BasicEnemyAI::CanSeeTarget() const {
+  StepSight step;
+  return CanSeeTarget(step);
+}
+
+bool BasicEnemyAI::CanSeeTarget(StepSight& step) const {
   if (!target || !target->gameObject().ActiveInHierarchy()) {
     return false;
   }
@@ -134,7 +134,7 @@ bool BasicEnemyAI::CanSeeTarget() const {
       }
     }
   }
-  return HasLineOfSight();
+  return HasLineOfSight(step);
 }
 
 bool BasicEnemyAI::GaveUp() const { return Now() - lastThreatTime_ >= kind.alertTime; }
@@ -201,7 +201,8 @@ void BasicEnemyAI::Update() {
 void BasicEnemyAI::Think() {
   FindTarget();
   const bool saw = sees_;
-  sees_ = CanSeeTarget();
+  StepSight step;
+  sees_ = CanSeeTarget(step);
   if (sees_) {
     lastSeenTargetPosition = target->Position();
     threat_ = lastSeenTargetPosition;
@@ -212,7 +213,7 @@ void BasicEnemyAI::Think() {
     Alert();
   }
   Listen();
-  CheckFlank();
+  CheckFlank(step);
 }
 
 void BasicEnemyAI::Listen() {
@@ -234,7 +235,7 @@ void BasicEnemyAI::Listen() {
   }
 }
 
-void BasicEnemyAI::CheckFlank() {
+void BasicEnemyAI::CheckFlank(StepSight& step) {
   const BasicEnemyArea* a = area.Get();
   if (!a || cover_ < 0 || !target) {
     return;
@@ -244,7 +245,7 @@ void BasicEnemyAI::CheckFlank() {
     return;
   }
   const glm::vec3 targetPosition = target->Position();
-  if (a->Protects(cover_, targetPosition) || !HasLineOfSight()) {
+  if (a->Protects(cover_, targetPosition) || !HasLineOfSight(step)) {
     return;
   }
   threat_ = targetPosition;
@@ -256,7 +257,8 @@ void BasicEnemyAI::Act(float dt) {
   const double inPhase = Now() - phaseSince_;
   switch (state_) {
     case EnemyState::Idle:
-      if (area && !area->PatrolRoute().empty() && inPhase >= kind.patrolWait) {
+      // The wait first: the route is a walk over the area's points.
+      if (area && inPhase >= kind.patrolWait && !area->PatrolRoute().empty()) {
         StartPatrol();
       }
       break;
@@ -383,27 +385,14 @@ bool BasicEnemyAI::TakeCoverFrom(glm::vec3 threat, int exclude) {
     return false;
   }
   const glm::vec3 here = transform().Position();
-  int best = -1;
-  float bestLength = 0.0f;
-  for (int i = 0; i < static_cast<int>(a->points.size()); ++i) {
-    if (i == exclude || !a->points[i].cover || a->IsClaimedByOther(i, *this)) {
-      continue;
-    }
-    if (!a->Protects(i, threat)) {
-      continue;
-    }
-    // Nearest by the way there, straight to the start point and then along links.
-    const int start = a->IsPoint(node_) ? node_ : a->Nearest(here);
-    const std::vector<int> path = a->Path(start, i);
-    if (path.empty()) {
-      continue;
-    }
-    const float length = glm::distance(here, a->points[start].position) + a->PathLength(path);
-    if (best < 0 || length < bestLength) {
-      best = i;
-      bestLength = length;
-    }
-  }
+  // Nearest by the way there: straight to the start point (the same for every cover), then
+  // along links, where the search stops at the first free cover that protects from threat.
+  const int start = a->IsPoint(node_) ? node_ : a->Nearest(here);
+  const auto usable = [&](int i) {
+    return i != exclude && a->points[i].cover && !a->IsClaimedByOther(i, *this) &&
+           a->Protects(i, threat);
+  };
+  const int best = a->RoutesFrom(start, usable).found;
   if (best < 0 || !RouteTo(best)) {
     return false;
   }
@@ -572,11 +561,13 @@ void BasicEnemyAI::FireOwnShot() {
     return;
   }
   DamageInfo hit;
+  hit.kind = DamageKind::Shot;
   hit.amount = kind.shotDamage;
+  hit.point = first->point;
   hit.attackDirection = unit;
   hit.attackerPosition = transform().Position();
   hit.attacker = &transform();
-  ApplyHit(*struck, hit);
+  Damage(*struck, hit);
 }
 
 void BasicEnemyAI::OnDamaged(const DamageInfo& hit) {

@@ -9,19 +9,13 @@
 
 #include "kit/Damage.h"
 #include "kit/EnemyAI.h"
+#include "kit/Fwd.h"
 #include "kit/basic/EnemyData.h"
+#include "platform/audio/Fwd.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "platform/physics/Fwd.h"
 #include "platform/physics/Physics.h"
-
-namespace platform {
-class Collider;
-struct AudioClip;
-}  // namespace platform
-
-namespace kit {
-class Player;
-}
 
 namespace kit::basic {
 
@@ -55,7 +49,7 @@ enum class EnemyState { Idle, Patrol, Alerted, TakeCover, Attack, HitReaction, D
 //
 // A shot asks the game's enemy fire first (Game::EnemyFire); when the game has none, the
 // enemy fires its own hitscan shot at its last seen target position with the kind's spread,
-// through ApplyHit, not by the player.
+// through Damage as a Shot, not by the player.
 class BasicEnemyAI : public EnemyAI {
  public:
   static constexpr float kThinkInterval = 0.1f;  // seconds of game time between two looks
@@ -113,13 +107,20 @@ class BasicEnemyAI : public EnemyAI {
                                                                   glm::vec3 direction,
                                                                   float distance) const;
   [[nodiscard]] bool HasLineOfSight() const;
+  // A think step's line of sight to the target, cast at most once: the look and the flank
+  // check of one step ask the same question.
+  struct StepSight {
+    std::optional<bool> clear;
+  };
+  [[nodiscard]] bool HasLineOfSight(StepSight& step) const;
+  [[nodiscard]] bool CanSeeTarget(StepSight& step) const;
   [[nodiscard]] bool GaveUp() const;
 
   platform::Routine WaitWhileHeld();
   void FindTarget();
   void Think();
   void Listen();
-  void CheckFlank();
+  void CheckFlank(StepSight& step);
   void Act(float dt);
   void SetState(EnemyState state);
   void Alert();

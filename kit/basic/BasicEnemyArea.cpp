@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <queue>
+#include <string>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+
+#include "core/LogDropped.h"
 
 namespace kit::basic {
 
@@ -26,6 +32,9 @@ int BasicEnemyArea::AddPoint(const AreaPoint& point) {
 
 void BasicEnemyArea::Link(int a, int b) {
   if (!IsPoint(a) || !IsPoint(b) || a == b) {
+    LogDropped(*this, "Link",
+               "points " + std::to_string(a) + " and " + std::to_string(b) +
+                   " are not two points of the area");
     return;
   }
   links.emplace_back(a, b);
@@ -43,42 +52,12 @@ int BasicEnemyArea::Nearest(glm::vec3 position) const {
   return best;
 }
 
-std::vector<int> BasicEnemyArea::Path(int from, int to) const {
-  if (!IsPoint(from) || !IsPoint(to)) {
-    return {};
-  }
-  // Dijkstra over a handful of points: a plain scan for the nearest open point is enough.
-  const std::size_t count = points.size();
-  std::vector<float> distance(count, kUnreached);
-  std::vector<int> previous(count, -1);
-  std::vector<char> done(count, 0);
-  distance[from] = 0.0f;
-  for (;;) {
-    int current = -1;
-    for (int i = 0; i < static_cast<int>(count); ++i) {
-      if (!done[i] && distance[i] < kUnreached &&
-          (current < 0 || distance[i] < distance[current])) {
-        current = i;
-      }
-    }
-    if (current < 0 || current == to) {
-      break;
-    }
-    done[current] = 1;
-    for (const auto& [a, b] : links) {
-      if (!IsPoint(a) || !IsPoint(b) || (a != current && b != current)) {
-        continue;
-      }
-      const int next = a == current ? b : a;
-      const float through =
-          distance[current] + glm::distance(points[current].position, points[next].position);
-      if (through < distance[next]) {
-        distance[next] = through;
-        previous[next] = current;
-      }
-    }
-  }
-  if (distance[to] == kUnreached) {
+bool AreaRoutes::Reaches(int to) const {
+  return to >= 0 && to < static_cast<int>(distance.size()) && distance[to] < kUnreached;
+}
+
+std::vector<int> AreaRoutes::PathTo(int to) const {
+  if (!Reaches(to)) {
     return {};
   }
   std::vector<int> path;
@@ -87,6 +66,74 @@ std::vector<int> BasicEnemyArea::Path(int from, int to) const {
   }
   std::reverse(path.begin(), path.end());
   return path;
+}
+
+std::vector<int> BasicEnemyArea::Path(int from, int to) const {
+  if (!IsPoint(from) || !IsPoint(to)) {
+    return {};
+  }
+  return RoutesFrom(from, [to](int point) { return point == to; }).PathTo(to);
+}
+
+AreaRoutes BasicEnemyArea::RoutesFrom(int from, const std::function<bool(int)>& goal) const {
+  const std::size_t count = points.size();
+  AreaRoutes routes;
+  routes.from = from;
+  routes.distance.assign(count, kUnreached);
+  routes.previous.assign(count, -1);
+  if (!IsPoint(from)) {
+    return routes;
+  }
+  // Each point's links, in the order they were made, so equal ways resolve as they always have:
+  // the neighbours of point p are neighbours[first[p]] up to neighbours[first[p + 1]].
+  std::vector<int> first(count + 1, 0);
+  for (const auto& [a, b] : links) {
+    if (IsPoint(a) && IsPoint(b)) {
+      ++first[a + 1];
+      ++first[b + 1];
+    }
+  }
+  for (std::size_t p = 0; p < count; ++p) {
+    first[p + 1] += first[p];
+  }
+  std::vector<int> neighbours(static_cast<std::size_t>(first[count]));
+  std::vector<int> filled(first.begin(), first.end() - 1);
+  for (const auto& [a, b] : links) {
+    if (IsPoint(a) && IsPoint(b)) {
+      neighbours[filled[a]++] = b;
+      neighbours[filled[b]++] = a;
+    }
+  }
+  // Dijkstra; the nearest open point comes first, the lowest index among equally near ones.
+  using Open = std::pair<float, int>;
+  std::priority_queue<Open, std::vector<Open>, std::greater<>> open;
+  std::vector<char> done(count, 0);
+  std::vector<float>& distance = routes.distance;
+  distance[from] = 0.0f;
+  open.emplace(0.0f, from);
+  while (!open.empty()) {
+    const int current = open.top().second;
+    open.pop();
+    if (done[current]) {
+      continue;
+    }
+    done[current] = 1;
+    if (goal && goal(current)) {
+      routes.found = current;
+      break;
+    }
+    for (int k = first[current]; k < first[current + 1]; ++k) {
+      const int next = neighbours[k];
+      const float through =
+          distance[current] + glm::distance(points[current].position, points[next].position);
+      if (through < distance[next]) {
+        distance[next] = through;
+        routes.previous[next] = current;
+        open.emplace(through, next);
+      }
+    }
+  }
+  return routes;
 }
 
 float BasicEnemyArea::PathLength(const std::vector<int>& path) const {
@@ -131,6 +178,7 @@ bool BasicEnemyArea::IsClaimedByOther(int index, const platform::Component& by) 
 
 void BasicEnemyArea::Claim(int index, platform::Component& by) {
   if (!IsPoint(index)) {
+    LogDropped(*this, "Claim", "no point " + std::to_string(index));
     return;
   }
   Release(by);

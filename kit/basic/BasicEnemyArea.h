@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,20 @@ struct AreaPoint {
   glm::vec3 peekPosition{0.0f};
 };
 
+// The shortest ways along an area's links from one point to all the others.
+struct AreaRoutes {
+  int from = -1;
+  // The search stops at the nearest point its goal takes (-1 when none was reached); the
+  // ways to points farther away may then be unknown.
+  int found = -1;
+  std::vector<float> distance;  // by point; infinity where the point cannot be reached
+  std::vector<int> previous;    // by point: the point before it on the way, -1 for none
+
+  [[nodiscard]] bool Reaches(int to) const;
+  // The points from from to to, both ends included; empty when to cannot be reached.
+  [[nodiscard]] std::vector<int> PathTo(int to) const;
+};
+
 // The ground the enemies of one stretch of a level move over: patrol and cover points joined by
 // links. An enemy moves only in straight lines between linked points (and between a cover
 // point and its peek position); there is no navigation mesh, so the author keeps every link
@@ -37,7 +52,8 @@ class BasicEnemyArea : public platform::Component {
 
   // Adds a point and returns its index.
   int AddPoint(const AreaPoint& point);
-  // Links a and b both ways; ignored for an unknown index or a point linked to itself.
+  // Links a and b both ways; ignored, with a warning, for an unknown index or a point linked
+  // to itself.
   void Link(int a, int b);
 
   [[nodiscard]] bool IsPoint(int index) const {
@@ -48,6 +64,12 @@ class BasicEnemyArea : public platform::Component {
   // The points from from to to along links, both ends included, shortest by length; empty
   // when to cannot be reached from from.
   [[nodiscard]] std::vector<int> Path(int from, int to) const;
+  // The shortest ways from from to every point, found at once: an enemy choosing among many
+  // cover points asks this once instead of a path to each. With a goal, the search stops at the
+  // nearest point the goal takes (of equally near ones, the lowest index), the found one.
+  // Nothing reached for an unknown from.
+  [[nodiscard]] AreaRoutes RoutesFrom(int from,
+                                      const std::function<bool(int)>& goal = nullptr) const;
   // The length of the path of points, in metres.
   [[nodiscard]] float PathLength(const std::vector<int>& path) const;
   // Whether cover point index hides from a threat at threat: the threat lies within its

@@ -2,11 +2,8 @@
 
 #include <glm/vec3.hpp>
 
-namespace platform {
-class Engine;
-class GameObject;
-struct AudioClip;
-}  // namespace platform
+#include "platform/audio/Fwd.h"
+#include "platform/engine/Fwd.h"
 
 namespace kit::basic {
 

@@ -53,16 +53,6 @@ void BasicEnemyHealth::Configure(const EnemyKind& kind) {
   bodyMass = kind.bodyMass;
 }
 
-KillKind BasicEnemyHealth::KillKindOf(const DamageInfo& hit) {
-  if (hit.explosion) {
-    return KillKind::Explosion;
-  }
-  if (hit.sniper) {
-    return KillKind::Sniper;
-  }
-  return KillKind::Normal;
-}
-
 void BasicEnemyHealth::ApplyDamage(const DamageInfo& hit) {
   if (dead_ || !(hit.amount >= 0.0f)) {
     return;

@@ -43,8 +43,6 @@ class BasicEnemyHealth : public EnemyHealth {
   [[nodiscard]] bool IsDead() const { return dead_; }
   // Taken off the registry after its death.
   [[nodiscard]] bool IsRemoved() const { return removed_; }
-  // How the game names a death by hit.
-  [[nodiscard]] static KillKind KillKindOf(const DamageInfo& hit);
 
   void OnEnable() override;
   void FixedUpdate() override;

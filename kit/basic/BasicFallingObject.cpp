@@ -1,5 +1,6 @@
 #include "kit/basic/BasicFallingObject.h"
 
+#include "core/LogDropped.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -19,6 +20,7 @@ void BasicFallingObject::ApplyDamage(float /*amount*/) {
   }
   auto* body = gameObject().GetComponent<platform::Rigidbody>();
   if (!body) {
+    LogDropped(*this, "ApplyDamage", "no Rigidbody");
     return;
   }
   fallen_ = true;

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "core/LogDropped.h"
 #include "kit/EnemyAI.h"
 #include "kit/EnemyHealth.h"
 #include "kit/KitWorld.h"
@@ -47,23 +48,23 @@ void BasicHitZone::ApplyDamage(const DamageInfo& hit) {
     enemy = gameObject().GetComponentInParent<EnemyAI>();
   }
   if (!enemy) {
+    LogDropped(*this, "ApplyDamage", "no enemy AI on it or above it");
     return;
   }
   const platform::Ref<EnemyHealth> health = enemy->gameObject().GetComponent<EnemyHealth>();
   if (!health) {
+    LogDropped(*this, "ApplyDamage", "its enemy has no health");
     return;
   }
   DamageInfo passed = hit;
   passed.amount = hit.amount * multiplier;
   passed.hitBody = Body();
   passed.bodyForce = bodyForce;
-  const bool wasAlive = health->IsAlive();
   health->ApplyDamage(passed);
-  const bool killed = wasAlive && health && !health->IsAlive();
-  if (!killed || !IsHead() || headShotCounted_ || !hit.byPlayer || hit.explosion) {
-    return;
-  }
-  if (!CountsAsHeadShot(hit)) {
+}
+
+void BasicHitZone::CountHeadShot() {
+  if (headShotCounted_) {
     return;
   }
   KitWorld& world = GetEngine().Get<KitWorld>();

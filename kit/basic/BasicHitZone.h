@@ -17,11 +17,11 @@ enum class ZoneKind { Head, Chest, Limb };
 // enemy's root object). A hit's amount is scaled by the zone's multiplier and passed, with
 // the zone's own body and body force, to the enemy's health.
 //
-// A zone with a head-shot sound is a head. A player's hit on a head that kills the enemy, is not
-// an explosion and comes from closer than kHeadShotRange (CountsAsHeadShot) is a head-shot
-// kill, counted once in the zone's life: while the game asks for bullet time the zone's
-// slow-motion chance becomes 1; a draw from 0 to 1 at most that chance starts the player's
-// slow motion for slowMotionTime; then the game counts it (OnHeadShotKill).
+// A zone with a head-shot sound is a head; a killing hit counts as a head shot (kit::Damage
+// decides) when it came from closer than kHeadShotRange. A head-shot kill is counted once in
+// the zone's life: while the game asks for bullet time the zone's slow-motion chance becomes 1;
+// a draw from 0 to 1 at most that chance starts the player's slow motion for slowMotionTime;
+// then the game counts it (OnHeadShotKill).
 class BasicHitZone : public HitZone {
  public:
   static constexpr float kDefaultSlowMotionChance = 0.3f;
@@ -40,16 +40,16 @@ class BasicHitZone : public HitZone {
   // Takes the multiplier of its zone and the body force from kind.
   void Configure(const EnemyKind& kind);
 
-  [[nodiscard]] bool IsHead() const { return headShotSound != nullptr; }
-  [[nodiscard]] bool HeadShotCounted() const { return headShotCounted_; }
+  [[nodiscard]] bool IsHead() const override { return headShotSound != nullptr; }
+  [[nodiscard]] bool HeadShotCounted() const override { return headShotCounted_; }
   [[nodiscard]] platform::Rigidbody* Body() const;
 
   void ApplyDamage(const DamageInfo& hit) override;
+  void CountHeadShot() override;
 
  protected:
-  // Whether a killing hit on this head by the player, not an explosion, counts as a head shot:
-  // here when it came from closer than kHeadShotRange.
-  [[nodiscard]] virtual bool CountsAsHeadShot(const DamageInfo& hit) const;
+  // Here when the hit came from closer than kHeadShotRange.
+  [[nodiscard]] bool CountsAsHeadShot(const DamageInfo& hit) const override;
 
  private:
   bool headShotCounted_ = false;

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "kit/Damageable.h"
+#include "kit/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace kit {
-class Player;
-}
 
 namespace kit::basic {
 

@@ -2,20 +2,13 @@
 
 #include <glm/vec2.hpp>
 
+#include "kit/Fwd.h"
 #include "kit/LookController.h"
 #include "kit/basic/AimReceiver.h"
 #include "kit/basic/PlayerData.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-class Camera;
-class Transform;
-}  // namespace platform
-
-namespace kit {
-class Input;
-class Player;
-}  // namespace kit
+#include "platform/render/Fwd.h"
 
 namespace kit::basic {
 

@@ -7,19 +7,12 @@
 #include <glm/vec3.hpp>
 
 #include "core/Layers.h"
+#include "kit/Fwd.h"
 #include "kit/Mover.h"
 #include "kit/basic/PlayerData.h"
 #include "platform/engine/Object.h"
+#include "platform/physics/Fwd.h"
 #include "platform/physics/Physics.h"
-
-namespace platform {
-class Collider;
-}
-
-namespace kit {
-class Input;
-class Player;
-}  // namespace kit
 
 namespace kit::basic {
 

@@ -6,12 +6,9 @@
 
 #include "kit/Player.h"
 #include "kit/basic/PlayerData.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
-
-namespace platform {
-class Transform;
-}
 
 namespace kit::basic {
 

@@ -7,12 +7,8 @@
 
 #include "kit/Pool.h"
 #include "kit/basic/PlayerData.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-class Engine;
-class GameObject;
-}  // namespace platform
 
 namespace kit::basic {
 

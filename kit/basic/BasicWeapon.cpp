@@ -16,7 +16,6 @@
 #include "kit/Player.h"
 #include "kit/basic/BasicWeaponRules.h"
 #include "kit/basic/BasicWeaponSet.h"
-#include "kit/basic/Hits.h"
 #include "kit/basic/Projectile.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -108,7 +107,7 @@ void BasicWeapon::Update() {
 void BasicWeapon::LateUpdate() { ReleaseAutoShoot(); }
 
 bool BasicWeapon::TakeAutoShoot(Input& controls) {
-  if (!AutoShootSignal()) {
+  if (!AutoShootSignal(GetEngine())) {
     return false;
   }
   const bool held = controls.fireHold;
@@ -254,7 +253,9 @@ void BasicWeapon::ShootRay(glm::vec3 origin, glm::vec3 direction) {
   }
 
   DamageInfo info;
+  info.kind = DamageKind::Shot;
   info.amount = static_cast<float>(damage);
+  info.point = hit->point;
   info.attackDirection = direction;
   info.attackerPosition = origin;
   info.attacker = set.AttackerTransform();
@@ -267,8 +268,7 @@ void BasicWeapon::ShootRay(glm::vec3 origin, glm::vec3 direction) {
       body && !enemy && !body->isKinematic && data_.bodyForce > 0.0f) {
     body->AddForceAtPosition(direction * data_.bodyForce, hit->point, platform::ForceMode::Impulse);
   }
-  const bool taken = ApplyHit(collider, info);
-  if (taken && enemy && player) {
+  if (Damage(collider, info).enemy && player) {
     player->UpdateHitTime();
   }
 }

@@ -26,8 +26,8 @@ class BasicWeaponSet;
 //
 // A hitscan shot casts a ray per pellet from the view camera along its forward, strayed within
 // the current spread, against the hit layers; the first collider it meets takes the damage
-// through ApplyHit. A projectile weapon launches a round (LaunchProjectile) instead. Every shot
-// kicks the look, plays the shot sound and takes a round from the magazine, or straight from
+// through Damage as a Shot. A projectile weapon launches a round (LaunchProjectile) instead. Every
+// shot kicks the look, plays the shot sound and takes a round from the magazine, or straight from
 // the reserve when the weapon has no magazine. An empty magazine reloads by itself once the
 // fire interval has passed. A reload that loads fewer rounds than the magazine holds goes on
 // step by step, and a shot with rounds loaded breaks it off. Putting the weapon away cancels

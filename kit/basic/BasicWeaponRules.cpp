@@ -4,7 +4,8 @@
 
 #include "core/ArchiveData.h"
 #include "core/weapons/WeaponItem.h"
-#include "kit/Game.h"
+#include "kit/KitWorld.h"
+#include "platform/engine/Engine.h"
 
 namespace kit::basic {
 
@@ -71,9 +72,10 @@ int BuyAmmunition(int weaponNumber) {
   return BoughtBullets(weaponNumber);
 }
 
-bool AutoShootSignal() {
-  const ArchiveData& archive = ArchiveData::GetInstance();
-  return archive.GetAutoShootIsOn() && archive.GetLocalArchiveData(kAutoShootKey, 0) == 1;
+bool AutoShootSignal(platform::Engine& engine) {
+  // The setting first: with it off, as mostly, the world is not looked up.
+  return ArchiveData::GetInstance().GetAutoShootIsOn() &&
+         engine.Get<KitWorld>().AutoShootSignal() == 1;
 }
 
 void SpendSavedGrenade() {

@@ -2,11 +2,16 @@
 
 #include <optional>
 
+namespace platform {
+class Engine;
+}
+
 namespace kit::basic {
 
 // The rules that tie our kit's weapons to the game's economy: the upgrades bought in the shop,
-// the ammunition bought on reload and the auto-shoot signal, all read through the save store
-// front (core/ArchiveData) at the moment they apply.
+// the ammunition bought on reload and the auto-shoot setting, all read through the save store
+// front (core/ArchiveData) at the moment they apply, and the auto-shoot signal the game leaves
+// in the kit's world.
 
 // Damage grows by the first amount per "Damage" upgrade when the authored damage is at most
 // kLightDamageLimit, by the second otherwise.
@@ -62,8 +67,8 @@ struct UpgradedNumbers {
 // that and answers the bullets bought; 0 (nothing spent) otherwise.
 int BuyAmmunition(int weaponNumber);
 // Whether the weapon in hand fires this frame as if the fire control were held: the auto-shoot
-// setting is on and the stored signal (kit::kAutoShootKey) is 1.
-[[nodiscard]] bool AutoShootSignal();
+// setting is on and the auto-shoot signal of the engine's kit world is 1.
+[[nodiscard]] bool AutoShootSignal(platform::Engine& engine);
 // Saves one grenade fewer than the save holds.
 void SpendSavedGrenade();
 

@@ -8,7 +8,6 @@
 #include "kit/Damage.h"
 #include "kit/EnemyHealth.h"
 #include "kit/Player.h"
-#include "kit/basic/Hits.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -173,20 +172,17 @@ void Blasts::Run(const Pending& blast) {
       continue;
     }
     DamageInfo hit;
+    hit.kind = DamageKind::Blast;
     hit.amount = amount;
     hit.attackDirection = Away(point, r->center);
     hit.attackerPosition = point;
+    hit.point = point;
     hit.attacker = blast.attacker;
     hit.byPlayer = blast.byPlayer;
     hit.explosion = true;
     hit.hitBody = collider->attachedRigidbody();
     hit.bodyForce = blast.force * share(r->distance);
-    // An enemy takes it whole, past its hit zones: their multipliers are for aimed shots.
-    if (auto* health = collider->gameObject().GetComponentInParent<EnemyHealth>()) {
-      health->ApplyDamage(hit);
-    } else {
-      ApplyHit(*collider, hit);
-    }
+    Damage(*collider, hit);
   }
 }
 

@@ -10,7 +10,6 @@
 #include "kit/KitWorld.h"
 #include "kit/Pool.h"
 #include "kit/basic/Blast.h"
-#include "kit/basic/Hits.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -86,13 +85,15 @@ void Projectile::Contact(const platform::RaycastHit& hit, glm::vec3 direction) {
       }
       if (shot_.directDamage > 0.0f) {
         DamageInfo info;
+        info.kind = DamageKind::Shot;
         info.amount = shot_.directDamage;
+        info.point = hit.point;
         info.attackDirection = direction;
         info.attackerPosition = origin_;
         info.attacker = shot_.attacker;
         info.byPlayer = shot_.byPlayer;
         info.hitBody = hit.rigidbody();
-        ApplyHit(*collider, info);
+        Damage(*collider, info);
       }
     }
     Detonate();

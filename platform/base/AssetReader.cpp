@@ -1,9 +1,11 @@
 #include "platform/base/AssetReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -153,6 +155,13 @@ class StrictBuilder {
   std::optional<AssetError> error_;
 };
 
+// A bound as a rule shows it: "0.5", "200", "3.40282e+38".
+std::string Decimal(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
 std::string SizeRule(std::uintmax_t size) {
   return std::to_string(size) + " bytes is larger than an asset may be (" +
          std::to_string(kMaxAssetBytes) + " bytes)";
@@ -255,7 +264,8 @@ bool HasType(const json& value, JsonType type) {
     case JsonType::WholeNumber:
       return value.is_number_integer();
     case JsonType::Number:
-      return value.is_number();
+      return value.is_number() &&
+             (!value.is_number_float() || std::fabs(value.get<double>()) <= kMaxAssetNumber);
   }
   return false;
 }
@@ -284,6 +294,10 @@ std::optional<AssetError> CheckType(const json& value, JsonType type, const Asse
     return std::nullopt;
   }
   const std::string subject = what.empty() ? std::string() : std::string(what) + " ";
+  if (type == JsonType::Number && value.is_number()) {
+    return at.Error(subject + "must be a number a float holds (at most " +
+                    Decimal(kMaxAssetNumber) + " either side of 0)");
+  }
   return at.Error(subject + "must be " + std::string(TypeName(type)));
 }
 
@@ -303,6 +317,19 @@ std::optional<AssetError> CheckRange(const json& value, std::int64_t min, std::i
   }
   const std::string subject = what.empty() ? std::string() : std::string(what) + " ";
   return at.Error(subject + "must be from " + std::to_string(min) + " to " + std::to_string(max));
+}
+
+std::optional<AssetError> CheckNumberRange(const json& value, double min, double max,
+                                           const AssetPlace& at, std::string_view what) {
+  if (auto wrong = CheckType(value, JsonType::Number, at, what)) {
+    return wrong;
+  }
+  const double number = value.get<double>();
+  if (number >= min && number <= max) {
+    return std::nullopt;
+  }
+  const std::string subject = what.empty() ? std::string() : std::string(what) + " ";
+  return at.Error(subject + "must be from " + Decimal(min) + " to " + Decimal(max));
 }
 
 std::optional<AssetError> CheckFields(const json& object,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ inline constexpr std::size_t kMaxAssetDepth = 32;
 // Names that other assets and the code refer to (sprites, clips): 1 to kMaxAssetNameLength
 // letters, digits, '_', '-' or '.'.
 inline constexpr std::size_t kMaxAssetNameLength = 64;
+// The game keeps an asset's numbers as floats: a number of a larger magnitude (1e300) would
+// read as infinity, so it is no Number at all.
+inline constexpr double kMaxAssetNumber = std::numeric_limits<float>::max();
 
 // One broken rule. entry is a JSON pointer ("/sprites/gun"), optionally followed by the
 // entry's id or name; empty when the rule concerns the file as a whole.
@@ -77,7 +81,8 @@ struct AssetPlace {
 // The kinds of value the field checks ask for.
 enum class JsonType { Object, Array, Text, Boolean, WholeNumber, Number };
 
-// True when value is of that kind (a whole number is also a Number).
+// True when value is of that kind (a whole number is also a Number; a Number is at most
+// kMaxAssetNumber either side of 0).
 [[nodiscard]] bool HasType(const nlohmann::json& value, JsonType type);
 // How a rule names the kind: "an object", "a whole number", ...
 [[nodiscard]] std::string_view TypeName(JsonType type);
@@ -90,6 +95,10 @@ enum class JsonType { Object, Array, Text, Boolean, WholeNumber, Number };
 [[nodiscard]] std::optional<AssetError> CheckRange(const nlohmann::json& value, std::int64_t min,
                                                    std::int64_t max, const AssetPlace& at,
                                                    std::string_view what = {});
+// A number from min to max.
+[[nodiscard]] std::optional<AssetError> CheckNumberRange(const nlohmann::json& value, double min,
+                                                         double max, const AssetPlace& at,
+                                                         std::string_view what = {});
 // An object (checked) naming no key outside known.
 [[nodiscard]] std::optional<AssetError> CheckFields(const nlohmann::json& object,
                                                     std::initializer_list<std::string_view> known,

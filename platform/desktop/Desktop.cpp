@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/desktop/DrawLayer.h"
+#include "platform/desktop/FrameFences.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/InputNames.h"
@@ -22,6 +23,7 @@ namespace platform::desktop {
 struct Desktop::Parts {
   std::unique_ptr<DrawLayer> layer;
   std::unique_ptr<SpriteTextures> sprites;
+  FrameFences fences;
 };
 
 Desktop::Desktop(Engine& engine, std::unique_ptr<Window> window)
@@ -139,9 +141,12 @@ void Desktop::Draw() {
   }
 }
 
-void Desktop::Present() { window_->Swap(); }
+void Desktop::Present() {
+  window_->Swap();
+  parts_->fences.EndFrame();
+}
 
-void Desktop::Finish() { glFinish(); }
+std::size_t Desktop::FramesInFlight() const { return parts_->fences.InFlight(); }
 
 PixelImage Desktop::ReadPixels() const {
   PixelImage image;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,12 +9,10 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/desktop/InputBindings.h"
 #include "platform/desktop/PixelImage.h"
 #include "platform/desktop/Window.h"
-
-namespace platform {
-class Engine;
-}
+#include "platform/engine/Fwd.h"
 
 namespace platform::desktop {
 
@@ -59,10 +58,11 @@ class Desktop {
   bool PumpEvents();
   // Draws the engine's current scene and UI into the back buffer, and mixes the sound.
   void Draw();
-  // Shows what Draw drew.
+  // Shows what Draw drew. Waits while more than two frames shown are unfinished on the GPU, so
+  // the frames queued, and the memory they hold, stay bounded whatever the driver.
   void Present();
-  // Waits until the GPU has finished everything asked of it (frame timing).
-  void Finish();
+  // The frames shown whose drawing may not have finished yet (at most two after Present).
+  [[nodiscard]] std::size_t FramesInFlight() const;
   // The pixels Draw drew last (read before Present).
   [[nodiscard]] PixelImage ReadPixels() const;
 

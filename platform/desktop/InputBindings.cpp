@@ -2,14 +2,21 @@
 
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/AssetReader.h"
 #include "platform/desktop/InputNames.h"
+#include "platform/input/InputNames.h"
 
 namespace platform::desktop {
 
@@ -33,7 +40,8 @@ bool KnownGamepadAxis(const std::string& name) {
   return SDL_GameControllerGetAxisFromString(name.c_str()) != SDL_CONTROLLER_AXIS_INVALID;
 }
 
-// A table of input name -> button name; false with error naming the place and the rule.
+// A table of input name -> one of the game's buttons; false with error naming the place and
+// the rule.
 bool ReadButtons(const json& root, const char* key, bool (*known)(const std::string&),
                  const char* inputs, std::map<std::string, std::string>& into, std::string& error) {
   const json& table = root.at(key);
@@ -50,12 +58,18 @@ bool ReadButtons(const json& root, const char* key, bool (*known)(const std::str
       error = std::string("\"") + key + "\": \"" + input + "\" must name a button";
       return false;
     }
+    if (!inputs::IsButton(value.get<std::string>())) {
+      error = std::string("\"") + key + "\": \"" + input + "\" names \"" +
+              value.get<std::string>() + "\", which is not one of the game's buttons";
+      return false;
+    }
     into[input] = value.get<std::string>();
   }
   return true;
 }
 
-bool ReadAxes(const json& root, std::map<std::string, AxisBinding>& into, std::string& error) {
+bool ReadAxes(const json& root,
+              std::map<std::string, AxisBinding>& into, std::string& error) {
   const json& table = root.at("gamepadAxes");
   if (!table.is_object()) {
     error = "\"gamepadAxes\" must be an object of gamepad axes to {\"axis\", \"inverted\"}";
@@ -73,6 +87,10 @@ bool ReadAxes(const json& root, std::map<std::string, AxisBinding>& into, std::s
       return false;
     }
     AxisBinding binding{value["axis"].get<std::string>(), false};
+    if (!inputs::IsAxis(binding.axis)) {
+      error = at + " names \"" + binding.axis + "\", which is not one of the game's axes";
+      return false;
+    }
     for (const auto& [field, fieldValue] : value.items()) {
       if (field == "axis") {
         continue;
@@ -101,6 +119,56 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
   return {};
 }
 
+// The file's text, read as the save's side files are: a regular file only (a link is not
+// followed, a FIFO not waited on), and no more than kMaxFileBytes of it. False, with error the
+// rule it broke.
+bool ReadBindingsFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno == ELOOP ? "is a symbolic link, not a file"
+                           : std::string("cannot be read: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  bool read = false;
+  if (::fstat(fd, &info) != 0) {
+    error = std::string("cannot be read: ") + std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    error = "is a folder, not a file";
+  } else if (S_ISFIFO(info.st_mode)) {
+    error = "is a named pipe, not a file";
+  } else if (!S_ISREG(info.st_mode)) {
+    error = "is a device or a socket, not a file";
+  } else {
+    // Up to one byte past the cap, so a file that grew since fstat is still caught.
+    text.clear();
+    char chunk[4096];
+    read = true;
+    while (text.size() <= InputBindings::kMaxFileBytes) {
+      const ssize_t got = ::read(fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got < 0) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        read = false;
+        break;
+      }
+      if (got == 0) {
+        break;
+      }
+      text.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (read && text.size() > InputBindings::kMaxFileBytes) {
+      error = "is larger than a bindings file may be (" +
+              std::to_string(InputBindings::kMaxFileBytes) + " bytes)";
+      read = false;
+    }
+  }
+  ::close(fd);
+  return read;
+}
+
 bool WriteFile(const std::filesystem::path& file, const InputBindings& bindings) {
   std::ofstream out(file, std::ios::trunc);
   out << bindings.ToJson().dump(2) << "\n";
@@ -112,47 +180,49 @@ bool WriteFile(const std::filesystem::path& file, const InputBindings& bindings)
 InputBindings InputBindings::Defaults() {
   InputBindings b;
   b.keys = {
-      {"W", "Forward"},
-      {"A", "Left"},
-      {"S", "Back"},
-      {"D", "Right"},
-      {"Up", "Forward"},
-      {"Left", "Left"},
-      {"Down", "Back"},
-      {"Right", "Right"},
-      {"R", "Reload"},
-      {"Space", "Jump"},
-      {"C", "Crouch"},
-      {"Z", "Prone"},
-      {"Left Shift", "Sprint"},
-      {"Q", "Lean Left"},
-      {"E", "Lean Right"},
-      {"G", "Throw Grenade"},
-      {"Tab", "Switch Own Weapon"},
-      {"Escape", "Pause"},
-      {"F", "Use"},
+      {"W", inputs::kForward},
+      {"A", inputs::kLeft},
+      {"S", inputs::kBack},
+      {"D", inputs::kRight},
+      {"Up", inputs::kForward},
+      {"Left", inputs::kLeft},
+      {"Down", inputs::kBack},
+      {"Right", inputs::kRight},
+      {"R", inputs::kReload},
+      {"Space", inputs::kJump},
+      {"C", inputs::kCrouch},
+      {"Z", inputs::kProne},
+      {"Left Shift", inputs::kSprint},
+      {"Q", inputs::kLeanLeft},
+      {"E", inputs::kLeanRight},
+      {"G", inputs::kThrowGrenade},
+      {"Tab", inputs::kSwitchOwnWeapon},
+      {"Escape", inputs::kPause},
+      {"F", inputs::kUse},
   };
-  for (int n = 1; n <= 9; ++n) {
-    b.keys[std::to_string(n)] = "Select Weapon " + std::to_string(n);
+  for (int n = 0; n <= 9; ++n) {
+    b.keys[std::to_string(n)] = inputs::kSelectWeapon[n];
   }
-  b.keys["0"] = "Select Weapon 0";
-  b.mouseButtons = {{"Left", "Fire"}, {"Right", "Zoom"}};
+  b.mouseButtons = {{"Left", inputs::kFire}, {"Right", inputs::kZoom}};
   b.gamepadButtons = {
-      {"a", "Jump"},
-      {"b", "Crouch"},
-      {"x", "Reload"},
-      {"y", "Switch Own Weapon"},
-      {"leftshoulder", "Throw Grenade"},
-      {"rightshoulder", "Select Next Weapon"},
-      {"leftstick", "Sprint"},
-      {"rightstick", "Melee Attack"},
-      {"start", "Pause"},
-      {"back", "Use"},
+      {"a", inputs::kJump},
+      {"b", inputs::kCrouch},
+      {"x", inputs::kReload},
+      {"y", inputs::kSwitchOwnWeapon},
+      {"leftshoulder", inputs::kThrowGrenade},
+      {"rightshoulder", inputs::kSelectNextWeapon},
+      {"leftstick", inputs::kSprint},
+      {"rightstick", inputs::kMeleeAttack},
+      {"start", inputs::kPause},
+      {"back", inputs::kUse},
   };
   b.gamepadAxes = {
-      {"leftx", {"Joystick Move X", false}},      {"lefty", {"Joystick Move Y", true}},
-      {"rightx", {"Joystick Look X", false}},     {"righty", {"Joystick Look Y", true}},
-      {"lefttrigger", {"Xbox L Trigger", false}}, {"righttrigger", {"Xbox R Trigger", false}},
+      {"leftx", {inputs::kJoystickMoveX, false}},
+      {"lefty", {inputs::kJoystickMoveY, true}},
+      {"rightx", {inputs::kJoystickLookX, false}},
+      {"righty", {inputs::kJoystickLookY, true}},
+      {"lefttrigger", {inputs::kXboxLTrigger, false}},
+      {"righttrigger", {inputs::kXboxRTrigger, false}},
   };
   return b;
 }
@@ -222,22 +292,24 @@ LoadedBindings LoadBindings(const std::filesystem::path& file) {
     }
     return loaded;
   }
-  std::string error;
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    error = "cannot be read";
-  } else {
-    const json root = json::parse(text.str(), nullptr, false);
-    if (root.is_discarded()) {
-      error = "is not valid JSON";
-    } else if (std::optional<InputBindings> read = InputBindings::FromJson(root, error)) {
+  std::string text;
+  std::string rule;
+  if (ReadBindingsFile(file, text, rule)) {
+    // The asset reader's parser, for its refusal of a key given twice (JSON alone keeps the
+    // last one in silence) and of deep nesting.
+    AssetResult<json> parsed = ParseJsonAsset(text, file.string());
+    if (!parsed) {
+      rule = parsed.error->entry.empty() ? parsed.error->rule
+                                         : parsed.error->entry + ": " + parsed.error->rule;
+    } else if (std::optional<InputBindings> read =
+                   InputBindings::FromJson(*parsed.value, rule)) {
       loaded.bindings = std::move(*read);
       return loaded;
     }
   }
-  loaded.message = file.string() + ": " + error + "; playing with the default bindings";
+  // One line whatever the file's keys hold.
+  loaded.message =
+      AssetError{file.string(), {}, rule + "; playing with the default bindings"}.Message();
   const std::filesystem::path aside = AsideName(file);
   if (aside.empty() || (std::filesystem::rename(file, aside, ec), ec)) {
     loaded.message += " (the file could not be moved aside and is left as it is)";

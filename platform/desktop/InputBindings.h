@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -33,12 +34,16 @@ struct AxisBinding {
 //   {"mouseSensitivity": 0.1, "invertMouseY": false, "keys": {"W": "Forward", ...},
 //    "mouseButtons": {"Left": "Fire", ...}, "gamepadButtons": {"a": "Jump", ...},
 //    "gamepadAxes": {"lefty": {"axis": "Joystick Move Y", "inverted": true}, ...}}
-// Every key is required; an input SDL does not know, an empty name, a sensitivity that is not a
-// number above 0 and at most kMaxMouseSensitivity, or any other key is an error.
+// Every key is required; an input SDL does not know, an empty name, a target that is not one of
+// the game's buttons or axes (platform/input/InputNames.h), a sensitivity that is not a number
+// above 0 and at most kMaxMouseSensitivity, a key given twice in one object, or any other key
+// is an error.
 struct InputBindings {
   static constexpr float kWheelStep = 0.1f;
   static constexpr float kMaxMouseSensitivity = 100.0f;
   static constexpr const char* kFileName = "bindings.json";
+  // A bindings file is a page of text; anything larger is not one.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024;
 
   float mouseSensitivity = 0.1f;
   bool invertMouseY = false;
@@ -64,10 +69,12 @@ struct LoadedBindings {
   std::string message;
 };
 
-// Reads the bindings file. A missing file is written with the defaults, so a player has one to
-// edit. A bad one (unreadable, not JSON, a broken rule) is moved aside to <file>.bad (or
+// Reads the bindings file, as the save's side files are read: only a regular file of at most
+// kMaxFileBytes, never through a symbolic link nor waiting on a FIFO. A missing file is written
+// with the defaults, so a player has one to edit. A bad one (a link, a FIFO, a device or a
+// folder, too large, unreadable, not JSON, a broken rule) is moved aside to <file>.bad (or
 // <file>.bad-N when that is taken), a fresh default file takes its place, and the defaults are
-// used.
+// used; message is then one line.
 [[nodiscard]] LoadedBindings LoadBindings(const std::filesystem::path& file);
 
 }  // namespace platform::desktop

@@ -8,6 +8,7 @@
 #include "platform/desktop/UiGeometry.h"
 #include "platform/desktop/Window.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputNames.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/UiInput.h"
 
@@ -106,8 +107,8 @@ void InputMapper::ReleaseAll() {
   dpad_ = {0, 0};
   motion_ = {0.0f, 0.0f};
   wheel_ = 0.0f;
-  touch.SetAxis(kDpadXAxis, 0.0f);
-  touch.SetAxis(kDpadYAxis, 0.0f);
+  touch.SetAxis(inputs::kXboxDpadX, 0.0f);
+  touch.SetAxis(inputs::kXboxDpadY, 0.0f);
   for (const auto& [axis, binding] : padAxes_) {
     touch.SetAxis(binding.axis, 0.0f);
   }
@@ -232,8 +233,8 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
           return;
       }
       dpad_ = glm::clamp(dpad_, glm::ivec2(-1), glm::ivec2(1));
-      touch.SetAxis(kDpadXAxis, static_cast<float>(dpad_.x));
-      touch.SetAxis(kDpadYAxis, static_cast<float>(dpad_.y));
+      touch.SetAxis(inputs::kXboxDpadX, static_cast<float>(dpad_.x));
+      touch.SetAxis(inputs::kXboxDpadY, static_cast<float>(dpad_.y));
       return;
     }
     case SDL_CONTROLLERAXISMOTION:
@@ -259,9 +260,9 @@ void InputMapper::EndEvents() {
   auto& touch = engine_.Get<TouchControls>();
   const float sensitivity = bindings_.mouseSensitivity;
   const float upward = bindings_.invertMouseY ? 1.0f : -1.0f;  // SDL counts rows downward
-  touch.SetAxis(kMouseXAxis, looking_ ? motion_.x * sensitivity : 0.0f);
-  touch.SetAxis(kMouseYAxis, looking_ ? motion_.y * sensitivity * upward : 0.0f);
-  touch.SetAxis(kWheelAxis, wheel_ * InputBindings::kWheelStep);
+  touch.SetAxis(inputs::kMouseX, looking_ ? motion_.x * sensitivity : 0.0f);
+  touch.SetAxis(inputs::kMouseY, looking_ ? motion_.y * sensitivity * upward : 0.0f);
+  touch.SetAxis(inputs::kMouseScrollWheel, wheel_ * InputBindings::kWheelStep);
   motion_ = {0.0f, 0.0f};
   wheel_ = 0.0f;
 

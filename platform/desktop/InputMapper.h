@@ -8,12 +8,9 @@
 #include <glm/vec2.hpp>
 
 #include "platform/desktop/InputBindings.h"
+#include "platform/engine/Fwd.h"
 
 union SDL_Event;
-
-namespace platform {
-class Engine;
-}
 
 namespace platform::desktop {
 

@@ -9,11 +9,4 @@ namespace platform::desktop {
 // name.
 [[nodiscard]] std::uint8_t MouseButtonFromName(std::string_view name);
 
-// The names of the touch-controls axes the desktop feeds outside the binding table.
-inline constexpr const char* kMouseXAxis = "Mouse X";
-inline constexpr const char* kMouseYAxis = "Mouse Y";
-inline constexpr const char* kWheelAxis = "Mouse Scroll Wheel";
-inline constexpr const char* kDpadXAxis = "Xbox Dpad X";
-inline constexpr const char* kDpadYAxis = "Xbox Dpad Y";
-
 }  // namespace platform::desktop

@@ -10,15 +10,9 @@
 
 #include "platform/base/Color.h"
 #include "platform/desktop/Gl.h"
+#include "platform/engine/Fwd.h"
+#include "platform/render/Fwd.h"
 #include "platform/render/Shape.h"
-
-namespace platform {
-class Camera;
-class Engine;
-class GameObject;
-class ModelView;
-class RenderSettings;
-}  // namespace platform
 
 namespace platform::desktop {
 

@@ -30,14 +30,10 @@ SoundPlayer::SoundPlayer(Engine& engine, std::string& note) : engine_(engine) {
   if (device_ == 0) {
     return;
   }
-  Audio& audio = engine_.Get<Audio>();
-  for (const std::string& name : audio.ClipNames()) {
-    if (const AudioClip* clip = audio.Clip(name)) {
-      clips_[name] = SynthesizeClip(name, clip->length);
-    }
-  }
-  audio.SetPlayListener([this](const AudioSource& source, const AudioClip& clip, float volume,
-                               bool oneShot) { Start(source, clip, volume, oneShot); });
+  engine_.Get<Audio>().SetPlayListener(
+      [this](const AudioSource& source, const AudioClip& clip, float volume, bool oneShot) {
+        Start(source, clip, volume, oneShot);
+      });
   SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -86,7 +82,6 @@ void SoundPlayer::LogLibraryOutput(const std::string& text) {
 }
 
 const std::vector<float>& SoundPlayer::Samples(const AudioClip& clip) {
-  // A clip added after start-up is made when first played.
   auto it = clips_.find(clip.name);
   if (it == clips_.end()) {
     it = clips_.emplace(clip.name, SynthesizeClip(clip.name, clip.length)).first;

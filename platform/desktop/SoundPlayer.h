@@ -5,18 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/Fwd.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform {
-struct AudioClip;
-class AudioSource;
-class Engine;
-}  // namespace platform
 
 namespace platform::desktop {
 
-// Plays what the engine's AudioSources play through SDL's audio, from clips synthesised at
-// start-up (SoundSynth) for every clip in the Audio system's table. It listens to the Audio
+// Plays what the engine's AudioSources play through SDL's audio, from clips synthesised
+// (SoundSynth) when each is first played and kept from then on, so opening the window does not
+// pay for clips a session never plays. It listens to the Audio
 // system's plays: a source's main clip sounds while the source plays it (held while paused,
 // repeated while it loops), a one-shot for its clip's length. Each source's mute, volume and
 // pitch are read as the sound is mixed, so muting a playing source silences it at once.
@@ -40,6 +37,8 @@ class SoundPlayer {
   [[nodiscard]] bool HasDevice() const { return device_ != 0; }
   // The sounds being mixed now.
   [[nodiscard]] std::size_t VoiceCount() const { return voices_.size(); }
+  // The clips synthesised so far: those played at least once.
+  [[nodiscard]] std::size_t SynthesizedClipCount() const { return clips_.size(); }
   // Mixes frames stereo frames into out (interleaved left, right), advancing every sound;
   // Update calls it, tests call it to hear a frame.
   void Mix(float* out, std::size_t frames);

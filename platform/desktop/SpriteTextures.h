@@ -7,12 +7,9 @@
 #include <string_view>
 
 #include "platform/base/AssetReader.h"
+#include "platform/base/Fwd.h"
 #include "platform/desktop/Gl.h"
-
-namespace platform {
-class Log;
-class SpriteLibrary;
-}  // namespace platform
+#include "platform/ui/Fwd.h"
 
 namespace platform::desktop {
 

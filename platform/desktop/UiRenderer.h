@@ -6,23 +6,12 @@
 
 #include "platform/base/Color.h"
 #include "platform/desktop/UiGeometry.h"
+#include "platform/engine/Fwd.h"
+#include "platform/render/Fwd.h"
+#include "platform/ui/Fwd.h"
 
 struct ImDrawCmd;
 struct ImDrawList;
-
-namespace platform {
-class Engine;
-class GameObject;
-class Image;
-class ModelView;
-class RawImage;
-class RectTransform;
-class Selectable;
-class Slider;
-class Text;
-class Toggle;
-class UiInput;
-}  // namespace platform
 
 namespace platform::desktop {
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/engine/ExitSignals.h"
+
 namespace platform {
 
 namespace {
@@ -153,9 +155,19 @@ void Engine::Tick(float realDt) {
   FlushDestroyed();
   CompactFrameLists(true);
 
-  // 12. Store, on its retry schedule while saving fails.
-  store_->CommitFrame(time_.realtimeSinceStartup);
+  // 12. Store, on its retry schedule while saving fails, or at once when asked during the frame.
+  if (commitRequested_) {
+    commitRequested_ = false;
+    store_->CommitNow(time_.realtimeSinceStartup);
+  } else {
+    store_->CommitFrame(time_.realtimeSinceStartup);
+  }
   inFrame_ = false;
+  // Asked to end by a signal: what is pending is committed, then the signal ends the process.
+  if (const int signal = PendingExitSignal(); signal != 0) {
+    store_->CommitNow(time_.realtimeSinceStartup);
+    EndBySignal(signal);
+  }
   MakeCurrent(outer);
 }
 
@@ -474,7 +486,14 @@ bool Engine::SetFixedDeltaTime(float step) {
 
 // The store keeps what it could not write and reports it (SaveProblem); a commit asked for
 // here tries at once, whatever its retry schedule.
-void Engine::CommitStore() { store_->CommitNow(time_.realtimeSinceStartup); }
+void Engine::CommitStore() {
+  if (inFrame_ || hookDepth_ > 0) {
+    commitRequested_ = true;
+    return;
+  }
+  commitRequested_ = false;
+  store_->CommitNow(time_.realtimeSinceStartup);
+}
 
 void Engine::LogHookError(Component& component, const char* hook, const char* what) {
   const std::string object = component.gameObject_ ? component.gameObject_->Path() : "?";

@@ -51,8 +51,8 @@ struct EngineConfig {
 //   9. LateUpdate of every running component, then systems' LateFrame.
 //  10. Routines waiting for the end of the frame resume.
 //  11. Destroyed objects and components go (OnDisable, OnDestroy), in the order destroyed.
-//  12. The settings store commits the frame's changes (while saving fails, it retries on a
-//      schedule and keeps them queued; SaveProblem says so).
+//  12. The settings store commits the frame's changes, the only commit a frame makes (while
+//      saving fails, it retries on a schedule and keeps them queued; SaveProblem says so).
 // Steps 4, 6 and 9 call only the components whose class overrides that hook (see Component).
 class Engine {
  public:
@@ -151,10 +151,16 @@ class Engine {
   [[nodiscard]] Application& GetApplication() { return application_; }
   [[nodiscard]] RoutineScheduler& GetRoutines() { return routines_; }
   [[nodiscard]] bool InFrame() const { return inFrame_; }
+  // Whether a hook or a Guarded call is running (a commit now would split its frame).
+  [[nodiscard]] bool InHook() const { return hookDepth_ > 0; }
 
-  // Commits the store now (scene change, pause, exit), even while its frame commits wait to
-  // retry a failure.
+  // Commits the store at once (scene change, pause, exit), even while its frame commits wait to
+  // retry a failure. Asked inside a frame or a hook, the commit waits for the frame's end, so
+  // that a frame's changes land in one commit.
   void CommitStore();
+  // The end of the next (or current) frame commits at once, whatever the retry schedule: for a
+  // change that must be durable soon, without splitting the frame it belongs to.
+  void RequestCommit() { commitRequested_ = true; }
   // What the player should be told while progress is not being saved; empty while it is.
   [[nodiscard]] std::string SaveProblem() const { return store_->SaveProblem(); }
 
@@ -260,6 +266,7 @@ class Engine {
   std::vector<Ref<Component>> destroyComponents_;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
+  bool commitRequested_ = false;
   int hookDepth_ = 0;
 };
 

@@ -21,6 +21,22 @@ bool Contains(const Box& outer, const Box& inner) {
 
 Box Grown(const Box& box, float by) { return {box.min - by, box.max + by}; }
 
+// No fat box reaches past this either side of 0: three products of two extents stay a finite
+// float, so the areas the tree sums and compares are numbers.
+constexpr float kReach = 1e18f;
+
+// The box with every bound within kReach and a NaN bound at its far end, so that the build
+// never meets a NaN or an infinity (a bin index from one is undefined).
+Box Bounded(const Box& box) {
+  Box bounded;
+  for (int axis = 0; axis < 3; ++axis) {
+    // std::max(a, NaN) is a and std::min(a, NaN) is a: a NaN falls to the first argument.
+    bounded.min[axis] = std::max(-kReach, std::min(box.min[axis], kReach));
+    bounded.max[axis] = std::min(kReach, std::max(box.max[axis], -kReach));
+  }
+  return bounded;
+}
+
 bool SameBox(const Box& a, const Box& b) { return a.min == b.min && a.max == b.max; }
 
 constexpr float kHuge = std::numeric_limits<float>::max();
@@ -49,7 +65,7 @@ void AabbTree::Free(std::uint32_t node) {
 
 std::uint32_t AabbTree::Insert(const Box& box, std::uint32_t item) {
   const std::uint32_t leaf = Allocate();
-  nodes_[leaf] = {Grown(box, kMargin), kLeaf, item};
+  nodes_[leaf] = {Grown(Bounded(box), kMargin), kLeaf, item};
   parent_[leaf] = kUnlinked;
   height_[leaf] = 0;
   unlinked_.push_back(leaf);
@@ -73,7 +89,7 @@ void AabbTree::Move(std::uint32_t leaf, const Box& box) {
   if (Contains(fat, box) && Contains(Grown(box, 2.0f * kMargin), fat)) {
     return;
   }
-  nodes_[leaf].box = Grown(box, kMargin);
+  nodes_[leaf].box = Grown(Bounded(box), kMargin);
   if (parent_[leaf] == kUnlinked) {
     return;
   }

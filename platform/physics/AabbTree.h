@@ -16,7 +16,9 @@ namespace platform {
 // box is taken out and put back where it adds the least area, the path above it refitted and
 // balanced. The tree is rebuilt from scratch only when its area cost has grown kRebuildRatio
 // times past what the last build left, when half its leaves have gone since, or when many
-// leaves came at once. Fat boxes only cull: callers test their items' own boxes.
+// leaves came at once. Fat boxes only cull: callers test their items' own boxes. A box with a
+// bound that is not finite (NaN, infinity, or past 1e18 either side) is kept, its fat box reaching
+// 1e18 on that side, so a broken item neither breaks the tree nor hides the others.
 class AabbTree {
  public:
   struct Box {

@@ -846,6 +846,12 @@ std::optional<RaycastHit> Physics::Raycast(glm::vec3 origin, glm::vec3 direction
   return Nearest(origin, direction, maxDistance, std::nullopt, layerMask, triggers);
 }
 
+std::optional<RaycastHit> Physics::RaycastNearestAccepted(
+    glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
+    QueryTriggerInteraction triggers, const std::function<bool(const Collider&)>& accept) {
+  return Nearest(origin, direction, maxDistance, std::nullopt, layerMask, triggers, &accept);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 direction,
                                             float maxDistance, LayerMask layerMask,
                                             QueryTriggerInteraction triggers) {
@@ -886,7 +892,8 @@ std::optional<RaycastHit> Physics::SphereCast(glm::vec3 origin, float radius, gl
 
 std::optional<RaycastHit> Physics::Nearest(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                            std::optional<float> sweepRadius, LayerMask layerMask,
-                                           QueryTriggerInteraction triggers) {
+                                           QueryTriggerInteraction triggers,
+                                           const std::function<bool(const Collider&)>* accept) {
   Ray ray;
   if (!MakeRay(origin, direction, maxDistance, ray)) {
     return std::nullopt;
@@ -905,7 +912,9 @@ std::optional<RaycastHit> Physics::Nearest(glm::vec3 origin, glm::vec3 direction
     }
     auto hit = sweepRadius ? SweepShape(ray, *sweepRadius, shapes_[i], best)
                            : RayShape(ray, shapes_[i], best);
-    if (hit && IsNearer(*hit, i, nearest, nearestIndex)) {
+    // The caller's filter is asked last, only of a hit that would be the nearest so far.
+    if (hit && IsNearer(*hit, i, nearest, nearestIndex) &&
+        (!accept || (*accept)(*colliders_[i].collider))) {
       best = hit->t;
       nearest = hit;
       nearestIndex = i;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -103,6 +104,12 @@ class Physics final : public System {
       glm::vec3 origin, glm::vec3 direction, float maxDistance = kInfinity,
       LayerMask layerMask = kDefaultRaycastLayers,
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The nearest hit along the ray within maxDistance on a collider accept takes, or none; ties
+  // go to the collider registered first, as in RaycastAll. For a caller that looks past some
+  // colliders (its own): one query that stops at the nearest, instead of every hit on the way.
+  [[nodiscard]] std::optional<RaycastHit> RaycastNearestAccepted(
+      glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
+      QueryTriggerInteraction triggers, const std::function<bool(const Collider&)>& accept);
   // Every collider the ray crosses within maxDistance, one hit each (its entry), in the order
   // the colliders registered: NOT sorted by distance.
   [[nodiscard]] std::vector<RaycastHit> RaycastAll(
@@ -200,9 +207,11 @@ class Physics final : public System {
   // Brings the shapes and the tree up to date for a query.
   void Prepare();
   // The nearest hit of a ray (no sweepRadius) or of a sphere swept along it.
+  // Only colliders accept takes count, when it is given.
   std::optional<RaycastHit> Nearest(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                     std::optional<float> sweepRadius, LayerMask layerMask,
-                                    QueryTriggerInteraction triggers);
+                                    QueryTriggerInteraction triggers,
+                                    const std::function<bool(const Collider&)>* accept = nullptr);
   std::optional<RaycastHit> SweepCapsule(glm::vec3 point1, glm::vec3 point2, float radius,
                                          glm::vec3 direction, float maxDistance,
                                          LayerMask layerMask, QueryTriggerInteraction triggers,

@@ -1,11 +1,13 @@
 #include "platform/store/SettingsStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -21,10 +23,12 @@ namespace platform {
 namespace {
 
 // Marks a database as ours ("SNPR"). Format 1 held the value table only; format 2 adds the
-// change log beside it, and a format 1 file is brought forward in place when opened.
+// change log beside it; format 3 gives every row a checksum. An older file is read (with
+// SQLite's own checks only) and rewritten in the newest format in one transaction when opened.
 constexpr std::int32_t kApplicationId = 0x534E5052;
 constexpr std::int32_t kFirstFormatVersion = 1;
-constexpr std::int32_t kFormatVersion = 2;
+constexpr std::int32_t kLogFormatVersion = 2;
+constexpr std::int32_t kFormatVersion = 3;
 constexpr std::string_view kLogPrefix = "settings store: ";
 constexpr std::array<std::string_view, 3> kLeftoverSuffixes = {"-wal", "-shm", "-journal"};
 constexpr std::size_t kWalIndex = 0;  // kLeftoverSuffixes[kWalIndex] is the write-ahead log
@@ -40,17 +44,34 @@ constexpr unsigned kMaxPageCount = 4294967294u;
 // a removed key with Deleted and no value.
 enum class StoredType : int { Deleted = -1, Int = 0, Float = 1, Text = 2 };
 
-constexpr const char* kCreateValuesSql =
+constexpr const char* kOldValuesSql =
     "CREATE TABLE kv(key BLOB PRIMARY KEY NOT NULL,"
     " type INTEGER NOT NULL CHECK(type BETWEEN 0 AND 2), value NOT NULL) WITHOUT ROWID";
-// A rowid table: every row goes in at the end, so a commit touches the last page or two.
-constexpr const char* kCreateLogSql =
+constexpr const char* kOldLogSql =
     "CREATE TABLE changes(seq INTEGER PRIMARY KEY, key BLOB NOT NULL,"
     " type INTEGER NOT NULL CHECK(type BETWEEN -1 AND 2), value,"
     " CHECK((type = -1) = (value IS NULL)))";
+// sum: the row's checksum (RowSum), so that a changed bit in a key, a type or a value is found
+// even where SQLite's own structure stays sound.
+constexpr const char* kCreateValuesSql =
+    "CREATE TABLE kv(key BLOB PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL CHECK(type BETWEEN 0 AND 2), value NOT NULL, sum INTEGER NOT NULL)"
+    " WITHOUT ROWID";
+// A rowid table: every row goes in at the end, so a commit touches the last page or two. The
+// store numbers the rows itself, so the checksum covers the order they replay in.
+constexpr const char* kCreateLogSql =
+    "CREATE TABLE changes(seq INTEGER PRIMARY KEY, key BLOB NOT NULL,"
+    " type INTEGER NOT NULL CHECK(type BETWEEN -1 AND 2), value, sum INTEGER NOT NULL,"
+    " CHECK((type = -1) = (value IS NULL)))";
+// WAL pages after which a frame's commit checkpoints; otherwise only CommitNow does (scene
+// change, pause, exit), so the checkpoint's fsync stays out of the frames.
+constexpr int kCheckpointLogPages = 1000;
+constexpr std::string_view kBackupSuffix = ".backup";
+constexpr std::string_view kBackupTempSuffix = ".backup-new";
 
 constexpr const char* kUpsertConflict =
-    " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+    " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value,"
+    " sum = excluded.sum";
 
 struct SchemaEntry {
   std::string_view type;
@@ -59,9 +80,72 @@ struct SchemaEntry {
 };
 // Everything sqlite_schema holds for each format, by name: a view, trigger or index more, or a
 // table defined otherwise, is another program's file.
-constexpr std::array<SchemaEntry, 1> kFirstFormatSchema = {{{"table", "kv", kCreateValuesSql}}};
+constexpr std::array<SchemaEntry, 1> kFirstFormatSchema = {{{"table", "kv", kOldValuesSql}}};
+constexpr std::array<SchemaEntry, 2> kLogFormatSchema = {
+    {{"table", "changes", kOldLogSql}, {"table", "kv", kOldValuesSql}}};
 constexpr std::array<SchemaEntry, 2> kSchema = {
     {{"table", "changes", kCreateLogSql}, {"table", "kv", kCreateValuesSql}}};
+
+// CRC-32 (IEEE), which finds every one-bit change of what it covers; a byte at a time.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t i = 0; i < table.size(); ++i) {
+    std::uint32_t crc = i;
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    table[i] = crc;
+  }
+  return table;
+}();
+
+std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc = (crc >> 8) ^ kCrcTable[(crc ^ bytes[i]) & 0xffu];
+  }
+  return ~crc;
+}
+
+std::uint32_t Crc32OfInt(std::uint32_t crc, std::int64_t number) {
+  unsigned char bytes[8];
+  for (int i = 0; i < 8; ++i) {
+    bytes[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(number) >> (8 * i));
+  }
+  return Crc32(crc, bytes, sizeof bytes);
+}
+
+// The checksum of a row: its place in the log (0 in the value table), the key with its length,
+// the type and the value as stored (null for a removal).
+std::int64_t RowSum(std::int64_t seq, std::string_view key, StoredType type,
+                    const SettingsStore::Value* value) {
+  std::uint32_t crc = Crc32OfInt(0, seq);
+  crc = Crc32OfInt(crc, static_cast<std::int64_t>(key.size()));
+  crc = Crc32(crc, key.data(), key.size());
+  crc = Crc32OfInt(crc, static_cast<int>(type));
+  if (value == nullptr) {
+    return crc;
+  }
+  if (const auto* number = std::get_if<std::int32_t>(value)) {
+    return Crc32OfInt(crc, *number);
+  }
+  if (const auto* real = std::get_if<float>(value)) {
+    return Crc32OfInt(crc, std::bit_cast<std::uint32_t>(*real));
+  }
+  const auto& text = std::get<std::string>(*value);
+  return Crc32(crc, text.data(), text.size());
+}
+
+StoredType TypeOf(const SettingsStore::Value* value) {
+  if (value == nullptr) {
+    return StoredType::Deleted;
+  }
+  if (std::holds_alternative<std::int32_t>(*value)) {
+    return StoredType::Int;
+  }
+  return std::holds_alternative<float>(*value) ? StoredType::Float : StoredType::Text;
+}
 
 // A pointer sqlite accepts for a zero-length blob: a null one would bind NULL instead.
 const char* BlobData(std::string_view bytes) { return bytes.empty() ? "" : bytes.data(); }
@@ -82,7 +166,9 @@ std::string ErrorText(sqlite3* conn, int rc) {
 // Codes that say the file itself is not a sound database, as opposed to trouble reaching it.
 bool IsBadFile(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+  // A short read is a file cut shorter than its own header says.
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
+         rc == SQLITE_IOERR_SHORT_READ;
 }
 
 struct Statement {
@@ -102,6 +188,88 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_
 std::filesystem::path AsideNameFor(const std::filesystem::path& dbPath) {
   return FreeAsideName(dbPath.parent_path(), SettingsStore::kBadFilePrefix,
                        kLeftoverSuffixes.data(), kLeftoverSuffixes.size());
+}
+
+std::filesystem::path BackupPathFor(const std::filesystem::path& dbPath) {
+  return WithSuffix(dbPath, kBackupSuffix);
+}
+
+// How long ago a file was last written, in words ("4 minutes").
+std::string AgeOf(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(path, ec);
+  if (ec) {
+    return "unknown age";
+  }
+  const auto seconds =
+      std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::filesystem::file_time_type::clock::now() - written)
+                                    .count());
+  const auto words = [](std::int64_t count, const char* unit) {
+    return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
+  };
+  if (seconds < 120) {
+    return words(seconds, "second");
+  }
+  if (seconds < std::int64_t{2} * 3600) {
+    return words(seconds / 60, "minute");
+  }
+  if (seconds < std::int64_t{2} * 86400) {
+    return words(seconds / 3600, "hour");
+  }
+  return words(seconds / 86400, "day");
+}
+
+// A key for a message: bytes that would not print become '?'.
+std::string Printable(std::string_view key) {
+  std::string text(key);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) {
+      c = '?';
+    }
+  }
+  return text;
+}
+
+constexpr std::size_t kSqliteHeaderBytes = 100;
+
+std::uint32_t BigEndian(std::string_view bytes, std::size_t offset, std::size_t count) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+  }
+  return value;
+}
+
+// Why the database file at path is shorter than it must be, if it is: not whole pages, or
+// fewer pages than its header counts (when no log holds newer pages). An empty file counts as
+// cut only when a backup is there to say a save existed.
+std::optional<std::string> CutShort(const std::filesystem::path& path, const WalScan& scan,
+                                    bool backupExists) {
+  std::string bytes;
+  std::string error;
+  if (!ReadRegularFile(path, bytes, error)) {
+    return std::nullopt;
+  }
+  const std::string cut = "cut to " + std::to_string(bytes.size()) + " bytes";
+  if (bytes.empty()) {
+    return backupExists ? std::optional<std::string>(cut) : std::nullopt;
+  }
+  if (bytes.size() < kSqliteHeaderBytes) {
+    return cut;
+  }
+  std::uint32_t pageSize = BigEndian(bytes, 16, 2);
+  pageSize = pageSize == 1 ? 65536u : pageSize;
+  if (pageSize < 512 || bytes.size() % pageSize != 0) {
+    return cut + ", not whole pages";
+  }
+  // The header's page count is valid when its change counter matches the one beside it.
+  const std::uint32_t pages = BigEndian(bytes, 28, 4);
+  if (scan.keptFrames == 0 && BigEndian(bytes, 24, 4) == BigEndian(bytes, 92, 4) &&
+      bytes.size() < std::uint64_t{pages} * pageSize) {
+    return cut + " of " + std::to_string(std::uint64_t{pages} * pageSize);
+  }
+  return std::nullopt;
 }
 
 // What lstat found at the database's name and at each journal name beside it.
@@ -243,9 +411,15 @@ enum class FileState {
 };
 
 struct Inspection {
+  Inspection() = default;
+  Inspection(FileState state, std::string reason, std::int64_t version = 0)
+      : state(state), reason(std::move(reason)), version(version) {}
+
   FileState state = FileState::Error;
   std::string reason;
   std::int64_t version = 0;  // the format, for Ours
+  // Keys (as read) of rows whose checksum or layout failed; their values were not loaded.
+  std::vector<std::string> damaged;
 };
 
 // Why Open falls back to a store in memory.
@@ -382,7 +556,8 @@ std::optional<Fallback> ClearTheNames(const std::filesystem::path& dbPath, bool 
 // fresh store can be made in its place; result says so. Says why not when it cannot.
 std::optional<Fallback> SetAside(const std::filesystem::path& dbPath,
                                  const std::vector<Leftover>& leftovers, const std::string& reason,
-                                 SettingsStore::OpenResult& result, Log* log) {
+                                 std::string_view outcome, SettingsStore::OpenResult& result,
+                                 Log* log) {
   std::string moveError;
   if (!CanChange(dbPath.parent_path())) {
     return Fallback{SettingsStore::OpenStatus::Failed,
@@ -399,7 +574,7 @@ std::optional<Fallback> SetAside(const std::filesystem::path& dbPath,
   }
   result.status = SettingsStore::OpenStatus::Recovered;
   result.message = dbPath.string() + " was not a readable store (" + reason + "); moved aside to " +
-                   result.movedAsidePath.string() + " and started fresh";
+                   result.movedAsidePath.string() + " and " + std::string(outcome);
   if (log != nullptr) {
     log->Warning(std::string(kLogPrefix) + result.message);
   }
@@ -468,16 +643,22 @@ struct SettingsStore::Db {
   static constexpr std::size_t kBatchRows = 16;
   struct Row {
     std::string_view key;
-    const Value* value;  // null: the key was removed
+    const Value* value;    // null: the key was removed
+    std::int64_t seq = 0;  // the row's number in the log; 0 in the value table
   };
 
   using Values = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
   // One try at opening the database file.
   struct Attempt {
+    Attempt(std::unique_ptr<Db> db, FileState state, std::string reason,
+            std::vector<std::string> damaged = {})
+        : db(std::move(db)), state(state), reason(std::move(reason)), damaged(std::move(damaged)) {}
+
     std::unique_ptr<Db> db;  // empty unless the file can be used
     FileState state = FileState::Error;
-    std::string reason;  // why not, for Bad and Error
+    std::string reason;                // why not, for Bad and Error
+    std::vector<std::string> damaged;  // keys of rows that failed their checks
   };
 
   sqlite3* conn = nullptr;
@@ -492,6 +673,11 @@ struct SettingsStore::Db {
   Statement commit;
   Statement rollback;
   std::int64_t logRows = 0;  // rows in the change log table
+  std::int64_t lastSeq = 0;  // the number of the log's last row
+  int walPages = 0;          // pages in the write-ahead log after the last commit
+  // The file the connection opened, to tell when its name no longer leads to it.
+  dev_t device = 0;
+  ino_t inode = 0;
   // The keys with rows in the log, which a fold rewrites.
   std::unordered_set<std::string, Hash, std::equal_to<>> logged;
   std::string image;  // the bytes of a database read into memory; outlives conn
@@ -521,10 +707,22 @@ struct SettingsStore::Db {
     if (found.state == FileState::Bad || found.state == FileState::Error) {
       return {nullptr, found.state, std::move(found.reason)};
     }
-    if (std::optional<Inspection> problem = db->SetUp(found, path, log)) {
+    if (std::optional<Inspection> problem = db->SetUp(found, values, path, log)) {
       return {nullptr, problem->state, std::move(problem->reason)};
     }
-    return {std::move(db), found.state, std::move(found.reason)};
+    if (!db->NoteIdentity(path)) {
+      return {nullptr, FileState::Error, "it cannot be looked at once opened"};
+    }
+    // The store checkpoints by itself, outside the frames (see CheckpointIfDue); the hook
+    // only counts the log's pages.
+    sqlite3_wal_hook(
+        db->conn,
+        [](void* pages, sqlite3*, const char*, int count) {
+          *static_cast<int*>(pages) = count;
+          return SQLITE_OK;
+        },
+        &db->walPages);
+    return {std::move(db), found.state, std::move(found.reason), std::move(found.damaged)};
   }
 
   // Reads a database held in memory (image: the main file with its log applied) into values,
@@ -584,15 +782,14 @@ struct SettingsStore::Db {
       return found;
     }
     values.clear();
-    std::vector<std::string> skipped;
     if (found.state == FileState::Ours) {
-      if (int rc = Load(values, skipped, found.version); rc != SQLITE_OK) {
+      if (int rc = Load(values, found.damaged, found.version); rc != SQLITE_OK) {
         return Failure(rc, "reading the values");
       }
     }
-    if (!skipped.empty() && log != nullptr) {
-      log->Warning(std::string(kLogPrefix) + std::to_string(skipped.size()) +
-                   " malformed entries ignored in " + path.string());
+    if (!found.damaged.empty() && log != nullptr) {
+      log->Warning(std::string(kLogPrefix) + std::to_string(found.damaged.size()) +
+                   " damaged or malformed entries not read from " + path.string());
     }
     return found;
   }
@@ -636,8 +833,8 @@ struct SettingsStore::Db {
   // Makes a file known to be ours (or empty) ready for commits: checkpoints on close again,
   // the journal, a new store's tables or an older format's brought forward, the statements.
   // The problem, if any.
-  std::optional<Inspection> SetUp(const Inspection& found, const std::filesystem::path& path,
-                                  Log* log) {
+  std::optional<Inspection> SetUp(const Inspection& found, const Values& values,
+                                  const std::filesystem::path& path, Log* log) {
     sqlite3_db_config(conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (int rc = Configure(); rc != SQLITE_OK) {
       return Failure(rc, "setting up the journal");
@@ -646,17 +843,43 @@ struct SettingsStore::Db {
       if (int rc = CreateSchema(); rc != SQLITE_OK) {
         return Failure(rc, "creating the tables");
       }
-    } else if (found.version == kFirstFormatVersion) {
-      if (int rc = Migrate(); rc != SQLITE_OK) {
-        return Failure(rc, "adding the change log");
+    } else if (found.version < kFormatVersion) {
+      if (int rc = Migrate(values); rc != SQLITE_DONE) {
+        return Failure(rc, "bringing the format forward");
       }
       if (log != nullptr) {
         log->Info(std::string(kLogPrefix) + path.string() + " brought from format " +
-                  std::to_string(kFirstFormatVersion) + " to " + std::to_string(kFormatVersion));
+                  std::to_string(found.version) + " to " + std::to_string(kFormatVersion));
       }
+      return std::nullopt;
     }
     if (int rc = Prepare(); rc != SQLITE_OK) {
       return Failure(rc, "preparing statements");
+    }
+    return std::nullopt;
+  }
+
+  // Remembers which file the connection opened; false when it cannot be told.
+  bool NoteIdentity(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+      return false;
+    }
+    device = info.st_dev;
+    inode = info.st_ino;
+    return true;
+  }
+
+  // What is at path now, when it is not the file the connection opened: "deleted" (nothing
+  // there) or "replaced".
+  [[nodiscard]] std::optional<std::string_view> NameLost(const std::filesystem::path& path) const {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      return errno == ENOENT ? std::optional<std::string_view>("deleted or moved") : std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode) || info.st_dev != device || info.st_ino != inode ||
+        info.st_nlink == 0) {
+      return "replaced";
     }
     return std::nullopt;
   }
@@ -761,12 +984,14 @@ struct SettingsStore::Db {
     std::optional<std::string> difference;
     if (version == kFirstFormatVersion) {
       difference = SchemaDifference(objects, kFirstFormatSchema);
+    } else if (version == kLogFormatVersion) {
+      difference = SchemaDifference(objects, kLogFormatSchema);
     } else if (version == kFormatVersion) {
       difference = SchemaDifference(objects, kSchema);
     } else {
       return {FileState::Bad,
               "format version " + std::to_string(version) + ", expected " +
-                  std::to_string(kFirstFormatVersion) + " or " + std::to_string(kFormatVersion),
+                  std::to_string(kFirstFormatVersion) + " to " + std::to_string(kFormatVersion),
               version};
     }
     if (difference) {
@@ -787,50 +1012,71 @@ struct SettingsStore::Db {
     return {FileState::Ours, {}, version};
   }
 
+  // Whether a row read from the file holds its checksum (sumColumn); always for a format
+  // without checksums.
+  static bool SumHolds(sqlite3_stmt* row, int sumColumn, std::int64_t version, std::int64_t seq,
+                       std::string_view key, StoredType type, const Value* value) {
+    return version < kFormatVersion ||
+           (sqlite3_column_type(row, sumColumn) == SQLITE_INTEGER &&
+            sqlite3_column_int64(row, sumColumn) == RowSum(seq, key, type, value));
+  }
+
   // Reads every value, then the change log over them in order; a row that breaks the layout
-  // is skipped and named in skipped.
-  int Load(Values& values, std::vector<std::string>& skipped, std::int64_t version) {
+  // or fails its checksum is left out and named in damaged.
+  int Load(Values& values, std::vector<std::string>& damaged, std::int64_t version) {
     logged.clear();
     Statement query;
-    int rc = sqlite3_prepare_v2(conn, "SELECT key, type, value FROM kv", -1, &query.stmt, nullptr);
+    const char* valuesSql = version >= kFormatVersion ? "SELECT key, type, value, sum FROM kv"
+                                                      : "SELECT key, type, value, NULL FROM kv";
+    int rc = sqlite3_prepare_v2(conn, valuesSql, -1, &query.stmt, nullptr);
     if (rc != SQLITE_OK) {
       return rc;
     }
     while ((rc = sqlite3_step(query.stmt)) == SQLITE_ROW) {
       std::string key = KeyAt(query.stmt, 0);
-      if (std::optional<Value> value = Decode(query.stmt, 1)) {
+      std::optional<Value> value = Decode(query.stmt, 1);
+      if (value && SumHolds(query.stmt, 3, version, 0, key, TypeOf(&*value), &*value)) {
         values.insert_or_assign(std::move(key), std::move(*value));
       } else {
-        skipped.push_back(std::move(key));
+        damaged.push_back(std::move(key));
       }
     }
-    if (rc != SQLITE_DONE || version < kFormatVersion) {
+    if (rc != SQLITE_DONE || version < kLogFormatVersion) {
       return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
     Statement log;
-    rc = sqlite3_prepare_v2(conn, "SELECT key, type, value FROM changes ORDER BY seq", -1,
-                            &log.stmt, nullptr);
+    const char* logSql = version >= kFormatVersion
+                             ? "SELECT seq, key, type, value, sum FROM changes ORDER BY seq"
+                             : "SELECT seq, key, type, value, NULL FROM changes ORDER BY seq";
+    rc = sqlite3_prepare_v2(conn, logSql, -1, &log.stmt, nullptr);
     if (rc != SQLITE_OK) {
       return rc;
     }
     logRows = 0;
+    lastSeq = 0;
     while ((rc = sqlite3_step(log.stmt)) == SQLITE_ROW) {
       ++logRows;
-      std::string key = KeyAt(log.stmt, 0);
+      const std::int64_t seq = sqlite3_column_int64(log.stmt, 0);
+      lastSeq = std::max(lastSeq, seq);
+      std::string key = KeyAt(log.stmt, 1);
       logged.insert(key);
-      if (sqlite3_column_int(log.stmt, 1) == static_cast<int>(StoredType::Deleted)) {
+      const bool removal = sqlite3_column_int(log.stmt, 2) == static_cast<int>(StoredType::Deleted);
+      std::optional<Value> value = removal ? std::nullopt : Decode(log.stmt, 2);
+      const Value* stored = value ? &*value : nullptr;
+      if ((!removal && !value) ||
+          !SumHolds(log.stmt, 4, version, seq, key, TypeOf(stored), stored)) {
+        damaged.push_back(std::move(key));
+      } else if (removal) {
         values.erase(key);
-      } else if (std::optional<Value> value = Decode(log.stmt, 1)) {
-        values.insert_or_assign(std::move(key), std::move(*value));
       } else {
-        skipped.push_back(std::move(key));
+        values.insert_or_assign(std::move(key), std::move(*value));
       }
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
   // WAL journal, and no fsync per commit: a killed process loses nothing committed, and the
-  // timed checkpoint bounds what a power cut can.
+  // checkpoints at scene change, pause and exit bound what a power cut can.
   int Configure() const {
     std::vector<std::vector<std::string>> mode;
     int rc = QueryRows("PRAGMA journal_mode=WAL", mode);
@@ -849,23 +1095,108 @@ struct SettingsStore::Db {
                            ";PRAGMA user_version=" + std::to_string(kFormatVersion));
   }
 
-  // Format 1 to 2: the values stay where they are; the log table joins them.
-  int Migrate() const {
-    return ExecTransaction(std::string(kCreateLogSql) +
-                           ";PRAGMA user_version=" + std::to_string(kFormatVersion));
+  // An older format to the newest, in one transaction: the tables made anew and values,
+  // read from them, written back with their checksums. The code (SQLITE_DONE when done).
+  int Migrate(const Values& values) {
+    int rc = Exec((std::string("BEGIN IMMEDIATE;DROP TABLE IF EXISTS changes;DROP TABLE kv;") +
+                   kCreateValuesSql + ";" + kCreateLogSql +
+                   ";PRAGMA user_version=" + std::to_string(kFormatVersion))
+                      .c_str());
+    rc = rc == SQLITE_OK ? Prepare() : rc;
+    rc = rc == SQLITE_OK ? WriteAll(values) : rc;
+    if (rc == SQLITE_OK) {
+      rc = Exec("COMMIT");
+    }
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(conn)) {
+      Exec("ROLLBACK");
+    }
+    return rc == SQLITE_OK ? SQLITE_DONE : rc;
+  }
+
+  // Inside a transaction: both tables hold values and nothing else. The code.
+  int WriteAll(const Values& values) {
+    int rc = Run(clearValues.stmt);
+    rc = rc == SQLITE_DONE ? Run(clearLog.stmt) : rc;
+    std::vector<std::string_view> keys;
+    keys.reserve(values.size());
+    for (const auto& entry : values) {
+      keys.push_back(entry.first);
+    }
+    std::sort(keys.begin(), keys.end());
+    Row rows[kBatchRows];
+    std::size_t rowCount = 0;
+    for (auto key = keys.begin(); rc == SQLITE_DONE && key != keys.end(); ++key) {
+      rows[rowCount++] = {*key, &values.find(*key)->second};
+      if (rowCount == kBatchRows) {
+        rc = UpsertRows(rows, rowCount);
+        rowCount = 0;
+      }
+    }
+    if (rc == SQLITE_DONE && rowCount > 0) {
+      rc = UpsertRows(rows, rowCount);
+    }
+    if (rc == SQLITE_DONE) {
+      logRows = 0;
+      logged.clear();
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  // The file made to hold exactly values, in one transaction; the code (SQLITE_DONE when done).
+  int Rewrite(const Values& values) {
+    int rc = Run(begin.stmt);
+    if (rc == SQLITE_DONE) {
+      rc = WriteAll(values);
+      rc = rc == SQLITE_OK ? SQLITE_DONE : rc;
+    }
+    return Finish(rc);
+  }
+
+  // A copy of the database as the connection sees it (its log included), made with SQLite's
+  // online backup into a new file at path; what went wrong, if anything.
+  std::optional<std::string> CopyTo(const std::filesystem::path& path) const {
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &copy,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
+                                 SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_backup* backup = sqlite3_backup_init(copy, "main", conn, "main");
+      if (backup == nullptr) {
+        rc = sqlite3_errcode(copy);
+      } else {
+        rc = sqlite3_backup_step(backup, -1);
+        const int finished = sqlite3_backup_finish(backup);
+        rc = rc == SQLITE_DONE ? finished : rc;
+      }
+    }
+    // A copy that stands alone: no log beside it to lose or to need.
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
+    std::optional<std::string> error;
+    if (rc != SQLITE_OK) {
+      error = ErrorText(copy, rc);
+    }
+    sqlite3_close(copy);
+    return error;
   }
 
   int Prepare() {
-    std::string rows = " VALUES(?, ?, ?)";
+    std::string logRowsSql = " VALUES(?, ?, ?, ?, ?)";
+    std::string valueRowsSql = " VALUES(?, ?, ?, ?)";
     for (std::size_t i = 1; i < kBatchRows; ++i) {
-      rows += ", (?, ?, ?)";
+      logRowsSql += ", (?, ?, ?, ?, ?)";
+      valueRowsSql += ", (?, ?, ?, ?)";
     }
-    const std::string appendBatchSql = "INSERT INTO changes(key, type, value)" + rows;
+    const std::string appendBatchSql =
+        "INSERT INTO changes(seq, key, type, value, sum)" + logRowsSql;
     const std::string upsertSql =
-        std::string("INSERT INTO kv(key, type, value) VALUES(?, ?, ?)") + kUpsertConflict;
-    const std::string upsertBatchSql = "INSERT INTO kv(key, type, value)" + rows + kUpsertConflict;
+        std::string("INSERT INTO kv(key, type, value, sum) VALUES(?, ?, ?, ?)") + kUpsertConflict;
+    const std::string upsertBatchSql =
+        "INSERT INTO kv(key, type, value, sum)" + valueRowsSql + kUpsertConflict;
     const std::pair<Statement*, const char*> statements[] = {
-        {&append, "INSERT INTO changes(key, type, value) VALUES(?, ?, ?)"},
+        {&append, "INSERT INTO changes(seq, key, type, value, sum) VALUES(?, ?, ?, ?, ?)"},
         {&appendBatch, appendBatchSql.c_str()},
         {&upsert, upsertSql.c_str()},
         {&upsertBatch, upsertBatchSql.c_str()},
@@ -877,6 +1208,8 @@ struct SettingsStore::Db {
         {&rollback, "ROLLBACK"},
     };
     for (const auto& [statement, sql] : statements) {
+      sqlite3_finalize(statement->stmt);
+      statement->stmt = nullptr;
       int rc =
           sqlite3_prepare_v3(conn, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement->stmt, nullptr);
       if (rc != SQLITE_OK) {
@@ -886,8 +1219,13 @@ struct SettingsStore::Db {
     return SQLITE_OK;
   }
 
-  // Binds one row's key, type and value from parameter first on.
-  static void BindRow(sqlite3_stmt* stmt, int first, const Row& row) {
+  // Binds one row's number (for the log), key, type, value and checksum from parameter first
+  // on; the parameters it took.
+  static int BindRow(sqlite3_stmt* stmt, int first, const Row& row, bool withSeq) {
+    if (withSeq) {
+      sqlite3_bind_int64(stmt, first++, row.seq);
+    }
+    sqlite3_bind_int64(stmt, first + 3, RowSum(row.seq, row.key, TypeOf(row.value), row.value));
     sqlite3_bind_blob64(stmt, first, BlobData(row.key), row.key.size(), SQLITE_STATIC);
     if (row.value == nullptr) {
       sqlite3_bind_int(stmt, first + 1, static_cast<int>(StoredType::Deleted));
@@ -903,34 +1241,39 @@ struct SettingsStore::Db {
       sqlite3_bind_int(stmt, first + 1, static_cast<int>(StoredType::Text));
       sqlite3_bind_blob64(stmt, first + 2, BlobData(text), text.size(), SQLITE_STATIC);
     }
+    return withSeq ? 5 : 4;
   }
 
   // Runs rows, whose keys are all different, through a statement of one row and one of
   // kBatchRows rows, in as few runs as it can.
-  int RunRows(const Statement& single, const Statement& batch, const Row* rows,
-              std::size_t count) const {
+  int RunRows(const Statement& single, const Statement& batch, const Row* rows, std::size_t count,
+              bool withSeq) const {
     if (count == kBatchRows) {
+      int parameter = 1;
       for (std::size_t i = 0; i < count; ++i) {
-        BindRow(batch.stmt, static_cast<int>(3 * i + 1), rows[i]);
+        parameter += BindRow(batch.stmt, parameter, rows[i], withSeq);
       }
       return Run(batch.stmt);
     }
     int rc = SQLITE_DONE;
     for (std::size_t i = 0; i < count && rc == SQLITE_DONE; ++i) {
-      BindRow(single.stmt, 1, rows[i]);
+      BindRow(single.stmt, 1, rows[i], withSeq);
       rc = Run(single.stmt);
     }
     return rc;
   }
 
-  // Appends rows to the log.
-  int AppendRows(const Row* rows, std::size_t count) const {
-    return RunRows(append, appendBatch, rows, count);
+  // Appends rows to the log, numbering them.
+  int AppendRows(Row* rows, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      rows[i].seq = ++lastSeq;
+    }
+    return RunRows(append, appendBatch, rows, count, true);
   }
 
   // Writes rows, none of them a removal, into the value table.
   int UpsertRows(const Row* rows, std::size_t count) const {
-    return RunRows(upsert, upsertBatch, rows, count);
+    return RunRows(upsert, upsertBatch, rows, count, false);
   }
 
   int Erase(std::string_view key) const {
@@ -985,15 +1328,22 @@ struct SettingsStore::Db {
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() {
-  if (db_ != nullptr) {
-    if (HasPendingChanges() && WritePending(std::nullopt) == SQLITE_DONE) {
-      NoteSuccess();
+  // Nothing may leave a destructor: an allocation failing while the last changes are written
+  // or reported ends here, and the database keeps its last whole commit.
+  try {
+    if (db_ != nullptr) {
+      if (HasPendingChanges() && WritePending(std::nullopt) == SQLITE_DONE) {
+        NoteSuccess();
+      }
+      FoldIfDue(lastFoldTry_, true);
+      BackUpIfDue(lastBackup_, true);
     }
-    FoldIfDue(lastFoldTry_, true);
-  }
-  if (HasUnsavedChanges() && log_ != nullptr) {
-    log_->Error(std::string(kLogPrefix) + "changes not saved at close" +
-                (health_.reason.empty() ? "" : ": " + health_.reason));
+    if (HasUnsavedChanges() && log_ != nullptr) {
+      log_->Error(std::string(kLogPrefix) + "changes not saved at close" +
+                  (health_.reason.empty() ? "" : ": " + health_.reason));
+    }
+  } catch (...) {
+    return;
   }
 }
 
@@ -1071,12 +1421,32 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& folde
       log->Warning(std::string(kLogPrefix) + error);
     }
   }
+  int errorNumber = 0;
+  const bool backupThere = KindAt(BackupPathFor(dbPath), errorNumber) == EntryKind::Regular;
+  std::optional<std::string> cut;
+  if (!knownBad && entries.database == EntryKind::Regular) {
+    cut = CutShort(dbPath, scan, backupThere);
+  }
   Db::Attempt opened = knownBad ? Db::Attempt{nullptr, FileState::Bad, knownBad->reason}
+                       : cut    ? Db::Attempt{nullptr, FileState::Bad, *cut}
                                 : Db::Open(dbPath, store->values_, log);
   if (opened.state == FileState::Bad) {
+    ValueMap backup;
+    std::string age;
+    std::string backupBytes;
+    std::string error;
+    const bool fromBackup = backupThere && ReadBackup(dbPath, backup, age, log) &&
+                            ReadRegularFile(BackupPathFor(dbPath), backupBytes, error);
+    const std::string outcome =
+        fromBackup ? "recovered from the backup of " + age + " ago" : "started fresh";
     if (std::optional<Fallback> fallback =
-            SetAside(dbPath, leftovers, opened.reason, result, log)) {
+            SetAside(dbPath, leftovers, opened.reason, outcome, result, log)) {
       return inMemory(std::move(*fallback));
+    }
+    if (fromBackup && !WriteNewFile(dbPath, backupBytes, error)) {
+      std::error_code ec;
+      std::filesystem::remove(dbPath, ec);
+      result.message += "; the backup could not be put in its place (" + error + ")";
     }
     opened = Db::Open(dbPath, store->values_, log);
   } else if (opened.db != nullptr) {
@@ -1096,10 +1466,95 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& folde
   }
   store->lock_ = std::make_unique<FileLock>(std::move(lock));
   store->db_ = std::move(opened.db);
-  // What a crash left in the log goes into the values before play starts.
+  // A save without a backup gets one at close, changed or not.
+  int backupError = 0;
+  store->backupDue_ = KindAt(BackupPathFor(dbPath), backupError) == EntryKind::Missing;
+  if (!opened.damaged.empty()) {
+    RepairRows(*store, opened.damaged, result, log);
+  }
+  // What a crash left in the log goes into the values before play starts, and play starts on
+  // an empty log.
   store->FoldIfDue(0.0, true);
+  store->checkpointDue_ = true;
+  store->CheckpointIfDue(0.0, true);
   result.store = std::move(store);
   return result;
+}
+
+bool SettingsStore::ReadBackup(const std::filesystem::path& dbPath, ValueMap& values,
+                               std::string& age, Log* log) {
+  const std::filesystem::path backup = BackupPathFor(dbPath);
+  int errorNumber = 0;
+  if (KindAt(backup, errorNumber) != EntryKind::Regular) {
+    return false;
+  }
+  Inspection read = Db::ReadSave(backup, {}, ScanWal({}), values, nullptr);
+  if (read.state != FileState::Ours) {
+    if (log != nullptr) {
+      log->Warning(std::string(kLogPrefix) + "the backup " + backup.string() +
+                   " cannot be used either" +
+                   (read.reason.empty() ? "" : " (" + read.reason + ")"));
+    }
+    values.clear();
+    return false;
+  }
+  age = AgeOf(backup);
+  return true;
+}
+
+// A row's damage is reported on its own line. Rows of the backup whose keys memory lacks come
+// back too: a changed bit in a key leaves the real key without its row.
+void SettingsStore::RepairRows(SettingsStore& store, const std::vector<std::string>& damaged,
+                               OpenResult& result, Log* log) {
+  const std::filesystem::path& dbPath = store.path_;
+  ValueMap backup;
+  std::string age;
+  const bool haveBackup = ReadBackup(dbPath, backup, age, log);
+  const std::filesystem::path aside = AsideNameFor(dbPath);
+  std::optional<std::string> copyError =
+      aside.empty() ? std::optional<std::string>("no free name") : store.db_->CopyTo(aside);
+  std::size_t restored = 0;
+  for (const std::string& key : damaged) {
+    auto kept = backup.find(key);
+    const bool fromBackup = kept != backup.end();
+    if (fromBackup) {
+      store.values_.insert_or_assign(key, kept->second);
+      ++restored;
+    }
+    if (log != nullptr) {
+      log->Warning(std::string(kLogPrefix) + "the row of \"" + Printable(key) + "\" in " +
+                   dbPath.string() + " failed its check; " +
+                   (fromBackup ? "its value comes from the backup of " + age + " ago"
+                               : std::string("no backup holds it, so it is dropped")));
+    }
+  }
+  for (auto& [key, value] : backup) {
+    if (!store.values_.contains(key)) {
+      store.values_.emplace(key, std::move(value));
+      ++restored;
+    }
+  }
+  result.status = OpenStatus::Recovered;
+  std::string message =
+      std::to_string(damaged.size()) + " rows of " + dbPath.string() + " failed their checks; " +
+      std::to_string(restored) + " values came from " +
+      (haveBackup ? "the backup of " + age + " ago" : "no backup (there is none)");
+  if (!copyError) {
+    result.movedAsidePath = aside;
+    message += "; the file as it was is kept at " + aside.string();
+  }
+  const int rc = store.db_->Rewrite(store.values_);
+  if (rc != SQLITE_DONE) {
+    // The repaired values are in memory; the next commit writes them.
+    for (const auto& entry : store.values_) {
+      store.pending_.insert(entry.first);
+    }
+    message += "; the file could not be rewritten yet (" + ErrorText(store.db_->conn, rc) + ")";
+  }
+  result.message = result.message.empty() ? message : result.message + "; " + message;
+  if (log != nullptr) {
+    log->Warning(std::string(kLogPrefix) + message);
+  }
 }
 
 std::int32_t SettingsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
@@ -1240,6 +1695,12 @@ bool SettingsStore::Commit(double realTime, Try attempt) {
   }
   // Real time starting over (a new engine on the same store) restarts the schedule.
   lastTry_ = std::min(lastTry_, realTime);
+  if (HasPendingChanges() || attempt == Try::Now) {
+    KeepTheName();
+    if (db_ == nullptr) {
+      return Commit(realTime, attempt);
+    }
+  }
   if (HasPendingChanges()) {
     const bool due =
         attempt == Try::Now || failuresInARow_ == 0 || realTime - lastTry_ >= retryInterval;
@@ -1251,8 +1712,94 @@ bool SettingsStore::Commit(double realTime, Try attempt) {
     }
   }
   FoldIfDue(realTime, false);
-  CheckpointIfDue(realTime);
+  // After a failed try too: a checkpointed log starts again from its beginning, so a full disk
+  // need not find room for the whole log again.
+  const bool logFull = db_->walPages >= kCheckpointLogPages || failuresInARow_ > 0;
+  if (attempt == Try::Now || logFull) {
+    CheckpointIfDue(realTime, logFull);
+  }
+  if (attempt == Try::Now) {
+    BackUpIfDue(realTime, false);
+  }
   return !HasPendingChanges();
+}
+
+void SettingsStore::KeepTheName() {
+  const std::optional<std::string_view> lost = db_->NameLost(path_);
+  if (!lost) {
+    return;
+  }
+  // The connection's file is no longer at the name. Closing it checkpoints into that file and
+  // removes the log beside the name, so nothing of it can be replayed into the new one.
+  db_.reset();
+  std::string message = path_.string() + " was " + std::string(*lost) + " while the game ran";
+  std::string error;
+  std::filesystem::path aside;
+  if (*lost == "replaced" && !RenameAside(path_, true, {}, aside, error)) {
+    MarkNotKept("the save was replaced and cannot be made again");
+    if (log_ != nullptr) {
+      log_->Error(std::string(kLogPrefix) + message + " and " + error +
+                  "; settings will not be saved");
+    }
+    return;
+  }
+  if (!aside.empty()) {
+    message += "; what is there now is moved aside to " + aside.string();
+  }
+  ValueMap scratch;
+  Db::Attempt opened = Db::Open(path_, scratch, log_);
+  const int rc = opened.db != nullptr ? opened.db->Rewrite(values_) : SQLITE_CANTOPEN;
+  if (rc != SQLITE_DONE) {
+    MarkNotKept("the save was " + std::string(*lost) + " and cannot be made again");
+    if (log_ != nullptr) {
+      log_->Error(std::string(kLogPrefix) + message + "; it cannot be made again (" +
+                  (opened.db != nullptr ? ErrorText(opened.db->conn, rc) : opened.reason) +
+                  "); settings will not be saved");
+    }
+    return;
+  }
+  db_ = std::move(opened.db);
+  pending_.clear();
+  clearPending_ = false;
+  backupDue_ = true;
+  if (log_ != nullptr) {
+    log_->Warning(std::string(kLogPrefix) + message + "; made again from memory with " +
+                  std::to_string(values_.size()) + " values");
+  }
+}
+
+void SettingsStore::BackUpIfDue(double realTime, bool always) {
+  lastBackup_ = std::min(lastBackup_, realTime);
+  if (db_ == nullptr || !backupDue_ || HasPendingChanges() || heldBack_ ||
+      health_.state != SaveHealth::State::Ok ||
+      (!always && realTime - lastBackup_ < backupInterval)) {
+    return;
+  }
+  lastBackup_ = realTime;
+  const std::filesystem::path backup = BackupPathFor(path_);
+  const std::filesystem::path temp = WithSuffix(path_, kBackupTempSuffix);
+  // A copy cut short by a crash is only ever at the temporary name.
+  int errorNumber = 0;
+  for (std::string_view suffix : {std::string_view{}, std::string_view{"-journal"}}) {
+    const std::filesystem::path leftover = WithSuffix(temp, suffix);
+    if (KindAt(leftover, errorNumber) == EntryKind::Regular) {
+      ::unlink(leftover.c_str());
+    }
+  }
+  std::optional<std::string> error = db_->CopyTo(temp);
+  if (!error && ::rename(temp.c_str(), backup.c_str()) != 0) {
+    error = "cannot move it to " + backup.string() + ": " + std::strerror(errno);
+  }
+  if (!error) {
+    backupDue_ = false;
+    backupFailing_ = false;
+    return;
+  }
+  if (!backupFailing_ && log_ != nullptr) {
+    log_->Warning(std::string(kLogPrefix) + "the backup of " + path_.string() +
+                  " could not be made: " + *error);
+  }
+  backupFailing_ = true;
 }
 
 void SettingsStore::TryEverything() {
@@ -1340,6 +1887,10 @@ int SettingsStore::WritePending(std::optional<std::string_view> heldBack) {
     pending_.clear();
   }
   checkpointDue_ = true;
+  backupDue_ = true;
+  if (commitListener_) {
+    commitListener_();
+  }
   return rc;
 }
 
@@ -1413,16 +1964,17 @@ void SettingsStore::FoldIfDue(double realTime, bool always) {
   foldFailing_ = true;
 }
 
-void SettingsStore::CheckpointIfDue(double realTime) {
+void SettingsStore::CheckpointIfDue(double realTime, bool always) {
   // Real time starting over (a new engine on the same store) restarts the interval.
   lastCheckpoint_ = std::min(lastCheckpoint_, realTime);
-  if (!checkpointDue_ || realTime - lastCheckpoint_ < checkpointInterval) {
+  if (!checkpointDue_ || (!always && realTime - lastCheckpoint_ < checkpointInterval)) {
     return;
   }
   lastCheckpoint_ = realTime;
   const int rc =
       sqlite3_wal_checkpoint_v2(db_->conn, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   if (rc == SQLITE_OK) {
+    db_->walPages = 0;
     checkpointDue_ = false;
     checkpointFailing_ = false;
     return;

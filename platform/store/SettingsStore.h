@@ -23,8 +23,23 @@ class Log;
 // Reads come from memory. Writes change memory at once and are queued; CommitFrame writes
 // every queued change in one SQLite transaction (WAL journal), so a crash of the process loses
 // at most the changes since the last commit and never leaves the file torn. The engine commits
-// at the end of every frame, at scene change, at pause and at exit. A checkpoint at most once
-// per checkpointInterval of real time bounds what a power cut can lose.
+// at the end of every frame, at scene change, at pause and at exit. The checkpoint (the one
+// step that waits for the disk) runs only in CommitNow, at most once per checkpointInterval,
+// or in a frame's commit once the write-ahead log passes a size; closing checkpoints too.
+//
+// Every row carries a checksum of its key, type and value. A row that fails it (or breaks the
+// layout) is reported in one line each; its value comes from the backup, and the file as it was
+// is copied aside. A save of an older format is checked as SQLite can and brought forward.
+//
+// The backup (settings.db.backup) is the last good copy, made with SQLite's online backup
+// at close and in CommitNow once backupInterval of real time has passed since the last, never
+// in a frame's commit. A save that cannot be read, fails its checks or was cut shorter than
+// its own header says is moved aside and, when the backup is sound, replaced by it; the message
+// says how old it is. The player starts fresh only when no sound backup exists.
+//
+// Each commit first checks that the save's name still leads to the file the store opened; a
+// save deleted or replaced while the game runs is made again from memory at once, said in one
+// line, and saving goes on.
 //
 // A commit appends the frame's changes to a log table, so it costs what changed, not what the
 // store holds; once the log is long, or when the store opens or closes, it is folded into the
@@ -57,7 +72,8 @@ class SettingsStore {
     Opened,     // an existing store was opened
     Created,    // no database was there; a new one was made
     Recovered,  // something at the save's names was not sound: it was kept aside
-                // (movedAsidePath) and the store opened on what was sound, or fresh
+                // (movedAsidePath) and the store opened on what was sound, on the backup,
+                // or fresh; or rows failed their checks and came from the backup
     Locked,     // another instance holds the store; nothing will be written
     Failed,     // the folder or file could not be used at all; running in memory
     ReadOnly,   // the save was read, but its folder or file cannot be written: nothing is kept
@@ -86,6 +102,7 @@ class SettingsStore {
   };
 
   static constexpr const char* kFileName = "settings.db";
+  static constexpr const char* kBackupFileName = "settings.db.backup";
   // A bad file becomes settings.db.bad-YYYYMMDD-HHMMSS (UTC), with its -wal/-shm beside it.
   static constexpr const char* kBadFilePrefix = "settings.db.bad-";
 
@@ -140,6 +157,10 @@ class SettingsStore {
   // a store that keeps nothing (ReadOnly health). Never for a store in memory by design.
   [[nodiscard]] bool HasUnsavedChanges() const;
 
+  // Called after every commit that wrote changes; the state it sees is what the file holds. For
+  // tests and tools that follow what reaches the disk.
+  void SetCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
+
   // Lets the database grow by at most bytes more (whole pages) until called again, nullopt for
   // no limit: a commit past it fails as on a full disk. Tests use it for a portable full disk.
   void SetGrowthLimit(std::optional<std::uint64_t> bytes);
@@ -149,6 +170,7 @@ class SettingsStore {
 
   double checkpointInterval = 1.0;
   double retryInterval = 1.0;
+  double backupInterval = 180.0;
 
  private:
   struct Hash {
@@ -158,6 +180,7 @@ class SettingsStore {
     }
   };
   struct Db;  // SQLite connection and prepared statements
+  using ValueMap = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
   enum class Try { Scheduled, Now };
 
@@ -179,10 +202,23 @@ class SettingsStore {
   void NoteFailure(int rc);
   void NoteSuccess();
   void FoldIfDue(double realTime, bool always);
-  void CheckpointIfDue(double realTime);
+  void CheckpointIfDue(double realTime, bool always);
+  // Writes the backup when something was committed since the last one and, unless always, the
+  // interval has passed; only while memory and the file agree.
+  void BackUpIfDue(double realTime, bool always);
+  // Makes the file again from memory when its name no longer leads to it.
+  void KeepTheName();
+  // Open's repair of rows that failed their checks: values from the backup, the file as it was
+  // kept aside, the file rewritten.
+  static void RepairRows(SettingsStore& store, const std::vector<std::string>& damaged,
+                         OpenResult& result, Log* log);
+  // Reads the backup beside dbPath into values; its age in words into age. False when there is
+  // no sound backup.
+  static bool ReadBackup(const std::filesystem::path& dbPath, ValueMap& values, std::string& age,
+                         Log* log);
   void MarkNotKept(std::string reason);
 
-  std::unordered_map<std::string, Value, Hash, std::equal_to<>> values_;
+  ValueMap values_;
   // Keys changed since the last commit; their current value (or absence) is in values_.
   std::unordered_set<std::string, Hash, std::equal_to<>> pending_;
   bool clearPending_ = false;
@@ -203,6 +239,10 @@ class SettingsStore {
   bool foldFailing_ = false;
   double lastFoldTry_ = 0.0;
   bool dropped_ = false;  // a store that keeps nothing was given changes
+  std::function<void()> commitListener_;
+  double lastBackup_ = 0.0;
+  bool backupDue_ = false;  // committed since the last backup
+  bool backupFailing_ = false;
 };
 
 }  // namespace platform

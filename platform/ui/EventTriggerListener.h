@@ -3,15 +3,11 @@
 #include <functional>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/Fwd.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/UiEvent.h"
-
-namespace platform {
-class Button;
-class GameObject;
-class Toggle;
-}  // namespace platform
 
 // Forwards a UI element's pointer events to plain callbacks that receive the element and the
 // listener's pos (the index a list of elements gives each one). The element comes as a handle:

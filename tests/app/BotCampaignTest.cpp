@@ -37,6 +37,47 @@ BotRunRecord LoseAtOnce(HeadlessRunner& runner, int level, std::uint64_t seed, B
   return record;
 }
 
+// A player who wins every mission at once, each enemy shot down as it comes, and is given
+// three stars for it (the shots name no hit zone, so no head-shot objective is ever met).
+BotRunRecord WinAtOnce(HeadlessRunner& runner, int level, std::uint64_t seed, BotSkill skill) {
+  Console& console = runner.GetConsole();
+  (void)console.Execute("store set int LevelStars" + std::to_string(level) + " 3");
+  (void)console.Execute("advance seconds 3");
+  for (int round = 0; round < 400; ++round) {
+    const Reply state = console.Execute("mission");
+    if (state.IsError() || state.text.find("\"state\":\"INGAME\"") == std::string::npos) {
+      break;
+    }
+    (void)console.Execute("kit damage enemy 0");
+    (void)console.Execute("advance seconds 0.2");
+  }
+  BotRunRecord record;
+  record.level = level;
+  record.seed = seed;
+  record.skill = skill;
+  return record;
+}
+
+// Through the last level and back to the menu: nothing in the save names a level past it, the
+// star total is the best stars added up, and no double tap cost more than one tap.
+TEST(BotCampaign, TheWholeCampaignEndsOnTheLastLevelAndItsRecordShowsTheSave) {
+  CampaignRequest request = ShortCampaign(30);
+  request.maxMissions = 60;
+  request.playMission = WinAtOnce;
+  const CampaignRecord record = PlayCampaign(request);
+  ASSERT_TRUE(record.finished) << record.stopReason;
+  EXPECT_EQ(record.highestLevelWon, 30);
+  EXPECT_EQ(record.unlockLevel, 30);
+  EXPECT_EQ(record.currentLevel, 30);
+  EXPECT_EQ(record.levelsPastLast, 0);
+  EXPECT_GT(record.bestStarsSum, 32);
+  EXPECT_EQ(record.totalStars, record.bestStarsSum);
+  EXPECT_EQ(record.doubleTaps, 2 * record.missions) << "Start, then Next or Quit";
+  EXPECT_EQ(record.doubleTapEnergyLost, 0);
+  EXPECT_EQ(record.doubleTapCashLost, 0);
+  EXPECT_EQ(record.energySpent, 5 * record.missions);
+}
+
 TEST(BotCampaign, AShortCampaignWinsItsLevelsAndRecordsWhatItTook) {
   const CampaignRecord record = PlayCampaign(ShortCampaign(3));
   ASSERT_TRUE(record.finished) << record.stopReason;
@@ -138,6 +179,9 @@ TEST(BotCampaign, OutOfEnergyWithNoAdsToWatchItStops) {
   EXPECT_EQ(record.stopReason, "no energy");
   EXPECT_EQ(record.missions, 4);  // the starter pack's 20 energy
   EXPECT_EQ(record.highestLevelWon, 0);
+  EXPECT_EQ(record.doubleTaps, 2 * record.missions) << "Start, then Quit";
+  EXPECT_EQ(record.doubleTapEnergyLost, 0);
+  EXPECT_EQ(record.doubleTapCashLost, 0);
   for (const BotRunRecord& run : record.runs) {
     EXPECT_FALSE(run.won);
     EXPECT_EQ(run.cashEarned, 0);

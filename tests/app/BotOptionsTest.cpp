@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/lib/BotBatch.h"
 #include "app/lib/HeadlessRunner.h"
+#include "platform/store/SettingsStore.h"
+#include "support/TestFolder.h"
 
 namespace app {
 namespace {
@@ -37,6 +44,11 @@ Parsed Parse(const std::string& line) {
       HeadlessRunner::ParseOptions(int(argv.size()), argv.data(), out, err, parsed.status);
   parsed.err = err.str();
   return parsed;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<int> Range(int first, int last) {
@@ -155,19 +167,40 @@ TEST(BotOptionsTest, BadCommandLinesAreRefusedOnOneLine) {
       {"--headless --bot --report r", "needs --levels LIST or --campaign"},
       {"--headless --bot --levels 3", "needs --report DIR"},
       {"--headless --bot --campaign --levels 3 --report r", "--levels"},
-      {"--headless --bot --levels 3 --script - --report r", "without --script or --data-dir"},
-      {"--headless --bot --levels 3 --data-dir d --report r", "without --script or --data-dir"},
+      {"--headless --bot --levels 3 --script - --report r",
+       "plays on saves of its own, without --script, --data-dir or --fresh"},
+      {"--headless --bot --levels 3 --data-dir d --report r",
+       "plays on saves of its own, without --script, --data-dir or --fresh"},
+      // Every run of a batch starts on a save of its own already.
+      {"--headless --bot --levels 1 --fresh --report r",
+       "plays on saves of its own, without --script, --data-dir or --fresh"},
       {"--headless --bot --levels 3 --report " + notAFolder, "is not a folder"},
       {"--bot --levels 3 --jobs 2", "are for --bot --headless batches"},
       {"--bot --campaign", "are for --bot --headless batches"},
-      {"--headless --bot --campaign --bot-save " + notAFolder + " --report r", "--levels"},
       {"--headless --bot --levels 3 --bot-save /no/such/save.db --report r", "--bot-save"},
       {"--headless --bot --levels 3 --campaign-to 5 --report r", "--campaign"},
       {"--headless --bot --campaign --campaign-to 31 --report r", "--campaign-to"},
       {"--headless --bot --levels 3 --ad-fill 0.5 --report r", "--campaign"},
       {"--headless --bot --campaign --ad-fill 1.5 --report r", "--ad-fill"},
+      // A range check alone let these through: NaN compares false both ways.
+      {"--headless --bot --campaign --ad-fill nan --report r",
+       "--ad-fill: expected a share from 0 to 1, got nan"},
+      {"--headless --bot --campaign --ad-fill -nan --report r", "--ad-fill"},
+      {"--headless --bot --campaign --ad-fill inf --report r", "--ad-fill"},
+      {"--headless --bot --campaign --ad-fill -inf --report r", "--ad-fill"},
+      {"--headless --bot --campaign --ad-fill 1e999 --report r", "--ad-fill"},
+      {"--headless --bot --levels 3 --fps inf --report r", "--fps"},
+      {"--headless --bot --levels 3 --runs nan --report r", "--runs"},
+      {"--headless --bot --levels 3 --jobs inf --report r", "--jobs"},
+      {"--headless --bot --campaign --campaign-to nan --report r", "--campaign-to"},
+      {"--headless --bot --levels 3 --seed inf --report r", "--seed"},
       {"--headless --bot --campaign --campaign-to 0 --report r", "--campaign-to"},
       {"--headless --bot --levels 3 --bot-worker 3/3", "expected I/K"},
+      // CLI11 leaves a hidden option's name out of its messages.
+      {"--headless --bot --levels 3 --bot-worker x",
+       "sniper: --bot-worker: expected I/K with 0 <= I < K, got x"},
+      {"--headless --bot-worker 0/2", "sniper: --bot-worker requires --bot"},
+      {"--headless --bot --levels 3 --bot-worker", "sniper: --bot-worker: "},
       {"--bot --levels 3 --bot-worker 0/2", "--headless"},
       {"--headless --bot --levels 3 --bot-worker 0/2 --jobs 2", "without --report or --jobs"},
   };
@@ -179,6 +212,69 @@ TEST(BotOptionsTest, BadCommandLinesAreRefusedOnOneLine) {
     EXPECT_NE(parsed.err.find(message), std::string::npos) << parsed.err;
     EXPECT_EQ(std::count(parsed.err.begin(), parsed.err.end(), '\n'), 1) << parsed.err;
   }
+}
+
+// In the window the bot plays on the player's save; --fresh keeps that save out of it.
+TEST(BotOptionsTest, TheWindowsBotMayPlayOnAFreshSave) {
+  const Parsed parsed = Parse("--bot --levels 3 --fresh");
+  ASSERT_TRUE(parsed.options.has_value()) << parsed.err;
+  EXPECT_TRUE(parsed.options->fresh);
+}
+
+// --bot-save names a save a batch starts from: anything the store would set aside or start
+// afresh from is refused at once, in one line naming the option and the file, with status 2.
+TEST(BotOptionsTest, ABotSaveThatIsNoReadableSaveIsRefused) {
+  testsupport::TestFolder folder{"sniper-bot-save"};
+  const std::filesystem::path good = folder / "good";
+  std::filesystem::create_directory(good);
+  {
+    platform::SettingsStore::OpenResult made = platform::SettingsStore::Open(good);
+    ASSERT_TRUE(made.store);
+    made.store->SetInt("Cash", 40);
+    ASSERT_TRUE(made.store->CommitNow());
+  }
+  std::ofstream(folder / "garbage.db") << std::string(5000, 'x');
+  const std::ofstream empty(folder / "empty.db");
+  ASSERT_EQ(::mkfifo((folder / "pipe.db").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "folder.db");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "foreign.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE people(name TEXT)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const std::pair<const char*, std::string> cases[] = {
+      {"garbage.db", "garbage.db is not a save the game can read ("},
+      {"foreign.db", "foreign.db is not a save the game can read ("},
+      {"empty.db", "empty.db is empty, not a save"},
+      {"pipe.db", "pipe.db is not a file"},
+      {"folder.db", "folder.db is not a file"},
+      {"missing.db", "missing.db does not exist"},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    const std::string file = (folder / name).string();
+    const Parsed parsed = Parse("--headless --bot --levels 3 --report r --bot-save " + file);
+    EXPECT_FALSE(parsed.options.has_value());
+    EXPECT_EQ(parsed.status, 2);
+    EXPECT_EQ(parsed.err.rfind("sniper: --bot-save: " + (folder / message).string(), 0), 0u)
+        << parsed.err;
+    EXPECT_EQ(std::count(parsed.err.begin(), parsed.err.end(), '\n'), 1) << parsed.err;
+  }
+  // Trying a file changes nothing of it.
+  EXPECT_EQ(ReadAll(folder / "garbage.db"), std::string(5000, 'x'));
+  const std::filesystem::path save = good / platform::SettingsStore::kFileName;
+  const std::string before = ReadAll(save);
+  const Parsed parsed = Parse("--headless --bot --levels 3 --report r --bot-save " + save.string());
+  ASSERT_TRUE(parsed.options.has_value()) << parsed.err;
+  EXPECT_EQ(parsed.options->bot.save, save);
+  EXPECT_EQ(ReadAll(save), before);
+  // A sound save, but campaigns start from a fresh install.
+  const Parsed campaign =
+      Parse("--headless --bot --campaign --report r --bot-save " + save.string());
+  EXPECT_FALSE(campaign.options.has_value());
+  EXPECT_NE(campaign.err.find("--levels"), std::string::npos) << campaign.err;
 }
 
 TEST(BotOptionsTest, ABatchIsPlannedLevelByLevelOnSeedsFromTheFirst) {

@@ -122,6 +122,15 @@ TEST(BotReportTest, WholeFilesReadBackAndRefuseAForeignHeader) {
   campaign.playTime = 2400.5;
   campaign.highestLevelWon = 12;
   campaign.purchases = {"upgrade 10 damage", "buy 11"};
+  campaign.energySpent = 85;
+  campaign.unlockLevel = 13;
+  campaign.currentLevel = 12;
+  campaign.levelsPastLast = 2;
+  campaign.totalStars = 30;
+  campaign.bestStarsSum = 29;
+  campaign.doubleTaps = 34;
+  campaign.doubleTapEnergyLost = 5;
+  campaign.doubleTapCashLost = 500;
   std::stringstream campaigns;
   WriteCampaignsCsv(campaigns, {campaign, CampaignRecord{}});
   const std::optional<std::vector<CampaignRecord>> read = ReadCampaignsCsv(campaigns);
@@ -130,6 +139,9 @@ TEST(BotReportTest, WholeFilesReadBackAndRefuseAForeignHeader) {
   EXPECT_EQ((*read)[0].stopReason, campaign.stopReason);
   EXPECT_EQ((*read)[0].purchases, campaign.purchases);
   EXPECT_EQ((*read)[0].highestLevelWon, 12);
+  EXPECT_EQ(FormatCampaignRow((*read)[0]), FormatCampaignRow(campaign)) << "every field";
+  EXPECT_EQ((*read)[0].levelsPastLast, 2);
+  EXPECT_EQ((*read)[0].doubleTapCashLost, 500);
   EXPECT_TRUE((*read)[1].purchases.empty());
 
   std::stringstream foreign("level,seed\n1,2\n");

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -538,6 +539,38 @@ TEST_F(SniperProcessTest, MissingAssetsDirIsNamedInOneLine) {
   EXPECT_EQ(o.err,
             "sniper: --assets-dir: no assets folder at " + missing.string() + " (see --help)\n");
   EXPECT_EQ(o.out, "");
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// A save read back with values the game never writes starts the run put right: each value
+// logged, the sound one in its place, and the save that follows holds it.
+TEST_F(SniperProcessTest, ValuesOutOfRangeInTheSaveArePutRightAtStart) {
+  const fs::path data = folder / "data";
+  {
+    auto store = platform::SettingsStore::Open(data).store;
+    store->SetInt("PlayerMoney", -5);
+    store->SetFloat("Sensivity", std::numeric_limits<float>::quiet_NaN());
+    store->SetString("QvShootGrenadeNum", "lots");
+    store->SetInt("PlayerGold", 70);
+    ASSERT_TRUE(store->CommitFrame());
+  }
+  Outcome o = Sniper("--headless --echo-log warning --data-dir " + Quote(data) + " --script " +
+                     Script("store get PlayerMoney\nstore get Sensivity\nstore has "
+                            "QvShootGrenadeNum\nstore get PlayerGold\n"));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "0\n0.65\nfalse\n70\n");
+  EXPECT_NE(o.err.find("save check: \"PlayerMoney\" held -5, out of its range; set to 0"),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("save check: \"QvShootGrenadeNum\" held a text"), std::string::npos)
+      << o.err;
+  auto after = platform::SettingsStore::Open(data).store;
+  EXPECT_EQ(after->GetInt("PlayerMoney", -1), 0);
 }
 
 }  // namespace

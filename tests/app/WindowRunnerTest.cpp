@@ -5,7 +5,10 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "ChildProcess.h"
+#include "platform/desktop/InputBindings.h"
 #include "support/TestFolder.h"
 
 namespace {
@@ -99,16 +102,31 @@ TEST_F(WindowRunnerTest, AMissingSpritePictureStopsTheStartNamingTheFile) {
                        ": the picture of sprite \"icon_gold\" is missing\n");
 }
 
-// A bad bindings file is reported once and the run goes on with the defaults.
+// A bad bindings file is reported once and the run goes on with the defaults; the fresh file
+// written in its place, which names only the game's own buttons and axes, plays.
 TEST_F(WindowRunnerTest, ABadBindingsFileIsReportedAndPlayGoesOn) {
-  fs::create_directories(folder / "save");
-  std::ofstream(folder / "save" / "bindings.json") << "{ broken";
-  const Outcome o = Sniper("--data-dir '" + (folder / "save").string() + "' --frames 2");
-  EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.err.find("bindings.json: is not valid JSON; playing with the default bindings"),
-            std::string::npos)
-      << o.err;
-  EXPECT_EQ(ReadFile(folder / "save" / "bindings.json.bad"), "{ broken");
+  nlohmann::json teleport = platform::desktop::InputBindings::Defaults().ToJson();
+  teleport["keys"]["W"] = "Teleport";
+  const std::pair<std::string, std::string> cases[] = {
+      {"{ broken", "bindings.json: not valid JSON: "},
+      {teleport.dump(),
+       "bindings.json: \"keys\": \"W\" names \"Teleport\", which is not one of the game's buttons"},
+  };
+  for (const auto& [text, rule] : cases) {
+    SCOPED_TRACE(text);
+    fs::remove_all(folder / "save");
+    fs::create_directories(folder / "save");
+    std::ofstream(folder / "save" / "bindings.json") << text;
+    const std::string args = "--data-dir '" + (folder / "save").string() + "' --frames 2";
+    Outcome o = Sniper(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find(rule), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("; playing with the default bindings"), std::string::npos) << o.err;
+    EXPECT_EQ(ReadFile(folder / "save" / "bindings.json.bad"), text);
+    o = Sniper(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err.find("bindings"), std::string::npos) << o.err;
+  }
 }
 
 TEST_F(WindowRunnerTest, AScreenshotThatCannotBeWrittenFailsItsLine) {

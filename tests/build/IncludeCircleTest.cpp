@@ -98,10 +98,10 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-TEST(IncludeCircleTest, NoFrontEndClassReachesItselfThroughIncludes) {
+TEST(IncludeCircleTest, NoMissionOrFrontEndClassReachesItselfThroughIncludes) {
   // The layers below include nothing above them, so a circle through these rooms stays inside.
   const std::vector<std::string> found =
-      Circles(ReadGraph(SNIPER_SOURCE_DIR, {"frontend", "economy"}));
+      Circles(ReadGraph(SNIPER_SOURCE_DIR, {"mission", "frontend", "economy"}));
   EXPECT_TRUE(found.empty()) << Joined(found);
 }
 

@@ -111,6 +111,23 @@ TEST(LayeringTest, NoFolderIncludesAHigherOne) {
   EXPECT_TRUE(found.empty()) << Joined(found);
 }
 
+// The bot plays as a person does: it builds on what the screen shows (view/) and the engine's
+// controls, and neither links nor includes any of the game's own folders.
+TEST(LayeringTest, TheBotSeesOnlyTheViewAndTheEngine) {
+  std::ifstream in(SNIPER_LAYERS_FILE);
+  ASSERT_TRUE(in) << "no layer table at " << SNIPER_LAYERS_FILE;
+  const LayerTable layers = ParseLayers(in);
+  ASSERT_TRUE(layers.count("bot"));
+  const std::set<std::string>& allowed = layers.at("bot");
+  EXPECT_TRUE(allowed.count("view"));
+  for (const std::string& folder : allowed) {
+    EXPECT_TRUE(folder == "bot" || folder == "view" || folder.starts_with("platform/") ||
+                folder == "platform")
+        << "the bot may include " << folder;
+  }
+  EXPECT_FALSE(allowed.count("platform/desktop"));
+}
+
 // The check itself, on a small tree: the engine reaching up into the game is caught, with the
 // file and line; a game file reaching down is not.
 TEST(LayeringTest, CatchesALowerFolderIncludingAHigherOne) {

@@ -4,7 +4,11 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "platform/engine/Engine.h"
 
@@ -237,6 +241,72 @@ TEST(ArchiveDataEnginesTest, EachEngineHooksReachTheirOwnStore) {
   ArchiveData::GetInstance().SetPlayerGold(9);
   EXPECT_EQ(newer.GetStore().GetInt("PlayerGold", -1), 9);
   EXPECT_FALSE(older.GetStore().HasKey("PlayerGold"));
+}
+
+// A save read back with values the game never writes (a flipped sign, a NaN, a text where an
+// int belongs) is put right once, each value reported, and sound values are left as they are.
+TEST_F(ArchiveDataTest, StoredValuesOutOfTheirRangeAreReplacedByTheNearestSoundOne) {
+  using Value = platform::SettingsStore::Value;
+  constexpr int kLastLevel = 30;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* key;
+    Value stored;
+    std::optional<Value> after;  // nullopt: the key is removed
+  };
+  const Case cases[] = {
+      {"PlayerMoney", std::int32_t{-5}, std::int32_t{0}},
+      {"PlayerGold", std::int32_t{INT_MIN}, std::int32_t{0}},
+      {"QvShootGrenadeNum", std::int32_t{-1}, std::int32_t{0}},
+      {"QvShootEngeryNum", std::string("20"), std::nullopt},
+      {"Sensivity", nan, 0.65f},
+      {"Sensivity", 7.5f, 1.0f},
+      {"Sensivity", -std::numeric_limits<float>::infinity(), 0.0f},
+      {"Sensivity", std::int32_t{1}, std::nullopt},
+      {"UnlockLevelNum", std::int32_t{0}, std::int32_t{1}},
+      {"SELECTEDLEVELINDEX", std::int32_t{1000}, std::int32_t{kLastLevel}},
+      // An older build stored one past the last level once the campaign was won.
+      {"UnlockLevelNum", std::int32_t{kLastLevel + 1}, std::int32_t{kLastLevel}},
+      {"LevelStars7", std::int32_t{4}, std::int32_t{3}},
+      {"TotalStarNum", std::int32_t{-3}, std::int32_t{0}},
+      {"10_T_Damage", std::int32_t{-2}, std::int32_t{0}},
+      {"10_N_Damage", nan, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    store.DeleteAll();
+    engine.GetLog().Clear();
+    std::visit(
+        [&](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::int32_t>) {
+            store.SetInt(c.key, value);
+          } else if constexpr (std::is_same_v<T, float>) {
+            store.SetFloat(c.key, value);
+          } else {
+            store.SetString(c.key, value);
+          }
+        },
+        c.stored);
+    EXPECT_EQ(archive.CheckStoredValues(kLastLevel), 1);
+    EXPECT_TRUE(engine.GetLog().Contains(std::string("save check: \"") + c.key));
+    const platform::SettingsStore::Value* now = store.Find(c.key);
+    ASSERT_EQ(now != nullptr, c.after.has_value());
+    if (now != nullptr) {
+      EXPECT_EQ(*now, *c.after);
+    }
+  }
+  // Sound values stay, the last level among them.
+  store.DeleteAll();
+  store.SetInt("PlayerMoney", 500);
+  store.SetInt("UnlockLevelNum", kLastLevel);
+  store.SetFloat("Sensivity", 0.3f);
+  store.SetInt("LevelStars30", 3);
+  store.SetInt("IsMusicOn", 2);
+  store.SetString("weapon", "1000000001");
+  EXPECT_EQ(archive.CheckStoredValues(kLastLevel), 0);
+  EXPECT_EQ(archive.GetPlayerMoney(), 500);
+  EXPECT_EQ(archive.GetUnlockLevel(), kLastLevel);
 }
 
 }  // namespace

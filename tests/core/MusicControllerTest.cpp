@@ -84,6 +84,19 @@ TEST_F(MusicControllerTest, NoInstanceMeansSilence) {
   EXPECT_TRUE(audio.Played().empty());
 }
 
+TEST_F(MusicControllerTest, APlayerThatLostItsSourceSaysSo) {
+  MusicController& player = MakePlayer();
+  engine.Destroy(*player.effectsSource);
+  engine.GetLog().TakeNew();
+  audio.ClearLog();
+  MusicController::PlayButtonSound();
+  EXPECT_TRUE(audio.Played().empty());
+  const auto warnings = engine.GetLog().TakeNew(platform::LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings.front().text,
+            "MusicController.PlayEffect on 'MusicController': no effectsSource");
+}
+
 }  // namespace
 
 namespace {

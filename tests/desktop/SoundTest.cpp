@@ -66,8 +66,10 @@ TEST_F(SoundPlayerTest, SourcesAreHeardUnlessMutedOrStopped) {
   ASSERT_TRUE(Open({160, 90}, true));
   ASSERT_NE(desktop().GetSound(), nullptr) << "the dummy audio driver opens";
   auto& audio = engine().Get<platform::Audio>();
+  EXPECT_EQ(desktop().GetSound()->SynthesizedClipCount(), 0u) << "nothing is made before a play";
 
   source->PlayOneShot(audio.Clip("gunshot_rifle"), 0.5f);
+  EXPECT_EQ(desktop().GetSound()->SynthesizedClipCount(), 1u);
   EXPECT_EQ(desktop().GetSound()->VoiceCount(), 1u);
   EXPECT_GT(Loudness(), 0.01f);
 
@@ -86,6 +88,7 @@ TEST_F(SoundPlayerTest, SourcesAreHeardUnlessMutedOrStopped) {
 
   source->volume = 1.0f;
   source->Play();
+  EXPECT_EQ(desktop().GetSound()->SynthesizedClipCount(), 2u) << "a clip played again is kept";
   const float full = Loudness();
   source->volume = 0.25f;
   const float quarter = Loudness();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "core/ArchiveData.h"
 #include "core/Layers.h"
 #include "kit/EnemyHealth.h"
-#include "kit/Game.h"
+#include "kit/KitWorld.h"
 #include "kit/LookController.h"
 #include "kit/Player.h"
 #include "kit/Weapon.h"
@@ -282,11 +283,8 @@ class AutoShooterTest : public AimRange {
     shooter->Player = player;
   }
   static ArchiveData& Save() { return ArchiveData::GetInstance(); }
-  [[nodiscard]] int Signal() {
-    return engine.GetStore().HasKey(kit::kAutoShootKey)
-               ? Save().GetLocalArchiveData(kit::kAutoShootKey, -1)
-               : -1;
-  }
+  // The fire signal the weapon reads; -1 before it was ever set.
+  [[nodiscard]] int Signal() { return engine.Get<kit::KitWorld>().AutoShootSignal().value_or(-1); }
   // The signal of each of frames frames.
   std::vector<int> Signals(int frames) {
     std::vector<int> seen;
@@ -353,14 +351,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoShooterLine,
                                            LineCase{"BehindScenery", 100.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AutoShooterTest, WithTheOptionOffTheKeyIsNeverWritten) {
+TEST_F(AutoShooterTest, WithTheOptionOffTheSignalIsNeverSet) {
   Enemy({0.0f, 1.6f, 10.0f});
   Frame(10);
   EXPECT_TRUE(shooter->m_CurrentTrackedEnemy);
-  EXPECT_FALSE(engine.GetStore().HasKey(kit::kAutoShootKey));
+  EXPECT_EQ(Signal(), -1);
   camera->transform().SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
   Frame(3);
-  EXPECT_FALSE(engine.GetStore().HasKey(kit::kAutoShootKey));
+  EXPECT_EQ(Signal(), -1);
+}
+
+// The signal flips with every shot; the save on disk would pay a write for each flip.
+TEST_F(AutoShooterTest, TheSignalNeverReachesThePersistentStore) {
+  Save().SetAutoShootIsOn(true);
+  Enemy({0.0f, 1.6f, 10.0f});
+  const std::vector<int> seen = Signals(30);
+  ASSERT_NE(std::count(seen.begin(), seen.end(), 1), 0);
+  EXPECT_FALSE(engine.GetStore().HasKey("OnAutoShoot"));
 }
 
 // --- Frame rate and spin -------------------------------------------------------------------

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScreenIndicatorCoreTest, ATargetIsVisibleOnScreenAndInFront) {
   platform::Engine engine;
+  const platform::Screen& screen = engine.Get<platform::Screen>();
   struct Case {
     glm::vec3 point;
     bool visible;
@@ -78,7 +79,7 @@ TEST(ScreenIndicatorCoreTest, ATargetIsVisibleOnScreenAndInFront) {
                         {{0.0f, 360.0f, 5.0f}, false},   {{1280.0f, 360.0f, 5.0f}, false},
                         {{640.0f, 720.0f, 5.0f}, false}, {{1.0f, 1.0f, 0.1f}, true}};
   for (const Case& c : cases) {
-    EXPECT_EQ(ScreenIndicatorCore::IsTargetVisible(c.point), c.visible)
+    EXPECT_EQ(ScreenIndicatorCore::IsTargetVisible(screen, c.point), c.visible)
         << c.point.x << " " << c.point.y << " " << c.point.z;
   }
   EXPECT_FLOAT_EQ(ScreenIndicatorCore::GetDistance({0, 0, 0}, {3, 4, 0}), 5.0f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,20 +109,67 @@ TEST(MissionResults, AVideoNotWatchedPaysNothingAndTheButtonStays) {
   }
 }
 
-TEST(MissionResults, AWinUnlocksTheNextLevelOnlyFromTheHighestUnlocked) {
+// The campaign ends at its last level: no win stores a level past it, and Next after the last
+// comes back to it.
+TEST(MissionResults, AWinUnlocksTheNextLevelOnlyFromTheHighestUnlockedAndNeverPastTheLast) {
   struct Case {
     int level;
     int unlocked;
-    int expected;
+    int expectedUnlock;
+    int expectedCurrentAfterNext;
   };
-  const Case cases[] = {{5, 8, 8}, {8, 8, 9}, {30, 30, 31}, {1, 1, 2}};
+  const Case cases[] = {{5, 8, 8, 6},     {8, 8, 9, 9},     {1, 1, 2, 2},
+                        {29, 29, 30, 30}, {30, 30, 30, 30}, {30, 31, 31, 30}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.level);
+    SCOPED_TRACE(testing::Message() << "level " << c.level << ", unlocked " << c.unlocked);
     MissionWorld world;
-    ArchiveData::GetInstance().SetUnlockLevel(c.unlocked);
+    ArchiveData& archive = ArchiveData::GetInstance();
+    archive.SetUnlockLevel(c.unlocked);
     world.Begin(c.level);
     world.Win(3, 0);
-    EXPECT_EQ(ArchiveData::GetInstance().GetUnlockLevel(), c.expected);
+    EXPECT_EQ(archive.GetUnlockLevel(), c.expectedUnlock);
+    world.Run(2.1f);
+    ASSERT_TRUE(world.Click("Canvas/LevelCompletePanel/NextButton"));
+    EXPECT_EQ(archive.GetCurrentLevel(), c.expectedCurrentAfterNext);
+  }
+}
+
+// Every credit of a win holds at the largest balance the save keeps, as cash always did.
+TEST(MissionResults, ARewardNearTheLimitFillsTheBalanceAndNeverWrapsIt) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* name;
+    int energy;
+    int cash;
+    bool watchVideo;
+    int expectedEnergy;
+    int expectedCash;
+  };
+  const int reward = GameManager::MissionReward(1, 5, 0);
+  const Case cases[] = {
+      {"energy one short", kMax - 1, 0, false, kMax, reward},
+      {"energy at the limit", kMax, 0, false, kMax, reward},
+      {"cash one short", 0, kMax - 1, false, 10, kMax},
+      {"cash short of the doubled reward", 0, kMax - reward - 1, true, 10, kMax},
+      {"far from the limit", 5, 100, true, 15, 100 + 2 * reward},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MissionWorld world;
+    ArchiveData& archive = ArchiveData::GetInstance();
+    GameManager& manager = world.Begin(1);
+    archive.SetEngeryNum(c.energy);
+    archive.SetPlayerMoney(c.cash);
+    world.Run(2.1f);  // the rewarded video has loaded
+    world.Win(5, 0);
+    world.Run(2.1f);
+    if (c.watchVideo) {
+      ASSERT_TRUE(world.Click(kDoubleButton));
+      world.Run(0.5f);
+      EXPECT_EQ(manager.cashRewardText->text, std::to_string(2 * reward));
+    }
+    EXPECT_EQ(archive.GetEngeryNum(), c.expectedEnergy);
+    EXPECT_EQ(archive.GetPlayerMoney(), c.expectedCash);
   }
 }
 

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "core/Layers.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventStringEnum.h"
 #include "kit/CameraRig.h"
+#include "kit/Damageable.h"
 #include "kit/Effects.h"
 #include "kit/EnemyAI.h"
 #include "kit/Mover.h"
@@ -170,5 +173,132 @@ TEST_F(NPCAttackTest, HitsOnThePlayerAreAnnouncedOnlyOnLayerEleven) {
   EXPECT_EQ(effects->impacts, 0);
   bus.RemoveEventListener(EventStringEnum::OnDamageEffect, listener);
 }
+
+// --- Which hit takes the shot ----------------------------------------------------------------
+
+class RecordingMine : public kit::Mine {
+ public:
+  void ApplyDamage(float amount) override { damage.push_back(amount); }
+  std::vector<float> damage;
+};
+
+class NamingEffects : public kit::Effects {
+ public:
+  void Tracer(glm::vec3, glm::vec3, float, float, bool) override {}
+  void Impact(platform::Collider* collider, glm::vec3, bool, bool, glm::vec3) override {
+    impacted.push_back(collider ? collider->gameObject().Name() : "");
+  }
+  std::vector<std::string> impacted;
+};
+
+// A collider on the line of fire (the z axis), in the order the rows list them, so that the
+// physics lists its hits in that order whatever their distances.
+struct Blocker {
+  const char* name;  // "Player", "Own" (a part of the shooter), "Wall" or "Prop" (a mine)
+  float z;
+};
+
+struct LineOfFireCase {
+  const char* name;
+  std::vector<Blocker> blockers;
+  float aimZ;          // where the shooter last saw its target
+  const char* struck;  // the object that takes the shot, "" for none
+};
+void PrintTo(const LineOfFireCase& c, std::ostream* out) { *out << c.name; }
+
+class LineOfFire : public ::testing::TestWithParam<LineOfFireCase> {
+ protected:
+  // A shooter at the origin with no spread; the player stands at z 10 without a collider until
+  // a row places one.
+  LineOfFire() {
+    platform::GameObject& playerObject = engine.CreateGameObject("Player");
+    playerObject.SetLayer(kLayerPlayer);
+    playerObject.transform.SetPosition({0.0f, 0.0f, 10.0f});
+    player = &playerObject.AddComponent<RecordingPlayer>();
+    playerObject.AddComponent<kit::Mover>();
+    effects = &playerObject.AddComponent<NamingEffects>();
+    player->effects = effects;
+
+    platform::GameObject& cameraObject = engine.CreateGameObject("Camera");
+    cameraObject.SetTag(platform::Camera::kMainCameraTag);
+    cameraObject.AddComponent<platform::Camera>();
+    cameraObject.AddComponent<kit::CameraRig>().playerObject = &playerObject;
+
+    platform::GameObject& enemy = engine.CreateGameObject("Enemy");
+    enemy.SetTag("Enemy");
+    enemy.SetLayer(kLayerEnemy);
+    ai = &enemy.AddComponent<kit::EnemyAI>();
+    ai->target = &playerObject.transform;
+    ai->playerTransform = &playerObject.transform;
+    ai->playerObject = &playerObject;
+    ai->eyeHeight = 0.0f;
+    ai->targetEyeHeight = 0.0f;
+    attack = &enemy.AddComponent<NPCAttack>();
+    attack->inaccuracy = 0.0f;
+  }
+
+  void Place(const Blocker& b) {
+    const std::string name = b.name;
+    platform::GameObject* object = &player->gameObject();
+    if (name == "Own") {
+      object = &engine.CreateGameObject("Own", &attack->gameObject());
+    } else if (name != "Player") {
+      object = &engine.CreateGameObject(name);
+      object->SetLayer(kLayerScenery);
+    }
+    object->transform.SetPosition({0.0f, 0.0f, b.z});
+    object->AddComponent<platform::SphereCollider>().SetRadius(0.5f);
+    if (name == "Prop") {
+      prop = &object->AddComponent<RecordingMine>();
+    }
+  }
+
+  platform::Engine engine;
+  RecordingPlayer* player = nullptr;
+  NamingEffects* effects = nullptr;
+  RecordingMine* prop = nullptr;
+  kit::EnemyAI* ai = nullptr;
+  NPCAttack* attack = nullptr;
+};
+
+TEST_P(LineOfFire, TheNearestHitThatIsNotTheShootersOwnTakesTheShot) {
+  const LineOfFireCase& c = GetParam();
+  for (const Blocker& b : c.blockers) {
+    Place(b);
+  }
+  ai->lastSeenTargetPosition = {0.0f, 0.0f, c.aimZ};
+  engine.Tick(kFrame);
+  attack->FireOneShot();
+
+  const std::string struck = c.struck;
+  EXPECT_EQ(attack->hitObject, !struck.empty());
+  EXPECT_EQ(player->damage.size(), struck == "Player" ? 1u : 0u);
+  if (prop) {
+    EXPECT_EQ(prop->damage.size(), struck == "Prop" ? 1u : 0u);
+  }
+  // The player's layers show no impact mark; anything else struck shows one.
+  const std::vector<std::string> impacted = struck.empty() || struck == "Player"
+                                                ? std::vector<std::string>{}
+                                                : std::vector<std::string>{struck};
+  EXPECT_EQ(effects->impacted, impacted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineOfFire,
+    ::testing::Values(
+        LineOfFireCase{
+            "AWallInFrontOfThePlayer", {{"Player", 10.0f}, {"Wall", 5.0f}}, 10.0f, "Wall"},
+        LineOfFireCase{"APropBehindAWall", {{"Prop", 6.0f}, {"Wall", 3.0f}}, 7.0f, "Wall"},
+        LineOfFireCase{"APropInFrontOfAWall", {{"Wall", 6.0f}, {"Prop", 3.0f}}, 7.0f, "Prop"},
+        LineOfFireCase{"TheShootersOwnColliderListedFirst",
+                       {{"Own", 2.0f}, {"Player", 10.0f}, {"Wall", 5.0f}},
+                       10.0f,
+                       "Wall"},
+        LineOfFireCase{"OnlyItsOwnColliderBeforeThePlayer",
+                       {{"Own", 2.0f}, {"Player", 10.0f}},
+                       10.0f,
+                       "Player"},
+        LineOfFireCase{"NothingOnTheLine", {{"Wall", 20.0f}}, 10.0f, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -73,6 +75,13 @@ class LevelPanelsTest : public scenetests::MenuFixture {
   int Int(std::string_view key, int fallback = 0) {
     return engine->GetStore().GetInt(key, fallback);
   }
+  // Saves best stars making total in all: three a level from level 1 on, the rest on the next
+  // level, none on the others.
+  void SaveStars(int total) {
+    for (int level = 1; level <= ShippedLevels()->Count(); ++level) {
+      Archive().SetLevleStarsNum(level, std::clamp(total - 3 * (level - 1), 0, 3));
+    }
+  }
 
   static inline const std::string kPanel = "Canvas/LevelSelectionPanel";
   static inline const std::string kBriefing = kPanel + "/Briefing";
@@ -90,7 +99,7 @@ TEST_F(LevelPanelsTest, PageOneStaysLockedAtThirtyTwoStarsAndOpensAtThirtyThree)
     SCOPED_TRACE(c.stars);
     OpenMenu();
     Archive().SetUnlockLevel(16);
-    Archive().SetTotalStarNum(c.stars);
+    SaveStars(c.stars);
     OpenLevels();
     OpenLevels();  // the page positions exist from the first show on
     LevelSelectionManager& levels = Levels();
@@ -112,7 +121,7 @@ TEST_F(LevelPanelsTest, PageOneStaysLockedAtThirtyTwoStarsAndOpensAtThirtyThree)
 TEST_F(LevelPanelsTest, PagingOutsideThePagePositionsLogsAndChangesNothing) {
   OpenMenu();
   Archive().SetUnlockLevel(16);
-  Archive().SetTotalStarNum(40);
+  SaveStars(40);
   OpenLevels();
   EXPECT_TRUE(engine->GetLog().Contains("no exist")) << "before the positions are computed";
   EXPECT_EQ(Pages().currentPageIndex, -1);
@@ -207,9 +216,10 @@ TEST_F(LevelPanelsTest, ALockedLevelShowsItsLockInPlaceOfItsNumber) {
     bool locked;
   };
   // Each row opens the screen again at its unlock level: a lock, once off, stays off.
-  for (const Case c : {Case{3, 1, false}, Case{3, 2, false}, Case{3, 3, false}, Case{3, 4, true},
-                       Case{3, 16, true}, Case{3, 30, true}, Case{5, 4, false}, Case{5, 5, false},
-                       Case{5, 6, true}}) {
+  for (const Case c :
+       {Case{3, 1, false}, Case{3, 2, false}, Case{3, 3, false}, Case{3, 4, true},
+        Case{3, 16, true}, Case{3, 30, true}, Case{5, 4, false}, Case{5, 5, false},
+        Case{5, 6, true}, Case{29, 29, false}, Case{29, 30, true}, Case{30, 30, false}}) {
     SCOPED_TRACE(testing::Message() << "unlock " << c.unlockLevel << ", level " << c.level);
     Archive().SetUnlockLevel(c.unlockLevel);
     OpenLevels();
@@ -219,22 +229,109 @@ TEST_F(LevelPanelsTest, ALockedLevelShowsItsLockInPlaceOfItsNumber) {
   }
 }
 
-TEST_F(LevelPanelsTest, StarsAreCreditedOncePerCountWhenTheScreenIsShown) {
+// Each show of the screen, the last included, opens every level up to the unlock level and
+// makes that level the selected and current one; a save holding a level past the last (kept
+// from before the campaign stopped there) opens on the last.
+TEST_F(LevelPanelsTest, TheUnlockLevelUpToTheLastIsOpenSelectedAndCurrent) {
+  struct Case {
+    int unlockLevel;
+    int selected;
+  };
+  for (const Case c :
+       {Case{2, 2}, Case{15, 15}, Case{16, 16}, Case{29, 29}, Case{30, 30}, Case{31, 30}}) {
+    SCOPED_TRACE(testing::Message() << "unlock " << c.unlockLevel);
+    Archive().SetUnlockLevel(c.unlockLevel);
+    Archive().SetCurrentLevel(c.unlockLevel);
+    Archive().SetLastSelectedLevel(1);
+    OpenMenu();
+    OpenLevels();
+    for (int level = 1; level <= c.selected; ++level) {
+      EXPECT_FALSE(Active(Button(level) + "/LockImage")) << level;
+    }
+    EXPECT_TRUE(Active(Button(c.selected) + "/SelcetedIMG"));
+    EXPECT_EQ(Archive().GetCurrentLevel(), c.selected);
+    EXPECT_EQ(Archive().GetLastSelectedLevel(), c.selected);
+    EXPECT_EQ(TextAt(kBriefing + "/MissionNumberText"), "Mission " + std::to_string(c.selected));
+    EXPECT_EQ(Archive().GetUnlockLevel(), c.unlockLevel) << "the save keeps what it holds";
+  }
+}
+
+// The star total is the sum of the levels' best stars, however a level got there; it is put
+// right when the screen is shown, for a total saved under the older crediting too.
+TEST_F(LevelPanelsTest, TheStarTotalIsTheSumOfEachLevelsBestStars) {
+  struct Step {
+    int level;
+    int stars;  // the best stars saved before the screen is shown
+    int total;  // the total shown after
+  };
+  struct Case {
+    const char* name;
+    int savedTotal;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"one, two, then three stars", 0, {{1, 1, 1}, {1, 2, 2}, {1, 3, 3}, {1, 3, 3}}},
+      {"three stars at once", 0, {{1, 3, 3}, {1, 3, 3}}},
+      {"two levels improved in turn", 0, {{1, 2, 2}, {2, 3, 5}, {1, 3, 6}}},
+      {"a total credited one, two and three", 6, {{1, 3, 3}}},
+      {"a total with no stars behind it", 40, {{1, 0, 0}}},
+      {"a total that lost its stars", 0, {{2, 2, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveStars(0);
+    Archive().SetUnlockLevel(3);
+    Archive().SetTotalStarNum(c.savedTotal);
+    OpenMenu();
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(testing::Message() << "level " << step.level << " at " << step.stars);
+      Archive().SetLevleStarsNum(step.level, step.stars);
+      OpenLevels();
+      EXPECT_EQ(Archive().GetTotalStarNum(), step.total);
+      EXPECT_EQ(TextAt(kPanel + "/TotalStarsText"), std::to_string(step.total));
+      EXPECT_EQ(Active(Button(step.level) + "/StarFilled-3"), step.stars == 3);
+    }
+  }
+}
+
+// Three stars on every level are the most there is, whatever the save held before.
+TEST_F(LevelPanelsTest, TheStarTotalNeverPassesThreeALevel) {
+  SaveStars(90);
+  Archive().SetTotalStarNum(95);
+  Archive().SetUnlockLevel(30);
   OpenMenu();
-  Archive().SetUnlockLevel(2);
-  Archive().SetLevleStarsNum(1, 2);
   OpenLevels();
-  EXPECT_EQ(Archive().GetTotalStarNum(), 2);
-  EXPECT_TRUE(Active(Button(1) + "/StarFilled-2"));
-  EXPECT_FALSE(Active(Button(1) + "/StarFilled-3"));
-  Archive().SetLevleStarsNum(1, 3);
-  EXPECT_EQ(Archive().GetTotalStarNum(), 2) << "not when the mission ends";
+  EXPECT_EQ(Archive().GetTotalStarNum(), 90);
+  Archive().SetLevleStarsNum(30, 4);
   OpenLevels();
-  EXPECT_EQ(Archive().GetTotalStarNum(), 5);
-  EXPECT_EQ(TextAt(kPanel + "/TotalStarsText"), "5");
-  EXPECT_TRUE(Active(Button(1) + "/StarFilled-3"));
-  OpenLevels();
-  EXPECT_EQ(Archive().GetTotalStarNum(), 5) << "showing again adds nothing";
+  EXPECT_EQ(Archive().GetTotalStarNum(), 90);
+}
+
+// Page 1 opens at 33 stars earned, not at 33 counted along the way.
+TEST_F(LevelPanelsTest, LevelsImprovedStarByStarOpenPageOneOnlyAtThirtyThreeStars) {
+  struct Case {
+    int levelsImproved;  // each from one to two to three stars, the screen shown at each
+    bool pageOneLocked;
+  };
+  for (const Case c : {Case{6, true}, Case{10, true}, Case{11, false}}) {
+    SCOPED_TRACE(c.levelsImproved);
+    SaveStars(0);
+    Archive().SetTotalStarNum(0);
+    Archive().SetUnlockLevel(16);
+    OpenMenu();
+    for (int level = 1; level <= c.levelsImproved; ++level) {
+      for (int stars = 1; stars <= 3; ++stars) {
+        Archive().SetLevleStarsNum(level, stars);
+        OpenLevels();
+      }
+    }
+    OpenLevels();
+    EXPECT_EQ(Archive().GetTotalStarNum(), 3 * c.levelsImproved);
+    EXPECT_EQ(Pages().currentPageIndex == 1, !c.pageOneLocked) << "jumps to page 1 once open";
+    Pages().pageTo(1);
+    EXPECT_EQ(Active(kPanel + "/LevelScrollView/Content/Page1/Level16_30LockPanel"),
+              c.pageOneLocked);
+  }
 }
 
 // --- Briefing ---
@@ -263,6 +360,44 @@ TEST_F(LevelPanelsTest, StartSpendsFiveEnergyOrShowsTheTip) {
   }
 }
 
+// Taps during the start's animation are the same press: one start, one price.
+TEST_F(LevelPanelsTest, QuickTapsOnStartSpendEnergyOnceAndStartOneMission) {
+  struct Case {
+    int energy;
+    int taps;  // a frame apart, all inside the animation
+    int energyAfter;
+  };
+  for (const Case c :
+       {Case{20, 1, 15}, Case{20, 2, 15}, Case{20, 4, 15}, Case{5, 2, 0}, Case{10, 3, 5}}) {
+    SCOPED_TRACE(testing::Message() << c.taps << " taps on " << c.energy << " energy");
+    OpenMenu();
+    Archive().SetEngeryNum(c.energy);
+    OpenLevels();
+    for (int tap = 0; tap < c.taps; ++tap) {
+      Click(kBriefing + "/StartButton");
+    }
+    EXPECT_EQ(Archive().GetEngeryNum(), c.energyAfter);
+    EXPECT_EQ(TextAt("Canvas/Header/EnergyText"), std::to_string(c.energyAfter));
+    EXPECT_FALSE(Tips::instance->IsShowing()) << "no tap is refused for energy";
+    Run(MissionSelectionManager::kEnergyAnimSeconds + 1.1);
+    EXPECT_EQ(engine->GetScenes().ActiveSceneName(), "Game");
+    EXPECT_EQ(Archive().GetEngeryNum(), c.energyAfter);
+  }
+}
+
+// The start is free again once the screen was left during the animation (which ended it).
+TEST_F(LevelPanelsTest, StartTakesANewPressAfterTheScreenWasLeft) {
+  OpenMenu();
+  Archive().SetEngeryNum(20);
+  OpenLevels();
+  Click(kBriefing + "/StartButton");
+  OpenLevels();
+  Click(kBriefing + "/StartButton");
+  EXPECT_EQ(Archive().GetEngeryNum(), 10);
+  Run(MissionSelectionManager::kEnergyAnimSeconds + 1.1);
+  EXPECT_EQ(engine->GetScenes().ActiveSceneName(), "Game");
+}
+
 TEST_F(LevelPanelsTest, ConsumablesCostOneHundredGoldForTwoAndShortGoldOpensTheGoldShop) {
   struct Case {
     const char* button;
@@ -288,6 +423,32 @@ TEST_F(LevelPanelsTest, ConsumablesCostOneHundredGoldForTwoAndShortGoldOpensTheG
     EXPECT_EQ(Archive().GetPlayerGold(), bought ? 0 : 99);
     EXPECT_EQ(TextAt(kBriefing + "/" + c.text), bought ? "Own: 5" : "Own: 3");
     EXPECT_EQ(Active("Canvas/GoldShopPanel"), !bought);
+  }
+}
+
+// A purchase near the largest stock the save keeps fills it; it never wraps the stock to 0.
+TEST_F(LevelPanelsTest, ConsumablesBoughtNearTheLimitFillTheStock) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* button;
+    int (ArchiveData::*stock)() const;
+    void (ArchiveData::*setStock)(int);
+    int before;
+    int after;
+  };
+  for (const Case c : {Case{"BuyGrenadeButton", &ArchiveData::GetGrenadeNum,
+                            &ArchiveData::SetGrenadeNum, kMax - 1, kMax},
+                       Case{"BuyGrenadeButton", &ArchiveData::GetGrenadeNum,
+                            &ArchiveData::SetGrenadeNum, kMax, kMax},
+                       Case{"BuyHealthKitButton", &ArchiveData::GetHealthNum,
+                            &ArchiveData::SetHealthNum, kMax - 1, kMax}}) {
+    SCOPED_TRACE(testing::Message() << c.button << " from " << c.before);
+    OpenMenu();
+    Archive().SetPlayerGold(100);
+    (Archive().*c.setStock)(c.before);
+    OpenLevels();
+    Click(kBriefing + "/" + c.button);
+    EXPECT_EQ((Archive().*c.stock)(), c.after);
   }
 }
 

@@ -158,7 +158,59 @@ TEST(MissionContentTest, BadContentIsRefusedWithFileEntryAndRule) {
       {"position of two numbers",
        env(R"({"kind": "crate", "position": [0, 0], "size": [1, 1, 1], "yaw": 0, "colour": "#FF0000"})"),
        levels("", 30),
-       "env.json: /environments/6/objects/0: field \"position\" must be three finite numbers"},
+       "env.json: /environments/6/objects/0: field \"position\" must be three numbers from "
+       "-10000 to 10000"},
+      // A size of 1e300 is a double but no float: read as one it was infinity, and the crate's
+      // infinite bounds broke the physics.
+      {"a crate size no float holds",
+       env(R"({"kind": "crate", "position": [0, 0, 0], "size": [1e300, 1, 1], "yaw": 0, "colour": "#FF0000"})"),
+       levels("", 30),
+       "env.json: /environments/6/objects/0: field \"size\" must be three numbers from -10000 "
+       "to 10000"},
+      {"a size past the world",
+       env(R"({"kind": "crate", "position": [0, 0, 0], "size": [1, 1, 10001], "yaw": 0, "colour": "#FF0000"})"),
+       levels("", 30),
+       "env.json: /environments/6/objects/0: field \"size\" must be three numbers from -10000 "
+       "to 10000"},
+      {"a position no float holds",
+       env(R"({"kind": "crate", "position": [0, -1e39, 0], "size": [1, 1, 1], "yaw": 0, "colour": "#FF0000"})"),
+       levels("", 30),
+       "env.json: /environments/6/objects/0: field \"position\" must be three numbers from "
+       "-10000 to 10000"},
+      {"a yaw no float holds",
+       env(R"({"kind": "crate", "position": [0, 0, 0], "size": [1, 1, 1], "yaw": 1e300, "colour": "#FF0000"})"),
+       levels("", 30),
+       "env.json: /environments/6/objects/0: field \"yaw\" must be a number a float holds (at "
+       "most 3.40282e+38 either side of 0)"},
+      {"a yaw past a turn",
+       env(R"({"kind": "crate", "position": [0, 0, 0], "size": [1, 1, 1], "yaw": -361, "colour": "#FF0000"})"),
+       levels("", 30),
+       "env.json: /environments/6/objects/0: field \"yaw\" must be from -360 to 360"},
+      {"a ground no float holds",
+       [&] {
+         std::string text = env(okObject);
+         text.replace(text.find("[10, 10]"), 8, "[10, 1e300]");
+         return text;
+       }(),
+       levels("", 30),
+       "env.json: /environments/0/ground: field \"size\" must be two numbers above 0 and at "
+       "most 20000"},
+      {"a player start no float holds", env(okObject),
+       [&] {
+         std::string text = levels("", 30);
+         text.replace(text.find("[0, 7, 0]"), 9, "[0, 7e300, 0]");
+         return text;
+       }(),
+       "lvl.json: /levels/0 (level 1): field \"playerStart\" must be three numbers from -10000 "
+       "to 10000"},
+      {"a point past the world", env(okObject),
+       [&] {
+         std::string text = levels("", 30);
+         text.replace(text.find("[0, 0, 30]"), 10, "[0, 0, 1e30]");
+         return text;
+       }(),
+       "lvl.json: /levels/0/points/0: field \"position\" must be three numbers from -10000 to "
+       "10000"},
       {"a level missing", env(okObject), levels("", 30, 29),
        "lvl.json: /levels: level 29 is missing"},
       {"an environment beyond the seven", env(okObject),

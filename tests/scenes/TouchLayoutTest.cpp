@@ -8,6 +8,7 @@
 
 #include "mission/TouchControl.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputNames.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/UiInput.h"
 
@@ -69,6 +70,17 @@ TEST(TouchLayoutTest, NamesEveryButtonAndAxisTheMappingReads) {
   }
   for (const std::string& a : axes) {
     EXPECT_TRUE(has(layout.AxisNames(), a)) << a;
+  }
+}
+
+// The shipped layout feeds only names the game knows, a button as a button, an axis as an axis.
+TEST(TouchLayoutTest, FeedsOnlyTheGamesOwnNames) {
+  const TouchLayout layout = Shipped();
+  for (const std::string& b : layout.ButtonNames()) {
+    EXPECT_TRUE(platform::inputs::IsButton(b)) << b;
+  }
+  for (const std::string& a : layout.AxisNames()) {
+    EXPECT_TRUE(platform::inputs::IsAxis(a)) << a;
   }
 }
 

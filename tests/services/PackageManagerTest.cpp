@@ -13,7 +13,7 @@ TEST(PackageManagerTest, TheDeviceIsAskedOnceAndLaterChangesAreNotSeen) {
   platform::Engine engine;
   auto& bridge = engine.Get<platform::AndroidBridge>();
   bridge.SetInstalledPackages({"com.studio.a", "com.studio.b"});
-  PackageManager& packages = PackageManager::GetInstance();
+  PackageManager& packages = engine.Get<PackageManager>();
   EXPECT_FALSE(packages.HasAsked());
   EXPECT_TRUE(bridge.CallsOf(platform::AndroidBridge::CallKind::PackageQuery).empty());
 
@@ -30,10 +30,10 @@ TEST(PackageManagerTest, TheDeviceIsAskedOnceAndLaterChangesAreNotSeen) {
 TEST(PackageManagerTest, EachRunAsksItsOwnDevice) {
   platform::Engine first;
   first.Get<platform::AndroidBridge>().SetInstalledPackages({"com.studio.a"});
-  EXPECT_TRUE(PackageManager::GetInstance().IsPackageInstalled("com.studio.a"));
+  EXPECT_TRUE(first.Get<PackageManager>().IsPackageInstalled("com.studio.a"));
   platform::Engine second;
-  EXPECT_TRUE(PackageManager::GetInstance().InstalledBundles().empty());
-  EXPECT_EQ(&PackageManager::GetInstance(), &second.Get<PackageManager>());
+  EXPECT_TRUE(second.Get<PackageManager>().InstalledBundles().empty());
+  EXPECT_NE(&first.Get<PackageManager>(), &second.Get<PackageManager>());
 }
 
 }  // namespace

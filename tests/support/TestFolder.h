@@ -14,7 +14,9 @@ class TestFolder {
  public:
   explicit TestFolder(const std::string& prefix = "sniper-test") {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder from " + pattern);
+    if (!mkdtemp(pattern.data())) {
+      throw std::runtime_error("cannot make a folder from " + pattern);
+    }
     path_ = pattern;
   }
   TestFolder(const TestFolder&) = delete;

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "kit/basic/Hits.h"
+#include "kit/Damage.h"
 #include "kit/support/EnemyRange.h"
 
 namespace {
@@ -32,7 +32,7 @@ void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = kNear) {
 void ShootChest(BasicEnemyAI& enemy, FakePlayer& player, float amount) {
   auto& chest = *enemy.gameObject().FindChild("Chest")->GetComponent<platform::Collider>();
   const glm::vec3 along = enemy.transform().Position() - player.transform().Position();
-  kit::basic::ApplyHit(chest, EnemyRange::PlayerShot(amount, player, glm::normalize(along)));
+  kit::Damage(chest, EnemyRange::PlayerShot(amount, player, glm::normalize(along)));
 }
 
 // --- Sight ---------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "kit/Damage.h"
 #include "kit/basic/BasicWeaponRules.h"
 #include "kit/support/EnemyRange.h"
 
@@ -86,7 +87,7 @@ class HeadShotRange : public HeadShotRule, public ::testing::WithParamInterface<
 TEST_P(HeadShotRange, OnlyAKillFromCloserThanFifteenUnitsAndNoBlastCounts) {
   const RangeCase& c = GetParam();
   Spawn();
-  Zone(*enemy, "Head").ApplyDamage(KillingHit(c.distance, c.explosion));
+  kit::Damage(Zone(*enemy, "Head").gameObject(), KillingHit(c.distance, c.explosion));
   EXPECT_FALSE(Health(*enemy).IsAlive());
   std::vector<std::string> expected = {c.explosion ? "kill Explosion" : "kill Normal"};
   if (c.headShot) {
@@ -123,7 +124,7 @@ TEST_P(HeadShotSlowMotion, StartsThePlayersSlowMotionByChanceOrAlwaysInBulletTim
   BasicHitZone& head = Zone(*enemy, "Head");
   head.slowMotionChance = c.chance;
   head.slowMotionTime = 2.5f;
-  head.ApplyDamage(KillingHit(5.0f));
+  kit::Damage(head.gameObject(), KillingHit(5.0f));
   EXPECT_EQ(shooter->slowMotions, c.slowMotion ? std::vector<float>{2.5f} : std::vector<float>{});
   if (c.bulletTime) {
     EXPECT_FLOAT_EQ(head.slowMotionChance, 1.0f);
@@ -141,8 +142,8 @@ TEST_F(HeadShotRule, AZoneCountsItsHeadShotOnce) {
   Spawn();
   BasicHitZone& head = Zone(*enemy, "Head");
   head.slowMotionChance = 1.0f;
-  head.ApplyDamage(KillingHit(5.0f));
-  head.ApplyDamage(KillingHit(5.0f));
+  kit::Damage(head.gameObject(), KillingHit(5.0f));
+  kit::Damage(head.gameObject(), KillingHit(5.0f));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "head shot"), 1);
   EXPECT_EQ(shooter->slowMotions.size(), 1u);
 }

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "kit/basic/Hits.h"
+#include "kit/Damage.h"
 #include "kit/support/EnemyRange.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -121,7 +121,7 @@ TEST_P(ZoneHit, ScalesDamageAndCountsOnlyAPlayersKillingHeadShot) {
   DamageInfo hit = PlayerShot(c.amount, player, {0.0f, 0.0f, -1.0f});
   hit.byPlayer = c.byPlayer;
   hit.explosion = c.explosion;
-  Zone(enemy, c.zone).ApplyDamage(hit);
+  kit::Damage(Zone(enemy, c.zone).gameObject(), hit);
   EXPECT_FLOAT_EQ(Health(enemy).hitPoints, c.hitPointsLeft);
   EXPECT_EQ(Count("OnHeadShotKill"), c.headShots);
   if (c.headShots > 0) {
@@ -147,10 +147,10 @@ TEST_F(EnemyRange, AHeadShotKillCountsOnceAndACorpseNever) {
   BasicEnemyAI& corpse = Enemy({3.0f, 0.0f, 0.0f});
   Run(kFrame);
   const DamageInfo hit = PlayerShot(50.0f, player, {0.0f, 0.0f, -1.0f});
-  Zone(headShot, "Head").ApplyDamage(hit);
-  Zone(headShot, "Head").ApplyDamage(hit);
-  Zone(corpse, "Chest").ApplyDamage(PlayerShot(500.0f, player, {0.0f, 0.0f, -1.0f}));
-  Zone(corpse, "Head").ApplyDamage(hit);
+  kit::Damage(Zone(headShot, "Head").gameObject(), hit);
+  kit::Damage(Zone(headShot, "Head").gameObject(), hit);
+  kit::Damage(Zone(corpse, "Chest").gameObject(), PlayerShot(500.0f, player, {0.0f, 0.0f, -1.0f}));
+  kit::Damage(Zone(corpse, "Head").gameObject(), hit);
   EXPECT_EQ(Count("OnHeadShotKill"), 1);
   EXPECT_TRUE(Zone(headShot, "Head").HeadShotCounted());
   EXPECT_FALSE(Zone(corpse, "Head").HeadShotCounted());
@@ -177,7 +177,7 @@ TEST_F(EnemyRange, AHeadMayRefuseToCountAKillingHit) {
   head.multiplier = 4.0f;
   head.headShotSound = &headShot;
   Run(kFrame);
-  head.ApplyDamage(PlayerShot(30.0f, player, {0.0f, 0.0f, -1.0f}));
+  kit::Damage(head.gameObject(), PlayerShot(30.0f, player, {0.0f, 0.0f, -1.0f}));
   EXPECT_FALSE(Health(enemy).IsAlive());
   EXPECT_EQ(head.asked, (std::vector<float>{30.0f})) << "asked once, with the hit as it came";
   EXPECT_EQ(Count("OnHeadShotKill"), 0);
@@ -188,7 +188,7 @@ TEST_F(EnemyRange, AZoneWithoutAHeadShotSoundIsNoHead) {
   BasicEnemyAI& enemy = Enemy({0.0f, 0.0f, 0.0f});
   Zone(enemy, "Head").headShotSound = nullptr;
   Run(kFrame);
-  Zone(enemy, "Head").ApplyDamage(PlayerShot(30.0f, player, {0.0f, 0.0f, -1.0f}));
+  kit::Damage(Zone(enemy, "Head").gameObject(), PlayerShot(30.0f, player, {0.0f, 0.0f, -1.0f}));
   EXPECT_FALSE(Health(enemy).IsAlive());
   EXPECT_EQ(Count("OnHeadShotKill"), 0);
 }
@@ -230,12 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"LegsFromBehind", {0.0f, 0.0f, -20.0f}, 0.05f, "Legs"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EnemyRange, ApplyHitOnAZoneReachesTheEnemyScaled) {
+TEST_F(EnemyRange, ADamageOnAZoneReachesTheEnemyScaled) {
   FakePlayer& player = Player({0.0f, 0.0f, 10.0f});
   BasicEnemyAI& enemy = Enemy({0.0f, 0.0f, 0.0f});
   Run(kFrame);
   auto& head = *enemy.gameObject().FindChild("Head")->GetComponent<platform::Collider>();
-  EXPECT_TRUE(kit::basic::ApplyHit(head, PlayerShot(10.0f, player, {0.0f, 0.0f, -1.0f})));
+  EXPECT_GT(kit::Damage(head, PlayerShot(10.0f, player, {0.0f, 0.0f, -1.0f})).taken, 0);
   EXPECT_FLOAT_EQ(Health(enemy).hitPoints, 60.0f);
 }
 

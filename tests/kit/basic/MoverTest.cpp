@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Layers.h"
+#include "kit/Damage.h"
 #include "kit/Input.h"
 #include "kit/basic/BasicLeanCollider.h"
 #include "kit/basic/BasicLookController.h"
 #include "kit/basic/BasicMover.h"
 #include "kit/basic/BasicPlayer.h"
-#include "kit/basic/Hits.h"
 #include "kit/basic/PlayerData.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -713,7 +713,7 @@ TEST_F(MoverFixture, AHitOnTheLeanColliderHurtsThePlayer) {
   EXPECT_EQ(collider->gameObject().Layer(), kLayerPlayer);
   kit::DamageInfo hit;
   hit.amount = 15.0f;
-  EXPECT_TRUE(kit::basic::ApplyHit(*collider, hit));
+  EXPECT_GT(kit::Damage(*collider, hit).taken, 0);
   EXPECT_FLOAT_EQ(player.hitPoints, player.maximumHitPoints - 15.0f);
   // An enemy's ray from the side meets the leaned-out head.
   const glm::vec3 head = mover.leanCollider->transform().Position();

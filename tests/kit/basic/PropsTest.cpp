@@ -5,11 +5,11 @@
 
 #include <glm/glm.hpp>
 
+#include "kit/Damage.h"
 #include "kit/basic/BasicBreakableObject.h"
 #include "kit/basic/BasicExplosiveObject.h"
 #include "kit/basic/BasicFallingObject.h"
 #include "kit/basic/BasicMine.h"
-#include "kit/basic/Hits.h"
 #include "kit/support/EnemyRange.h"
 #include "platform/audio/AudioSource.h"
 
@@ -70,7 +70,7 @@ TEST_F(PropRange, AFallingObjectHangsUntilHitThenFalls) {
 
   kit::DamageInfo hit;
   hit.amount = 1.0f;
-  EXPECT_TRUE(kit::basic::ApplyHit(ColliderOf(falling), hit));
+  EXPECT_GT(kit::Damage(ColliderOf(falling), hit).taken, 0);
   EXPECT_TRUE(falling.HasFallen());
   Run(0.5f);
   EXPECT_LT(lamp.transform.Position().y, 4.0f);
@@ -138,7 +138,7 @@ TEST_F(PropRange, BarrelsThatAllReachEachOtherStillGoOffOnceEach) {
   Probe& probe = ProbeAt({1.0f, 0.3f, 0.6f});
   kit::DamageInfo hit;
   hit.amount = 100.0f;
-  kit::basic::ApplyHit(ColliderOf(a), hit);
+  kit::Damage(ColliderOf(a), hit);
   Run(2.0f);
   EXPECT_EQ(probe.hits.size(), 3u);
 }
@@ -193,7 +193,7 @@ TEST_P(MineAmount, DetonatesOnAnyDamageOnce) {
 
   kit::DamageInfo hit;
   hit.amount = GetParam();
-  kit::basic::ApplyHit(ColliderOf(mine), hit);
+  kit::Damage(ColliderOf(mine), hit);
   EXPECT_TRUE(mine.IsPrimed());
   mine.ApplyDamage(GetParam());
   Run(0.5f);

@@ -49,6 +49,8 @@ class WeaponRulesTest : public WeaponRange {
   WeaponRulesTest() { engine.Get<KitWorld>().SetGame(std::make_unique<RulesGame>(journal)); }
 
   static ArchiveData& Save() { return ArchiveData::GetInstance(); }
+  // The game's auto-shooter's part: the fire signal for the frames that follow.
+  void Signal(int value) { engine.Get<KitWorld>().SetAutoShootSignal(value); }
   [[nodiscard]] std::size_t ShotsFired() const { return effects->tracers.size(); }
 };
 
@@ -255,29 +257,29 @@ TEST_F(WeaponRulesTest, TheAutoShootSignalFiresAsIfFireWereHeldForThatFrame) {
   const BasicWeapon& sniper = InHand(kSniper);
   const int loaded = sniper.bulletsInMagazine;
   // The signal without the setting, and the setting without the signal, fire nothing.
-  Save().SetLocalArchiveData(kit::kAutoShootKey, 1);
+  Signal(1);
   Frame(2);
   Save().SetAutoShootIsOn(true);
-  Save().SetLocalArchiveData(kit::kAutoShootKey, 0);
+  Signal(0);
   Frame(2);
   EXPECT_EQ(sniper.bulletsInMagazine, loaded);
 
   // A semi weapon takes a signal as one pull.
-  Save().SetLocalArchiveData(kit::kAutoShootKey, 1);
+  Signal(1);
   Frame();
   EXPECT_EQ(sniper.bulletsInMagazine, loaded - 1);
   EXPECT_FALSE(input->fireHold) << "raised for that frame only";
-  Save().SetLocalArchiveData(kit::kAutoShootKey, 0);
+  Signal(0);
   Wait(sniper.fireInterval);
-  Save().SetLocalArchiveData(kit::kAutoShootKey, 1);
+  Signal(1);
   Frame();
   EXPECT_EQ(sniper.bulletsInMagazine, loaded - 2);
 
   // An automatic weapon fires while the signal stays up.
-  Save().SetLocalArchiveData(kit::kAutoShootKey, 0);
+  Signal(0);
   BasicWeapon& rifle = InHand(kRifle);
   const std::size_t before = ShotsFired();
-  Save().SetLocalArchiveData(kit::kAutoShootKey, 1);
+  Signal(1);
   Wait(rifle.fireInterval * 3.0f);
   EXPECT_GE(ShotsFired(), before + 3);
 }

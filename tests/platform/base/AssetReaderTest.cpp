@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -170,6 +171,40 @@ TEST(AssetReaderTest, FieldChecksNameTheEntryAndTheField) {
   EXPECT_FALSE(CheckName("Gun_01-b.png", at).has_value());
   EXPECT_FALSE(CheckName(std::string(kMaxAssetNameLength, 'a'), at).has_value());
   EXPECT_FALSE(CheckFields(entry, {"w", "name", "huge", "low", "f"}, at).has_value());
+}
+
+// The game reads an asset's numbers as floats: one that a float cannot hold would be infinity.
+TEST(AssetReaderTest, ANumberIsOneAFloatHolds) {
+  const json entry = json::parse(
+      R"({"big": 1e300, "low": -1e39, "edge": 3.4028234e38, "whole": 18446744073709551615,)"
+      R"( "small": 1e-300, "half": 0.5})");
+  const AssetPlace at = AssetPlace::Document("n.json").Child("n");
+  const std::string kRule =
+      " must be a number a float holds (at most 3.40282e+38 either side of 0)";
+  const struct {
+    const char* key;
+    bool number;
+  } values[] = {{"big", false},  {"low", false},  {"edge", true},
+                {"whole", true}, {"small", true}, {"half", true}};
+  for (const auto& v : values) {
+    SCOPED_TRACE(v.key);
+    EXPECT_EQ(HasType(entry[v.key], JsonType::Number), v.number);
+    const AssetResult<const json*> field = RequireField(entry, v.key, JsonType::Number, at);
+    if (v.number) {
+      ASSERT_TRUE(field);
+      EXPECT_TRUE(std::isfinite((*field.value)->get<float>()));
+    } else {
+      ASSERT_FALSE(field);
+      EXPECT_EQ(field.error->Message(), "n.json: /n: field \"" + std::string(v.key) + "\"" + kRule);
+    }
+  }
+  // Out-of-range doubles are refused by the parser itself.
+  EXPECT_FALSE(ParseJsonAsset(R"({"x": 1e400})", "n.json"));
+
+  EXPECT_FALSE(CheckNumberRange(entry["half"], 0.0, 1.0, at).has_value());
+  EXPECT_EQ(CheckNumberRange(entry["half"], 1.0, 2.5, at, "\"half\"")->Message(),
+            "n.json: /n: \"half\" must be from 1 to 2.5");
+  EXPECT_EQ(CheckNumberRange(entry["big"], 0.0, 1.0, at)->Message(), "n.json: /n:" + kRule);
 }
 
 }  // namespace

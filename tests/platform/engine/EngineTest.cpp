@@ -230,3 +230,45 @@ TEST_F(EngineFixture, HooksMayReshapeTheHierarchyWhileItIsWalked) {
       << "a component after the one that deactivated its object is not enabled";
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "third.OnDestroy"), 1);
 }
+
+namespace {
+// Writes a key and asks for a commit from its Update, then writes another.
+class Buyer : public Component {
+ public:
+  bool viaCommitStore = true;
+  bool committedAtOnce = false;
+  void Update() override {
+    SettingsStore& store = GetEngine().GetStore();
+    store.SetInt("owned", store.GetInt("owned") + 1);
+    if (viaCommitStore) {
+      GetEngine().CommitStore();
+    } else {
+      GetEngine().RequestCommit();
+    }
+    committedAtOnce = !store.HasPendingChanges();
+    store.SetInt("price", 100);
+  }
+};
+}  // namespace
+
+// A commit asked for in the middle of a frame must not split it: the grant and the price written
+// after the request go in the frame's one commit.
+TEST_F(EngineFixture, CommitAskedInsideAFrameWaitsForTheFrameEnd) {
+  for (const bool viaCommitStore : {true, false}) {
+    SCOPED_TRACE(viaCommitStore ? "CommitStore" : "RequestCommit");
+    GameObject& object = engine.CreateGameObject("Buyer");
+    Buyer& buyer = object.AddComponent<Buyer>();
+    buyer.viaCommitStore = viaCommitStore;
+    engine.Tick(kFrame);
+    EXPECT_FALSE(buyer.committedAtOnce) << "committed in the middle of the frame";
+    EXPECT_FALSE(engine.GetStore().HasPendingChanges());
+    engine.Destroy(object);
+    engine.Tick(kFrame);
+  }
+  // Outside a frame and a hook, CommitStore commits at once; RequestCommit waits for a frame.
+  engine.GetStore().SetInt("outside", 1);
+  engine.RequestCommit();
+  EXPECT_TRUE(engine.GetStore().HasPendingChanges());
+  engine.CommitStore();
+  EXPECT_FALSE(engine.GetStore().HasPendingChanges());
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -207,4 +208,58 @@ TEST_F(TreeFixture, FatBoxesAbsorbSmallMovesAndFollowShrinks) {
   EXPECT_TRUE(Contains({glm::vec3(-2.0f * AabbTree::kMargin), glm::vec3(2.0f * AabbTree::kMargin)},
                        tree.FatBox(item.leaf)));
   Check("shrunk");
+}
+
+// A box with a bound that is no finite number (an item whose size or position overflowed)
+// neither breaks the build, whose bins are indexed from the leaves' centres, nor hides the
+// items around it.
+TEST_F(TreeFixture, BoxesWithBoundsThatAreNotFiniteKeepTheTreeSound) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* name;
+    Box box;
+  } cases[] = {
+      {"infinite size", {glm::vec3(-1.0f), glm::vec3(kInf)}},
+      {"infinite both ways", {glm::vec3(-kInf), glm::vec3(kInf)}},
+      {"at infinity", {glm::vec3(kInf), glm::vec3(kInf)}},
+      {"NaN bounds", {glm::vec3(kNaN), glm::vec3(kNaN)}},
+      {"NaN on one axis", {{kNaN, 0.0f, 0.0f}, {1.0f, kNaN, 1.0f}}},
+      {"past any world", {glm::vec3(1e30f), glm::vec3(3e38f)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AabbTree broken;
+    std::vector<Box> boxes;
+    boxes.reserve(41);
+    for (int i = 0; i < 40; ++i) {
+      boxes.push_back(Around(Point(30.0f)));
+    }
+    boxes.insert(boxes.begin() + 20, c.box);
+    std::vector<std::uint32_t> leaves;
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+      leaves.push_back(broken.Insert(boxes[i], i));
+    }
+    broken.Update();
+    broken.Rebuild();
+    // Moved there too, and back among the others.
+    broken.Move(leaves[3], c.box);
+    broken.Update();
+    broken.Move(leaves[3], boxes[3]);
+    broken.Update();
+    EXPECT_TRUE(std::isfinite(broken.Cost()));
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+      const Box& fat = broken.FatBox(leaves[i]);
+      for (int axis = 0; axis < 3; ++axis) {
+        ASSERT_TRUE(std::isfinite(fat.min[axis]) && std::isfinite(fat.max[axis])) << i;
+      }
+      if (i == 20) {
+        continue;
+      }
+      ASSERT_TRUE(Contains(fat, boxes[i])) << i;
+      bool found = false;
+      broken.Overlap(boxes[i].min, boxes[i].max, [&](std::uint32_t item) { found |= item == i; });
+      EXPECT_TRUE(found) << i;
+    }
+  }
 }

@@ -301,6 +301,33 @@ TEST_F(PhysicsFixture, RaycastAllReturnsEveryHitInRegistrationOrder) {
   EXPECT_EQ(physics.RaycastAll({0, 0, 0}, {0, 0, 1}, 9.5f).size(), 2u);
 }
 
+TEST_F(PhysicsFixture, RaycastNearestAcceptedLooksPastWhatItRefuses) {
+  BoxCollider& near = Box({0, 0, 5}, glm::vec3(1.0f));
+  SphereCollider& far = Sphere({0, 0, 20}, 1.0f);
+  // Two faces at the same distance: the one registered first, as RaycastAll lists them.
+  BoxCollider& tieA = Box({0.2f, 0, 10}, glm::vec3(1.0f));
+  BoxCollider& tieB = Box({-0.2f, 0, 10}, glm::vec3(1.0f));
+  const auto nearestBut = [&](std::vector<const Collider*> refused, float limit = kInfinity) {
+    const auto hit = physics.RaycastNearestAccepted(
+        {0, 0, 0}, {0, 0, 1}, limit, kAllLayers, QueryTriggerInteraction::Ignore,
+        [&](const Collider& c) {
+          return std::find(refused.begin(), refused.end(), &c) == refused.end();
+        });
+    return hit ? hit->collider.Get() : nullptr;
+  };
+  EXPECT_EQ(nearestBut({}), &near);
+  EXPECT_EQ(nearestBut({&near}), &tieA);
+  EXPECT_EQ(nearestBut({&near, &tieA}), &tieB);
+  EXPECT_EQ(nearestBut({&near, &tieA, &tieB}), &far);
+  EXPECT_EQ(nearestBut({&near, &tieA, &tieB, &far}), nullptr);
+  EXPECT_EQ(nearestBut({&near}, 9.0f), nullptr) << "beyond the limit";
+  const auto hit = physics.RaycastNearestAccepted({0, 0, 0}, {0, 0, 1}, kInfinity, kAllLayers,
+                                                  QueryTriggerInteraction::Ignore,
+                                                  [&](const Collider& c) { return &c == &far; });
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 19.0f, kNear);
+}
+
 struct SweepCase {
   const char* name;
   Kind kind;

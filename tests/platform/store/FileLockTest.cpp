@@ -43,7 +43,7 @@ TEST_F(FileLockTest, MovingHandsTheLockOnWithoutLettingItGo) {
   {
     FileLock lock = FileLock::Take(path);
     moved = std::move(lock);
-    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_FALSE(lock.IsHeld());  // NOLINT(bugprone-use-after-move): the moved-from state
   }
   EXPECT_TRUE(moved.IsHeld());
   EXPECT_TRUE(Taken(path));

@@ -656,7 +656,7 @@ TEST_F(SettingsStoreTest, FailedCommitKeepsChangesForTheNextTry) {
   store->SetString("big", big);
   store->DeleteKey("before");
   {
-    FileSizeLimit limit(256 * 1024);
+    FileSizeLimit limit(rlim_t{256} * 1024);
     EXPECT_FALSE(store->CommitFrame());
   }
   EXPECT_TRUE(log_.Contains("failed"));
@@ -671,7 +671,9 @@ TEST_F(SettingsStoreTest, FailedCommitKeepsChangesForTheNextTry) {
   EXPECT_FALSE(reopened->HasKey("before"));
 }
 
-TEST_F(SettingsStoreTest, CheckpointsAtMostOncePerIntervalAfterCommits) {
+// The checkpoint waits for the disk, so a frame's commit never runs it: only CommitNow (scene
+// change, pause, exit) does, at most once per interval.
+TEST_F(SettingsStoreTest, CheckpointsOnlyOutsideTheFramesAtMostOncePerInterval) {
   auto store = OpenExpecting(Status::Created);
   store->checkpointInterval = 1.0;
   // A committed value reaches the main file only through a checkpoint.
@@ -680,24 +682,27 @@ TEST_F(SettingsStoreTest, CheckpointsAtMostOncePerIntervalAfterCommits) {
   };
   struct Step {
     double realTime;
+    bool now;           // CommitNow rather than CommitFrame
     const char* write;  // a marker to commit at this time, or null
     const char* marker;
     bool expectInMainFile;
   };
   const Step steps[] = {
-      {0.5, "marker-one", "marker-one", false},    {0.9, nullptr, "marker-one", false},
-      {1.0, nullptr, "marker-one", true},  // first checkpoint
-      {1.2, "marker-two", "marker-two", false},    {1.9, nullptr, "marker-two", false},
-      {2.0, nullptr, "marker-two", true},           // one interval after the last
-      {5.0, "marker-three", "marker-three", true},  // long idle: the next commit is flushed
-      {5.5, "marker-four", "marker-four", false},
+      {0.5, false, "marker-one", "marker-one", false},
+      {1.0, false, nullptr, "marker-one", false},  // frames never checkpoint
+      {5.0, false, nullptr, "marker-one", false},
+      {5.1, true, nullptr, "marker-one", true},  // a scene change does
+      {5.2, false, "marker-two", "marker-two", false},
+      {5.5, true, nullptr, "marker-two", false},  // within the interval of the last
+      {6.1, true, nullptr, "marker-two", true},
+      {9.0, true, "marker-three", "marker-three", true},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.realTime);
     if (step.write != nullptr) {
       store->SetString(step.write, step.write);
     }
-    ASSERT_TRUE(store->CommitFrame(step.realTime));
+    ASSERT_TRUE(step.now ? store->CommitNow(step.realTime) : store->CommitFrame(step.realTime));
     EXPECT_EQ(inMainFile(step.marker), step.expectInMainFile);
   }
 }

@@ -3,32 +3,41 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "bot/BotView.h"
-
-namespace platform {
-class Engine;
-}
-
-namespace bot {
+#include "mission/Fwd.h"
+#include "platform/engine/Fwd.h"
+#include "platform/render/Fwd.h"
+#include "view/Screen.h"
 
 // What a player sees of the running mission: the enemy figures the main camera shows (found by
 // their shapes on the enemy layer near the camera, kept when inside the screen and not behind
 // scenery, as the renderer would draw them), matched to the name plates the heads-up display
 // shows over them, and the display's texts, crosshair, arrows and result panels. It reads no
-// enemy's state, hit points or spawn data.
-class BotEyes {
+// enemy's state, hit points or spawn data. The mission scene puts it on the engine's
+// view::Screen.
+class MissionScreen : public view::Source {
  public:
   // Figures farther than this are specks a player would not pick out.
   static constexpr float kSightRange = 400.0f;
   // A plate belongs to the figure whose head it sits over within this share of the screen.
   static constexpr float kPlateMatch = 0.05f;
 
-  // Fills view for this frame; a frame outside a mission gives inMission false.
-  void Look(platform::Engine& engine, View& view);
+  explicit MissionScreen(platform::Engine& engine) : engine_(engine) {}
+
+  void Fill(view::View& view) override;
 
  private:
+  // The crosshair, the name plates' points and fills, the damage arrows.
+  void ReadPlayPanel(const GameManager& mission, view::View& view);
+  // The head and chest shapes near the eye, grouped by the figure they belong to.
+  void GatherFigures(glm::vec3 eye);
+  // The gathered figures the camera shows with a clear line to them.
+  void SeeFigures(const platform::Camera& camera, view::View& view) const;
+  // The plate over a figure's head, if one shows within kPlateMatch of over.
+  void MatchPlate(glm::vec2 over, view::Sighting& seen) const;
+
   struct Figure {
     platform::Transform* root = nullptr;
     bool hasHead = false;
@@ -39,6 +48,7 @@ class BotEyes {
     float top = 0.0f;
     float bottom = 0.0f;
   };
+  platform::Engine& engine_;
   std::vector<Figure> figures_;    // reused from frame to frame
   std::vector<glm::vec2> plates_;  // the shown plates' points, viewport
   std::vector<float> plateFills_;
@@ -50,5 +60,3 @@ class BotEyes {
 [[nodiscard]] int ParseLeadingNumber(const std::string& text);
 // The number after the slash of "12/30"; -1 when there is none.
 [[nodiscard]] int ParseAfterSlash(const std::string& text);
-
-}  // namespace bot

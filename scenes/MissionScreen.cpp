@@ -1,4 +1,4 @@
-#include "bot/BotEyes.h"
+#include "scenes/MissionScreen.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,8 +22,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-
-namespace bot {
 
 namespace {
 
@@ -74,7 +72,66 @@ int ParseClock(const std::string& text) {
   return minutes < 0 || seconds < 0 ? -1 : minutes * 60 + seconds;
 }
 
-void BotEyes::Look(platform::Engine& engine, View& view) {
+namespace {
+
+// The view's field, shape and direction.
+void ReadCamera(const platform::Camera& camera, view::View& view) {
+  view.fieldOfView = camera.fieldOfView;
+  view.aspect = camera.Aspect();
+  const glm::vec3 forward = camera.Forward();
+  view.yaw = glm::degrees(std::atan2(forward.x, forward.z));
+  view.pitch = glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
+}
+
+// The display's texts and switches, the objective lines and the result panel.
+void ReadDisplay(const GameManager& mission, view::View& view) {
+  view.magazine = ParseLeadingNumber(TextOf(mission.bulletNumText));
+  view.reserve = ParseAfterSlash(TextOf(mission.bulletNumText));
+  view.health = ParseLeadingNumber(TextOf(mission.health_Text));
+  view.timeLeft = ParseClock(TextOf(mission.timeText));
+  view.kills = ParseLeadingNumber(TextOf(mission.enemyKilledText));
+  view.totalEnemies = ParseAfterSlash(TextOf(mission.enemyKilledText));
+  view.healthKits = ParseLeadingNumber(TextOf(mission.healthKitAmountText));
+  view.grenades = ParseLeadingNumber(TextOf(mission.grenadeAmountText));
+  view.autoShootOn = mission.autoshoot_Img && mission.autoshoot_Img->gameObject().ActiveSelf();
+  view.scopeShown = mission.scopeImage && mission.scopeImage->gameObject().ActiveInHierarchy();
+  view.headShotObjective = false;
+  view.headShotGoal = 0;
+  for (const auto* line : {&mission.secondObjectiveText, &mission.thirdObjectiveText}) {
+    const std::string text = TextOf(*line);
+    if (text.find(kHeadShotWord) != std::string::npos) {
+      view.headShotObjective = true;
+      view.headShotGoal = std::max(0, ParseLeadingNumber(text));
+    }
+  }
+  view.won = Shows(mission.levelCompletePanel);
+  view.lost = Shows(mission.levelFailPanel);
+  view.stars = static_cast<int>(Shows(mission.star_1)) + static_cast<int>(Shows(mission.star_2)) +
+               static_cast<int>(Shows(mission.star_3));
+  view.cash = view.won ? ParseLeadingNumber(TextOf(mission.cashRewardText)) : -1;
+  view.resultKills = view.won ? ParseLeadingNumber(TextOf(mission.killText)) : -1;
+  view.resultHeadShots = view.won ? ParseLeadingNumber(TextOf(mission.headShotText1)) : -1;
+  view.headShotShown = Shows(mission.headShotText);
+}
+
+// The damage-direction arrows showing, and the turn of the last one.
+void ReadDamageArrows(const platform::GameObject& holder, view::View& view) {
+  for (const platform::GameObject* arrow : holder.Children()) {
+    const auto* indicator = arrow->GetComponent<Indicators>();
+    if (arrow->ActiveSelf() && indicator && indicator->_damageImg &&
+        indicator->_damageImg->color.a > 0.0f) {
+      ++view.damageArrows;
+      if (indicator->_indicator) {
+        const glm::quat turn = indicator->_indicator->LocalRotation();
+        view.damageArrowAngle = glm::degrees(2.0f * std::atan2(turn.z, turn.w));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void MissionScreen::Fill(view::View& view) {
   view.enemies.clear();
   const GameManager* mission = GameManager::Instance.Get();
   platform::Camera* camera = platform::Camera::main();
@@ -82,84 +139,49 @@ void BotEyes::Look(platform::Engine& engine, View& view) {
   if (!view.inMission) {
     return;
   }
-  view.fieldOfView = camera->fieldOfView;
-  view.aspect = camera->Aspect();
-  const glm::vec3 eye = camera->transform().Position();
-  const glm::vec3 forward = camera->Forward();
-  view.yaw = glm::degrees(std::atan2(forward.x, forward.z));
-  view.pitch = glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
+  ReadCamera(*camera, view);
+  ReadDisplay(*mission, view);
+  ReadPlayPanel(*mission, view);
+  GatherFigures(camera->transform().Position());
+  SeeFigures(*camera, view);
+}
 
-  // The display.
-  view.magazine = ParseLeadingNumber(TextOf(mission->bulletNumText));
-  view.reserve = ParseAfterSlash(TextOf(mission->bulletNumText));
-  view.health = ParseLeadingNumber(TextOf(mission->health_Text));
-  view.timeLeft = ParseClock(TextOf(mission->timeText));
-  view.kills = ParseLeadingNumber(TextOf(mission->enemyKilledText));
-  view.totalEnemies = ParseAfterSlash(TextOf(mission->enemyKilledText));
-  view.healthKits = ParseLeadingNumber(TextOf(mission->healthKitAmountText));
-  view.grenades = ParseLeadingNumber(TextOf(mission->grenadeAmountText));
-  view.autoShootOn = mission->autoshoot_Img && mission->autoshoot_Img->gameObject().ActiveSelf();
-  view.scopeShown = mission->scopeImage && mission->scopeImage->gameObject().ActiveInHierarchy();
-  view.headShotObjective = false;
-  view.headShotGoal = 0;
-  for (const auto* line : {&mission->secondObjectiveText, &mission->thirdObjectiveText}) {
-    const std::string text = TextOf(*line);
-    if (text.find(kHeadShotWord) != std::string::npos) {
-      view.headShotObjective = true;
-      view.headShotGoal = std::max(0, ParseLeadingNumber(text));
-    }
-  }
-  view.won = Shows(mission->levelCompletePanel);
-  view.lost = Shows(mission->levelFailPanel);
-  view.stars = static_cast<int>(Shows(mission->star_1)) + static_cast<int>(Shows(mission->star_2)) +
-               static_cast<int>(Shows(mission->star_3));
-  view.cash = view.won ? ParseLeadingNumber(TextOf(mission->cashRewardText)) : -1;
-  view.resultKills = view.won ? ParseLeadingNumber(TextOf(mission->killText)) : -1;
-  view.resultHeadShots = view.won ? ParseLeadingNumber(TextOf(mission->headShotText1)) : -1;
-  view.headShotShown = Shows(mission->headShotText);
+void MissionScreen::ReadPlayPanel(const GameManager& mission, view::View& view) {
   view.crosshairShown = false;
   view.damageArrows = 0;
   plates_.clear();
   plateFills_.clear();
-  if (const platform::GameObject* play = mission->gamePlayPanel.Get();
-      play && play->ActiveInHierarchy()) {
-    if (const platform::GameObject* cross = play->FindChild("Crosshair")) {
-      view.crosshairShown = cross->ActiveInHierarchy();
-      if (const auto* image = cross->GetComponent<platform::Image>()) {
-        view.crosshairShown = view.crosshairShown && image->color.a > 0.0f;
-      }
-    }
-    for (const platform::GameObject* child : play->Children()) {
-      if (child->Name() == kPlateName && child->ActiveSelf()) {
-        const auto* rect = child->GetComponent<platform::RectTransform>();
-        if (!rect) {
-          continue;
-        }
-        const glm::vec2 at = rect->anchoredPosition();
-        plates_.push_back({at.x / platform::Canvas::kWidth, at.y / platform::Canvas::kHeight});
-        const platform::GameObject* bar = child->FindChild(kPlateBar);
-        const auto* fill = bar ? bar->GetComponent<platform::Image>() : nullptr;
-        plateFills_.push_back(fill ? fill->fillAmount() : 1.0f);
-      }
-    }
-    if (const platform::GameObject* holder = play->FindChild(kArrowHolder)) {
-      for (const platform::GameObject* arrow : holder->Children()) {
-        const auto* indicator = arrow->GetComponent<Indicators>();
-        if (arrow->ActiveSelf() && indicator && indicator->_damageImg &&
-            indicator->_damageImg->color.a > 0.0f) {
-          ++view.damageArrows;
-          if (indicator->_indicator) {
-            const glm::quat turn = indicator->_indicator->LocalRotation();
-            view.damageArrowAngle = glm::degrees(2.0f * std::atan2(turn.z, turn.w));
-          }
-        }
-      }
+  const platform::GameObject* play = mission.gamePlayPanel.Get();
+  if (!play || !play->ActiveInHierarchy()) {
+    return;
+  }
+  if (const platform::GameObject* cross = play->FindChild("Crosshair")) {
+    view.crosshairShown = cross->ActiveInHierarchy();
+    if (const auto* image = cross->GetComponent<platform::Image>()) {
+      view.crosshairShown = view.crosshairShown && image->color.a > 0.0f;
     }
   }
+  for (const platform::GameObject* child : play->Children()) {
+    if (child->Name() == kPlateName && child->ActiveSelf()) {
+      const auto* rect = child->GetComponent<platform::RectTransform>();
+      if (!rect) {
+        continue;
+      }
+      const glm::vec2 at = rect->anchoredPosition();
+      plates_.push_back({at.x / platform::Canvas::kWidth, at.y / platform::Canvas::kHeight});
+      const platform::GameObject* bar = child->FindChild(kPlateBar);
+      const auto* fill = bar ? bar->GetComponent<platform::Image>() : nullptr;
+      plateFills_.push_back(fill ? fill->fillAmount() : 1.0f);
+    }
+  }
+  if (const platform::GameObject* holder = play->FindChild(kArrowHolder)) {
+    ReadDamageArrows(*holder, view);
+  }
+}
 
-  // The figures: their head and chest shapes, grouped by the figure they belong to.
+void MissionScreen::GatherFigures(glm::vec3 eye) {
   figures_.clear();
-  platform::Physics& physics = engine.Get<platform::Physics>();
+  platform::Physics& physics = engine_.Get<platform::Physics>();
   for (platform::Collider* collider :
        physics.OverlapSphere(eye, kSightRange, platform::LayerBit(kLayerEnemy),
                              platform::QueryTriggerInteraction::Ignore)) {
@@ -190,19 +212,24 @@ void BotEyes::Look(platform::Engine& engine, View& view) {
       found->body = bounds.center;
     }
   }
+}
+
+void MissionScreen::SeeFigures(const platform::Camera& camera, view::View& view) const {
+  platform::Physics& physics = engine_.Get<platform::Physics>();
+  const glm::vec3 eye = camera.transform().Position();
   const float tanHalf = std::tan(glm::radians(view.fieldOfView) * 0.5f);
   for (const Figure& figure : figures_) {
     if (!figure.hasHead || !figure.hasBody) {
       continue;
     }
-    const glm::vec3 head = camera->WorldToViewportPoint(figure.head);
-    const glm::vec3 body = camera->WorldToViewportPoint(figure.body);
+    const glm::vec3 head = camera.WorldToViewportPoint(figure.head);
+    const glm::vec3 body = camera.WorldToViewportPoint(figure.body);
     const bool headIn = InsideScreen(head);
     const bool bodyIn = InsideScreen(body);
     if (!headIn && !bodyIn) {
       continue;
     }
-    Sighting seen;
+    view::Sighting seen;
     seen.headClear = headIn && !physics.Linecast(eye, figure.head, kSolidLayers,
                                                  platform::QueryTriggerInteraction::Ignore);
     seen.bodyClear = bodyIn && !physics.Linecast(eye, figure.body, kSolidLayers,
@@ -218,18 +245,20 @@ void BotEyes::Look(platform::Engine& engine, View& view) {
     seen.headRadius = figure.headRadius / (2.0f * depth * tanHalf);
     seen.height = (figure.top - figure.bottom) / (2.0f * depth * tanHalf);
     const glm::vec3 plate =
-        camera->WorldToViewportPoint(figure.head + glm::vec3(0.0f, kPlateAboveHead, 0.0f));
-    float best = kPlateMatch;
-    for (std::size_t i = 0; i < plates_.size(); ++i) {
-      const float apart = glm::distance(plates_[i], glm::vec2(plate.x, plate.y));
-      if (apart <= best) {
-        best = apart;
-        seen.plate = true;
-        seen.healthBar = plateFills_[i];
-      }
-    }
+        camera.WorldToViewportPoint(figure.head + glm::vec3(0.0f, kPlateAboveHead, 0.0f));
+    MatchPlate({plate.x, plate.y}, seen);
     view.enemies.push_back(seen);
   }
 }
 
-}  // namespace bot
+void MissionScreen::MatchPlate(glm::vec2 over, view::Sighting& seen) const {
+  float best = kPlateMatch;
+  for (std::size_t i = 0; i < plates_.size(); ++i) {
+    const float apart = glm::distance(plates_[i], over);
+    if (apart <= best) {
+      best = apart;
+      seen.plate = true;
+      seen.healthBar = plateFills_[i];
+    }
+  }
+}

@@ -1,4 +1,4 @@
-#include "bot/BotEyes.h"
+#include "scenes/MissionScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,14 @@
 #include "platform/ui/SpriteLibrary.h"
 #include "scenes/GameContent.h"
 #include "scenes/MissionScene.h"
+#include "view/Screen.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Level 1's mission scene, a few seconds in, with enemies out.
-class BotEyesMission : public ::testing::Test {
+class MissionScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto content = GameContent::Load(SNIPER_ASSETS_DIR);
@@ -42,12 +43,12 @@ class BotEyesMission : public ::testing::Test {
       engine->Tick(kFrame);
     }
   }
+  void Look() { engine->Get<view::Screen>().Look(view); }
   std::unique_ptr<platform::Engine> engine;
-  bot::BotEyes eyes;
-  bot::View view;
+  view::View view;
 };
 
-TEST(BotEyesTest, ReadsTheDisplaysNumbersAsAPlayerReadsThem) {
+TEST(MissionScreenTextTest, ReadsTheDisplaysNumbersAsAPlayerReadsThem) {
   struct Case {
     const char* text;
     int leading;
@@ -59,16 +60,16 @@ TEST(BotEyesTest, ReadsTheDisplaysNumbersAsAPlayerReadsThem) {
       {"85%", 85, -1, -1},   {"", -1, -1, -1},    {"HP", -1, -1, -1},    {"10:xx", 10, -1, -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(bot::ParseLeadingNumber(c.text), c.leading) << c.text;
-    EXPECT_EQ(bot::ParseAfterSlash(c.text), c.afterSlash) << c.text;
-    EXPECT_EQ(bot::ParseClock(c.text), c.clock) << c.text;
+    EXPECT_EQ(ParseLeadingNumber(c.text), c.leading) << c.text;
+    EXPECT_EQ(ParseAfterSlash(c.text), c.afterSlash) << c.text;
+    EXPECT_EQ(ParseClock(c.text), c.clock) << c.text;
   }
 }
 
 }  // namespace
 
-TEST_F(BotEyesMission, SeesTheFiguresInFrontAndTheDisplay) {
-  eyes.Look(*engine, view);
+TEST_F(MissionScreenTest, SeesTheFiguresInFrontAndTheDisplay) {
+  Look();
   ASSERT_TRUE(view.inMission);
   EXPECT_EQ(view.health, 100);
   EXPECT_GT(view.timeLeft, 200);
@@ -77,7 +78,7 @@ TEST_F(BotEyesMission, SeesTheFiguresInFrontAndTheDisplay) {
   EXPECT_GT(view.magazine, 0);
   EXPECT_FALSE(view.won || view.lost);
   ASSERT_FALSE(view.enemies.empty());
-  for (const bot::Sighting& seen : view.enemies) {
+  for (const view::Sighting& seen : view.enemies) {
     EXPECT_GT(seen.head.y, seen.body.y);  // standing
     EXPECT_GT(seen.height, seen.headRadius);
     EXPECT_TRUE(seen.headClear || seen.bodyClear);
@@ -88,10 +89,10 @@ TEST_F(BotEyesMission, SeesTheFiguresInFrontAndTheDisplay) {
   }
 }
 
-TEST_F(BotEyesMission, AWallBeforeTheCameraOrTurningAwayHidesThem) {
+TEST_F(MissionScreenTest, AWallBeforeTheCameraOrTurningAwayHidesThem) {
   platform::Camera* camera = platform::Camera::main();
   ASSERT_NE(camera, nullptr);
-  eyes.Look(*engine, view);
+  Look();
   ASSERT_FALSE(view.enemies.empty());
   // A wall a metre in front of the camera, as wide as the view.
   platform::GameObject& wall = engine->CreateGameObject("Wall");
@@ -100,15 +101,15 @@ TEST_F(BotEyesMission, AWallBeforeTheCameraOrTurningAwayHidesThem) {
   wall.transform.SetRotation(camera->transform().Rotation());
   wall.AddComponent<platform::BoxCollider>().SetSize({50.0f, 50.0f, 0.1f});
   engine->Tick(kFrame);
-  eyes.Look(*engine, view);
+  Look();
   EXPECT_TRUE(view.enemies.empty());
   engine->Destroy(wall);
   engine->Tick(kFrame);
-  eyes.Look(*engine, view);
+  Look();
   EXPECT_FALSE(view.enemies.empty());
   // Facing the other way: nothing behind the camera shows.
   camera->transform().SetRotation(camera->transform().Rotation() *
                                   glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
-  eyes.Look(*engine, view);
+  Look();
   EXPECT_TRUE(view.enemies.empty());
 }

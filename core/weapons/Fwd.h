@@ -1,0 +1,4 @@
+#pragma once
+
+// The weapon catalogue's types, for headers that only refer to them.
+struct WeaponItem;

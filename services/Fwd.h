@@ -1,0 +1,4 @@
+#pragma once
+
+// The services' types, for headers that only refer to them.
+struct PromotionTexture;
