@@ -338,6 +338,7 @@ std::string LinkerBuildId() {
           if (header.p_type != PT_NOTE) {
             continue;
           }
+          // NOLINTNEXTLINE(performance-no-int-to-ptr): the loader gives addresses as numbers
           const auto* at = reinterpret_cast<const std::uint8_t*>(info->dlpi_addr + header.p_vaddr);
           const std::uint8_t* end = at + header.p_memsz;
           while (at + sizeof(ElfW(Nhdr)) <= end) {

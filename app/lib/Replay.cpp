@@ -182,7 +182,7 @@ bool StartSessionRecording(HeadlessRunner& runner, std::ostream& err) {
     header.windowWidth = screen.Width();
     header.windowHeight = screen.Height();
     header.save = runner.StartSave();
-    recorder.StartRecording(std::move(header), runner.GetConsole(), engine.GetClock().IsSystem());
+    recorder.StartRecording(header, runner.GetConsole(), engine.GetClock().IsSystem());
   }
   if (!options.recording.record.empty() && !recorder.Output().IsOpen()) {
     std::string error;

@@ -84,7 +84,7 @@ std::string QuotedLine(const std::vector<std::string>& words) {
 
 }  // namespace
 
-void SessionRecorder::StartRecording(RecordingHeader header, Console& console,
+void SessionRecorder::StartRecording(const RecordingHeader& header, Console& console,
                                      bool followSystemClock) {
   if (encoder_) {
     return;
@@ -276,10 +276,22 @@ void SessionRecorder::Check() {
         c = ' ';
       }
     }
-    difference_ = "the replay differs from the recording at frame " + std::to_string(replayFrame_) +
-                  " (game time " + FormatDouble(GetEngine().GetTime().time) + " s): " + name +
-                  " was " + recorded + ", is " + replayed +
-                  (shown == replayed ? "" : " (" + shown + ")");
+    std::string line = "the replay differs from the recording at frame ";
+    line += std::to_string(replayFrame_);
+    line += " (game time ";
+    line += FormatDouble(GetEngine().GetTime().time);
+    line += " s): ";
+    line += name;
+    line += " was ";
+    line += recorded;
+    line += ", is ";
+    line += replayed;
+    if (shown != replayed) {
+      line += " (";
+      line += shown;
+      line += ")";
+    }
+    difference_ = std::move(line);
     return;
   }
 }

@@ -46,7 +46,7 @@ class SessionRecorder final : public platform::System {
   // Starts recording with header; the digests read the state through console. With
   // followSystemClock the clock keeps the system's time but moves only between frames, so that
   // a frame and the input before it see one time. A second call changes nothing.
-  void StartRecording(RecordingHeader header, Console& console, bool followSystemClock);
+  void StartRecording(const RecordingHeader& header, Console& console, bool followSystemClock);
   [[nodiscard]] bool IsRecording() const { return encoder_.has_value(); }
   [[nodiscard]] const std::string& Bytes() const;
   [[nodiscard]] std::int64_t FrameCount() const;
