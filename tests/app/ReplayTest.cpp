@@ -243,6 +243,24 @@ TEST_F(ReplayTest, UntilStopsAtThatGameTimeAndTheConsoleGoesOn) {
   EXPECT_EQ(scene, "Game");
 }
 
+// In the window the replay is drawn at its recorded steps, and where it stops the console
+// takes a screenshot of what it shows.
+TEST_F(ReplayTest, InTheWindowTheReplayIsDrawnAndTheConsoleShowsWhereItStopped) {
+  ASSERT_EQ(Sniper("--fresh --headless --record " + File("played.rec"), kPlayedSession).status, 0);
+  const Outcome replayed = Sniper("--replay " + File("played.rec") + " --until 1.5",
+                                  "time game\nscreenshot " + File("there.png") + "\n");
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  std::istringstream lines(replayed.out);
+  std::string stopped, time, size;
+  std::getline(lines, stopped);
+  std::getline(lines, time);
+  std::getline(lines, size);
+  EXPECT_EQ(stopped.rfind("replayed ", 0), 0u) << stopped;
+  EXPECT_GE(std::stod(time), 1.5 - 1e-6);
+  EXPECT_EQ(size, "1280x720");  // the recorded screen's size
+  EXPECT_FALSE(ReadFile(File("there.png")).empty());
+}
+
 TEST_F(ReplayTest, RecordOnWritesTheSessionFromItsStartAndRecordOffStopsIt) {
   const std::string script =
       "mission start 1\nadvance frames 50 0.02\ntouch hold Fire 3\n"
