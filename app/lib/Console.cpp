@@ -394,17 +394,22 @@ Reply Console::Execute(const std::vector<std::string>& words) {
   if (rest.size() < command->minArgs || rest.size() > command->maxArgs) {
     return Reply::Error(command->name + ": " + usage);
   }
+  const std::int64_t framesBefore = engine_.GetTime().frameCount;
+  Reply reply;
   try {
-    Reply reply = command->handler(*this, Args(std::move(rest), command->paramNames));
+    reply = command->handler(*this, Args(std::move(rest), command->paramNames));
     if (reply.IsError()) {
       reply.text = command->name + ": " + reply.text;
     }
-    return reply;
   } catch (const ConsoleError& e) {
-    return Reply::Error(command->name + ": " + e.what());
+    reply = Reply::Error(command->name + ": " + e.what());
   } catch (const std::exception& e) {
-    return Reply::Error(command->name + ": failed: " + e.what());
+    reply = Reply::Error(command->name + ": failed: " + e.what());
   }
+  if (lineObserver_ && depth_ == 1) {
+    lineObserver_(command->name, words, engine_.GetTime().frameCount != framesBefore);
+  }
+  return reply;
 }
 
 int Console::Run(std::istream& in, std::ostream& out, Mode mode) {
@@ -444,15 +449,17 @@ std::string Console::RunScript(std::string_view script, int* status) {
   return out.str();
 }
 
-void Console::AdvanceFrames(std::int64_t n) {
+void Console::AdvanceFrames(std::int64_t n) { AdvanceFrames(n, frameDelta_); }
+
+void Console::AdvanceFrames(std::int64_t n, float step) {
   if (n > frameLimit_) {
     throw ConsoleError(MoreFrames(frameLimit_));
   }
   for (std::int64_t i = 0; i < n; ++i) {
     if (frameRunner_) {
-      frameRunner_(frameDelta_);
+      frameRunner_(step);
     } else {
-      engine_.Tick(frameDelta_);
+      engine_.Tick(step);
     }
   }
 }

@@ -137,6 +137,8 @@ class Console {
   [[nodiscard]] float FrameDelta() const { return frameDelta_; }
   // Runs n frames of FrameDelta real seconds; ConsoleError when n is over FrameLimit().
   void AdvanceFrames(std::int64_t n);
+  // The same, each frame step real seconds long (a played frame's own length).
+  void AdvanceFrames(std::int64_t n, float step);
   // The most frames one command may run: kMaxAdvanceFrames unless lowered (a fuzzer lowers it
   // to keep each input quick).
   [[nodiscard]] std::int64_t FrameLimit() const { return frameLimit_; }
@@ -150,6 +152,11 @@ class Console {
   void SetFrameRunner(std::function<void(float realDt)> runner) {
     frameRunner_ = std::move(runner);
   }
+  // Hears each command run at the top level, after it ran: its name, its words and whether it
+  // ran frames (a session recorder).
+  using LineObserver = std::function<void(const std::string& name,
+                                          const std::vector<std::string>& words, bool ranFrames)>;
+  void SetLineObserver(LineObserver observer) { lineObserver_ = std::move(observer); }
   // The object at path, or ConsoleError naming the path.
   [[nodiscard]] platform::GameObject& ObjectAt(std::string_view path) const;
   // Ends Run after the current line.
@@ -167,6 +174,7 @@ class Console {
   int depth_ = 0;  // commands running now, inside one another
   std::int64_t frameLimit_ = kMaxAdvanceFrames;
   std::function<void(float)> frameRunner_;
+  LineObserver lineObserver_;
 };
 
 // Text helpers shared by the command sets, so that answers read the same everywhere.

@@ -27,7 +27,8 @@ void RegisterMenuCommands(Console& console);     // menu, reward, tips, recorded
 void RegisterEconomyCommands(Console& console);  // shop, upgrade, wheel
 // levels, briefing, signin
 void RegisterLevelCommands(Console& console);
-void RegisterBotCommands(Console& console);  // bot, bot on, bot off
+void RegisterBotCommands(Console& console);     // bot, bot on, bot off
+void RegisterRecordCommands(Console& console);  // record, record on, record off (Replay.cpp)
 
 // Every set above.
 void RegisterBuiltInCommands(Console& console);

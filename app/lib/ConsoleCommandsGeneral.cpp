@@ -94,6 +94,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterEconomyCommands(console);
   RegisterLevelCommands(console);
   RegisterBotCommands(console);
+  RegisterRecordCommands(console);
 }
 
 }  // namespace app

@@ -47,7 +47,15 @@ double Seconds(const Args& args) {
 Reply AdvanceFrames(Console& console, const Args& args) {
   std::int64_t n = args.NonNegative(0);
   console.CheckFrames(static_cast<double>(n), args, 0);
-  console.AdvanceFrames(n);
+  if (args.Has(1)) {
+    const float step = args.FiniteFloat(1);
+    if (step < 0.0f) {
+      throw args.Refuse(1, "a frame's step is at least 0 seconds");
+    }
+    console.AdvanceFrames(n, step);
+  } else {
+    console.AdvanceFrames(n);
+  }
   return FrameAnswer(console);
 }
 
@@ -111,7 +119,10 @@ Reply TimeScale(Console& console, const Args& args) {
 }  // namespace
 
 void RegisterTimeCommands(Console& console) {
-  console.Register("advance frames", "N", "runs N frames; answers the frame count", AdvanceFrames);
+  console.Register("advance frames", "N [STEP]",
+                   "runs N frames, each of STEP real seconds (default 1/fps); answers the frame "
+                   "count",
+                   AdvanceFrames);
   console.Register("advance seconds", "SECONDS",
                    "runs frames until SECONDS of game time have passed (fails at time scale 0)",
                    AdvanceGameSeconds);

@@ -19,6 +19,7 @@
 #include "app/lib/BotBatch.h"
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
+#include "app/lib/Replay.h"
 #include "app/lib/WindowRunner.h"
 #include "core/ArchiveData.h"
 #include "platform/base/EnumTable.h"
@@ -488,6 +489,8 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
   AddClockAndLogOptions(cli, line);
   AddWindowOptions(cli, line);
   AddBotOptions(cli, line);
+  RecordArgs recordArgs;
+  AddRecordOptions(cli, recordArgs);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -544,6 +547,9 @@ std::optional<HeadlessOptions> HeadlessRunner::ParseOptions(int argc, const char
       }
     }
   }
+  if (const std::optional<std::string> why = ApplyRecordOptions(recordArgs, options)) {
+    return refuse(*why);
+  }
   status = 0;
   return options;
 }
@@ -585,6 +591,9 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
     }
   }
   try {
+    if (!options->recording.replay.empty()) {
+      return RunReplay(std::move(*options), in, out, err);
+    }
     if (options->headless && options->bot.IsWorker()) {
       return RunBotWorker(*options, out, err);
     }
@@ -671,6 +680,8 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   config.store = std::move(opened.store);
   config.dataFolder = dataFolder_;
   engine_ = std::make_unique<platform::Engine>(std::move(config));
+  startSave_ = engine_->GetStore().Entries();
+  startClock_ = engine_->GetClock().Now();
 
   platform::Log& log = engine_->GetLog();
   if (options_.echoLevel) {
@@ -716,6 +727,9 @@ int HeadlessRunner::Run(std::istream& in, std::ostream& out, std::ostream& err) 
   }
   if (!storeWarning_.empty()) {
     err << "sniper: warning: " << OneLine(storeWarning_) << "\n";
+  }
+  if (!StartSessionRecording(*this, err)) {
+    return kBadStartStatus;
   }
   if (options_.script.empty()) {
     return Finish(console_->Run(in, out, Console::Mode::Interactive), err);

@@ -14,6 +14,7 @@
 #include "platform/base/AssetReader.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
+#include "platform/store/SettingsStore.h"
 
 namespace platform {
 class Engine;
@@ -24,6 +25,7 @@ struct GameContent;
 namespace app {
 
 class Console;
+struct Recording;
 
 // The bot's runs, from the command line (--bot and what goes with it).
 struct BotOptions {
@@ -42,6 +44,15 @@ struct BotOptions {
   int workerIndex = -1;
   int workerCount = 0;
   [[nodiscard]] bool IsWorker() const { return workerCount > 0; }
+};
+
+// Recording a session and replaying one (Replay.h).
+struct RecordOptions {
+  std::filesystem::path record;  // --record FILE
+  std::filesystem::path replay;  // --replay FILE
+  std::optional<double> until;   // --until SECONDS: the replay stops at this game time
+  // The recording being replayed, once read.
+  std::shared_ptr<const Recording> replaying;
 };
 
 // How a headless run is set up, from the command line.
@@ -65,6 +76,7 @@ struct HeadlessOptions {
   std::string screenshot;              // a PNG of the last frame, written when the run ends
   std::optional<std::int64_t> frames;  // the run ends after this many frames
   BotOptions bot;
+  RecordOptions recording;
 };
 
 // The save cannot be used: another instance holds it, or something in its way cannot be moved
@@ -123,6 +135,14 @@ class HeadlessRunner {
   [[nodiscard]] const std::filesystem::path& DataFolder() const { return dataFolder_; }
   // The campaign's levels as the assets hold them; empty after a bad asset.
   [[nodiscard]] const LevelCatalogue& Levels() const { return levels_; }
+  // The save and the clock as they were before the start-up scene loaded: where a recording
+  // of this run starts.
+  [[nodiscard]] const std::vector<std::pair<std::string, platform::SettingsStore::Value>>&
+  StartSave() const {
+    return startSave_;
+  }
+  [[nodiscard]] const platform::DateTime& StartClock() const { return startClock_; }
+  [[nodiscard]] const HeadlessOptions& Options() const { return options_; }
   // The asset that broke a rule at start-up, if one did.
   [[nodiscard]] const std::optional<platform::AssetError>& StartupError() const {
     return startupError_;
@@ -138,6 +158,8 @@ class HeadlessRunner {
   bool removeDataFolder_ = false;
   std::optional<platform::AssetError> startupError_;
   std::string storeWarning_;  // how the save was found, when it was not sound
+  std::vector<std::pair<std::string, platform::SettingsStore::Value>> startSave_;
+  platform::DateTime startClock_;
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<Console> console_;
   LevelCatalogue levels_;

@@ -8,6 +8,8 @@
 
 #include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
+#include "app/lib/Replay.h"
+#include "app/lib/WindowInputCommands.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/InputBindings.h"
 #include "platform/engine/Engine.h"
@@ -49,6 +51,25 @@ void RegisterWindowCommands(Console& console, platform::desktop::Desktop& deskto
       });
 }
 
+// A recorded session drawn frame by frame at its recorded steps; the person watching gives
+// no input to it.
+int ReplayInWindow(HeadlessRunner& core, platform::desktop::Desktop& desktop, std::ostream& out,
+                   std::ostream& err) {
+  platform::Engine& engine = core.GetEngine();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point due = Clock::now();
+  return ReplayFrames(
+      core,
+      [&](float step) {
+        engine.Tick(step);
+        desktop.Draw();
+        desktop.Present();
+        due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step));
+        std::this_thread::sleep_until(due);
+      },
+      out, err);
+}
+
 }  // namespace
 
 int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& out,
@@ -82,6 +103,7 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
   platform::desktop::Desktop& desktop = *opened.desktop;
   Console& console = core.GetConsole();
   RegisterWindowCommands(console, desktop);
+  RegisterWindowInputCommands(console, desktop);
   // --bot in the window: the first level asked for, played by the bot for a person to watch.
   if (options.bot.enabled) {
     const int level = options.bot.levels.empty() ? 1 : options.bot.levels.front();
@@ -91,7 +113,17 @@ int WindowRunner::Run(HeadlessOptions options, std::istream& in, std::ostream& o
     }
   }
 
+  // After the bot's start, which a replay makes as the window did.
+  if (!StartWindowRecording(core, err)) {
+    return kBadStartStatus;
+  }
   int status = 0;
+  if (options.recording.replaying) {
+    status = ReplayInWindow(core, desktop, out, err);
+    if (status != 0 || options.script.empty()) {
+      return status;
+    }
+  }
   if (!options.script.empty()) {
     console.SetFrameRunner([&](float step) {
       if (!desktop.PumpEvents()) {

@@ -33,6 +33,9 @@ Log::Log() {
 Log::~Log() = default;
 
 void Log::Write(LogLevel level, std::string text) {
+  if (level == LogLevel::Error) {
+    ++errors_;
+  }
   if (echo_ && level >= echoLevel_) {
     switch (level) {
       case LogLevel::Debug:

@@ -57,11 +57,14 @@ class Log {
   // True when some kept line contains text.
   [[nodiscard]] bool Contains(std::string_view text) const;
   void Clear();
+  // Lines written at error level since the log was made; Clear does not reset it.
+  [[nodiscard]] std::uint64_t ErrorCount() const { return errors_; }
 
  private:
   std::deque<LogLine> lines_;
   std::size_t unread_ = 0;  // lines at the end of lines_ not yet taken
   std::int64_t frame_ = 0;
+  std::uint64_t errors_ = 0;
   LogLevel echoLevel_ = LogLevel::Warning;
   bool echo_ = true;
   std::shared_ptr<spdlog::logger> logger_;

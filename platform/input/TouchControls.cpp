@@ -106,7 +106,27 @@ float TouchControls::GetAxisRaw(std::string_view name) const {
   return a ? a->raw : 0.0f;
 }
 
+void TouchControls::ReplayButton(std::string_view name, bool held) {
+  ButtonNamed(name).replayed = held;
+}
+
+void TouchControls::ReplayAxis(std::string_view name, float raw) {
+  AxisNamed(name).replayed = std::isfinite(raw) ? raw : 0.0f;
+}
+
 void TouchControls::BeginFrame() {
+  if (replaying_) {
+    // A recording holds at most one change per button and frame, as latching takes them.
+    for (auto& [name, button] : buttons_) {
+      button.changes.clear();
+      if (button.replayed != button.held) {
+        button.changes.push_back(button.replayed);
+      }
+    }
+    for (auto& [name, axis] : axes_) {
+      axis.fed = axis.replayed;
+    }
+  }
   for (auto& [name, button] : buttons_) {
     button.down = false;
     button.up = false;

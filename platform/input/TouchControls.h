@@ -56,18 +56,40 @@ class TouchControls : public System {
 
   void BeginFrame() override;
 
+  // Replay: from now on BeginFrame latches the states given by ReplayButton and ReplayAxis and
+  // drops whatever else is fed, so the frames see exactly what a recording saw.
+  void BeginReplay() { replaying_ = true; }
+  [[nodiscard]] bool IsReplaying() const { return replaying_; }
+  // While replaying: the button is held (or not) from the next BeginFrame on.
+  void ReplayButton(std::string_view name, bool held);
+  // While replaying: the axis's raw value from the next BeginFrame on.
+  void ReplayAxis(std::string_view name, float raw);
+  // The state latched this frame, for a recorder: every button's held state, every axis's raw
+  // value, in name order.
+  template <typename OnButton, typename OnAxis>
+  void VisitLatched(OnButton&& onButton, OnAxis&& onAxis) const {
+    for (const auto& [name, button] : buttons_) {
+      onButton(std::string_view(name), button.held);
+    }
+    for (const auto& [name, axis] : axes_) {
+      onAxis(std::string_view(name), axis.raw);
+    }
+  }
+
  private:
   struct Button {
     bool held = false;
     bool down = false;
     bool up = false;
     std::deque<bool> changes;  // fed and not yet latched, oldest first
+    bool replayed = false;     // while replaying: the state to latch
   };
   struct Axis {
     AxisSettings settings;
     float fed = 0.0f;
     float raw = 0.0f;
     float value = 0.0f;
+    float replayed = 0.0f;
   };
   void Feed(std::string_view name, bool down);
   [[nodiscard]] const Button* FindButton(std::string_view name) const;
@@ -77,6 +99,7 @@ class TouchControls : public System {
 
   std::map<std::string, Button, std::less<>> buttons_;
   std::map<std::string, Axis, std::less<>> axes_;
+  bool replaying_ = false;
 };
 
 }  // namespace platform

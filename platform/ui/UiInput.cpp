@@ -192,6 +192,7 @@ std::string_view UiInputResultText(UiInputResult result) {
 }
 
 UiInputResult UiInput::Click(GameObject& object) {
+  Observe(UiInputEvent::Kind::Click, glm::vec2(0.0f), &object);
   if (!object.ActiveInHierarchy()) {
     return UiInputResult::Inactive;
   }
@@ -237,6 +238,7 @@ void UiInput::SendClick(GameObject& object, PointerEventData& data) {
 }
 
 UiInputResult UiInput::Drag(GameObject& object, glm::vec2 offset) {
+  Observe(UiInputEvent::Kind::Drag, offset, &object);
   if (!object.ActiveInHierarchy()) {
     return UiInputResult::Inactive;
   }
@@ -328,6 +330,7 @@ void UiInput::UpdateHover(const Ref<GameObject>& target, glm::vec2 point) {
 }
 
 void UiInput::PointerMove(glm::vec2 canvasPoint) {
+  Observe(UiInputEvent::Kind::Move, canvasPoint);
   UpdateHover(HitTest(canvasPoint).target, canvasPoint);
   if (!pressing_) {
     return;
@@ -374,6 +377,7 @@ void UiInput::StartDrag(GameObject& object, PointerEventData& data) {
 }
 
 void UiInput::PointerDown(glm::vec2 canvasPoint) {
+  Observe(UiInputEvent::Kind::Down, canvasPoint);
   if (pressing_) {
     return;
   }
@@ -403,6 +407,7 @@ void UiInput::PointerDown(glm::vec2 canvasPoint) {
 }
 
 void UiInput::PointerUp(glm::vec2 canvasPoint) {
+  Observe(UiInputEvent::Kind::Up, canvasPoint);
   if (!pressing_) {
     return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,15 @@ struct UiHit {
   // The nearest object at or above graphic that takes drags (an enabled DragHandler or
   // Slider), or empty.
   Ref<GameObject> dragTarget;
+};
+
+// One input as UiInput took it, for a session recorder: a pointer move, press or release at a
+// canvas point, or a click or drag on an object (offset: the drag's).
+struct UiInputEvent {
+  enum class Kind : std::uint8_t { Move, Down, Up, Click, Drag };
+  Kind kind = Kind::Move;
+  glm::vec2 point{0.0f};
+  const GameObject* object = nullptr;
 };
 
 // The user-interface input of the engine: the console's clicks and drags by object, and the
@@ -78,6 +88,11 @@ class UiInput final : public System {
 
   void SceneUnloading() override;
 
+  // Hears every input before it is handled (a session recorder); empty for none.
+  void SetObserver(std::function<void(const UiInputEvent&)> observer) {
+    observer_ = std::move(observer);
+  }
+
   // The sound a bound click plays (the game's sound-effects player sets it); none when empty.
   void SetClickSound(std::function<void()> sound) { clickSound_ = std::move(sound); }
   void PlayClickSound() const {
@@ -90,6 +105,11 @@ class UiInput final : public System {
   void UpdateHover(const Ref<GameObject>& target, glm::vec2 point);
   void SendClick(GameObject& object, PointerEventData& data);
   void StartDrag(GameObject& object, PointerEventData& data);
+  void Observe(UiInputEvent::Kind kind, glm::vec2 point, const GameObject* object = nullptr) const {
+    if (observer_) {
+      observer_(UiInputEvent{kind, point, object});
+    }
+  }
 
   Ref<GameObject> hovered_;
   Ref<GameObject> pressed_;
@@ -101,6 +121,7 @@ class UiInput final : public System {
   bool eligibleForClick_ = false;
   bool upSent_ = false;
   std::function<void()> clickSound_;
+  std::function<void(const UiInputEvent&)> observer_;
 };
 
 // A short description of an object's widgets for the console: path, activity, canvas

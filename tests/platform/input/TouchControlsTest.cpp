@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -125,4 +127,46 @@ TEST_F(TouchFixture, ReleaseAllLetsGoOfEverything) {
   EXPECT_TRUE(controls.GetButtonUp("Fire"));
   EXPECT_TRUE(controls.GetButtonUp("Zoom"));
   EXPECT_EQ(controls.GetAxisRaw("Joystick Look X"), 0.0f);
+}
+
+// A replay latches what the recording says and nothing fed meanwhile (an on-screen button's
+// handler, a bot still attached): the frames see exactly the recorded state, with its edges.
+TEST_F(TouchFixture, ReplayingLatchesTheReplayedStateAndDropsWhatIsFed) {
+  controls.DefineAxis("Move", AxisSettings{TouchControls::kInstant, TouchControls::kInstant, true});
+  controls.BeginReplay();
+  controls.Press("Fire");
+  controls.SetAxis("Move", 0.5f);
+  Frame();
+  EXPECT_FALSE(controls.GetButton("Fire"));
+  EXPECT_EQ(controls.GetAxisRaw("Move"), 0.0f);
+
+  controls.ReplayButton("Fire", true);
+  controls.ReplayAxis("Move", -1.0f);
+  controls.Release("Fire");
+  Frame();
+  EXPECT_TRUE(controls.GetButtonDown("Fire"));
+  EXPECT_EQ(controls.GetAxis("Move"), -1.0f);
+  Frame();
+  EXPECT_TRUE(controls.GetButton("Fire"));
+  EXPECT_FALSE(controls.GetButtonDown("Fire"));
+  controls.ReplayButton("Fire", false);
+  controls.ReplayAxis("Move", std::nanf(""));
+  Frame();
+  EXPECT_TRUE(controls.GetButtonUp("Fire"));
+  EXPECT_EQ(controls.GetAxisRaw("Move"), 0.0f);
+}
+
+TEST_F(TouchFixture, VisitLatchedGivesEveryButtonAndAxisAsThisFrameLatchedThem) {
+  controls.Press("Fire");
+  controls.Press("Zoom");
+  controls.SetAxis("Move", 0.25f);
+  Frame();
+  controls.Release("Zoom");  // fed, not yet latched
+  std::vector<std::pair<std::string, bool>> buttons;
+  std::vector<std::pair<std::string, float>> axes;
+  controls.VisitLatched(
+      [&](std::string_view name, bool held) { buttons.emplace_back(std::string(name), held); },
+      [&](std::string_view name, float raw) { axes.emplace_back(std::string(name), raw); });
+  EXPECT_EQ(buttons, (std::vector<std::pair<std::string, bool>>{{"Fire", true}, {"Zoom", true}}));
+  EXPECT_EQ(axes, (std::vector<std::pair<std::string, float>>{{"Move", 0.25f}}));
 }

@@ -738,3 +738,30 @@ TEST(SpriteCatalogue, ShippedCatalogueLoads) {
 }
 
 }  // namespace
+
+// A session recorder hears every input UiInput takes, in order, before it is handled, whether
+// or not anything takes it.
+TEST(UiInputObserverTest, HearsEveryInputInOrderBeforeItIsHandled) {
+  Engine engine;
+  GameObject& object = engine.CreateGameObject("Panel");
+  auto& ui = engine.Get<UiInput>();
+  std::vector<UiInputEvent> heard;
+  ui.SetObserver([&](const UiInputEvent& event) { heard.push_back(event); });
+  ui.PointerMove({1.0f, 2.0f});
+  ui.PointerDown({3.0f, 4.0f});
+  ui.PointerUp({3.0f, 4.0f});
+  EXPECT_EQ(ui.Click(object), UiInputResult::NoButton);
+  EXPECT_EQ(ui.Drag(object, {0.0f, -5.0f}), UiInputResult::NotDraggable);
+  using K = UiInputEvent::Kind;
+  ASSERT_EQ(heard.size(), 5u);
+  const K kinds[] = {K::Move, K::Down, K::Up, K::Click, K::Drag};
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    EXPECT_EQ(heard[i].kind, kinds[i]);
+  }
+  EXPECT_EQ(heard[1].point, glm::vec2(3.0f, 4.0f));
+  EXPECT_EQ(heard[3].object, &object);
+  EXPECT_EQ(heard[4].point, glm::vec2(0.0f, -5.0f));
+  ui.SetObserver({});
+  ui.PointerMove({0.0f, 0.0f});
+  EXPECT_EQ(heard.size(), 5u);
+}
