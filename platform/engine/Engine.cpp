@@ -80,6 +80,15 @@ void Engine::AddSystem(std::type_index type, std::unique_ptr<System> system) {
   systems_.insert(at, SystemEntry{type, std::move(system)});
 }
 
+std::vector<System*> Engine::SystemsNow() const {
+  std::vector<System*> systems;
+  systems.reserve(systems_.size());
+  for (const SystemEntry& entry : systems_) {
+    systems.push_back(entry.system.get());
+  }
+  return systems;
+}
+
 void Engine::Tick(float realDt) {
   Engine* const outer = MakeCurrent(this);
   inFrame_ = true;
@@ -101,9 +110,10 @@ void Engine::Tick(float realDt) {
   // 2. Scenes.
   scenes_.Process(realDt);
 
-  // 3. Systems' frame start. Systems may be added by hooks; index, don't iterate.
-  for (std::size_t i = 0; i < systems_.size(); ++i) {
-    systems_[i].system->BeginFrame();
+  // 3. Systems' frame start. A system added by a hook sits in its order, possibly before the
+  // one running, so each walk is over the systems as they stood when it began.
+  for (System* system : SystemsNow()) {
+    system->BeginFrame();
   }
 
   // 4. Fixed steps.
@@ -122,8 +132,8 @@ void Engine::Tick(float realDt) {
       time_.deltaTime = time_.fixedDeltaTime;
       RunStarts();
       RunFrameHook(Component::kFixedUpdateHook, "FixedUpdate", &Component::FixedUpdate);
-      for (std::size_t i = 0; i < systems_.size(); ++i) {
-        systems_[i].system->FixedStep(time_.fixedDeltaTime);
+      for (System* system : SystemsNow()) {
+        system->FixedStep(time_.fixedDeltaTime);
       }
       time_.deltaTime = frameDelta;
       time_.inFixedStep = false;
@@ -138,14 +148,14 @@ void Engine::Tick(float realDt) {
   routines_.Resume(RoutineScheduler::Phase::Update);
 
   // 8. Systems' frame.
-  for (std::size_t i = 0; i < systems_.size(); ++i) {
-    systems_[i].system->Frame();
+  for (System* system : SystemsNow()) {
+    system->Frame();
   }
 
   // 9. LateUpdate.
   RunFrameHook(Component::kLateUpdateHook, "LateUpdate", &Component::LateUpdate);
-  for (std::size_t i = 0; i < systems_.size(); ++i) {
-    systems_[i].system->LateFrame();
+  for (System* system : SystemsNow()) {
+    system->LateFrame();
   }
 
   // 10. End of frame.
@@ -416,8 +426,8 @@ bool Engine::IsKeptAcrossScenes(const GameObject& object) const {
 }
 
 void Engine::DestroySceneObjects() {
-  for (std::size_t i = 0; i < systems_.size(); ++i) {
-    systems_[i].system->SceneUnloading();
+  for (System* system : SystemsNow()) {
+    system->SceneUnloading();
   }
   const std::vector<GameObject*> roots = Roots();
   for (GameObject* root : roots) {

@@ -229,6 +229,9 @@ class Engine {
   // that was running.
   static Engine* MakeCurrent(Engine* engine);
   void AddSystem(std::type_index type, std::unique_ptr<System> system);
+  // The systems in their order as they stand now; a walk over them is unaffected by a system
+  // a hook adds, which takes part from the next walk on.
+  [[nodiscard]] std::vector<System*> SystemsNow() const;
   void RunStarts();
   // Calls the hook named name on every started component in its list, as the list stood when
   // the walk began.

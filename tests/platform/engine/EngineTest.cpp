@@ -272,3 +272,45 @@ TEST_F(EngineFixture, CommitAskedInsideAFrameWaitsForTheFrameEnd) {
   engine.CommitStore();
   EXPECT_FALSE(engine.GetStore().HasPendingChanges());
 }
+
+// Systems that count their hooks; the high-order one makes a low-order one at its first frame
+// start, so the new one sits before it in the order while the walk is at it.
+class LateMaker : public platform::System {
+ public:
+  using System::System;
+  [[nodiscard]] int Order() const override { return 100; }
+  void BeginFrame() override;
+  int begins = 0;
+  int frames = 0;
+  void Frame() override { ++frames; }
+};
+
+class EarlyOne : public platform::System {
+ public:
+  using System::System;
+  [[nodiscard]] int Order() const override { return -100; }
+  void BeginFrame() override { ++begins; }
+  void Frame() override { ++frames; }
+  int begins = 0;
+  int frames = 0;
+};
+
+void LateMaker::BeginFrame() {
+  ++begins;
+  GetEngine().Get<EarlyOne>();
+}
+
+TEST_F(EngineFixture, ASystemMadeDuringAWalkJoinsTheNextOneAndNoneRunsTwice) {
+  LateMaker& maker = engine.Get<LateMaker>();
+  engine.Tick(kFrame);
+  EarlyOne* early = engine.Find<EarlyOne>();
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(maker.begins, 1) << "the system that was running ran again";
+  EXPECT_EQ(early->begins, 0) << "joined the walk it was made in";
+  EXPECT_EQ(early->frames, 1) << "misses the frame's later walks";
+  engine.Tick(kFrame);
+  EXPECT_EQ(maker.begins, 2);
+  EXPECT_EQ(early->begins, 1);
+  EXPECT_EQ(maker.frames, 2);
+  EXPECT_EQ(early->frames, 2);
+}
