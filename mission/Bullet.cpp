@@ -1,5 +1,10 @@
 #include "mission/Bullet.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <glm/glm.hpp>
+
 #include "core/Layers.h"
 #include "kit/EnemyHealth.h"
 #include "platform/audio/AudioSource.h"
@@ -34,7 +39,11 @@ void Bullet::Start() {
   if (platform::AudioSource* source = _audioSource.Get(); source && fire) {
     source->PlayOneShot(fire);
   }
-  DelayTimeCallBack(kLifetime, [this] { _Destroy(); });
+  DelayTimeCallBack(
+      kLifetime, [this] { _Destroy(); }, true);
+  if (const platform::Transform* target = hitTransfrom.Get()) {
+    flightSpeed_ = glm::length(target->Position() - transform().Position()) / kFlightSeconds;
+  }
   FaceTarget();
   GetEngine().SetTimeScale(kTimeScale);
 }
@@ -44,16 +53,31 @@ void Bullet::Update() {
   if (!body || !body->ActiveInHierarchy()) {
     return;
   }
-  transform().Translate(transform().Forward() * GetEngine().GetTime().deltaTime * speed);
+  const platform::Time& time = GetEngine().GetTime();
+  const float step = std::max(time.deltaTime * speed, time.unscaledDeltaTime * flightSpeed_);
+  const glm::vec3 from = transform().Position();
+  const glm::vec3 to = from + transform().Forward() * step;
+  std::optional<platform::RaycastHit> swept;
+  if (once) {
+    swept = GetEngine().Get<platform::Physics>().Linecast(
+        from, to, platform::LayerBit(kLayerEnemy), platform::QueryTriggerInteraction::Ignore);
+  }
+  transform().SetPosition(swept ? swept->point : to);
   FaceTarget();
+  if (swept) {
+    Touch(swept->gameObject());
+  }
 }
 
-void Bullet::OnCollisionEnter(const platform::Collision& collision) { Touch(collision); }
+void Bullet::OnCollisionEnter(const platform::Collision& collision) {
+  Touch(collision.gameObject());
+}
 
-void Bullet::OnCollisionStay(const platform::Collision& collision) { Touch(collision); }
+void Bullet::OnCollisionStay(const platform::Collision& collision) {
+  Touch(collision.gameObject());
+}
 
-void Bullet::Touch(const platform::Collision& collision) {
-  platform::GameObject* touched = collision.gameObject();
+void Bullet::Touch(platform::GameObject* touched) {
   if (!once || !touched || touched->Layer() != kLayerEnemy) {
     return;
   }
@@ -79,10 +103,16 @@ void Bullet::Touch(const platform::Collision& collision) {
 
 void Bullet::_Destroy() { StartRoutine(WaitSequence()); }
 
+// Real-time waits: at kTimeScale a wait of game time would hold the player a thousand times
+// as long.
 platform::Routine Bullet::WaitSequence() {
-  co_await platform::WaitForSeconds(kSlowAfterKill);
+  if (ending_) {
+    co_return;
+  }
+  ending_ = true;
+  co_await platform::WaitForSecondsRealtime(kSlowAfterKill);
   GetEngine().SetTimeScale(1.0f);
-  co_await platform::WaitForSeconds(kCameraBackAfter);
+  co_await platform::WaitForSecondsRealtime(kCameraBackAfter);
   SetWeaponCamera(true);
   GetEngine().Destroy(gameObject());
 }

@@ -33,6 +33,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Shape.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -43,10 +44,16 @@ using platform::GameObject;
 
 constexpr int kFrameRate = 60;
 // The levels whose last kill goes out as the bullet camera, the height it aims at on the
-// enemy, and how far ahead of the enemy it sets off (1 m of flight per second of real time).
+// enemy, and how far ahead of the player's eye it sets off (clear of the player's own body).
 constexpr int kBulletCameraLevels[] = {10, 20};
 constexpr float kBulletAimHeight = 1.3f;
-constexpr float kBulletRun = 3.0f;
+constexpr float kBulletMuzzleAhead = 0.8f;
+// The visible bullet, and its camera just behind and beside it, drawn over the player's view.
+constexpr glm::vec3 kBulletBodySize{0.02f, 0.02f, 0.09f};
+constexpr platform::Color kBulletBodyColour{0.85f, 0.65f, 0.25f, 1.0f};
+constexpr glm::vec3 kBulletCamOffset{0.05f, 0.025f, -0.28f};
+constexpr float kBulletCamDepth = 1.0f;
+constexpr float kBulletCamFieldOfView = 50.0f;
 constexpr const char* kBulletFireClip = "gunshot_sniper";
 constexpr const char* kBulletHitClip = "head_shot";
 // The auto-shoot target: the upper body, from the chest to the head, so aiming at either
@@ -225,8 +232,8 @@ class LastKillCamera : public platform::Component {
     target->SetLocalPosition({0.0f, kBulletAimHeight, 0.0f});
     const glm::vec3 eye = camera->transform().Position();
     const glm::vec3 to = target->Position() - eye;
-    const float run = std::min(glm::length(to), kBulletRun);
-    bullet->transform.SetPosition(target->Position() - glm::normalize(to) * run);
+    const float ahead = std::min(glm::length(to) * 0.5f, kBulletMuzzleAhead);
+    bullet->transform.SetPosition(eye + glm::normalize(to) * ahead);
     bullet->SetActive(true);
   }
 
@@ -256,10 +263,15 @@ void BuildBulletCamera(Engine& engine, GameManager& manager) {
   object.AddComponent<platform::BoxCollider>().SetSize({0.05f, 0.05f, 0.3f});
   object.AddComponent<platform::AudioSource>().playOnAwake = false;
   Bullet& bullet = object.AddComponent<Bullet>();
-  bullet.bulletBody = &engine.CreateGameObject("Body", &object);
+  GameObject& body = engine.CreateGameObject("Body", &object);
+  body.AddComponent<platform::Shape>(platform::PrimitiveType::Box, kBulletBodySize,
+                                     kBulletBodyColour);
+  bullet.bulletBody = &body;
   GameObject& cam = engine.CreateGameObject("BulletCam", &object);
-  cam.transform.SetLocalPosition({0.15f, 0.05f, -0.6f});
-  cam.AddComponent<platform::Camera>();
+  cam.transform.SetLocalPosition(kBulletCamOffset);
+  platform::Camera& view = cam.AddComponent<platform::Camera>();
+  view.depth = kBulletCamDepth;
+  view.fieldOfView = kBulletCamFieldOfView;
   cam.SetActive(false);
   bullet.bulletCam = &cam;
   GameObject& target = engine.CreateGameObject("BulletTarget");

@@ -18,6 +18,7 @@
 #include "kit/basic/BasicWeaponSet.h"
 #include "kit/basic/ProjectileExplosive.h"
 #include "mission/AutoshooterJS.h"
+#include "mission/Bullet.h"
 #include "mission/EnemyBloodTips.h"
 #include "mission/EnemyIndicator.h"
 #include "mission/GameManager.h"
@@ -27,6 +28,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/TouchControls.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Cameras.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/MissionScene.h"
@@ -159,39 +161,77 @@ TEST_F(MissionCombatTest, WithAutoShootOnTheWeaponFiresAtAnEnemyInTheLineOfFire)
             enemy.gameObject().GetComponent<kit::EnemyHealth>()->initialHitPoints);
 }
 
-TEST_F(MissionCombatTest, TheLastKillOfLevelTenGoesOutAsTheBulletCamera) {
-  GameManager& mission = Start(10);
-  platform::GameObject* bullet = engine->Find("BulletCamera");
-  ASSERT_NE(bullet, nullptr);
-  EXPECT_FALSE(bullet->ActiveSelf());
-  Run(2.2f);
-  std::vector<kit::EnemyAI*> enemies = engine->Get<kit::KitWorld>().Enemies();
-  ASSERT_GE(enemies.size(), 2u);
-  kit::EnemyAI& last = *enemies.back();
-  for (kit::EnemyAI* enemy : enemies) {
-    if (enemy == &last) {
-      continue;
+// The kill camera plays in slow motion for a few real seconds, whatever the distance, then time
+// runs again, the player's view is back and the mission is won.
+TEST_F(MissionCombatTest, TheLastKillOfLevelsTenAndTwentyGoesOutAsABoundedBulletCamera) {
+  for (const int level : {10, 20}) {
+    SCOPED_TRACE(level);
+    MakeMissionEngine();
+    GameManager& mission = Start(level);
+    platform::GameObject* bullet = engine->Find("BulletCamera");
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_FALSE(bullet->ActiveSelf());
+    Run(2.2f);
+    // Every enemy but the last of the mission falls as the waves bring them.
+    kit::EnemyAI* lastOne = nullptr;
+    for (int frame = 0; frame < 60 * 300 && !mission.activateBulletTime; ++frame) {
+      const int killed = mission.enemyKilled;
+      for (kit::EnemyAI* enemy : engine->Get<kit::KitWorld>().Enemies()) {
+        auto* health = enemy->gameObject().GetComponent<kit::EnemyHealth>();
+        if (health && health->IsAlive()) {
+          kit::DamageInfo kill;
+          kill.amount = 100000.0f;
+          health->ApplyDamage(kill);
+          break;
+        }
+      }
+      for (int wait = 0; wait < 600 && mission.enemyKilled == killed; ++wait) {
+        engine->Tick(kFrame);
+      }
     }
-    kit::DamageInfo kill;
-    kill.amount = 100000.0f;
-    enemy->gameObject().GetComponent<kit::EnemyHealth>()->ApplyDamage(kill);
-  }
-  mission.activateBulletTime = true;
-  player->transform().SetPosition(last.transform().Position() - glm::vec3(0.0f, 0.0f, 8.0f));
-  Face(last.transform().Position() + glm::vec3(0.0f, 1.45f, 0.0f));
-  platform::TouchControls& touch = engine->Get<platform::TouchControls>();
-  touch.Press("Fire");
-  engine->Tick(kFrame);
-  touch.Release("Fire");
-  ASSERT_TRUE(bullet->ActiveSelf());
-  engine->Tick(kFrame);
-  EXPECT_FLOAT_EQ(engine->GetTime().timeScale, 0.001f);
-  // A few seconds of real time to fly, 100 more of slow motion after the kill.
-  for (int i = 0; i < 60 * 200 && engine->GetTime().timeScale < 1.0f; ++i) {
+    ASSERT_TRUE(mission.activateBulletTime);
+    for (int frame = 0; frame < 60 * 30 && !lastOne; ++frame) {
+      engine->Tick(kFrame);
+      for (kit::EnemyAI* enemy : engine->Get<kit::KitWorld>().Enemies()) {
+        const auto* health = enemy->gameObject().GetComponent<kit::EnemyHealth>();
+        if (health && health->IsAlive()) {
+          lastOne = enemy;
+        }
+      }
+    }
+    Run(1.0f);
+    ASSERT_NE(lastOne, nullptr);
+    kit::EnemyAI& last = *lastOne;
+    const platform::Ref<kit::EnemyHealth> lastHealth =
+        last.gameObject().GetComponent<kit::EnemyHealth>();
+    player->transform().SetPosition(last.transform().Position() - glm::vec3(0.0f, 0.0f, 8.0f));
+    Face(last.transform().Position() + glm::vec3(0.0f, 1.45f, 0.0f));
+    platform::TouchControls& touch = engine->Get<platform::TouchControls>();
+    touch.Press("Fire");
     engine->Tick(kFrame);
+    touch.Release("Fire");
+    ASSERT_TRUE(bullet->ActiveSelf());
+    const double shot = engine->GetTime().realtimeSinceStartup;
+    engine->Tick(kFrame);
+    EXPECT_FLOAT_EQ(engine->GetTime().timeScale, 0.001f);
+    platform::Cameras& cameras = engine->Get<platform::Cameras>();
+    const Bullet* flying = bullet->GetComponent<Bullet>();
+    ASSERT_NE(flying, nullptr);
+    ASSERT_TRUE(flying->bulletCam);
+    EXPECT_EQ(cameras.Viewing(), flying->bulletCam->GetComponent<platform::Camera>());
+    const platform::Ref<platform::GameObject> alive = bullet;
+    while (alive && engine->GetTime().realtimeSinceStartup - shot < 10.0) {
+      engine->Tick(kFrame);
+    }
+    EXPECT_FALSE(alive);
+    EXPECT_LE(engine->GetTime().realtimeSinceStartup - shot, 3.0);
+    EXPECT_FLOAT_EQ(engine->GetTime().timeScale, 1.0f);
+    EXPECT_EQ(cameras.Viewing(), platform::Camera::main());
+    // Dead, or already gone with its ragdoll.
+    EXPECT_TRUE(!lastHealth || !lastHealth->IsAlive());
+    Run(6.0f);
+    EXPECT_EQ(mission.CurState(), GameStatu::SUCCESS);
   }
-  EXPECT_FLOAT_EQ(engine->GetTime().timeScale, 1.0f);
-  EXPECT_FALSE(last.gameObject().GetComponent<kit::EnemyHealth>()->IsAlive());
 }
 
 }  // namespace
