@@ -325,6 +325,21 @@ void BasicWeapon::StepZoom() {
   }
 }
 
+void BasicWeapon::StepZoomBy(int steps) {
+  const int next = std::clamp(zoomStep_ + steps, 0, static_cast<int>(data_.zoomFov.size()));
+  if (next == zoomStep_) {
+    return;
+  }
+  if (next == 0) {
+    ZoomOut();
+    return;
+  }
+  zoomStep_ = next;
+  if (BasicWeaponSet* set = Set()) {
+    set->SetFieldOfView(data_.zoomFov[static_cast<std::size_t>(zoomStep_ - 1)]);
+  }
+}
+
 void BasicWeapon::ZoomOut() {
   zoomStep_ = 0;
   if (BasicWeaponSet* set = Set()) {

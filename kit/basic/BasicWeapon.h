@@ -70,6 +70,8 @@ class BasicWeapon : public kit::Weapon {
   bool StartReload();
   // The next zoom step, or back out after the last one.
   void StepZoom();
+  // steps zoom steps in (out when negative), held between no zoom and the last step.
+  void StepZoomBy(int steps);
   // Out of any zoom step, the field of view restored.
   void ZoomOut();
   // Between semi and automatic, where the data allows both.

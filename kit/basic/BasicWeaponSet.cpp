@@ -1,5 +1,7 @@
 #include "kit/basic/BasicWeaponSet.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <array>
 
@@ -361,22 +363,52 @@ void BasicWeaponSet::Update() {
   }
   const Input* controls = ActiveInput();
   if (!controls) {
+    throwPending_ = false;
     return;
   }
   if (controls->holsterPress) {
     ToggleHolster();
   }
-  if (controls->selectNextPress || controls->mouseWheel > 0.0f) {
+  BasicWeapon* scoped = currentWeaponNumber >= kFirstScopedWeapon ? CurrentBasicWeapon() : nullptr;
+  const bool wheelZooms = scoped && !scoped->Data().zoomFov.empty();
+  if (wheelZooms && controls->mouseWheel != 0.0f) {
+    scoped->StepZoomBy(controls->mouseWheel > 0.0f ? 1 : -1);
+  }
+  if (controls->selectNextPress || (!wheelZooms && controls->mouseWheel > 0.0f)) {
     SelectNext();
-  } else if (controls->selectPrevPress || controls->mouseWheel < 0.0f) {
+  } else if (controls->selectPrevPress || (!wheelZooms && controls->mouseWheel < 0.0f)) {
     SelectPrevious();
   }
+  QuickThrow(*controls);
   if (controls->selectGrenPress) {
     SelectWeapon(kGrenadeSlot);
   }
   for (std::size_t index = 0; index < kSelectControls.size(); ++index) {
     if (controls->*kSelectControls[index]) {
       SelectNth(static_cast<int>(index));
+    }
+  }
+}
+
+void BasicWeaponSet::QuickThrow(const Input& controls) {
+  const bool down = controls.grenadeHold && !throwHeld_;
+  throwHeld_ = controls.grenadeHold;
+  BasicWeapon* grenade = WeaponInSlot(kGrenadeSlot);
+  if (down && !throwPending_ && grenade && IsAvailable(kGrenadeSlot) &&
+      grenade->bulletsInMagazine + grenade->reserveBullets > 0) {
+    throwPending_ = true;
+    throwReturn_ = currentWeaponNumber == kGrenadeSlot ? 0 : currentWeaponNumber;
+    if (currentWeaponNumber != kGrenadeSlot && !SelectWeapon(kGrenadeSlot)) {
+      throwPending_ = false;
+    }
+  }
+  if (!throwPending_ || IsSwitching() || !grenade || CurrentBasicWeapon() != grenade) {
+    return;
+  }
+  if (grenade->Fire() || grenade->bulletsInMagazine + grenade->reserveBullets <= 0) {
+    throwPending_ = false;
+    if (throwReturn_ != 0) {
+      SelectWeapon(std::exchange(throwReturn_, 0));
     }
   }
 }

@@ -35,14 +35,16 @@ class BasicWeapon;
 //
 // Each frame, unless the player is dead or restarting or game time stands still, it reads the
 // controls: switch weapon (the saved first and second weapons, see SwitchWeapon), holster,
-// next and previous (also the mouse wheel), grenade, and the numbered selections (1 to 9 and
-// 0: the first to the tenth available weapon). A switch lowers the weapon in hand over its
-// lower time, then raises the new one over its raise time; meanwhile CurrentWeapon() is
-// nullptr and currentWeaponNumber already names the new one (0 while holstered). After every
-// update, while currentWeaponNumber is 10 or more, it calls the game's EnableScopeImage when
-// the weapon in hand is zoomed in and DiableScopeImage otherwise; and it invokes the player's
-// zoom, run and climb events as the weapon in hand zooms in or out and the mover's running
-// and climbing change.
+// next and previous (also the mouse wheel, which steps the zoom instead while a scoped weapon
+// is in hand), grenade, the throw (see below), and the numbered selections (1 to 9 and 0: the
+// first to the tenth available weapon). The throw control, as it goes down with a grenade
+// left, brings the grenade to hand, throws it as soon as it is up and brings back the weapon
+// held before; with the grenade in hand it throws at once. A switch lowers the weapon in hand over
+// its lower time, then raises the new one over its raise time; meanwhile CurrentWeapon() is nullptr
+// and currentWeaponNumber already names the new one (0 while holstered). After every update, while
+// currentWeaponNumber is 10 or more, it calls the game's EnableScopeImage when the weapon in hand
+// is zoomed in and DiableScopeImage otherwise; and it invokes the player's zoom, run and climb
+// events as the weapon in hand zooms in or out and the mover's running and climbing change.
 //
 // It makes each weapon with the shop's upgrades (BasicWeapon::ApplyUpgrades). With the
 // catalogue, the weapon named kGrenadeName holds the saved grenade count as its reserve and
@@ -122,6 +124,7 @@ class BasicWeaponSet : public kit::WeaponSet {
   void BeginLower(int target);
   void BeginRaise(int number);
   void AdvanceSwitch();
+  void QuickThrow(const Input& controls);
   [[nodiscard]] std::vector<int> AvailableNumbers() const;
   [[nodiscard]] int SelectionBase() const;
   [[nodiscard]] AimReceiver* Aim() const;
@@ -144,6 +147,9 @@ class BasicWeaponSet : public kit::WeaponSet {
   bool zoomed_ = false;
   bool running_ = false;
   bool climbing_ = false;
+  bool throwHeld_ = false;     // the throw control was down last frame
+  bool throwPending_ = false;  // a throw waits for the grenade to come up
+  int throwReturn_ = 0;        // what comes back after the throw, 0 for nothing
 };
 
 }  // namespace kit::basic

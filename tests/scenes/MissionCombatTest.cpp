@@ -16,6 +16,7 @@
 #include "kit/basic/BasicPool.h"
 #include "kit/basic/BasicWeapon.h"
 #include "kit/basic/BasicWeaponSet.h"
+#include "kit/basic/Blast.h"
 #include "kit/basic/ProjectileExplosive.h"
 #include "mission/AutoshooterJS.h"
 #include "mission/Bullet.h"
@@ -139,6 +140,57 @@ TEST_F(MissionCombatTest, TheGrenadeWeaponFiresLauncherRoundsFromThePool) {
   EXPECT_EQ(round->gameObject().GetComponent<kit::basic::ProjectileExplosive>()->Detonations(), 1);
   Run(round->waitDuration + 0.2f);
   EXPECT_EQ(pool->CountInUse(kGrenadeRoundSlot), 0u);
+}
+
+// The throw control (key G, the left shoulder, the on-screen grenade button) throws one grenade
+// and the rifle comes back.
+TEST_F(MissionCombatTest, TheThrowControlThrowsAGrenade) {
+  ArchiveData::GetInstance().SetGrenadeNum(3);
+  Start();
+  auto* pool = dynamic_cast<kit::basic::BasicPool*>(engine->Get<kit::KitWorld>().pool.Get());
+  ASSERT_NE(pool, nullptr);
+  Run(1.0f);
+  const int held = weapons->currentWeaponNumber;
+  ASSERT_NE(held, kit::basic::kGrenadeSlot);
+  platform::TouchControls& touch = engine->Get<platform::TouchControls>();
+  touch.Press("Throw Grenade");
+  bool thrown = false;
+  for (int i = 0; i < 180 && !thrown; ++i) {
+    engine->Tick(kFrame);
+    thrown = pool->CountInUse(kGrenadeRoundSlot) == 1u;
+  }
+  touch.Release("Throw Grenade");
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(ArchiveData::GetInstance().GetGrenadeNum(), 2);
+  Run(2.0f);
+  EXPECT_EQ(weapons->currentWeaponNumber, held);
+  EXPECT_NE(weapons->CurrentBasicWeapon(), nullptr);
+}
+
+// A blast on the ground of the mission, beside an enemy, hurts it.
+TEST_F(MissionCombatTest, AGroundLevelBlastBesideAnEnemyHurtsIt) {
+  Start();
+  Run(2.2f);
+  std::vector<kit::EnemyAI*> enemies = engine->Get<kit::KitWorld>().Enemies();
+  ASSERT_FALSE(enemies.empty());
+  for (const float beside : {1.0f, 1.8f, 2.7f}) {
+    SCOPED_TRACE(beside);
+    kit::EnemyHealth* health = nullptr;
+    glm::vec3 at{0.0f};
+    for (kit::EnemyAI* enemy : engine->Get<kit::KitWorld>().Enemies()) {
+      auto* h = enemy->gameObject().GetComponent<kit::EnemyHealth>();
+      if (h && h->IsAlive()) {
+        health = h;
+        at = enemy->transform().Position();
+        break;
+      }
+    }
+    ASSERT_NE(health, nullptr);
+    const float before = health->hitPoints;
+    kit::basic::Explode(*engine, {at.x + beside, 0.0f, at.z}, 5.0f, 30.0f, 0.0f,
+                        &player->transform(), true);
+    EXPECT_LT(health->hitPoints, before);
+  }
 }
 
 TEST_F(MissionCombatTest, WithAutoShootOnTheWeaponFiresAtAnEnemyInTheLineOfFire) {
