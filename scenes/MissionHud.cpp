@@ -4,8 +4,10 @@
 
 #include <glm/vec2.hpp>
 
+#include "mission/DestroyAfterTime.h"
 #include "mission/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -92,6 +94,29 @@ GameObject& PanelAt(Engine& engine, const char* name, GameObject& parent, glm::v
   return panel;
 }
 
+// Scene glue of the "Pause" control (Escape, the gamepad's Start): it pauses a running mission
+// as the pause button does, and resumes a paused one as Resume does.
+class PauseControl : public platform::Component {
+ public:
+  platform::Ref<GameManager> manager;
+
+  void Update() override {
+    GameManager* m = manager.Get();
+    if (!m || m->CurState() != GameStatu::INGAME ||
+        !GetEngine().Get<platform::TouchControls>().GetButtonDown(kPauseControl)) {
+      return;
+    }
+    if (m->isLevelPause) {
+      m->_ResumeButton();
+    } else {
+      m->_PauseButton();
+    }
+  }
+
+ private:
+  static constexpr const char* kPauseControl = "Pause";
+};
+
 void BuildGamePlay(Engine& engine, GameManager& m, GameObject& hud) {
   GameObject& play = Widget(engine, "GamePlayPanel", hud, {}, kScreen);
   m.gamePlayPanel = &play;
@@ -120,6 +145,8 @@ void BuildGamePlay(Engine& engine, GameManager& m, GameObject& hud) {
   headShotWord.fontSize = 44;
   headShotWord.alignment = platform::TextAnchor::MiddleCenter;
   headShot.gameObject().SetActive(false);
+  // Each showing hides itself after its second.
+  headShot.gameObject().AddComponent<DestroyAfterTime>();
   m.headShotText = &headShot.gameObject();
 
   m.scopes.emplace_back(
@@ -157,8 +184,9 @@ void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
               ButtonAt(engine, "QuitButton", pause, {0.0f, -60.0f}, kButton, "button_red", m,
                        &GameManager::_QuitButton),
               kButton, "QUIT");
+  // The panel's X closes it: the game goes on, as with Resume.
   ButtonAt(engine, "CloseButton", pause, {280.0f, 170.0f}, {60.0f, 60.0f}, "button_close", m,
-           &GameManager::_CloseButton);
+           &GameManager::_ResumeButton);
   pause.SetActive(false);
 
   GameObject& complete = PanelAt(engine, "LevelCompletePanel", canvas, kPanel);
@@ -225,5 +253,6 @@ GameObject& BuildMissionHud(Engine& engine, GameManager& manager) {
   manager.scopeSprites.assign(std::begin(kReticles), std::end(kReticles));
 
   BuildResults(engine, manager, canvas);
+  manager.gameObject().AddComponent<PauseControl>().manager = manager;
   return canvas;
 }

@@ -142,6 +142,21 @@ TEST_F(MissionCombatTest, TheGrenadeWeaponFiresLauncherRoundsFromThePool) {
   EXPECT_EQ(pool->CountInUse(kGrenadeRoundSlot), 0u);
 }
 
+// The head-shot ribbon shows for about a second at each head shot, then hides on its own.
+TEST_F(MissionCombatTest, TheHeadShotRibbonHidesAfterASecond) {
+  GameManager& mission = Start();
+  Run(1.0f);
+  platform::GameObject& ribbon = *mission.headShotText;
+  for (int shot = 0; shot < 2; ++shot) {
+    mission.ShowHeadShotText();
+    EXPECT_TRUE(ribbon.ActiveInHierarchy());
+    Run(0.8f);
+    EXPECT_TRUE(ribbon.ActiveInHierarchy());
+    Run(0.3f);
+    EXPECT_FALSE(ribbon.ActiveSelf());
+  }
+}
+
 // The throw control (key G, the left shoulder, the on-screen grenade button) throws one grenade
 // and the rifle comes back.
 TEST_F(MissionCombatTest, TheThrowControlThrowsAGrenade) {

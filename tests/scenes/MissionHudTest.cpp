@@ -8,6 +8,7 @@
 #include "core/ArchiveData.h"
 #include "mission/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteLibrary.h"
@@ -142,6 +143,40 @@ TEST_F(MissionHudTest, EachButtonRunsItsHandler) {
     Click(c.path);
     EXPECT_TRUE(c.done(*this));
   }
+}
+
+// Escape and the gamepad's Start are the "Pause" control: a press pauses the mission, the next
+// resumes it; the pause panel's X resumes it too.
+TEST_F(MissionHudTest, ThePauseControlPausesAndResumesAndTheXResumes) {
+  manager->SetGameStatu(GameStatu::INGAME);
+  platform::TouchControls& touch = engine.Get<platform::TouchControls>();
+  const auto tap = [&] {
+    touch.Press("Pause");
+    engine.Tick(kFrame);
+    touch.Release("Pause");
+    engine.Tick(kFrame);
+  };
+  tap();
+  EXPECT_TRUE(manager->isLevelPause);
+  EXPECT_EQ(engine.GetTime().timeScale, 0.0f);
+  EXPECT_TRUE(manager->pausePanel->ActiveSelf());
+  tap();
+  EXPECT_FALSE(manager->isLevelPause);
+  EXPECT_EQ(engine.GetTime().timeScale, 1.0f);
+  EXPECT_FALSE(manager->pausePanel->ActiveSelf());
+  EXPECT_TRUE(manager->gamePlayPanel->ActiveSelf());
+
+  tap();
+  ASSERT_TRUE(manager->isLevelPause);
+  Click("Canvas/PausePanel/CloseButton");
+  EXPECT_FALSE(manager->isLevelPause);
+  EXPECT_EQ(engine.GetTime().timeScale, 1.0f);
+  EXPECT_FALSE(manager->pausePanel->ActiveSelf());
+
+  // Over, the mission pauses no more.
+  manager->SetGameStatu(GameStatu::SUCCESS);
+  tap();
+  EXPECT_FALSE(manager->isLevelPause);
 }
 
 TEST_F(MissionHudTest, TheScopeOverlayHidesTheCrosshairAndShowsAShippedReticle) {
