@@ -29,6 +29,8 @@ constexpr int kPanelFont = 26;
 constexpr float kCaptionX = -40.0f;
 constexpr float kNumberX = 200.0f;
 constexpr const char* kReticles[] = {"scope_01", "scope_02", "scope_03"};
+// How far the scope's black reaches beyond the virtual screen: past the edges of any window.
+constexpr float kScopeMargin = 8000.0f;
 
 GameObject& Widget(Engine& engine, const char* name, GameObject& parent, glm::vec2 position,
                    glm::vec2 size) {
@@ -234,6 +236,40 @@ void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
   loading.SetActive(false);
 }
 
+// The scope overlay: the reticle picture (black round a clear eyepiece) over the whole virtual
+// screen at its own aspect, and black beyond the virtual screen on every side, so the eyepiece
+// stays a circle and nothing of the world shows around it at any window shape. The overlay's
+// own image draws nothing: the world shows through the eyepiece.
+void BuildScope(Engine& engine, GameManager& manager, GameObject& canvas) {
+  platform::Image& scope =
+      Widget(engine, "ScopeImage", canvas, {}, kScreen).AddComponent<platform::Image>();
+  scope.color = platform::Color{0.0f, 0.0f, 0.0f, 0.0f};
+  manager.scopeImage = &scope;
+  platform::Image& reticle =
+      ImageAt(engine, "Reticle", scope.gameObject(), {}, kScreen, kReticles[0]);
+  reticle.preserveAspect = true;
+  manager.scopeSprite = &reticle;
+  const glm::vec2 wide{kScopeMargin, kScreen.y + 2.0f * kScopeMargin};
+  const glm::vec2 tall{kScreen.x, kScopeMargin};
+  const struct {
+    const char* name;
+    glm::vec2 position;
+    glm::vec2 size;
+  } margins[] = {
+      {"MarginLeft", {-(kScreen.x + kScopeMargin) / 2.0f, 0.0f}, wide},
+      {"MarginRight", {(kScreen.x + kScopeMargin) / 2.0f, 0.0f}, wide},
+      {"MarginTop", {0.0f, (kScreen.y + kScopeMargin) / 2.0f}, tall},
+      {"MarginBottom", {0.0f, -(kScreen.y + kScopeMargin) / 2.0f}, tall},
+  };
+  for (const auto& margin : margins) {
+    Widget(engine, margin.name, scope.gameObject(), margin.position, margin.size)
+        .AddComponent<platform::Image>()
+        .color = platform::Color{0.0f, 0.0f, 0.0f, 1.0f};
+  }
+  scope.gameObject().SetActive(false);
+  manager.scopeSprites.assign(std::begin(kReticles), std::end(kReticles));
+}
+
 }  // namespace
 
 GameObject& BuildMissionHud(Engine& engine, GameManager& manager) {
@@ -241,16 +277,11 @@ GameObject& BuildMissionHud(Engine& engine, GameManager& manager) {
   platform::RectTransform::Ensure(canvas).SetSize(kScreen);
   canvas.AddComponent<platform::Canvas>();
 
+  // The scope first, so the heads-up texts and buttons stay readable over its black.
+  BuildScope(engine, manager, canvas);
   GameObject& hud = Widget(engine, "HUD", canvas, {}, kScreen);
   manager.uiCanvas = &hud;
   BuildGamePlay(engine, manager, hud);
-
-  platform::Image& scope = ImageAt(engine, "ScopeImage", canvas, {}, kScreen, "panel_background");
-  manager.scopeImage = &scope;
-  manager.scopeSprite =
-      &ImageAt(engine, "Reticle", scope.gameObject(), {}, {720.0f, 720.0f}, kReticles[0]);
-  scope.gameObject().SetActive(false);
-  manager.scopeSprites.assign(std::begin(kReticles), std::end(kReticles));
 
   BuildResults(engine, manager, canvas);
   manager.gameObject().AddComponent<PauseControl>().manager = manager;

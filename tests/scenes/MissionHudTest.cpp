@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -186,6 +187,29 @@ TEST_F(MissionHudTest, TheScopeOverlayHidesTheCrosshairAndShowsAShippedReticle) 
   EXPECT_GT(manager->scopeSprite->sprite.width, 0.0f);  // in the sprite catalogue
   manager->DiableScopeImage();
   EXPECT_TRUE(engine.Find("Canvas/HUD/GamePlayPanel/Crosshair")->ActiveSelf());
+}
+
+// The world shows through the eyepiece: the overlay's own image is clear, the reticle keeps
+// its picture's aspect (a round eyepiece), black reaches past the virtual screen on all four
+// sides, and the heads-up display is drawn after the overlay, over its black.
+TEST_F(MissionHudTest, TheScopeIsARoundEyepieceWithBlackBeyondTheScreenUnderTheHud) {
+  EXPECT_EQ(manager->scopeImage->color.a, 0.0f);
+  EXPECT_TRUE(manager->scopeSprite->preserveAspect);
+  for (const char* margin : {"MarginLeft", "MarginRight", "MarginTop", "MarginBottom"}) {
+    SCOPED_TRACE(margin);
+    platform::GameObject* object = engine.Find(std::string("Canvas/ScopeImage/") + margin);
+    ASSERT_NE(object, nullptr);
+    const platform::Image* image = object->GetComponent<platform::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->color.r + image->color.g + image->color.b, 0.0f);
+    EXPECT_EQ(image->color.a, 1.0f);
+  }
+  const auto& roots = engine.Find("Canvas")->Children();
+  const auto at = [&](const char* name) {
+    return std::find_if(roots.begin(), roots.end(),
+                        [name](const platform::GameObject* o) { return o->Name() == name; });
+  };
+  EXPECT_LT(at("ScopeImage"), at("HUD"));
 }
 
 }  // namespace
