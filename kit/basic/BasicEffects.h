@@ -54,10 +54,11 @@ class BasicEffects : public kit::Effects {
   // Plays the impact sound; collider may be null.
   void Impact(platform::Collider* collider, glm::vec3 point, bool byEnemy, bool melee,
               glm::vec3 normal) override;
-  // A blast at point of radius; plays the explosion sound.
-  void Explosion(glm::vec3 point, float radius);
+  // A blast at point of radius: a flash, a fireball, smoke and debris for a moment; plays the
+  // explosion sound.
+  void Explosion(glm::vec3 point, float radius) override;
   // The flash at a muzzle when a weapon fires.
-  void MuzzleFlash(glm::vec3 origin, bool byPlayer = true);
+  void MuzzleFlash(glm::vec3 origin, bool byPlayer = true) override;
 
   // Oldest first.
   [[nodiscard]] const std::deque<EffectRecord>& Recent() const { return recent_; }
