@@ -58,9 +58,15 @@ void Bullet::Update() {
   const glm::vec3 from = transform().Position();
   const glm::vec3 to = from + transform().Forward() * step;
   std::optional<platform::RaycastHit> swept;
-  if (once) {
-    swept = GetEngine().Get<platform::Physics>().Linecast(
-        from, to, platform::LayerBit(kLayerEnemy), platform::QueryTriggerInteraction::Ignore);
+  if (once && step > 0.0f) {
+    // The nearest living enemy on the way: the fallen lie on the same layer.
+    for (const platform::RaycastHit& hit : GetEngine().Get<platform::Physics>().RaycastAll(
+             from, transform().Forward(), step, platform::LayerBit(kLayerEnemy),
+             platform::QueryTriggerInteraction::Ignore)) {
+      if (IsLivingEnemy(hit.gameObject()) && (!swept || hit.distance < swept->distance)) {
+        swept = hit;
+      }
+    }
   }
   transform().SetPosition(swept ? swept->point : to);
   FaceTarget();
@@ -77,8 +83,16 @@ void Bullet::OnCollisionStay(const platform::Collision& collision) {
   Touch(collision.gameObject());
 }
 
+bool Bullet::IsLivingEnemy(const platform::GameObject* object) {
+  if (!object || object->Layer() != kLayerEnemy) {
+    return false;
+  }
+  const auto* health = object->GetComponentInParent<kit::EnemyHealth>();
+  return !health || health->IsAlive();
+}
+
 void Bullet::Touch(platform::GameObject* touched) {
-  if (!once || !touched || touched->Layer() != kLayerEnemy) {
+  if (!once || !IsLivingEnemy(touched)) {
     return;
   }
   once = false;

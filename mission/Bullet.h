@@ -16,7 +16,7 @@ struct Collision;
 // kTimeScale, switches from the weapon camera to its own and flies its bullet at hitTransfrom.
 // The flight is paced in real time: at least speed per second of game time, and fast enough to
 // reach the target in kFlightSeconds of real time whatever the distance, so the slowed world
-// never holds the player for long. The first enemy (layer 13) it touches dies as a ragdoll
+// never holds the player for long. The first living enemy (layer 13) it touches dies as a ragdoll
 // (the bullet sweeps its path each frame, as fixed steps barely run at that time scale);
 // kSlowAfterKill real seconds later time runs at 1 again, and kCameraBackAfter real seconds
 // after that the weapon camera is back and the bullet's object is gone. After kLifetime real
@@ -53,6 +53,8 @@ class Bullet : public platform::Component {
 
  private:
   void Touch(platform::GameObject* touched);
+  // On the enemy layer and not fallen already.
+  static bool IsLivingEnemy(const platform::GameObject* object);
   void FaceTarget();
   void SetWeaponCamera(bool enabled);
   platform::Routine WaitSequence();

@@ -15,6 +15,8 @@
 #include "kit/LookController.h"
 #include "kit/Player.h"
 #include "kit/basic/BasicPool.h"
+#include "kit/basic/BasicWeapon.h"
+#include "kit/basic/BasicWeaponSet.h"
 #include "kit/basic/ProjectileExplosive.h"
 #include "kit/basic/WeaponData.h"
 #include "mission/AutoshooterJS.h"
@@ -199,6 +201,14 @@ class LastKillCamera : public platform::Component {
   platform::Ref<kit::Player> player;
 
   void Update() override {
+    if (sent_ && !restored_ && !bullet) {
+      // The kill camera is over: the heads-up display comes back if the mission goes on.
+      restored_ = true;
+      GameManager* mission = GameManager::Instance.Get();
+      if (mission && mission->uiCanvas && mission->CurState() == GameStatu::INGAME) {
+        mission->uiCanvas->SetActive(true);
+      }
+    }
     if (sent_ || !bullet || !target) {
       return;
     }
@@ -234,6 +244,16 @@ class LastKillCamera : public platform::Component {
     const glm::vec3 to = target->Position() - eye;
     const float ahead = std::min(glm::length(to) * 0.5f, kBulletMuzzleAhead);
     bullet->transform.SetPosition(eye + glm::normalize(to) * ahead);
+    // The kill camera shows the world alone: out of the scope, the heads-up display hidden.
+    if (auto* set = dynamic_cast<kit::basic::BasicWeaponSet*>(player->weaponSet.Get())) {
+      if (kit::basic::BasicWeapon* weapon = set->CurrentBasicWeapon();
+          weapon && weapon->IsZoomed()) {
+        weapon->ZoomOut();
+      }
+    }
+    if (mission->uiCanvas) {
+      mission->uiCanvas->SetActive(false);
+    }
     bullet->SetActive(true);
   }
 
@@ -248,6 +268,7 @@ class LastKillCamera : public platform::Component {
   }
 
   bool sent_ = false;
+  bool restored_ = false;
 };
 
 void BuildBulletCamera(Engine& engine, GameManager& manager) {

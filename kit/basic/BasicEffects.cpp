@@ -27,6 +27,8 @@ constexpr float kTracerSeconds = 0.06f;
 constexpr float kImpactSize = 0.18f;
 constexpr float kImpactSeconds = 0.2f;
 constexpr float kFlashSize = 0.22f;
+// The player's own flash is seen from a hand's breadth away.
+constexpr float kPlayerFlashSize = 0.05f;
 constexpr float kFlashSeconds = 0.05f;
 constexpr float kExplosionSeconds = 0.35f;
 // Drawn effects past this many reuse the oldest.
@@ -151,14 +153,14 @@ void BasicEffects::MuzzleFlash(glm::vec3 origin, bool byPlayer) {
   record.byPlayer = byPlayer;
   record.byEnemy = !byPlayer;
   Show(static_cast<int>(platform::PrimitiveType::Sphere), origin, glm::quat(1, 0, 0, 0),
-       glm::vec3(kFlashSize), kFlashColour, kFlashSeconds);
+       glm::vec3(byPlayer ? kPlayerFlashSize : kFlashSize), kFlashColour, kFlashSeconds);
   Keep(std::move(record));
 }
 
 void BasicEffects::Show(int primitive, glm::vec3 position, glm::quat rotation, glm::vec3 size,
                         platform::Color colour, float seconds) {
   platform::Engine& engine = GetEngine();
-  const double now = engine.GetTime().time;
+  const double now = engine.GetTime().realtimeSinceStartup;
   if (!visualRoot_) {
     // At the scene's root: effects stay where they happened, whoever moves.
     visualRoot_ = &engine.CreateGameObject("EffectShapes");
@@ -197,7 +199,7 @@ void BasicEffects::Show(int primitive, glm::vec3 position, glm::quat rotation, g
 }
 
 void BasicEffects::Update() {
-  const double now = GetEngine().GetTime().time;
+  const double now = GetEngine().GetTime().realtimeSinceStartup;
   for (Visual& v : visuals_) {
     if (v.object && v.object->ActiveSelf() && v.until <= now) {
       v.object->SetActive(false);

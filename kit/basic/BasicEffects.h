@@ -76,10 +76,10 @@ class BasicEffects : public kit::Effects {
   // A drawn effect: a shape object reused once its time is up.
   struct Visual {
     platform::Ref<platform::GameObject> object;
-    double until = 0.0;  // game time it hides at
+    double until = 0.0;  // real time it hides at: slow motion does not freeze effects
   };
   void Keep(EffectRecord record);
-  // Shows a shape for seconds of game time, from the spare ones or a new one.
+  // Shows a shape for seconds of real time, from the spare ones or a new one.
   void Show(int primitive, glm::vec3 position, glm::quat rotation, glm::vec3 size,
             platform::Color colour, float seconds);
   void Play(const platform::AudioClip* clip, float volume);

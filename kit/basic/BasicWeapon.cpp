@@ -249,7 +249,9 @@ void BasicWeapon::ShootRay(glm::vec3 origin, glm::vec3 direction) {
                              glm::cross(direction, right) * kMuzzleDown;
     const glm::vec3 lands = hit ? hit->point : origin + direction * data_.range;
     effects->MuzzleFlash(muzzle, true);
-    effects->Tracer(lands - muzzle, muzzle, kTracerStart - kMuzzleAhead, 0.0f, true);
+    // Through a scope the near part would fill the narrow view: the tracer shows further out.
+    effects->Tracer(lands - muzzle, muzzle, IsZoomed() ? kScopedTracerStart : kTracerStart, 0.0f,
+                    true);
   }
   if (!hit || !hit->collider) {
     return;

@@ -44,6 +44,7 @@ class BasicWeapon : public kit::Weapon {
  public:
   // Where a player's tracer starts to show, ahead of the camera.
   static constexpr float kTracerStart = 1.0f;
+  static constexpr float kScopedTracerStart = 12.0f;
   // Where the muzzle is from the eye: ahead along the shot, to the right and down.
   static constexpr float kMuzzleAhead = 0.6f;
   static constexpr float kMuzzleRight = 0.18f;

@@ -438,6 +438,18 @@ TEST_F(BulletTest, KillsTheFirstOfTwoEnemiesItTouchesWithinBoundedRealTime) {
   }
 }
 
+// A fallen enemy lies on the same layer; the bullet flies through it to the living one.
+TEST_F(BulletTest, FliesThroughTheFallenToTheLivingEnemy) {
+  FakeHealth& fallen = Enemy("Fallen", {0.0f, 0.0f, 8.0f});
+  fallen.hitPoints = 0.0f;
+  FakeHealth& living = Enemy("Living", {0.0f, 0.0f, 20.0f});
+  Bullet& bullet = Shoot();
+  engine.Tick(kFrame);
+  RunUntil([&] { return !bullet.once; }, 10.0);
+  EXPECT_TRUE(fallen.ragdolls.empty());
+  EXPECT_EQ(living.ragdolls.size(), 1u);
+}
+
 TEST_F(BulletTest, WithoutAKillItEndsOnceAfterItsRealLifetime) {
   target->SetPosition({0.0f, 40.0f, 0.0f});
   Bullet& bullet = Shoot();

@@ -286,6 +286,7 @@ TEST_F(MissionCombatTest, TheLastKillOfLevelsTenAndTwentyGoesOutAsABoundedBullet
     ASSERT_NE(flying, nullptr);
     ASSERT_TRUE(flying->bulletCam);
     EXPECT_EQ(cameras.Viewing(), flying->bulletCam->GetComponent<platform::Camera>());
+    EXPECT_FALSE(mission.uiCanvas->ActiveSelf());
     const platform::Ref<platform::GameObject> alive = bullet;
     while (alive && engine->GetTime().realtimeSinceStartup - shot < 10.0) {
       engine->Tick(kFrame);
