@@ -68,10 +68,19 @@ void Bullet::Update() {
       }
     }
   }
+  // Arriving at a target set on an enemy touches that enemy, whatever its colliders are.
+  platform::GameObject* arrived = nullptr;
+  if (const platform::Transform* target = hitTransfrom.Get();
+      once && !swept && target && target->gameObject().Parent() &&
+      glm::distance(from, target->Position()) <= step) {
+    arrived = target->gameObject().Parent();
+  }
   transform().SetPosition(swept ? swept->point : to);
   FaceTarget();
   if (swept) {
     Touch(swept->gameObject());
+  } else if (arrived) {
+    Touch(arrived, true);
   }
 }
 
@@ -91,8 +100,13 @@ bool Bullet::IsLivingEnemy(const platform::GameObject* object) {
   return !health || health->IsAlive();
 }
 
-void Bullet::Touch(platform::GameObject* touched) {
-  if (!once || !IsLivingEnemy(touched)) {
+void Bullet::Touch(platform::GameObject* touched, bool onTarget) {
+  if (!once || !touched) {
+    return;
+  }
+  // At the target the flight is over even when the enemy fell already (to the shot that sent
+  // the bullet): the camera shows the arrival and ends.
+  if (!onTarget && !IsLivingEnemy(touched)) {
     return;
   }
   once = false;
@@ -108,7 +122,8 @@ void Bullet::Touch(platform::GameObject* touched) {
   if (platform::AudioSource* source = _audioSource.Get(); source && hit) {
     source->PlayOneShot(hit);
   }
-  if (auto* health = touched->GetComponentInParent<kit::EnemyHealth>()) {
+  if (auto* health = touched->GetComponentInParent<kit::EnemyHealth>();
+      health && health->IsAlive()) {
     health->RagdollDeath(touched->GetComponent<platform::Rigidbody>(),
                          transform().Forward() * kRagdollForce);
   }

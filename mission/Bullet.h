@@ -17,7 +17,8 @@ struct Collision;
 // The flight is paced in real time: at least speed per second of game time, and fast enough to
 // reach the target in kFlightSeconds of real time whatever the distance, so the slowed world
 // never holds the player for long. The first living enemy (layer 13) it touches dies as a ragdoll
-// (the bullet sweeps its path each frame, as fixed steps barely run at that time scale);
+// (the bullet sweeps its path each frame, as fixed steps barely run at that time scale), and so
+// does the enemy its target is set on when the bullet arrives there;
 // kSlowAfterKill real seconds later time runs at 1 again, and kCameraBackAfter real seconds
 // after that the weapon camera is back and the bullet's object is gone. After kLifetime real
 // seconds it ends the same way without a kill. The ending runs once.
@@ -52,7 +53,9 @@ class Bullet : public platform::Component {
   void OnCollisionStay(const platform::Collision& collision) override;
 
  private:
-  void Touch(platform::GameObject* touched);
+  // A touch of a living enemy kills it; onTarget: touched is what hitTransfrom is set on, an
+  // enemy (or a part of one) whatever its layer.
+  void Touch(platform::GameObject* touched, bool onTarget = false);
   // On the enemy layer and not fallen already.
   static bool IsLivingEnemy(const platform::GameObject* object);
   void FaceTarget();

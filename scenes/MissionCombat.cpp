@@ -238,6 +238,7 @@ class LastKillCamera : public platform::Component {
       return;
     }
     sent_ = true;
+    // At the enemy's chest: arriving there is touching it, crouched behind cover or not.
     target->gameObject().SetParent(&last->gameObject(), false);
     target->SetLocalPosition({0.0f, kBulletAimHeight, 0.0f});
     const glm::vec3 eye = camera->transform().Position();

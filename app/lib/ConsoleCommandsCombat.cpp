@@ -9,10 +9,14 @@
 #include "core/ArchiveData.h"
 #include "kit/Game.h"
 #include "mission/AutoshooterJS.h"
+#include "mission/Bullet.h"
 #include "mission/EnemyIndicator.h"
 #include "mission/Indicators.h"
 #include "mission/UICrossHair.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Cameras.h"
 #include "platform/ui/Image.h"
 
 namespace app {
@@ -115,9 +119,37 @@ Reply IndicatorList(Console&, const Args&) {
   return Reply::Line(list.dump());
 }
 
+nlohmann::json Vec(glm::vec3 v) { return {Num(v.x), Num(v.y), Num(v.z)}; }
+
+// The level's bullet camera, and the camera the screen shows.
+Reply KillCamera(Console& console, const Args&) {
+  platform::Engine& engine = console.GetEngine();
+  const platform::Camera* viewing = engine.Get<platform::Cameras>().Viewing();
+  nlohmann::json state = {{"viewing", viewing ? nlohmann::json(viewing->gameObject().Path())
+                                              : nlohmann::json(nullptr)}};
+  const Bullet* bullet = engine.FindObjectOfType<Bullet>(true);
+  state["present"] = bullet != nullptr;
+  if (bullet) {
+    state["flying"] = bullet->gameObject().ActiveInHierarchy();
+    state["killed"] = !bullet->once;
+    state["ending"] = bullet->IsEnding();
+    state["position"] = Vec(bullet->transform().Position());
+    if (const platform::Transform* target = bullet->hitTransfrom.Get()) {
+      state["target"] = Vec(target->Position());
+      const platform::GameObject* on = target->gameObject().Parent();
+      state["targetOn"] = on ? nlohmann::json(on->Path()) : nlohmann::json(nullptr);
+    }
+  }
+  return Reply::Line(state.dump());
+}
+
 }  // namespace
 
 void RegisterCombatCommands(Console& console) {
+  console.Register("killcam", "",
+                   "the bullet camera: present, flying, killed, ending, position, target, and the "
+                   "camera the screen shows",
+                   KillCamera);
   console.Register("crosshair", "",
                    "the crosshair: interacting, tracked enemy, tracking, shown, colour, scale",
                    CrossHair);

@@ -450,6 +450,32 @@ TEST_F(BulletTest, FliesThroughTheFallenToTheLivingEnemy) {
   EXPECT_EQ(living.ragdolls.size(), 1u);
 }
 
+// Set on an enemy, the target is reached even where no collider of the enemy lies on the way
+// (crouched under the chest height); one that fell already to the shot that sent the bullet
+// takes no second death, and the camera ends as after a kill.
+TEST_F(BulletTest, ArrivingAtATargetSetOnAnEnemyTouchesIt) {
+  for (const bool fallen : {false, true}) {
+    SCOPED_TRACE(fallen);
+    platform::GameObject& enemy = engine.CreateGameObject("Crouched");
+    enemy.transform.SetPosition({0.0f, 0.0f, 15.0f});
+    FakeHealth& health = enemy.AddComponent<FakeHealth>();
+    health.hitPoints = fallen ? 0.0f : 100.0f;
+    target->gameObject().SetParent(&enemy, false);
+    target->SetLocalPosition({0.0f, 1.3f, 0.0f});
+    Bullet& bullet = Shoot();
+    const platform::Ref<platform::GameObject> object = &bullet.gameObject();
+    engine.Tick(kFrame);
+    const double flight = RunUntil([&] { return !bullet.once; }, 10.0);
+    EXPECT_LE(flight, Bullet::kFlightSeconds);
+    EXPECT_EQ(health.ragdolls.size(), fallen ? 0u : 1u);
+    RunUntil([&] { return !object; }, 10.0);
+    EXPECT_FALSE(object);
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale, 1.0f);
+    target->gameObject().SetParent(nullptr);
+    enemy.SetActive(false);
+  }
+}
+
 TEST_F(BulletTest, WithoutAKillItEndsOnceAfterItsRealLifetime) {
   target->SetPosition({0.0f, 40.0f, 0.0f});
   Bullet& bullet = Shoot();
