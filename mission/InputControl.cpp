@@ -130,6 +130,7 @@ void InputControl::Update() {
   toggleCameraHold = held("Toggle Camera");
   toggleCameraDown = pressed("Toggle Camera");
   grenadeHold = held("Throw Grenade");
+  holdBreathHold = held("Hold Breath");
   deadzonePress = pressed("Toggle Deadzone Aiming");
   meleePress = pressed("Melee Attack");
   flashlightPress = pressed("Toggle Flashlight");

@@ -1,5 +1,7 @@
 #include "kit/basic/BasicWeaponSet.h"
 
+#include "kit/basic/BasicLookController.h"
+
 #include <utility>
 
 #include <algorithm>
@@ -362,6 +364,7 @@ void BasicWeaponSet::Update() {
     SwitchWeapon();
   }
   const Input* controls = ActiveInput();
+  ApplySway(controls);
   if (!controls) {
     throwPending_ = false;
     return;
@@ -386,6 +389,40 @@ void BasicWeaponSet::Update() {
   for (std::size_t index = 0; index < kSelectControls.size(); ++index) {
     if (controls->*kSelectControls[index]) {
       SelectNth(static_cast<int>(index));
+    }
+  }
+}
+
+float BasicWeaponSet::SwayAmplitude() const {
+  const BasicWeapon* weapon =
+      currentWeaponNumber >= kFirstScopedWeapon ? CurrentBasicWeapon() : nullptr;
+  if (!weapon) {
+    return 0.0f;
+  }
+  float amplitude = kSwayPerSpread * weapon->Data().spread.base;
+  if (const Mover* mover = GetMover()) {
+    amplitude *= mover->prone      ? kProneSteadiness
+                 : mover->crouched ? weapon->Data().spread.crouch
+                                   : 1.0f;
+  }
+  return amplitude;
+}
+
+void BasicWeaponSet::ApplySway(const Input* controls) {
+  const BasicWeapon* weapon = CurrentBasicWeapon();
+  const bool zoomed =
+      controls && weapon && weapon->IsZoomed() && currentWeaponNumber >= kFirstScopedWeapon;
+  if (!controls && GetEngine().GetTime().timeScale <= 0.0f) {
+    return;  // a pause holds the drift where it is
+  }
+  sway_.Advance(GetEngine().GetTime().deltaTime, zoomed, controls && controls->holdBreathHold,
+                SwayAmplitude());
+  const glm::vec2 change = sway_.Offset() - swayApplied_;
+  swayApplied_ = sway_.Offset();
+  if (LookController* look = look_.Get()) {
+    look->yawAngle += change.x;
+    if (auto* basic = dynamic_cast<BasicLookController*>(look)) {
+      basic->pitchAngle += change.y;
     }
   }
 }

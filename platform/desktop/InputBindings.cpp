@@ -131,6 +131,7 @@ InputBindings InputBindings::Defaults() {
       {"Tab", "Switch Own Weapon"},
       {"Escape", "Pause"},
       {"F", "Use"},
+      {"V", "Hold Breath"},
   };
   for (int n = 1; n <= 9; ++n) {
     b.keys[std::to_string(n)] = "Select Weapon " + std::to_string(n);
@@ -145,7 +146,7 @@ InputBindings InputBindings::Defaults() {
       {"leftshoulder", "Throw Grenade"},
       {"rightshoulder", "Select Next Weapon"},
       {"leftstick", "Sprint"},
-      {"rightstick", "Melee Attack"},
+      {"rightstick", "Hold Breath"},
       {"start", "Pause"},
       {"back", "Use"},
   };

@@ -107,6 +107,33 @@ TEST_F(WeaponSetTest, TakesAvailabilityAndReservesFromTheCatalogue) {
   EXPECT_FALSE(set->SelectWeapon(kGrenadeSlot));
 }
 
+// Zoomed in with a scoped weapon the look drifts within the sway's amplitude (less crouched),
+// and the drift leaves the look again when the zoom ends.
+TEST_F(WeaponSetTest, AZoomedScopeSwaysTheLookAndLetsItGoOutOfZoom) {
+  Build();
+  ASSERT_TRUE(set->SelectWeapon(kSniper));
+  Wait(kLongestSwitch);
+  BasicWeapon& sniper = *set->CurrentBasicWeapon();
+  ASSERT_NE(look, nullptr);
+  const float yaw = look->yawAngle;
+  sniper.StepZoom();
+  const float amplitude = set->SwayAmplitude();
+  EXPECT_GT(amplitude, 0.0f);
+  float widest = 0.0f;
+  for (int i = 0; i < 300; ++i) {
+    Frame();
+    widest = std::max(widest, std::abs(look->yawAngle - yaw));
+  }
+  EXPECT_LE(widest, amplitude + 1e-3f);
+  EXPECT_GT(widest, amplitude * 0.5f);
+  mover->crouched = true;
+  EXPECT_LT(set->SwayAmplitude(), amplitude);
+  mover->crouched = false;
+  sniper.ZoomOut();
+  Frame();
+  EXPECT_NEAR(look->yawAngle, yaw, 1e-3f);
+}
+
 // The throw control brings the grenade up, throws one as soon as it is up, and brings back the
 // weapon held before; held down it throws once; with no grenade left it does nothing.
 TEST_F(WeaponSetTest, TheThrowControlThrowsAGrenadeAndBringsTheWeaponBack) {
