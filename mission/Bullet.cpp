@@ -51,6 +51,10 @@ void Bullet::Start() {
 void Bullet::Update() {
   const platform::GameObject* body = bulletBody.Get();
   if (!body || !body->ActiveInHierarchy()) {
+    // After the kill the camera stays and watches the target fall.
+    if (!once) {
+      FaceTarget();
+    }
     return;
   }
   const platform::Time& time = GetEngine().GetTime();
