@@ -11,6 +11,8 @@
 #include "kit/basic/BasicWeapon.h"
 #include "kit/basic/BasicWeaponSet.h"
 #include "mission/GameManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -35,6 +37,8 @@ const Color kFlashColour{0.85f, 0.0f, 0.0f, 0.0f};
 const Color kLowHealthColour{0.55f, 0.0f, 0.0f, 0.0f};
 const Color kRingColour{1.0f, 0.85f, 0.3f, 0.9f};
 constexpr const char* kReloadButtonPath = "TouchControls/Reload";
+constexpr const char* kMarkerClip = "hit_tick";
+constexpr const char* kHeartbeatClip = "heartbeat";
 
 platform::Image& Overlay(platform::Engine& engine, const char* name, GameObject& parent,
                          glm::vec2 size, const char* sprite, Color colour) {
@@ -91,10 +95,20 @@ void MissionFeedback::Start() {
   TakeCounts();
 }
 
+void MissionFeedback::Play(const platform::AudioClip* clip) {
+  if (platform::AudioSource* source = audioSource.Get();
+      clip && source && source->isActiveAndEnabled()) {
+    source->PlayOneShot(clip);
+  }
+}
+
 void MissionFeedback::ShowMarker(Marker marker, double now) {
   // A kill outranks a head hit, which outranks a plain hit, while the stronger one shows.
   if (now < markerUntil_ && marker < shownMarker_) {
     return;
+  }
+  if (marker != shownMarker_ || now >= markerUntil_) {
+    Play(markerClip);
   }
   shownMarker_ = marker;
   markerUntil_ = now + (marker == Marker::Kill ? kKillMarkerSeconds : kMarkerSeconds);
@@ -139,6 +153,10 @@ void MissionFeedback::Update() {
   }
   if (platform::Image* image = lowHealth.Get()) {
     image->color.a = LowHealthAlpha();
+    if (image->color.a > 0.0f && now_ >= nextHeartbeat_) {
+      Play(heartbeatClip);
+      nextHeartbeat_ = now_ + kHeartbeatSeconds;
+    }
   }
   if (platform::Image* image = reloadRing.Get()) {
     const float fill = ReloadFill();
@@ -155,6 +173,12 @@ void BuildMissionFeedback(platform::Engine& engine, GameManager& manager) {
   MissionFeedback& feedback = manager.gameObject().AddComponent<MissionFeedback>();
   feedback.manager = manager;
   feedback.player = manager.player;
+  platform::Audio& audio = engine.Get<platform::Audio>();
+  feedback.markerClip = audio.Clip(kMarkerClip);
+  feedback.heartbeatClip = audio.Clip(kHeartbeatClip);
+  platform::AudioSource& source = manager.gameObject().AddComponent<platform::AudioSource>();
+  source.playOnAwake = false;
+  feedback.audioSource = source;
   feedback.lowHealth =
       Overlay(engine, "LowHealthEdge", *play, kEdgeSize, "screen_edge", kLowHealthColour);
   feedback.edgeFlash =

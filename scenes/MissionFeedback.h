@@ -9,15 +9,17 @@ namespace kit {
 class Player;
 }
 namespace platform {
+class AudioSource;
 class Engine;
 class Image;
+struct AudioClip;
 }  // namespace platform
 
 // What the heads-up display shows of the fight beyond the mission's own texts, on real time so
 // slow motion does not hold it: the hit marker at the crosshair (white for a hit, gold for a
 // head hit, red and larger for a kill), the red edge flash when the player is hurt (as strong
 // as the damage), the pulsing red edge while health is low, and the reload ring on the reload
-// button.
+// button, each marker with a tick and the low health with a heartbeat.
 class MissionFeedback : public platform::Component {
  public:
   enum class Marker { None, Hit, Head, Kill };
@@ -42,6 +44,12 @@ class MissionFeedback : public platform::Component {
   platform::Ref<platform::Image> edgeFlash;
   platform::Ref<platform::Image> lowHealth;
   platform::Ref<platform::Image> reloadRing;
+  // The marker's tick and the low-health heartbeat (owned by the Audio system), played through
+  // the source on this object.
+  const platform::AudioClip* markerClip = nullptr;
+  const platform::AudioClip* heartbeatClip = nullptr;
+  platform::Ref<platform::AudioSource> audioSource;
+  static constexpr float kHeartbeatSeconds = 0.85f;
 
   // The marker showing now, and the strength of the edge flash (0 to 1) and the low-health edge.
   [[nodiscard]] Marker ShownMarker() const { return shownMarker_; }
@@ -55,6 +63,7 @@ class MissionFeedback : public platform::Component {
  private:
   void ShowMarker(Marker marker, double now);
   void TakeCounts();
+  void Play(const platform::AudioClip* clip);
 
   Marker shownMarker_ = Marker::None;
   double markerUntil_ = 0.0;
@@ -64,6 +73,7 @@ class MissionFeedback : public platform::Component {
   int lastKills_ = 0;
   int lastHeadShots_ = 0;
   bool lastHitMarker_ = false;
+  double nextHeartbeat_ = 0.0;
   double now_ = 0.0;
 };
 

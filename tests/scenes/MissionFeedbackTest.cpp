@@ -8,6 +8,7 @@
 #include "kit/basic/BasicWeapon.h"
 #include "kit/basic/BasicWeaponSet.h"
 #include "mission/GameManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -49,6 +50,7 @@ TEST_F(MissionFeedbackTest, TheHitMarkerTellsAHitAHeadHitAndAKill) {
   engine->Tick(kFrame);
   EXPECT_EQ(feedback->ShownMarker(), Marker::Hit);
   EXPECT_TRUE(feedback->hitMarker->gameObject().ActiveSelf());
+  EXPECT_TRUE(engine->Get<platform::Audio>().WasPlayed("hit_tick"));
   ++mission->headShots;
   engine->Tick(kFrame);
   EXPECT_EQ(feedback->ShownMarker(), Marker::Head);
@@ -95,6 +97,7 @@ TEST_F(MissionFeedbackTest, BeingHitFlashesTheEdgeAndLowHealthPulses) {
   }
   EXPECT_GE(lowest, MissionFeedback::kLowHealthAlphaLow - 0.01f);
   EXPECT_GT(highest - lowest, 0.1f);
+  EXPECT_TRUE(engine->Get<platform::Audio>().WasPlayed("heartbeat"));
 
   Run(3.0f);
   player->ApplyDamage(1000.0f, nullptr, false);
