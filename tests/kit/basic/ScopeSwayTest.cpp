@@ -21,7 +21,8 @@ struct Reach {
 Reach Breathe(ScopeSway& sway, float seconds, bool zoomed, bool hold,
               float amplitude = kAmplitude) {
   Reach reach;
-  for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) {
+  const auto frames = static_cast<int>(std::lround(seconds / kFrame));
+  for (int frame = 0; frame < frames; ++frame) {
     sway.Advance(kFrame, zoomed, hold, amplitude);
     reach.x = std::max(reach.x, std::abs(sway.Offset().x));
     reach.y = std::max(reach.y, std::abs(sway.Offset().y));
