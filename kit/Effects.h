@@ -17,6 +17,10 @@ class Effects : public platform::Component {
   // The mark and sound of a hit on collider at point.
   virtual void Impact(platform::Collider* collider, glm::vec3 point, bool byEnemy, bool melee,
                       glm::vec3 normal) = 0;
+  // The flash at a muzzle when a weapon fires; nothing unless a kit draws it.
+  virtual void MuzzleFlash(glm::vec3 /*origin*/, bool /*byPlayer*/) {}
+  // A blast at point of radius; nothing unless a kit draws it.
+  virtual void Explosion(glm::vec3 /*point*/, float /*radius*/) {}
 };
 
 }  // namespace kit

@@ -29,6 +29,7 @@ class Input : public platform::Component {
   bool toggleCameraHold = false;
   bool toggleCameraDown = false;
   bool grenadeHold = false;
+  bool holdBreathHold = false;
   bool deadzonePress = false;
   bool meleePress = false;
   bool flashlightPress = false;

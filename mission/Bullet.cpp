@@ -1,5 +1,10 @@
 #include "mission/Bullet.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <glm/glm.hpp>
+
 #include "core/Layers.h"
 #include "kit/EnemyHealth.h"
 #include "platform/audio/AudioSource.h"
@@ -34,7 +39,11 @@ void Bullet::Start() {
   if (platform::AudioSource* source = _audioSource.Get(); source && fire) {
     source->PlayOneShot(fire);
   }
-  DelayTimeCallBack(kLifetime, [this] { _Destroy(); });
+  DelayTimeCallBack(
+      kLifetime, [this] { _Destroy(); }, true);
+  if (const platform::Transform* target = hitTransfrom.Get()) {
+    flightSpeed_ = glm::length(target->Position() - transform().Position()) / kFlightSeconds;
+  }
   FaceTarget();
   GetEngine().SetTimeScale(kTimeScale);
 }
@@ -42,19 +51,66 @@ void Bullet::Start() {
 void Bullet::Update() {
   const platform::GameObject* body = bulletBody.Get();
   if (!body || !body->ActiveInHierarchy()) {
+    // After the kill the camera stays and watches the target fall.
+    if (!once) {
+      FaceTarget();
+    }
     return;
   }
-  transform().Translate(transform().Forward() * GetEngine().GetTime().deltaTime * speed);
+  const platform::Time& time = GetEngine().GetTime();
+  const float step = std::max(time.deltaTime * speed, time.unscaledDeltaTime * flightSpeed_);
+  const glm::vec3 from = transform().Position();
+  const glm::vec3 to = from + transform().Forward() * step;
+  std::optional<platform::RaycastHit> swept;
+  if (once && step > 0.0f) {
+    // The nearest living enemy on the way: the fallen lie on the same layer.
+    for (const platform::RaycastHit& hit : GetEngine().Get<platform::Physics>().RaycastAll(
+             from, transform().Forward(), step, platform::LayerBit(kLayerEnemy),
+             platform::QueryTriggerInteraction::Ignore)) {
+      if (IsLivingEnemy(hit.gameObject()) && (!swept || hit.distance < swept->distance)) {
+        swept = hit;
+      }
+    }
+  }
+  // Arriving at a target set on an enemy touches that enemy, whatever its colliders are.
+  platform::GameObject* arrived = nullptr;
+  if (const platform::Transform* target = hitTransfrom.Get();
+      once && !swept && target && target->gameObject().Parent() &&
+      glm::distance(from, target->Position()) <= step) {
+    arrived = target->gameObject().Parent();
+  }
+  transform().SetPosition(swept ? swept->point : to);
   FaceTarget();
+  if (swept) {
+    Touch(swept->gameObject());
+  } else if (arrived) {
+    Touch(arrived, true);
+  }
 }
 
-void Bullet::OnCollisionEnter(const platform::Collision& collision) { Touch(collision); }
+void Bullet::OnCollisionEnter(const platform::Collision& collision) {
+  Touch(collision.gameObject());
+}
 
-void Bullet::OnCollisionStay(const platform::Collision& collision) { Touch(collision); }
+void Bullet::OnCollisionStay(const platform::Collision& collision) {
+  Touch(collision.gameObject());
+}
 
-void Bullet::Touch(const platform::Collision& collision) {
-  platform::GameObject* touched = collision.gameObject();
-  if (!once || !touched || touched->Layer() != kLayerEnemy) {
+bool Bullet::IsLivingEnemy(const platform::GameObject* object) {
+  if (!object || object->Layer() != kLayerEnemy) {
+    return false;
+  }
+  const auto* health = object->GetComponentInParent<kit::EnemyHealth>();
+  return !health || health->IsAlive();
+}
+
+void Bullet::Touch(platform::GameObject* touched, bool onTarget) {
+  if (!once || !touched) {
+    return;
+  }
+  // At the target the flight is over even when the enemy fell already (to the shot that sent
+  // the bullet): the camera shows the arrival and ends.
+  if (!onTarget && !IsLivingEnemy(touched)) {
     return;
   }
   once = false;
@@ -70,7 +126,8 @@ void Bullet::Touch(const platform::Collision& collision) {
   if (platform::AudioSource* source = _audioSource.Get(); source && hit) {
     source->PlayOneShot(hit);
   }
-  if (auto* health = touched->GetComponentInParent<kit::EnemyHealth>()) {
+  if (auto* health = touched->GetComponentInParent<kit::EnemyHealth>();
+      health && health->IsAlive()) {
     health->RagdollDeath(touched->GetComponent<platform::Rigidbody>(),
                          transform().Forward() * kRagdollForce);
   }
@@ -79,10 +136,16 @@ void Bullet::Touch(const platform::Collision& collision) {
 
 void Bullet::_Destroy() { StartRoutine(WaitSequence()); }
 
+// Real-time waits: at kTimeScale a wait of game time would hold the player a thousand times
+// as long.
 platform::Routine Bullet::WaitSequence() {
-  co_await platform::WaitForSeconds(kSlowAfterKill);
+  if (ending_) {
+    co_return;
+  }
+  ending_ = true;
+  co_await platform::WaitForSecondsRealtime(kSlowAfterKill);
   GetEngine().SetTimeScale(1.0f);
-  co_await platform::WaitForSeconds(kCameraBackAfter);
+  co_await platform::WaitForSecondsRealtime(kCameraBackAfter);
   SetWeaponCamera(true);
   GetEngine().Destroy(gameObject());
 }

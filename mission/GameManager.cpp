@@ -212,6 +212,8 @@ void GameManager::UpdatePlayerHealth(float hitPoints) {
   if (healthFillImage) {
     healthFillImage->SetFillAmount(HudTexts::HealthFill(hitPoints));
   }
+  // The text follows the bar at once, the killing hit included (the frame update stops then).
+  SetText(health_Text, HudTexts::HealthText(std::max(static_cast<int>(hitPoints), 0)));
 }
 
 std::string GameManager::SecondToMinute(int seconds) { return HudTexts::TimeText(seconds); }

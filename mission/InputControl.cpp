@@ -134,6 +134,7 @@ void InputControl::Update() {
   toggleCameraHold = held(inputs::kToggleCamera);
   toggleCameraDown = pressed(inputs::kToggleCamera);
   grenadeHold = held(inputs::kThrowGrenade);
+  holdBreathHold = held(inputs::kHoldBreath);
   deadzonePress = pressed(inputs::kToggleDeadzoneAiming);
   meleePress = pressed(inputs::kMeleeAttack);
   flashlightPress = pressed(inputs::kToggleFlashlight);

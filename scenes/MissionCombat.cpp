@@ -15,6 +15,8 @@
 #include "kit/LookController.h"
 #include "kit/Player.h"
 #include "kit/basic/BasicPool.h"
+#include "kit/basic/BasicWeapon.h"
+#include "kit/basic/BasicWeaponSet.h"
 #include "kit/basic/ProjectileExplosive.h"
 #include "kit/basic/WeaponData.h"
 #include "mission/AutoshooterJS.h"
@@ -33,6 +35,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Shape.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -43,10 +46,16 @@ using platform::GameObject;
 
 constexpr int kFrameRate = 60;
 // The levels whose last kill goes out as the bullet camera, the height it aims at on the
-// enemy, and how far ahead of the enemy it sets off (1 m of flight per second of real time).
+// enemy, and how far ahead of the player's eye it sets off (clear of the player's own body).
 constexpr int kBulletCameraLevels[] = {10, 20};
 constexpr float kBulletAimHeight = 1.3f;
-constexpr float kBulletRun = 3.0f;
+constexpr float kBulletMuzzleAhead = 0.8f;
+// The visible bullet, and its camera just behind and beside it, drawn over the player's view.
+constexpr glm::vec3 kBulletBodySize{0.02f, 0.02f, 0.09f};
+constexpr platform::Color kBulletBodyColour{0.85f, 0.65f, 0.25f, 1.0f};
+constexpr glm::vec3 kBulletCamOffset{0.05f, 0.025f, -0.28f};
+constexpr float kBulletCamDepth = 1.0f;
+constexpr float kBulletCamFieldOfView = 50.0f;
 constexpr const char* kBulletFireClip = "gunshot_sniper";
 constexpr const char* kBulletHitClip = "head_shot";
 // The auto-shoot target: the upper body, from the chest to the head, so aiming at either
@@ -192,6 +201,14 @@ class LastKillCamera : public platform::Component {
   platform::Ref<kit::Player> player;
 
   void Update() override {
+    if (sent_ && !restored_ && !bullet) {
+      // The kill camera is over: the heads-up display comes back if the mission goes on.
+      restored_ = true;
+      GameManager* mission = GameManager::Instance.Get();
+      if (mission && mission->uiCanvas && mission->CurState() == GameStatu::INGAME) {
+        mission->uiCanvas->SetActive(true);
+      }
+    }
     if (sent_ || !bullet || !target) {
       return;
     }
@@ -221,12 +238,23 @@ class LastKillCamera : public platform::Component {
       return;
     }
     sent_ = true;
+    // At the enemy's chest: arriving there is touching it, crouched behind cover or not.
     target->gameObject().SetParent(&last->gameObject(), false);
     target->SetLocalPosition({0.0f, kBulletAimHeight, 0.0f});
     const glm::vec3 eye = camera->transform().Position();
     const glm::vec3 to = target->Position() - eye;
-    const float run = std::min(glm::length(to), kBulletRun);
-    bullet->transform.SetPosition(target->Position() - glm::normalize(to) * run);
+    const float ahead = std::min(glm::length(to) * 0.5f, kBulletMuzzleAhead);
+    bullet->transform.SetPosition(eye + glm::normalize(to) * ahead);
+    // The kill camera shows the world alone: out of the scope, the heads-up display hidden.
+    if (auto* set = dynamic_cast<kit::basic::BasicWeaponSet*>(player->weaponSet.Get())) {
+      if (kit::basic::BasicWeapon* weapon = set->CurrentBasicWeapon();
+          weapon && weapon->IsZoomed()) {
+        weapon->ZoomOut();
+      }
+    }
+    if (mission->uiCanvas) {
+      mission->uiCanvas->SetActive(false);
+    }
     bullet->SetActive(true);
   }
 
@@ -241,6 +269,7 @@ class LastKillCamera : public platform::Component {
   }
 
   bool sent_ = false;
+  bool restored_ = false;
 };
 
 void BuildBulletCamera(Engine& engine, GameManager& manager) {
@@ -256,10 +285,15 @@ void BuildBulletCamera(Engine& engine, GameManager& manager) {
   object.AddComponent<platform::BoxCollider>().SetSize({0.05f, 0.05f, 0.3f});
   object.AddComponent<platform::AudioSource>().playOnAwake = false;
   Bullet& bullet = object.AddComponent<Bullet>();
-  bullet.bulletBody = &engine.CreateGameObject("Body", &object);
+  GameObject& body = engine.CreateGameObject("Body", &object);
+  body.AddComponent<platform::Shape>(platform::PrimitiveType::Box, kBulletBodySize,
+                                     kBulletBodyColour);
+  bullet.bulletBody = &body;
   GameObject& cam = engine.CreateGameObject("BulletCam", &object);
-  cam.transform.SetLocalPosition({0.15f, 0.05f, -0.6f});
-  cam.AddComponent<platform::Camera>();
+  cam.transform.SetLocalPosition(kBulletCamOffset);
+  platform::Camera& view = cam.AddComponent<platform::Camera>();
+  view.depth = kBulletCamDepth;
+  view.fieldOfView = kBulletCamFieldOfView;
   cam.SetActive(false);
   bullet.bulletCam = &cam;
   GameObject& target = engine.CreateGameObject("BulletTarget");

@@ -4,8 +4,10 @@
 
 #include <glm/vec2.hpp>
 
+#include "mission/DestroyAfterTime.h"
 #include "mission/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -27,6 +29,8 @@ constexpr int kPanelFont = 26;
 constexpr float kCaptionX = -40.0f;
 constexpr float kNumberX = 200.0f;
 constexpr const char* kReticles[] = {"scope_01", "scope_02", "scope_03"};
+// How far the scope's black reaches beyond the virtual screen: past the edges of any window.
+constexpr float kScopeMargin = 8000.0f;
 
 GameObject& Widget(Engine& engine, const char* name, GameObject& parent, glm::vec2 position,
                    glm::vec2 size) {
@@ -92,6 +96,29 @@ GameObject& PanelAt(Engine& engine, const char* name, GameObject& parent, glm::v
   return panel;
 }
 
+// Scene glue of the "Pause" control (Escape, the gamepad's Start): it pauses a running mission
+// as the pause button does, and resumes a paused one as Resume does.
+class PauseControl : public platform::Component {
+ public:
+  platform::Ref<GameManager> manager;
+
+  void Update() override {
+    GameManager* m = manager.Get();
+    if (!m || m->CurState() != GameStatu::INGAME ||
+        !GetEngine().Get<platform::TouchControls>().GetButtonDown(kPauseControl)) {
+      return;
+    }
+    if (m->isLevelPause) {
+      m->_ResumeButton();
+    } else {
+      m->_PauseButton();
+    }
+  }
+
+ private:
+  static constexpr const char* kPauseControl = "Pause";
+};
+
 void BuildGamePlay(Engine& engine, GameManager& m, GameObject& hud) {
   GameObject& play = Widget(engine, "GamePlayPanel", hud, {}, kScreen);
   m.gamePlayPanel = &play;
@@ -120,6 +147,8 @@ void BuildGamePlay(Engine& engine, GameManager& m, GameObject& hud) {
   headShotWord.fontSize = 44;
   headShotWord.alignment = platform::TextAnchor::MiddleCenter;
   headShot.gameObject().SetActive(false);
+  // Each showing hides itself after its second.
+  headShot.gameObject().AddComponent<DestroyAfterTime>();
   m.headShotText = &headShot.gameObject();
 
   m.scopes.emplace_back(
@@ -157,8 +186,9 @@ void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
               ButtonAt(engine, "QuitButton", pause, {0.0f, -60.0f}, kButton, "button_red", m,
                        &GameManager::_QuitButton),
               kButton, "QUIT");
+  // The panel's X closes it: the game goes on, as with Resume.
   ButtonAt(engine, "CloseButton", pause, {280.0f, 170.0f}, {60.0f, 60.0f}, "button_close", m,
-           &GameManager::_CloseButton);
+           &GameManager::_ResumeButton);
   pause.SetActive(false);
 
   GameObject& complete = PanelAt(engine, "LevelCompletePanel", canvas, kPanel);
@@ -206,6 +236,40 @@ void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
   loading.SetActive(false);
 }
 
+// The scope overlay: the reticle picture (black round a clear eyepiece) over the whole virtual
+// screen at its own aspect, and black beyond the virtual screen on every side, so the eyepiece
+// stays a circle and nothing of the world shows around it at any window shape. The overlay's
+// own image draws nothing: the world shows through the eyepiece.
+void BuildScope(Engine& engine, GameManager& manager, GameObject& canvas) {
+  platform::Image& scope =
+      Widget(engine, "ScopeImage", canvas, {}, kScreen).AddComponent<platform::Image>();
+  scope.color = platform::Color{0.0f, 0.0f, 0.0f, 0.0f};
+  manager.scopeImage = &scope;
+  platform::Image& reticle =
+      ImageAt(engine, "Reticle", scope.gameObject(), {}, kScreen, kReticles[0]);
+  reticle.preserveAspect = true;
+  manager.scopeSprite = &reticle;
+  const glm::vec2 wide{kScopeMargin, kScreen.y + 2.0f * kScopeMargin};
+  const glm::vec2 tall{kScreen.x, kScopeMargin};
+  const struct {
+    const char* name;
+    glm::vec2 position;
+    glm::vec2 size;
+  } margins[] = {
+      {"MarginLeft", {-(kScreen.x + kScopeMargin) / 2.0f, 0.0f}, wide},
+      {"MarginRight", {(kScreen.x + kScopeMargin) / 2.0f, 0.0f}, wide},
+      {"MarginTop", {0.0f, (kScreen.y + kScopeMargin) / 2.0f}, tall},
+      {"MarginBottom", {0.0f, -(kScreen.y + kScopeMargin) / 2.0f}, tall},
+  };
+  for (const auto& margin : margins) {
+    Widget(engine, margin.name, scope.gameObject(), margin.position, margin.size)
+        .AddComponent<platform::Image>()
+        .color = platform::Color{0.0f, 0.0f, 0.0f, 1.0f};
+  }
+  scope.gameObject().SetActive(false);
+  manager.scopeSprites.assign(std::begin(kReticles), std::end(kReticles));
+}
+
 }  // namespace
 
 GameObject& BuildMissionHud(Engine& engine, GameManager& manager) {
@@ -213,17 +277,13 @@ GameObject& BuildMissionHud(Engine& engine, GameManager& manager) {
   platform::RectTransform::Ensure(canvas).SetSize(kScreen);
   canvas.AddComponent<platform::Canvas>();
 
+  // The scope first, so the heads-up texts and buttons stay readable over its black.
+  BuildScope(engine, manager, canvas);
   GameObject& hud = Widget(engine, "HUD", canvas, {}, kScreen);
   manager.uiCanvas = &hud;
   BuildGamePlay(engine, manager, hud);
 
-  platform::Image& scope = ImageAt(engine, "ScopeImage", canvas, {}, kScreen, "panel_background");
-  manager.scopeImage = &scope;
-  manager.scopeSprite =
-      &ImageAt(engine, "Reticle", scope.gameObject(), {}, {720.0f, 720.0f}, kReticles[0]);
-  scope.gameObject().SetActive(false);
-  manager.scopeSprites.assign(std::begin(kReticles), std::end(kReticles));
-
   BuildResults(engine, manager, canvas);
+  manager.gameObject().AddComponent<PauseControl>().manager = manager;
   return canvas;
 }

@@ -4,6 +4,7 @@
 #include "scenes/KitPlayer.h"
 #include "scenes/Looks.h"
 #include "scenes/MissionCombat.h"
+#include "scenes/MissionFeedback.h"
 #include "scenes/MissionHud.h"
 #include "scenes/MissionScreen.h"
 
@@ -60,6 +61,11 @@ constexpr int kKillNotices = 3;
 const char* const kSkies[] = {"Dusk", "Overcast", "Day"};  // the renderer's sky names
 constexpr const char* kHeadShotClip = "head_shot";
 constexpr const char* kEnemyShotClip = "gunshot_enemy";
+// An enemy's muzzle: ahead of its right shoulder, a little under its eyes; its flash shows
+// while it fires.
+constexpr glm::vec3 kEnemyMuzzleOffset{0.22f, -0.3f, 0.55f};
+constexpr glm::vec3 kEnemyFlashSize{0.22f, 0.22f, 0.22f};
+constexpr platform::Color kEnemyFlashColour{1.0f, 0.85f, 0.4f, 1.0f};
 
 GameObject& Widget(Engine& engine, std::string name, GameObject& parent, glm::vec2 position,
                    glm::vec2 size) {
@@ -178,39 +184,46 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
     if (!kind) {
       continue;
     }
-    manager.enemiesObjects.push_back(
-        [kind, t, shared, headShot, shot](Engine& e, glm::vec3 at) -> GameObject& {
-          kit::basic::EnemyBuild build;
-          build.position = at;
-          const GameManager* mission = GameManager::Instance.Get();
-          const int level = mission ? mission->level : 0;
-          if (level >= 1 && static_cast<std::size_t>(level) <= shared->size()) {
-            build.area = (*shared)[static_cast<std::size_t>(level - 1)].Get();
-          }
-          if (mission && mission->player) {
-            const glm::vec3 to = mission->player->transform().Position() - at;
-            build.yawDegrees = glm::degrees(std::atan2(to.x, to.z));
-          }
-          build.headShotSound = headShot;
-          build.shotSound = shot;
-          GameObject& enemy = kit::basic::BuildBasicEnemy(e, *kind, build);
-          DressEnemy(e, enemy, *kind);
-          if (mission && mission->gamePlayPanel) {
-            EnemyNameplate& plate = enemy.AddComponent<EnemyNameplate>();
-            plate.health = enemy.GetComponent<kit::EnemyHealth>();
-            plate.headHeight = kind->eyeHeight;
-            plate.Build(*mission->gamePlayPanel, kind->name);
-          }
-          NPCAttack& attack = enemy.AddComponent<NPCAttack>();
-          attack.fireRate = t.fireRate;
-          attack.burstShots = t.burstShots;
-          attack.randomShots = t.randomShots;
-          attack.inaccuracy = t.inaccuracy;
-          attack.damage = t.damage;
-          attack.force = t.force;
-          attack.firesnd = shot;
-          return enemy;
-        });
+    manager.enemiesObjects.push_back([kind, t, shared, headShot, shot](
+                                         Engine& e, glm::vec3 at) -> GameObject& {
+      kit::basic::EnemyBuild build;
+      build.position = at;
+      const GameManager* mission = GameManager::Instance.Get();
+      const int level = mission ? mission->level : 0;
+      if (level >= 1 && static_cast<std::size_t>(level) <= shared->size()) {
+        build.area = (*shared)[static_cast<std::size_t>(level - 1)].Get();
+      }
+      if (mission && mission->player) {
+        const glm::vec3 to = mission->player->transform().Position() - at;
+        build.yawDegrees = glm::degrees(std::atan2(to.x, to.z));
+      }
+      build.headShotSound = headShot;
+      build.shotSound = shot;
+      GameObject& enemy = kit::basic::BuildBasicEnemy(e, *kind, build);
+      DressEnemy(e, enemy, *kind);
+      if (mission && mission->gamePlayPanel) {
+        EnemyNameplate& plate = enemy.AddComponent<EnemyNameplate>();
+        plate.health = enemy.GetComponent<kit::EnemyHealth>();
+        plate.headHeight = kind->eyeHeight;
+        plate.Build(*mission->gamePlayPanel, kind->name);
+      }
+      NPCAttack& attack = enemy.AddComponent<NPCAttack>();
+      attack.fireRate = t.fireRate;
+      attack.burstShots = t.burstShots;
+      attack.randomShots = t.randomShots;
+      attack.inaccuracy = t.inaccuracy;
+      attack.damage = t.damage;
+      attack.force = t.force;
+      attack.firesnd = shot;
+      GameObject& flash = e.CreateGameObject("MuzzleFlash", &enemy);
+      flash.transform.SetLocalPosition(kEnemyMuzzleOffset + glm::vec3(0.0f, kind->eyeHeight, 0.0f));
+      flash.AddComponent<platform::Shape>(platform::PrimitiveType::Sphere, kEnemyFlashSize,
+                                          kEnemyFlashColour);
+      flash.SetActive(false);
+      attack.muzzleFlash = &flash;
+      attack.muzzleFlashTransform = &flash.transform;
+      return enemy;
+    });
   }
 }
 
@@ -261,6 +274,7 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
       (*fire)->AddComponent<TouchButton>().buttonName = platform::inputs::kFire;
     }
   }
+  BuildMissionFeedback(engine, manager);
   BuildMissionCombat(engine, content, manager);
   engine.Get<view::Screen>().SetSource(std::make_unique<MissionScreen>(engine));
   controller.SetActive(true);

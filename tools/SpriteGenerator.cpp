@@ -614,6 +614,25 @@ void Paint(Canvas& c, std::string_view name) {
     c.Line({s * 0.08f, s * 0.5f}, {s * 0.38f, s * 0.5f}, 3, ink);
     c.Line({s * 0.62f, s * 0.5f}, {s * 0.92f, s * 0.5f}, 3, ink);
     c.Circle(s * 0.5f, s * 0.5f, 2.5f, Hex(0xFF5252));
+  } else if (name == "hit_marker") {
+    // Four ticks round the crosshair's centre, tinted by the game for a head hit or a kill.
+    const Rgba ink = Hex(0xFFFFFF, 0.95f);
+    const float in = s * 0.2f;
+    const float out = s * 0.42f;
+    for (const Point d : {Point{-1, -1}, Point{1, -1}, Point{1, 1}, Point{-1, 1}}) {
+      c.Line({s * 0.5f + d.x * in, s * 0.5f + d.y * in},
+             {s * 0.5f + d.x * out, s * 0.5f + d.y * out}, s * 0.07f, ink);
+    }
+  } else if (name == "screen_edge") {
+    // Clear in the middle, opaque towards the edges; the game tints it (a red flash, a pulse).
+    c.Fill(
+        0, 0, w, h, [](float, float) { return true; },
+        [=](float x, float y) {
+          const float dx = (x - w * 0.5f) / (w * 0.5f);
+          const float dy = (y - h * 0.5f) / (h * 0.5f);
+          const float edge = std::clamp((std::sqrt(dx * dx + dy * dy) - 0.55f) / 0.6f, 0.0f, 1.0f);
+          return Hex(0xFFFFFF, edge * edge);
+        });
   } else if (name == "damage_indicator") {
     c.Arc(s * 0.5f, s * 0.5f, s * 0.48f, s * 0.08f, -kPi * 0.75f, -kPi * 0.25f,
           Hex(0xE53935, 0.85f));

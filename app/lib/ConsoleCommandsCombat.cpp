@@ -8,13 +8,26 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "core/ArchiveData.h"
+#include "kit/Game.h"
 #include "kit/KitWorld.h"
+#include "kit/Player.h"
+#include "kit/basic/BasicWeapon.h"
+#include "kit/basic/BasicWeaponSet.h"
 #include "mission/AutoshooterJS.h"
+#include "mission/Bullet.h"
 #include "mission/EnemyIndicator.h"
+#include "mission/GameManager.h"
 #include "mission/Indicators.h"
 #include "mission/UICrossHair.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/input/InputNames.h"
+#include "platform/input/TouchControls.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Cameras.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "scenes/MissionFeedback.h"
 
 namespace app {
 
@@ -116,9 +129,126 @@ Reply IndicatorList(Console&, const Args&) {
   return Reply::Line(list.dump());
 }
 
+nlohmann::json Vec(glm::vec3 v) { return {Num(v.x), Num(v.y), Num(v.z)}; }
+
+// The level's bullet camera, and the camera the screen shows.
+Reply KillCamera(Console& console, const Args&) {
+  platform::Engine& engine = console.GetEngine();
+  const platform::Camera* viewing = engine.Get<platform::Cameras>().Viewing();
+  nlohmann::json state = {{"viewing", viewing ? nlohmann::json(viewing->gameObject().Path())
+                                              : nlohmann::json(nullptr)}};
+  const Bullet* bullet = engine.FindObjectOfType<Bullet>(true);
+  state["present"] = bullet != nullptr;
+  if (bullet) {
+    state["flying"] = bullet->gameObject().ActiveInHierarchy();
+    state["killed"] = !bullet->once;
+    state["ending"] = bullet->IsEnding();
+    state["position"] = Vec(bullet->transform().Position());
+    if (const platform::Transform* target = bullet->hitTransfrom.Get()) {
+      state["target"] = Vec(target->Position());
+      const platform::GameObject* on = target->gameObject().Parent();
+      state["targetOn"] = on ? nlohmann::json(on->Path()) : nlohmann::json(nullptr);
+    }
+  }
+  return Reply::Line(state.dump());
+}
+
+kit::basic::BasicWeaponSet& TheWeaponSet(Console& console) {
+  kit::Player* player = console.GetEngine().Get<kit::KitWorld>().FindPlayer();
+  auto* set = player ? dynamic_cast<kit::basic::BasicWeaponSet*>(player->weaponSet.Get()) : nullptr;
+  if (!set) {
+    throw ConsoleError("no kit player with our kit's weapon set");
+  }
+  return *set;
+}
+
+constexpr const char* kBreathNames[] = {"normal", "holding", "recovering"};
+constexpr const char* kHoldBreathControl = platform::inputs::kHoldBreath;
+
+// The scope: zoom step and field of view, the overlay, the sway's drift and the breath.
+Reply Scope(Console& console, const Args&) {
+  platform::Engine& engine = console.GetEngine();
+  kit::basic::BasicWeaponSet& set = TheWeaponSet(console);
+  const kit::basic::BasicWeapon* weapon = set.CurrentBasicWeapon();
+  const platform::Camera* camera = platform::Camera::main();
+  const kit::basic::ScopeSway& sway = set.Sway();
+  const GameManager* mission = GameManager::Instance.Get();
+  nlohmann::json state = {
+      {"weapon", set.currentWeaponNumber},
+      {"zoomStep", weapon ? weapon->ZoomStep() : 0},
+      {"steps", weapon ? weapon->Data().zoomFov.size() : 0},
+      {"fieldOfView", camera ? Num(camera->fieldOfView) : nlohmann::json(nullptr)},
+      {"overlay",
+       mission && mission->scopeImage && mission->scopeImage->gameObject().ActiveInHierarchy()},
+      {"reticle", mission && mission->scopeSprite
+                      ? nlohmann::json(mission->scopeSprite->sprite.name)
+                      : nlohmann::json(nullptr)},
+      {"sway", {Num(sway.Offset().x), Num(sway.Offset().y)}},
+      {"amplitude", Num(set.SwayAmplitude())},
+      {"breath", kBreathNames[static_cast<int>(sway.BreathState())]},
+      {"breathLeft", Num(sway.BreathLeft())},
+      {"holding", engine.Get<platform::TouchControls>().GetButton(kHoldBreathControl)}};
+  return Reply::Line(state.dump());
+}
+
+// Holds the breath control down (on) or lets it go (off), through the touch controls as a
+// player would; the next frame sees it.
+Reply ScopeBreath(Console& console, const Args& args) {
+  platform::TouchControls& touch = console.GetEngine().Get<platform::TouchControls>();
+  if (args.Choice(0, {"on", "off"}) == 0) {
+    touch.Press(kHoldBreathControl);
+  } else {
+    touch.Release(kHoldBreathControl);
+  }
+  (void)TheWeaponSet(console);
+  return Reply::Line("ok");
+}
+
+// What the heads-up feedback layers show now.
+Reply Hud(Console& console, const Args&) {
+  const MissionFeedback* feedback = console.GetEngine().FindObjectOfType<MissionFeedback>(true);
+  const GameManager* mission = GameManager::Instance.Get();
+  if (!feedback || !mission) {
+    throw ConsoleError("no mission heads-up display");
+  }
+  constexpr const char* kMarkers[] = {"none", "hit", "head", "kill"};
+  const auto shown = [](const platform::Ref<platform::GameObject>& object) {
+    return static_cast<bool>(object) && object->ActiveInHierarchy();
+  };
+  nlohmann::json state = {
+      {"hitMarker", kMarkers[static_cast<int>(feedback->ShownMarker())]},
+      {"damageFlash", Num(feedback->FlashAlpha())},
+      {"lowHealth", Num(feedback->LowHealthAlpha())},
+      {"reload", Num(feedback->ReloadFill())},
+      {"headShotRibbon", shown(mission->headShotText)},
+      {"playPanel", shown(mission->gamePlayPanel)},
+      {"pausePanel", shown(mission->pausePanel)},
+      {"paused", mission->isLevelPause},
+      {"healthText",
+       mission->health_Text ? nlohmann::json(mission->health_Text->text) : nlohmann::json(nullptr)},
+      {"healthFill", mission->healthFillImage ? Num(mission->healthFillImage->fillAmount())
+                                              : nlohmann::json(nullptr)}};
+  return Reply::Line(state.dump());
+}
+
 }  // namespace
 
 void RegisterCombatCommands(Console& console) {
+  console.Register("scope", "",
+                   "the scope: weapon, zoom step and steps, field of view, overlay and reticle, "
+                   "sway drift and amplitude (degrees), breath state and seconds left",
+                   Scope);
+  console.Register("scope breath", "on|off",
+                   "holds the breath control down or lets it go, as the player's button does",
+                   ScopeBreath);
+  console.Register("hud", "",
+                   "the heads-up feedback: hit marker, damage flash, low-health edge, reload ring, "
+                   "head-shot ribbon, panels, health text and bar",
+                   Hud);
+  console.Register("killcam", "",
+                   "the bullet camera: present, flying, killed, ending, position, target, and the "
+                   "camera the screen shows",
+                   KillCamera);
   console.Register("crosshair", "",
                    "the crosshair: interacting, tracked enemy, tracking, shown, colour, scale",
                    CrossHair);

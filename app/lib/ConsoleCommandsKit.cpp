@@ -178,6 +178,20 @@ Reply Aim(Console& console, const Args& args) {
       nlohmann::json{{"yaw", Num(look->yawAngle)}, {"pitch", Num(look->pitchAngle)}}.dump());
 }
 
+// Starts a switch to the weapon of a slot (our kit's weapon set); answers the player.
+Reply SelectWeapon(Console& console, const Args& args) {
+  kit::Player& player = ThePlayer(console);
+  auto* set = dynamic_cast<kit::basic::BasicWeaponSet*>(player.weaponSet.Get());
+  if (!set) {
+    throw ConsoleError("the player has no weapon set of our kit");
+  }
+  const int slot = static_cast<int>(args.NonNegative(0));
+  if (!set->SelectWeapon(slot)) {
+    throw args.Refuse(0, "not a weapon the player has");
+  }
+  return Reply::Line(PlayerState(console, player).dump());
+}
+
 // Presses fire for one frame (through the touch controls when the game's mapping feeds the
 // kit, else on the kit's input itself) and runs frames until the shot went off (the magazine
 // or reserve changed) or the weapon cannot fire.
@@ -448,6 +462,10 @@ void RegisterKitCommands(Console& console) {
                    Aim);
   console.Register("kit fire", "[N]",
                    "presses Fire until N shots (default 1) went off; answers the player", Fire);
+  console.Register("kit weapon", "SLOT",
+                   "starts the switch to the weapon of SLOT (one the player has); answers the "
+                   "player",
+                   SelectWeapon);
   console.Register("kit move", "X Y Z", "puts the player at a point", Move);
   console.Register("kit walk", "X Y SECONDS",
                    "holds the move stick at X (right) and Y (forward), each -1 to 1, for SECONDS "

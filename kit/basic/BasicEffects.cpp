@@ -1,6 +1,7 @@
 #include "kit/basic/BasicEffects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <glm/gtx/quaternion.hpp>
@@ -26,6 +27,8 @@ constexpr float kTracerSeconds = 0.06f;
 constexpr float kImpactSize = 0.18f;
 constexpr float kImpactSeconds = 0.2f;
 constexpr float kFlashSize = 0.22f;
+// The player's own flash is seen from a hand's breadth away.
+constexpr float kPlayerFlashSize = 0.05f;
 constexpr float kFlashSeconds = 0.05f;
 constexpr float kExplosionSeconds = 0.35f;
 // Drawn effects past this many reuse the oldest.
@@ -35,6 +38,20 @@ const platform::Color kEnemyTracer{1.0f, 0.45f, 0.2f, 1.0f};
 const platform::Color kImpactColour{0.45f, 0.4f, 0.34f, 1.0f};
 const platform::Color kFlashColour{1.0f, 0.93f, 0.55f, 1.0f};
 const platform::Color kExplosionColour{1.0f, 0.55f, 0.15f, 1.0f};
+// An explosion's parts, sized as shares of its radius.
+constexpr float kFlashShare = 1.2f;
+constexpr float kFireballShare = 0.45f;
+constexpr float kFireballRise = 0.1f;
+constexpr float kSmokeShare = 0.6f;
+constexpr float kSmokeRise = 0.35f;
+constexpr float kSmokeSeconds = 1.2f;
+constexpr float kBlastFlashSeconds = 0.12f;
+constexpr int kDebrisPieces = 8;
+constexpr float kDebrisSize = 0.18f;
+constexpr float kDebrisSeconds = 0.7f;
+const platform::Color kBlastFlashColour{1.0f, 0.95f, 0.7f, 1.0f};
+const platform::Color kSmokeColour{0.28f, 0.27f, 0.26f, 1.0f};
+const platform::Color kDebrisColour{0.22f, 0.18f, 0.14f, 1.0f};
 }  // namespace
 
 void BasicEffects::Awake() {
@@ -106,8 +123,25 @@ void BasicEffects::Explosion(glm::vec3 point, float radius) {
   record.kind = EffectKind::Explosion;
   record.point = point;
   record.distance = radius;
-  Show(static_cast<int>(platform::PrimitiveType::Sphere), point, glm::quat(1, 0, 0, 0),
-       glm::vec3(2.0f * radius), kExplosionColour, kExplosionSeconds);
+  const glm::quat none(1, 0, 0, 0);
+  const auto sphere = static_cast<int>(platform::PrimitiveType::Sphere);
+  Show(sphere, point, none, glm::vec3(kFlashShare * radius), kBlastFlashColour, kBlastFlashSeconds);
+  Show(sphere, point + glm::vec3(0.0f, kFireballRise * radius, 0.0f), none,
+       glm::vec3(kFireballShare * radius), kExplosionColour, kExplosionSeconds);
+  Show(sphere, point + glm::vec3(0.0f, kSmokeRise * radius, 0.0f), none,
+       glm::vec3(kSmokeShare * radius), kSmokeColour, kSmokeSeconds);
+  // Debris thrown round the point, the same pattern every time.
+  for (int i = 0; i < kDebrisPieces; ++i) {
+    const float angle = static_cast<float>(i) * (6.2831853f / static_cast<float>(kDebrisPieces));
+    const float reach = radius * (0.25f + 0.1f * static_cast<float>(i % 3));
+    const glm::vec3 at = point + glm::vec3(std::cos(angle) * reach,
+                                           radius * (0.1f + 0.08f * static_cast<float>(i % 4)),
+                                           std::sin(angle) * reach);
+    Show(static_cast<int>(platform::PrimitiveType::Box), at,
+         glm::angleAxis(angle,
+                        glm::vec3(0.3f, 1.0f, 0.2f) / glm::length(glm::vec3(0.3f, 1.0f, 0.2f))),
+         glm::vec3(kDebrisSize), kDebrisColour, kDebrisSeconds);
+  }
   Keep(std::move(record));
   Play(explosionClip_, values.explosionVolume);
 }
@@ -119,14 +153,14 @@ void BasicEffects::MuzzleFlash(glm::vec3 origin, bool byPlayer) {
   record.byPlayer = byPlayer;
   record.byEnemy = !byPlayer;
   Show(static_cast<int>(platform::PrimitiveType::Sphere), origin, glm::quat(1, 0, 0, 0),
-       glm::vec3(kFlashSize), kFlashColour, kFlashSeconds);
+       glm::vec3(byPlayer ? kPlayerFlashSize : kFlashSize), kFlashColour, kFlashSeconds);
   Keep(std::move(record));
 }
 
 void BasicEffects::Show(int primitive, glm::vec3 position, glm::quat rotation, glm::vec3 size,
                         platform::Color colour, float seconds) {
   platform::Engine& engine = GetEngine();
-  const double now = engine.GetTime().time;
+  const double now = engine.GetTime().realtimeSinceStartup;
   if (!visualRoot_) {
     // At the scene's root: effects stay where they happened, whoever moves.
     visualRoot_ = &engine.CreateGameObject("EffectShapes");
@@ -165,7 +199,7 @@ void BasicEffects::Show(int primitive, glm::vec3 position, glm::quat rotation, g
 }
 
 void BasicEffects::Update() {
-  const double now = GetEngine().GetTime().time;
+  const double now = GetEngine().GetTime().realtimeSinceStartup;
   for (Visual& v : visuals_) {
     if (v.object && v.object->ActiveSelf() && v.until <= now) {
       v.object->SetActive(false);

@@ -50,10 +50,11 @@ class BasicEffects : public kit::Effects {
   // Plays the impact sound; collider may be null.
   void Impact(platform::Collider* collider, glm::vec3 point, bool byEnemy, bool melee,
               glm::vec3 normal) override;
-  // A blast at point of radius; plays the explosion sound.
-  void Explosion(glm::vec3 point, float radius);
+  // A blast at point of radius: a flash, a fireball, smoke and debris for a moment; plays the
+  // explosion sound.
+  void Explosion(glm::vec3 point, float radius) override;
   // The flash at a muzzle when a weapon fires.
-  void MuzzleFlash(glm::vec3 origin, bool byPlayer = true);
+  void MuzzleFlash(glm::vec3 origin, bool byPlayer = true) override;
 
   // Oldest first.
   [[nodiscard]] const std::deque<EffectRecord>& Recent() const { return recent_; }
@@ -71,10 +72,10 @@ class BasicEffects : public kit::Effects {
   // A drawn effect: a shape object reused once its time is up.
   struct Visual {
     platform::Ref<platform::GameObject> object;
-    double until = 0.0;  // game time it hides at
+    double until = 0.0;  // real time it hides at: slow motion does not freeze effects
   };
   void Keep(EffectRecord record);
-  // Shows a shape for seconds of game time, from the spare ones or a new one.
+  // Shows a shape for seconds of real time, from the spare ones or a new one.
   void Show(int primitive, glm::vec3 position, glm::quat rotation, glm::vec3 size,
             platform::Color colour, float seconds);
   void Play(const platform::AudioClip* clip, float volume);

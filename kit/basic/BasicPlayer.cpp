@@ -84,7 +84,7 @@ void BasicPlayer::StartSlowMotion(float realSeconds) {
   }
   platform::Engine& engine = GetEngine();
   const double now = engine.GetTime().realtimeSinceStartup;
-  const double end = now + realSeconds;
+  const double end = now + std::min(realSeconds, kMaxSlowMotionSeconds);
   if (slowMotion_) {
     if (end <= slowMotionEnd_) {
       return;

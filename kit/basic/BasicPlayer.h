@@ -40,11 +40,13 @@ class BasicPlayer : public kit::Player {
   void ApplyDamage(float amount, platform::Transform* attacker, bool melee) override;
   // Lights the hit marker for values.hitMarkerSeconds of game time from now.
   void UpdateHitTime() override;
-  // Sets the time scale to values.slowMotionScale for realSeconds of real time, then puts back
-  // the scale it found. A call while it runs extends it (the scale found first is kept).
+  // Sets the time scale to values.slowMotionScale for realSeconds of real time (at most
+  // kMaxSlowMotionSeconds), then puts back the scale it found. A call while it runs extends it
+  // (the scale found first is kept).
   // Nothing happens while dead, inactive, or when time already runs no faster than the slow
   // scale (a pause stays a pause).
   void StartSlowMotion(float realSeconds) override;
+  static constexpr float kMaxSlowMotionSeconds = 3.0f;
 
   // Back to life: restarting for values.restartSeconds, hit points refilled, then
   // invulnerable for values.invulnerableSeconds. Ends any slow motion. The game hears of

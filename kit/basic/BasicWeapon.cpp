@@ -237,11 +237,21 @@ void BasicWeapon::ShootRay(glm::vec3 origin, glm::vec3 direction) {
   BasicWeaponSet& set = *Set();
   const platform::Ref<Player> player = set.GetPlayer();
   Effects* effects = player ? player->effects.Get() : nullptr;
-  if (effects) {
-    effects->Tracer(direction, origin, kTracerStart, 0.0f, true);
-  }
   const auto hit = GetEngine().Get<platform::Physics>().Raycast(
       origin, direction, data_.range, data_.hitMask, platform::QueryTriggerInteraction::Ignore);
+  if (effects) {
+    // Flash and tracer leave the muzzle, below and right of the eye, so the tracer is seen
+    // running to where the shot lands rather than end on.
+    const glm::vec3 side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), direction);
+    const glm::vec3 right = glm::length(side) > 0.0f ? glm::normalize(side) : glm::vec3(1, 0, 0);
+    const glm::vec3 muzzle = origin + direction * kMuzzleAhead + right * kMuzzleRight -
+                             glm::cross(direction, right) * kMuzzleDown;
+    const glm::vec3 lands = hit ? hit->point : origin + direction * data_.range;
+    effects->MuzzleFlash(muzzle, true);
+    // Through a scope the near part would fill the narrow view: the tracer shows further out.
+    effects->Tracer(lands - muzzle, muzzle, IsZoomed() ? kScopedTracerStart : kTracerStart, 0.0f,
+                    true);
+  }
   if (!hit || !hit->collider) {
     return;
   }
@@ -320,6 +330,29 @@ void BasicWeapon::StepZoom() {
     ZoomOut();
     return;
   }
+  if (BasicWeaponSet* set = Set()) {
+    set->SetFieldOfView(data_.zoomFov[static_cast<std::size_t>(zoomStep_ - 1)]);
+  }
+}
+
+float BasicWeapon::ReloadProgress() const {
+  if (!reloading_ || !(data_.reloadTime > 0.0f)) {
+    return 0.0f;
+  }
+  const double left = reloadDoneTime_ - GetEngine().GetTime().time;
+  return std::clamp(1.0f - static_cast<float>(left / data_.reloadTime), 0.0f, 1.0f);
+}
+
+void BasicWeapon::StepZoomBy(int steps) {
+  const int next = std::clamp(zoomStep_ + steps, 0, static_cast<int>(data_.zoomFov.size()));
+  if (next == zoomStep_) {
+    return;
+  }
+  if (next == 0) {
+    ZoomOut();
+    return;
+  }
+  zoomStep_ = next;
   if (BasicWeaponSet* set = Set()) {
     set->SetFieldOfView(data_.zoomFov[static_cast<std::size_t>(zoomStep_ - 1)]);
   }

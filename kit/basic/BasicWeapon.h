@@ -44,6 +44,11 @@ class BasicWeapon : public kit::Weapon {
  public:
   // Where a player's tracer starts to show, ahead of the camera.
   static constexpr float kTracerStart = 1.0f;
+  static constexpr float kScopedTracerStart = 12.0f;
+  // Where the muzzle is from the eye: ahead along the shot, to the right and down.
+  static constexpr float kMuzzleAhead = 0.6f;
+  static constexpr float kMuzzleRight = 0.18f;
+  static constexpr float kMuzzleDown = 0.12f;
 
   // The weapon's numbers, copied from its data by Setup and read at every shot and reload, so a
   // rule applied after Setup (an upgrade) changes the weapon from then on.
@@ -70,12 +75,16 @@ class BasicWeapon : public kit::Weapon {
   bool StartReload();
   // The next zoom step, or back out after the last one.
   void StepZoom();
+  // steps zoom steps in (out when negative), held between no zoom and the last step.
+  void StepZoomBy(int steps);
   // Out of any zoom step, the field of view restored.
   void ZoomOut();
   // Between semi and automatic, where the data allows both.
   void ToggleFireMode();
 
   [[nodiscard]] bool IsReloading() const { return reloading_; }
+  // How far the reload step under way has come, 0 to 1; 0 when not reloading.
+  [[nodiscard]] float ReloadProgress() const;
   [[nodiscard]] bool IsZoomed() const { return zoomStep_ > 0; }
   // 0 when not zoomed, else 1 to the number of zoom steps.
   [[nodiscard]] int ZoomStep() const { return zoomStep_; }

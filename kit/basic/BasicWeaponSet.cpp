@@ -1,5 +1,9 @@
 #include "kit/basic/BasicWeaponSet.h"
 
+#include "kit/basic/BasicLookController.h"
+
+#include <utility>
+
 #include <algorithm>
 #include <array>
 
@@ -360,23 +364,88 @@ void BasicWeaponSet::Update() {
     SwitchWeapon();
   }
   const Input* controls = ActiveInput();
+  ApplySway(controls);
   if (!controls) {
+    throwPending_ = false;
     return;
   }
   if (controls->holsterPress) {
     ToggleHolster();
   }
-  if (controls->selectNextPress || controls->mouseWheel > 0.0f) {
+  BasicWeapon* scoped = currentWeaponNumber >= kFirstScopedWeapon ? CurrentBasicWeapon() : nullptr;
+  const bool wheelZooms = scoped && !scoped->Data().zoomFov.empty();
+  if (wheelZooms && controls->mouseWheel != 0.0f) {
+    scoped->StepZoomBy(controls->mouseWheel > 0.0f ? 1 : -1);
+  }
+  if (controls->selectNextPress || (!wheelZooms && controls->mouseWheel > 0.0f)) {
     SelectNext();
-  } else if (controls->selectPrevPress || controls->mouseWheel < 0.0f) {
+  } else if (controls->selectPrevPress || (!wheelZooms && controls->mouseWheel < 0.0f)) {
     SelectPrevious();
   }
+  QuickThrow(*controls);
   if (controls->selectGrenPress) {
     SelectWeapon(kGrenadeSlot);
   }
   for (std::size_t index = 0; index < kSelectControls.size(); ++index) {
     if (controls->*kSelectControls[index]) {
       SelectNth(static_cast<int>(index));
+    }
+  }
+}
+
+float BasicWeaponSet::SwayAmplitude() const {
+  const BasicWeapon* weapon =
+      currentWeaponNumber >= kFirstScopedWeapon ? CurrentBasicWeapon() : nullptr;
+  if (!weapon) {
+    return 0.0f;
+  }
+  float amplitude = kSwayPerSpread * weapon->Data().spread.base;
+  if (const Mover* mover = GetMover()) {
+    amplitude *= mover->prone      ? kProneSteadiness
+                 : mover->crouched ? weapon->Data().spread.crouch
+                                   : 1.0f;
+  }
+  return amplitude;
+}
+
+void BasicWeaponSet::ApplySway(const Input* controls) {
+  const BasicWeapon* weapon = CurrentBasicWeapon();
+  const bool zoomed =
+      controls && weapon && weapon->IsZoomed() && currentWeaponNumber >= kFirstScopedWeapon;
+  if (!controls && GetEngine().GetTime().timeScale <= 0.0f) {
+    return;  // a pause holds the drift where it is
+  }
+  sway_.Advance(GetEngine().GetTime().deltaTime, zoomed, controls && controls->holdBreathHold,
+                SwayAmplitude());
+  const glm::vec2 change = sway_.Offset() - swayApplied_;
+  swayApplied_ = sway_.Offset();
+  if (LookController* look = look_.Get()) {
+    look->yawAngle += change.x;
+    if (auto* basic = dynamic_cast<BasicLookController*>(look)) {
+      basic->pitchAngle += change.y;
+    }
+  }
+}
+
+void BasicWeaponSet::QuickThrow(const Input& controls) {
+  const bool down = controls.grenadeHold && !throwHeld_;
+  throwHeld_ = controls.grenadeHold;
+  BasicWeapon* grenade = WeaponInSlot(kGrenadeSlot);
+  if (down && !throwPending_ && grenade && IsAvailable(kGrenadeSlot) &&
+      grenade->bulletsInMagazine + grenade->reserveBullets > 0) {
+    throwPending_ = true;
+    throwReturn_ = currentWeaponNumber == kGrenadeSlot ? 0 : currentWeaponNumber;
+    if (currentWeaponNumber != kGrenadeSlot && !SelectWeapon(kGrenadeSlot)) {
+      throwPending_ = false;
+    }
+  }
+  if (!throwPending_ || IsSwitching() || !grenade || CurrentBasicWeapon() != grenade) {
+    return;
+  }
+  if (grenade->Fire() || grenade->bulletsInMagazine + grenade->reserveBullets <= 0) {
+    throwPending_ = false;
+    if (throwReturn_ != 0) {
+      SelectWeapon(std::exchange(throwReturn_, 0));
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/WeaponSet.h"
+#include "kit/basic/ScopeSway.h"
 #include "kit/basic/WeaponData.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/UiEvent.h"
@@ -35,14 +36,20 @@ class BasicWeapon;
 //
 // Each frame, unless the player is dead or restarting or game time stands still, it reads the
 // controls: switch weapon (the saved first and second weapons, see SwitchWeapon), holster,
-// next and previous (also the mouse wheel), grenade, and the numbered selections (1 to 9 and
-// 0: the first to the tenth available weapon). A switch lowers the weapon in hand over its
-// lower time, then raises the new one over its raise time; meanwhile CurrentWeapon() is
-// nullptr and currentWeaponNumber already names the new one (0 while holstered). After every
-// update, while currentWeaponNumber is 10 or more, it calls the game's EnableScopeImage when
-// the weapon in hand is zoomed in and DiableScopeImage otherwise; and it invokes the player's
-// zoom, run and climb events as the weapon in hand zooms in or out and the mover's running
-// and climbing change.
+// next and previous (also the mouse wheel, which steps the zoom instead while a scoped weapon
+// is in hand), grenade, the throw (see below), and the numbered selections (1 to 9 and 0: the
+// first to the tenth available weapon). The throw control, as it goes down with a grenade
+// left, brings the grenade to hand, throws it as soon as it is up and brings back the weapon
+// held before; with the grenade in hand it throws at once. A switch lowers the weapon in hand over
+// its lower time, then raises the new one over its raise time; meanwhile CurrentWeapon() is nullptr
+// and currentWeaponNumber already names the new one (0 while holstered). After every update, while
+// currentWeaponNumber is 10 or more, it calls the game's EnableScopeImage when the weapon in hand
+// is zoomed in and DiableScopeImage otherwise; and it invokes the player's zoom, run and climb
+// events as the weapon in hand zooms in or out and the mover's running and climbing change.
+//
+// While a scoped weapon (number kFirstScopedWeapon or more) is zoomed in, the look drifts by the
+// scope sway (ScopeSway) and the hold-breath control steadies it; the drift leaves the look
+// again as the zoom ends.
 //
 // It makes each weapon with the shop's upgrades (BasicWeapon::ApplyUpgrades). With the
 // catalogue, the weapon named kGrenadeName holds the saved grenade count as its reserve and
@@ -54,6 +61,11 @@ class BasicWeaponSet : public kit::WeaponSet {
   static constexpr float kDefaultFieldOfView = 60.0f;
   // From this weapon number on, the game shows or hides its scope overlay each frame.
   static constexpr int kFirstScopedWeapon = kFirstSniperSlot;
+  // Scope sway: degrees of drift per unit of the weapon's base spread (so the more accurate
+  // rifle sways less), times the spread's crouch factor while crouched and kProneSteadiness
+  // while prone.
+  static constexpr float kSwayPerSpread = 110.0f;
+  static constexpr float kProneSteadiness = 0.35f;
 
   // Set by the scene builder, read at start; each left empty is found as its comment says.
   // The kit's weapon table, loaded at start-up; else read from the assets folder.
@@ -104,6 +116,9 @@ class BasicWeaponSet : public kit::WeaponSet {
   // The transform damage names as the attacker: the player's, else this object's.
   [[nodiscard]] platform::Transform& AttackerTransform() const;
   [[nodiscard]] platform::AudioSource* GetAudio() const;
+  // The scoped aim's drift and breath (our kit's scope sway), and its amplitude now (degrees).
+  [[nodiscard]] const ScopeSway& Sway() const { return sway_; }
+  [[nodiscard]] float SwayAmplitude() const;
   // A shot's kick on the look, through the aim receiver, else on the look controller's yaw.
   void AddRecoil(float pitch, float yaw);
   // The zoom's field of view, through the aim receiver, else on the view camera.
@@ -122,6 +137,9 @@ class BasicWeaponSet : public kit::WeaponSet {
   void BeginLower(int target);
   void BeginRaise(int number);
   void AdvanceSwitch();
+  void QuickThrow(const Input& controls);
+  // Moves the look by the change of the sway's drift since the last frame.
+  void ApplySway(const Input* controls);
   [[nodiscard]] std::vector<int> AvailableNumbers() const;
   [[nodiscard]] int SelectionBase() const;
   [[nodiscard]] AimReceiver* Aim() const;
@@ -144,6 +162,11 @@ class BasicWeaponSet : public kit::WeaponSet {
   bool zoomed_ = false;
   bool running_ = false;
   bool climbing_ = false;
+  bool throwHeld_ = false;     // the throw control was down last frame
+  bool throwPending_ = false;  // a throw waits for the grenade to come up
+  int throwReturn_ = 0;        // what comes back after the throw, 0 for nothing
+  ScopeSway sway_;
+  glm::vec2 swayApplied_{0.0f};  // the drift already on the look
 };
 
 }  // namespace kit::basic

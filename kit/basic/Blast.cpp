@@ -1,5 +1,7 @@
 #include "kit/basic/Blast.h"
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -51,6 +53,28 @@ glm::vec3 Away(glm::vec3 from, glm::vec3 to) {
   const glm::vec3 d = to - from;
   const float length = glm::length(d);
   return length > 0.0f ? d / length : glm::vec3(0.0f);
+}
+
+// How close to a surface a blast sits on it.
+constexpr float kSurfaceSkin = 0.05f;
+
+// The scenery that shelters target from a blast at point: the first thing the line between
+// them meets, not counting the surface the blast sits on when the line leaves it (a grenade on
+// the ground is not behind the ground; one against a wall is still behind the wall).
+std::optional<platform::RaycastHit> CoverBetween(platform::Physics& physics, glm::vec3 point,
+                                                 glm::vec3 target) {
+  auto cover =
+      physics.Linecast(point, target, kBlastCoverLayers, platform::QueryTriggerInteraction::Ignore);
+  if (!cover || !cover->collider || glm::distance(point, target) <= kSurfaceSkin) {
+    return cover;
+  }
+  const platform::WorldShape surface = cover->collider->ShapeInWorld();
+  const glm::vec3 past = point + Away(point, target) * kSurfaceSkin;
+  if (DistanceTo(surface, point) > kSurfaceSkin || DistanceTo(surface, past) <= 0.0f) {
+    return cover;
+  }
+  return physics.Linecast(past, target, kBlastCoverLayers,
+                          platform::QueryTriggerInteraction::Ignore);
 }
 
 }  // namespace
@@ -120,8 +144,7 @@ void Blasts::Run(const Pending& blast) {
     const platform::GameObject* receiver = ReceiverOf(*collider);
     // Scenery between the point and the collider's middle shelters it, unless what the line
     // meets first belongs to the same receiver.
-    const auto cover = physics.Linecast(point, bounds.center, kBlastCoverLayers,
-                                        platform::QueryTriggerInteraction::Ignore);
+    const auto cover = CoverBetween(physics, point, bounds.center);
     if (cover && cover->collider && ReceiverOf(*cover->collider) != receiver) {
       continue;
     }

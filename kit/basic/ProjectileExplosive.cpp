@@ -1,5 +1,7 @@
 #include "kit/basic/ProjectileExplosive.h"
 
+#include "kit/Effects.h"
+
 #include "kit/KitWorld.h"
 #include "kit/Player.h"
 #include "kit/basic/Blast.h"
@@ -38,6 +40,9 @@ void ProjectileExplosive::ApplyDamage(float amount) {
   }
   // Only the player launches these rounds.
   const Player* player = engine.Get<KitWorld>().FindPlayer();
+  if (Effects* effects = player ? player->effects.Get() : nullptr) {
+    effects->Explosion(transform().Position(), blastRadius);
+  }
   Explode(engine, transform().Position(), blastRadius, blastDamage, blastForce,
           player ? &player->transform() : &transform(), true);
 }

@@ -68,8 +68,7 @@ bool ReadButtons(const json& root, const char* key, bool (*known)(const std::str
   return true;
 }
 
-bool ReadAxes(const json& root,
-              std::map<std::string, AxisBinding>& into, std::string& error) {
+bool ReadAxes(const json& root, std::map<std::string, AxisBinding>& into, std::string& error) {
   const json& table = root.at("gamepadAxes");
   if (!table.is_object()) {
     error = "\"gamepadAxes\" must be an object of gamepad axes to {\"axis\", \"inverted\"}";
@@ -199,6 +198,7 @@ InputBindings InputBindings::Defaults() {
       {"Tab", inputs::kSwitchOwnWeapon},
       {"Escape", inputs::kPause},
       {"F", inputs::kUse},
+      {"V", inputs::kHoldBreath},
   };
   for (int n = 0; n <= 9; ++n) {
     b.keys[std::to_string(n)] = inputs::kSelectWeapon[n];
@@ -212,7 +212,7 @@ InputBindings InputBindings::Defaults() {
       {"leftshoulder", inputs::kThrowGrenade},
       {"rightshoulder", inputs::kSelectNextWeapon},
       {"leftstick", inputs::kSprint},
-      {"rightstick", inputs::kMeleeAttack},
+      {"rightstick", inputs::kHoldBreath},
       {"start", inputs::kPause},
       {"back", inputs::kUse},
   };
@@ -301,8 +301,7 @@ LoadedBindings LoadBindings(const std::filesystem::path& file) {
     if (!parsed) {
       rule = parsed.error->entry.empty() ? parsed.error->rule
                                          : parsed.error->entry + ": " + parsed.error->rule;
-    } else if (std::optional<InputBindings> read =
-                   InputBindings::FromJson(*parsed.value, rule)) {
+    } else if (std::optional<InputBindings> read = InputBindings::FromJson(*parsed.value, rule)) {
       loaded.bindings = std::move(*read);
       return loaded;
     }

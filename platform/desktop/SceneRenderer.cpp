@@ -300,7 +300,7 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
   glDepthMask(GL_TRUE);
   glClearColor(kBackgroundColor.r, kBackgroundColor.g, kBackgroundColor.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  Camera* camera = engine.Get<Cameras>().Main();
+  Camera* camera = engine.Get<Cameras>().Viewing();
   if (!camera) {
     return;
   }

@@ -1,5 +1,7 @@
 #include "platform/desktop/SoundSynth.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -83,6 +85,21 @@ void Explosion(std::vector<float>& s, Noise& noise) {
     low += (noise.Next() - low) * 0.05f;
     const float rumble = std::sin(kTwoPi * (45.0f - 15.0f * std::min(t, 1.0f)) * t);
     s[i] = (low * 3.0f + rumble * 0.6f) * std::exp(-t * 2.2f);
+  }
+}
+
+// Two low thumps, the second softer: a heart beating.
+void Heartbeat(std::vector<float>& s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = Seconds(i);
+    float v = 0.0f;
+    for (const auto& [start, gain] : {std::pair{0.0f, 1.0f}, std::pair{0.22f, 0.7f}}) {
+      if (t >= start) {
+        const float u = t - start;
+        v += gain * std::sin(kTwoPi * 55.0f * u) * std::exp(-u * 18.0f);
+      }
+    }
+    s[i] = v;
   }
 }
 
@@ -187,6 +204,8 @@ std::vector<float> SynthesizeClip(std::string_view name, float length) {
     Blip(s, Has(name, "tick") ? 2400.0f : 1500.0f);
   } else if (Has(name, "bonus") || Has(name, "prize")) {
     Arpeggio(s, {0, 4, 7, 12});
+  } else if (Has(name, "heartbeat")) {
+    Heartbeat(s);
   } else if (Has(name, "head_shot")) {
     Bell(s);
   } else if (Has(name, "bullet_time")) {

@@ -27,6 +27,8 @@ inline constexpr const char* kLeanRight = "Lean Right";
 inline constexpr const char* kUse = "Use";
 inline constexpr const char* kToggleCamera = "Toggle Camera";
 inline constexpr const char* kThrowGrenade = "Throw Grenade";
+// Steadies a zoomed aim for a few seconds.
+inline constexpr const char* kHoldBreath = "Hold Breath";
 inline constexpr const char* kToggleDeadzoneAiming = "Toggle Deadzone Aiming";
 inline constexpr const char* kMeleeAttack = "Melee Attack";
 inline constexpr const char* kToggleFlashlight = "Toggle Flashlight";
@@ -62,7 +64,7 @@ inline constexpr const char* kXboxDpadY = "Xbox Dpad Y";
 inline constexpr const char* kHorizontal = "Horizontal";
 inline constexpr const char* kVertical = "Vertical";
 
-inline constexpr std::array<std::string_view, 40> kButtons = {
+inline constexpr std::array<std::string_view, 41> kButtons = {
     kForward,
     kBack,
     kLeft,
@@ -80,6 +82,7 @@ inline constexpr std::array<std::string_view, 40> kButtons = {
     kUse,
     kToggleCamera,
     kThrowGrenade,
+    kHoldBreath,
     kToggleDeadzoneAiming,
     kMeleeAttack,
     kToggleFlashlight,

@@ -23,6 +23,9 @@ class Camera : public Component {
   float fieldOfView = 60.0f;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
+  // Of the enabled cameras the screen shows the one of the highest depth above the main
+  // camera's (a kill camera over the player's view); the main camera otherwise.
+  float depth = 0.0f;
 
   // The enabled camera tagged "MainCamera" in the current engine, or nullptr.
   [[nodiscard]] static Camera* main();

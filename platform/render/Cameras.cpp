@@ -41,4 +41,16 @@ Camera* Cameras::Main() const {
   return nullptr;
 }
 
+Camera* Cameras::Viewing() const {
+  Camera* viewing = Main();
+  for (const Ref<Camera>& c : cameras_) {
+    Camera* camera = c.Get();
+    if (camera && camera->isActiveAndEnabled() &&
+        (viewing ? camera->depth > viewing->depth : camera->depth > 0.0f)) {
+      viewing = camera;
+    }
+  }
+  return viewing;
+}
+
 }  // namespace platform

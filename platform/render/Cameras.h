@@ -21,6 +21,9 @@ class Cameras : public System {
   [[nodiscard]] std::vector<Camera*> All() const;
   // The first enabled camera whose object is tagged "MainCamera", or nullptr.
   [[nodiscard]] Camera* Main() const;
+  // The camera the screen shows: the first enabled camera of the highest depth above the main
+  // camera's, else the main camera, else nullptr.
+  [[nodiscard]] Camera* Viewing() const;
 
  private:
   std::vector<Ref<Camera>> cameras_;

@@ -86,11 +86,11 @@ constexpr const char* kMappedSession =
     "advance frames 2 0.016\n"
     "window key R up\n"
     "advance frames 60 0.016\n"
+    // Escape is the pause button: the pause panel shows and game time stops.
     "window key Escape down\n"
     "advance frames 1 0.016\n"
     "window key Escape up\n"
     "advance frames 30 0.03\n"
-    "click Canvas/HUD/GamePlayPanel/PauseButton\n"
     "advance frames 20 0.02\n"
     "time scale\n"
     "click Canvas/PausePanel/ResumeButton\n"

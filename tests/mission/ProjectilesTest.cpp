@@ -339,9 +339,6 @@ TEST_F(M79Test, ItTurnsAlongItsFlight) {
 
 class BulletTest : public ::testing::Test {
  protected:
-  // Frames of this much real time: each moves the slowed bullet a visible step.
-  static constexpr float kSlowFrame = 0.3f;
-
   BulletTest() {
     platform::Audio& audio = engine.Get<platform::Audio>();
     fireClip = &audio.AddClip("bullet_fire", 0.5f);
@@ -366,11 +363,9 @@ class BulletTest : public ::testing::Test {
     object.SetActive(false);
     auto& body = object.AddComponent<platform::Rigidbody>();
     body.useGravity = false;
-    // Long enough to span a fixed step of its slowed flight.
-    object.AddComponent<platform::BoxCollider>().SetSize({0.2f, 0.2f, 3.0f});
+    object.AddComponent<platform::BoxCollider>().SetSize({0.05f, 0.05f, 0.3f});
     object.AddComponent<platform::AudioSource>().playOnAwake = false;
     Bullet& bullet = object.AddComponent<Bullet>();
-    bullet.speed = 100.0f;
     bullet.bulletBody = &engine.CreateGameObject("Body", &object);
     platform::GameObject& cam = engine.CreateGameObject("BulletCam", &object);
     cam.SetActive(false);
@@ -382,10 +377,14 @@ class BulletTest : public ::testing::Test {
     return bullet;
   }
 
-  void SlowFrames(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      engine.Tick(kSlowFrame);
+  // Frames of real time until done() or seconds have passed; the real seconds it took.
+  template <class Done>
+  double RunUntil(Done done, double seconds) {
+    const double start = engine.GetTime().realtimeSinceStartup;
+    while (!done() && engine.GetTime().realtimeSinceStartup - start < seconds) {
+      engine.Tick(kFrame);
     }
+    return engine.GetTime().realtimeSinceStartup - start;
   }
 
   platform::Engine engine;
@@ -395,57 +394,105 @@ class BulletTest : public ::testing::Test {
   platform::Transform* target = nullptr;
 };
 
-TEST_F(BulletTest, KillsTheFirstOfTwoEnemiesItTouchesAndTimeComesBack) {
-  FakeHealth& first = Enemy("First", {0.0f, 0.0f, 10.0f});
-  FakeHealth& second = Enemy("Second", {0.0f, 0.0f, 10.9f});
-  Bullet& bullet = Shoot();
-  const platform::Ref<platform::GameObject> object = &bullet.gameObject();
-  engine.Tick(kFrame);
-  EXPECT_FLOAT_EQ(engine.GetTime().timeScale, Bullet::kTimeScale);
-  EXPECT_FALSE(weaponCam->enabled());
-  EXPECT_TRUE(bullet.bulletCam->ActiveSelf());
-  EXPECT_TRUE(engine.Get<platform::Audio>().WasPlayed("bullet_fire"));
-
-  for (int i = 0; i < 2000 && bullet.once; ++i) {
-    SlowFrames(1);
-  }
-  ASSERT_FALSE(bullet.once);
-  EXPECT_EQ(first.ragdolls.size() + second.ragdolls.size(), 1u);
-  EXPECT_FALSE(bullet.bulletBody->ActiveSelf());
-  EXPECT_TRUE(engine.Get<platform::Audio>().WasPlayed("bullet_hit"));
-  EXPECT_FLOAT_EQ(engine.GetTime().timeScale, Bullet::kTimeScale);
-
-  // 0.1 s of game time (100 s of real time) later time runs again.
-  const double killedAt = engine.GetTime().time;
-  while (engine.GetTime().timeScale < 1.0f && engine.GetTime().time < killedAt + 1.0) {
-    SlowFrames(1);
-  }
-  EXPECT_FLOAT_EQ(engine.GetTime().timeScale, 1.0f);
-  EXPECT_NEAR(engine.GetTime().time - killedAt, Bullet::kSlowAfterKill, 0.001);
-  EXPECT_TRUE(object);
-  for (int i = 0; i < 130; ++i) {
+// The flight, the slow time after the kill and the way back are paced in real time, so the
+// whole kill camera lasts a few real seconds at a thousandth of game time, near or far.
+TEST_F(BulletTest, KillsTheFirstOfTwoEnemiesItTouchesWithinBoundedRealTime) {
+  struct Case {
+    float enemyAt;
+    float targetAt;
+  };
+  for (const Case c : {Case{10.0f, 30.0f}, Case{300.0f, 320.0f}, Case{2.0f, 4.0f}}) {
+    SCOPED_TRACE(c.enemyAt);
+    target->SetPosition({0.0f, 0.0f, c.targetAt});
+    FakeHealth& first = Enemy("First", {0.0f, 0.0f, c.enemyAt});
+    FakeHealth& second = Enemy("Second", {0.0f, 0.0f, c.enemyAt + 0.9f});
+    Bullet& bullet = Shoot();
+    const platform::Ref<platform::GameObject> object = &bullet.gameObject();
     engine.Tick(kFrame);
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale, Bullet::kTimeScale);
+    EXPECT_FALSE(weaponCam->enabled());
+    EXPECT_TRUE(bullet.bulletCam->ActiveSelf());
+    EXPECT_TRUE(engine.Get<platform::Audio>().WasPlayed("bullet_fire"));
+
+    const double flight = RunUntil([&] { return !bullet.once; }, 10.0);
+    ASSERT_FALSE(bullet.once);
+    EXPECT_LE(flight, Bullet::kFlightSeconds);
+    EXPECT_EQ(first.ragdolls.size(), 1u);
+    EXPECT_TRUE(second.ragdolls.empty());
+    EXPECT_FALSE(bullet.bulletBody->ActiveSelf());
+    EXPECT_TRUE(engine.Get<platform::Audio>().WasPlayed("bullet_hit"));
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale, Bullet::kTimeScale);
+
+    const double slow = RunUntil([&] { return engine.GetTime().timeScale >= 1.0f; }, 10.0);
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale, 1.0f);
+    EXPECT_NEAR(slow, Bullet::kSlowAfterKill, 2.0 * kFrame);
+    EXPECT_TRUE(object);
+    const double back = RunUntil([&] { return !object; }, 10.0);
+    EXPECT_NEAR(back, Bullet::kCameraBackAfter, 2.0 * kFrame);
+    EXPECT_TRUE(weaponCam->enabled());
+    EXPECT_FALSE(object);
+    EXPECT_LE(flight + slow + back, 3.0);
+    EXPECT_EQ(first.ragdolls.size() + second.ragdolls.size(), 1u);
+    first.gameObject().SetActive(false);
+    second.gameObject().SetActive(false);
   }
-  EXPECT_TRUE(weaponCam->enabled());
-  EXPECT_FALSE(object);
-  EXPECT_EQ(first.ragdolls.size() + second.ragdolls.size(), 1u);
 }
 
-TEST_F(BulletTest, WithoutAKillItEndsAfterItsLifetime) {
+// A fallen enemy lies on the same layer; the bullet flies through it to the living one.
+TEST_F(BulletTest, FliesThroughTheFallenToTheLivingEnemy) {
+  FakeHealth& fallen = Enemy("Fallen", {0.0f, 0.0f, 8.0f});
+  fallen.hitPoints = 0.0f;
+  FakeHealth& living = Enemy("Living", {0.0f, 0.0f, 20.0f});
+  Bullet& bullet = Shoot();
+  engine.Tick(kFrame);
+  RunUntil([&] { return !bullet.once; }, 10.0);
+  EXPECT_TRUE(fallen.ragdolls.empty());
+  EXPECT_EQ(living.ragdolls.size(), 1u);
+}
+
+// Set on an enemy, the target is reached even where no collider of the enemy lies on the way
+// (crouched under the chest height); one that fell already to the shot that sent the bullet
+// takes no second death, and the camera ends as after a kill.
+TEST_F(BulletTest, ArrivingAtATargetSetOnAnEnemyTouchesIt) {
+  for (const bool fallen : {false, true}) {
+    SCOPED_TRACE(fallen);
+    platform::GameObject& enemy = engine.CreateGameObject("Crouched");
+    enemy.transform.SetPosition({0.0f, 0.0f, 15.0f});
+    FakeHealth& health = enemy.AddComponent<FakeHealth>();
+    health.hitPoints = fallen ? 0.0f : 100.0f;
+    target->gameObject().SetParent(&enemy, false);
+    target->SetLocalPosition({0.0f, 1.3f, 0.0f});
+    Bullet& bullet = Shoot();
+    const platform::Ref<platform::GameObject> object = &bullet.gameObject();
+    engine.Tick(kFrame);
+    const double flight = RunUntil([&] { return !bullet.once; }, 10.0);
+    EXPECT_LE(flight, Bullet::kFlightSeconds);
+    EXPECT_EQ(health.ragdolls.size(), fallen ? 0u : 1u);
+    RunUntil([&] { return !object; }, 10.0);
+    EXPECT_FALSE(object);
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale, 1.0f);
+    target->gameObject().SetParent(nullptr);
+    enemy.SetActive(false);
+  }
+}
+
+TEST_F(BulletTest, WithoutAKillItEndsOnceAfterItsRealLifetime) {
   target->SetPosition({0.0f, 40.0f, 0.0f});
   Bullet& bullet = Shoot();
   const platform::Ref<platform::GameObject> object = &bullet.gameObject();
   engine.Tick(kFrame);
-  // The lifetime runs from the first frame.
-  while (engine.GetTime().time < Bullet::kLifetime + Bullet::kSlowAfterKill + 0.05) {
-    SlowFrames(1);
-  }
+  const double slow = RunUntil([&] { return engine.GetTime().timeScale >= 1.0f; }, 10.0);
   EXPECT_FLOAT_EQ(engine.GetTime().timeScale, 1.0f);
-  for (int i = 0; i < 130; ++i) {
-    engine.Tick(kFrame);
-  }
+  EXPECT_NEAR(slow, Bullet::kLifetime + Bullet::kSlowAfterKill, 3.0 * kFrame);
+  EXPECT_TRUE(bullet.once);
+  // A second ending asked for meanwhile changes nothing.
+  bullet._Destroy();
+  EXPECT_TRUE(bullet.IsEnding());
+  const double back = RunUntil([&] { return !object; }, 10.0);
   EXPECT_FALSE(object);
+  EXPECT_NEAR(back, Bullet::kCameraBackAfter, 2.0 * kFrame);
   EXPECT_TRUE(weaponCam->enabled());
+  EXPECT_FLOAT_EQ(engine.GetTime().timeScale, 1.0f);
 }
 
 TEST(DestroyAfterTimeTest, HidesItsObjectASecondAfterEachShowing) {

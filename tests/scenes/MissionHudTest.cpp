@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "core/ArchiveData.h"
 #include "mission/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteLibrary.h"
@@ -144,6 +146,40 @@ TEST_F(MissionHudTest, EachButtonRunsItsHandler) {
   }
 }
 
+// Escape and the gamepad's Start are the "Pause" control: a press pauses the mission, the next
+// resumes it; the pause panel's X resumes it too.
+TEST_F(MissionHudTest, ThePauseControlPausesAndResumesAndTheXResumes) {
+  manager->SetGameStatu(GameStatu::INGAME);
+  platform::TouchControls& touch = engine.Get<platform::TouchControls>();
+  const auto tap = [&] {
+    touch.Press("Pause");
+    engine.Tick(kFrame);
+    touch.Release("Pause");
+    engine.Tick(kFrame);
+  };
+  tap();
+  EXPECT_TRUE(manager->isLevelPause);
+  EXPECT_EQ(engine.GetTime().timeScale, 0.0f);
+  EXPECT_TRUE(manager->pausePanel->ActiveSelf());
+  tap();
+  EXPECT_FALSE(manager->isLevelPause);
+  EXPECT_EQ(engine.GetTime().timeScale, 1.0f);
+  EXPECT_FALSE(manager->pausePanel->ActiveSelf());
+  EXPECT_TRUE(manager->gamePlayPanel->ActiveSelf());
+
+  tap();
+  ASSERT_TRUE(manager->isLevelPause);
+  Click("Canvas/PausePanel/CloseButton");
+  EXPECT_FALSE(manager->isLevelPause);
+  EXPECT_EQ(engine.GetTime().timeScale, 1.0f);
+  EXPECT_FALSE(manager->pausePanel->ActiveSelf());
+
+  // Over, the mission pauses no more.
+  manager->SetGameStatu(GameStatu::SUCCESS);
+  tap();
+  EXPECT_FALSE(manager->isLevelPause);
+}
+
 TEST_F(MissionHudTest, TheScopeOverlayHidesTheCrosshairAndShowsAShippedReticle) {
   manager->EnableScopeImage();
   EXPECT_TRUE(engine.Find("Canvas/ScopeImage")->ActiveSelf());
@@ -151,6 +187,29 @@ TEST_F(MissionHudTest, TheScopeOverlayHidesTheCrosshairAndShowsAShippedReticle) 
   EXPECT_GT(manager->scopeSprite->sprite.width, 0.0f);  // in the sprite catalogue
   manager->DiableScopeImage();
   EXPECT_TRUE(engine.Find("Canvas/HUD/GamePlayPanel/Crosshair")->ActiveSelf());
+}
+
+// The world shows through the eyepiece: the overlay's own image is clear, the reticle keeps
+// its picture's aspect (a round eyepiece), black reaches past the virtual screen on all four
+// sides, and the heads-up display is drawn after the overlay, over its black.
+TEST_F(MissionHudTest, TheScopeIsARoundEyepieceWithBlackBeyondTheScreenUnderTheHud) {
+  EXPECT_EQ(manager->scopeImage->color.a, 0.0f);
+  EXPECT_TRUE(manager->scopeSprite->preserveAspect);
+  for (const char* margin : {"MarginLeft", "MarginRight", "MarginTop", "MarginBottom"}) {
+    SCOPED_TRACE(margin);
+    platform::GameObject* object = engine.Find(std::string("Canvas/ScopeImage/") + margin);
+    ASSERT_NE(object, nullptr);
+    const platform::Image* image = object->GetComponent<platform::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->color.r + image->color.g + image->color.b, 0.0f);
+    EXPECT_EQ(image->color.a, 1.0f);
+  }
+  const auto& roots = engine.Find("Canvas")->Children();
+  const auto at = [&](const char* name) {
+    return std::find_if(roots.begin(), roots.end(),
+                        [name](const platform::GameObject* o) { return o->Name() == name; });
+  };
+  EXPECT_LT(at("ScopeImage"), at("HUD"));
 }
 
 }  // namespace

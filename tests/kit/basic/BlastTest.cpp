@@ -85,6 +85,35 @@ TEST_F(BlastTest, AWallShelters) {
   EXPECT_TRUE(behind.hits.empty());
 }
 
+// The ground under a blast (its top face at y = 0) shelters nothing; a wall the blast goes off
+// against still shelters what stands behind it.
+TEST_F(BlastTest, TheSurfaceABlastSitsOnSheltersNothingButAWallItTouchesDoes) {
+  Wall({0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f});
+  struct Case {
+    const char* name;
+    glm::vec3 blast;
+  };
+  const Case cases[] = {
+      {"on the ground", {0.0f, 0.0f, 0.0f}},
+      {"a hair under", {0.0f, -0.01f, 0.0f}},
+      {"a hair over", {0.0f, 0.01f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeEnemy& near = Enemy("Near", c.blast + glm::vec3(1.5f, 1.0f, 0.0f));
+    FakeEnemy& far = Enemy("Far", c.blast + glm::vec3(0.0f, 1.0f, -2.7f));
+    Explode(engine, c.blast, kRadius, kDamage, 0.0f, nullptr, true);
+    EXPECT_GT(near.Taken(), 0.0f);
+    EXPECT_GT(far.Taken(), 0.0f);
+    near.gameObject().SetActive(false);
+    far.gameObject().SetActive(false);
+  }
+  Wall({2.1f, 1.0f, 0.0f}, {0.2f, 4.0f, 4.0f});
+  FakeEnemy& behind = Enemy("Behind", {4.0f, 1.0f, 0.0f});
+  Explode(engine, {1.98f, 1.0f, 0.0f}, kRadius, kDamage, 0.0f, nullptr, true);
+  EXPECT_TRUE(behind.hits.empty());
+}
+
 TEST_F(BlastTest, AnEnemyTakesItOnceAndWholeWhateverItsHitZones) {
   FakeEnemy& enemy = Enemy("Enemy", {2.0f, 0.0f, 0.0f});
   std::vector<FakeZone*> zones;

@@ -176,19 +176,32 @@ TEST_F(EffectsFixture, UnknownOrNoClipsStayQuiet) {
 TEST_F(EffectsFixture, EffectsAreDrawnForAMomentAndTheirShapesReused) {
   effects.Tracer({0.0f, 0.0f, 1.0f}, {0.0f, 1.6f, 0.0f}, 0.0f, 0.0f, true);
   effects.Impact(nullptr, {0.0f, 1.0f, 20.0f}, false, false, {0.0f, 0.0f, -1.0f});
-  effects.Explosion({5.0f, 0.0f, 5.0f}, 3.0f);
-  EXPECT_EQ(effects.ShowingCount(), 3u);
+  EXPECT_EQ(effects.ShowingCount(), 2u);
+  // An explosion is a flash, a fireball, smoke and debris: several shapes, the largest a
+  // sphere at the point about as wide as the blast reaches.
+  const glm::vec3 point{5.0f, 0.0f, 5.0f};
+  effects.Explosion(point, 3.0f);
+  EXPECT_GE(effects.ShowingCount(), 2u + 4u);
   platform::GameObject* root = engine.Find("EffectShapes");
   ASSERT_NE(root, nullptr);
-  const auto* blast = root->Children()[2]->GetComponent<platform::Shape>();
-  ASSERT_NE(blast, nullptr);
-  EXPECT_EQ(blast->primitive, platform::PrimitiveType::Sphere);
-  EXPECT_EQ(blast->size, glm::vec3(6.0f));
-  for (int i = 0; i < 30; ++i) {
+  const platform::Shape* widest = nullptr;
+  for (const platform::GameObject* child : root->Children()) {
+    const auto* shape = child->GetComponent<platform::Shape>();
+    if (child->ActiveSelf() && (!widest || shape->size.x > widest->size.x)) {
+      widest = shape;
+    }
+  }
+  ASSERT_NE(widest, nullptr);
+  EXPECT_EQ(widest->primitive, platform::PrimitiveType::Sphere);
+  EXPECT_GE(widest->size.x, 3.0f);
+  EXPECT_LE(widest->size.x, 6.0f);
+  EXPECT_LT(glm::distance(widest->transform().Position(), point), 1e-4f);
+  const int made = root->ChildCount();
+  for (int i = 0; i < 90; ++i) {
     engine.Tick(1.0f / 60.0f);
   }
   EXPECT_EQ(effects.ShowingCount(), 0u);
   effects.MuzzleFlash({0.0f, 1.5f, 0.5f});
   EXPECT_EQ(effects.ShowingCount(), 1u);
-  EXPECT_EQ(root->ChildCount(), 3);  // a spare shape was reused
+  EXPECT_EQ(root->ChildCount(), made);  // a spare shape was reused
 }

@@ -248,6 +248,16 @@ TEST_F(PlayerFixture, SlowMotionCalledAgainExtendsAndKeepsTheFirstScale) {
   EXPECT_EQ(Scale(), 1.0f);
 }
 
+TEST_F(PlayerFixture, SlowMotionNeverLastsLongerThanItsBoundOfRealTime) {
+  player.StartSlowMotion(1000.0f);
+  RunReal(BasicPlayer::kMaxSlowMotionSeconds - 0.1);
+  EXPECT_TRUE(player.IsSlowMotion());
+  player.StartSlowMotion(1000.0f);  // extends to the bound from now, no further
+  RunReal(BasicPlayer::kMaxSlowMotionSeconds + 0.1);
+  EXPECT_FALSE(player.IsSlowMotion());
+  EXPECT_EQ(Scale(), 1.0f);
+}
+
 TEST_F(PlayerFixture, SlowMotionLeavesAPauseAlone) {
   engine.SetTimeScale(0.0f);
   player.StartSlowMotion(1.0f);

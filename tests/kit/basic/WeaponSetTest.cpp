@@ -107,6 +107,56 @@ TEST_F(WeaponSetTest, TakesAvailabilityAndReservesFromTheCatalogue) {
   EXPECT_FALSE(set->SelectWeapon(kGrenadeSlot));
 }
 
+// Zoomed in with a scoped weapon the look drifts within the sway's amplitude (less crouched),
+// and the drift leaves the look again when the zoom ends.
+TEST_F(WeaponSetTest, AZoomedScopeSwaysTheLookAndLetsItGoOutOfZoom) {
+  Build();
+  ASSERT_TRUE(set->SelectWeapon(kSniper));
+  Wait(kLongestSwitch);
+  BasicWeapon& sniper = *set->CurrentBasicWeapon();
+  ASSERT_NE(look, nullptr);
+  const float yaw = look->yawAngle;
+  sniper.StepZoom();
+  const float amplitude = set->SwayAmplitude();
+  EXPECT_GT(amplitude, 0.0f);
+  float widest = 0.0f;
+  for (int i = 0; i < 300; ++i) {
+    Frame();
+    widest = std::max(widest, std::abs(look->yawAngle - yaw));
+  }
+  EXPECT_LE(widest, amplitude + 1e-3f);
+  EXPECT_GT(widest, amplitude * 0.5f);
+  mover->crouched = true;
+  EXPECT_LT(set->SwayAmplitude(), amplitude);
+  mover->crouched = false;
+  sniper.ZoomOut();
+  Frame();
+  EXPECT_NEAR(look->yawAngle, yaw, 1e-3f);
+}
+
+// The throw control brings the grenade up, throws one as soon as it is up, and brings back the
+// weapon held before; held down it throws once; with no grenade left it does nothing.
+TEST_F(WeaponSetTest, TheThrowControlThrowsAGrenadeAndBringsTheWeaponBack) {
+  Catalogue({kThirdRifle}, 2);
+  Build();
+  ASSERT_EQ(InHandNumber(), kRifle);
+  BasicWeapon& grenade = *set->WeaponInSlot(kGrenadeSlot);
+  const int before = grenade.bulletsInMagazine + grenade.reserveBullets;
+  input->grenadeHold = true;
+  Wait(2.0f * kLongestSwitch + 1.0f);
+  EXPECT_EQ(grenade.bulletsInMagazine + grenade.reserveBullets, before - 1);
+  EXPECT_EQ(ArchiveData::GetInstance().GetGrenadeNum(), 1);
+  EXPECT_EQ(InHandNumber(), kRifle);
+  input->grenadeHold = false;
+  Frame();
+
+  ArchiveData::GetInstance().SetGrenadeNum(0);
+  grenade.bulletsInMagazine = grenade.reserveBullets = 0;
+  input->grenadeHold = true;
+  Wait(kLongestSwitch);
+  EXPECT_EQ(InHandNumber(), kRifle);
+}
+
 TEST_F(WeaponSetTest, AFiringRangeHasEveryWeaponOfTheData) {
   Build();
   for (int id = 1; id <= kWeaponSlotCount; ++id) {
@@ -149,11 +199,42 @@ TEST_F(WeaponSetTest, NextAndPreviousSkipWhatThePlayerHasNot) {
   }
   PressAndSettle(&Input::selectPrevPress);
   EXPECT_EQ(InHandNumber(), kSniper);
+  PressAndSettle(&Input::selectPrevPress);
+  EXPECT_EQ(InHandNumber(), kThirdRifle);
   input->mouseWheel = 1.0f;
   Frame();
   input->mouseWheel = 0.0f;
   Wait(kLongestSwitch);
-  EXPECT_EQ(InHandNumber(), kRifle);
+  EXPECT_EQ(InHandNumber(), kSniper);
+}
+
+// With a scoped weapon in hand the wheel steps its zoom, in and out, and switches nothing.
+TEST_F(WeaponSetTest, TheWheelStepsAScopedWeaponsZoom) {
+  Build();
+  ASSERT_TRUE(set->SelectWeapon(kSniper));
+  Wait(kLongestSwitch);
+  ASSERT_EQ(InHandNumber(), kSniper);
+  BasicWeapon& sniper = *set->CurrentBasicWeapon();
+  const int steps = static_cast<int>(sniper.Data().zoomFov.size());
+  ASSERT_GE(steps, 2);
+  const auto wheel = [&](float turn) {
+    input->mouseWheel = turn;
+    Frame();
+    input->mouseWheel = 0.0f;
+    Frame();
+  };
+  for (int step = 1; step <= steps + 1; ++step) {
+    wheel(1.0f);
+    EXPECT_EQ(sniper.ZoomStep(), std::min(step, steps));
+  }
+  wheel(-1.0f);
+  EXPECT_EQ(sniper.ZoomStep(), steps - 1);
+  for (int i = 0; i < steps + 1; ++i) {
+    wheel(-1.0f);
+  }
+  EXPECT_EQ(sniper.ZoomStep(), 0);
+  Wait(kLongestSwitch);
+  EXPECT_EQ(InHandNumber(), kSniper);
 }
 
 TEST_F(WeaponSetTest, NumberedSelectionsCountTheWeaponsThePlayerHas) {
