@@ -124,6 +124,7 @@ void Projectile::Detonate() {
       if (!source) {
         source = &gameObject().AddComponent<platform::AudioSource>();
         source->playOnAwake = false;
+        source->spatialBlend = 1.0f;
       }
       source->PlayOneShot(clip);
     }

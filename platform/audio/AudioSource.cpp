@@ -81,7 +81,7 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() { Stop(); }
 
 bool AudioSource::Advance(float seconds) {
-  const float step = seconds * std::abs(pitch);
+  const float step = seconds * std::abs(pitch) * GetEngine().Get<Audio>().TimePitch(*this);
   if (playing_ && !paused_ && playingClip_) {
     position_ += step;
     const float length = playingClip_->length;

@@ -19,7 +19,9 @@ namespace platform::desktop {
 // start-up (SoundSynth) for every clip in the Audio system's table. It listens to the Audio
 // system's plays: a source's main clip sounds while the source plays it (held while paused,
 // repeated while it loops), a one-shot for its clip's length. Each source's mute, volume and
-// pitch are read as the sound is mixed, so muting a playing source silences it at once.
+// pitch are read as the sound is mixed, so muting a playing source silences it at once, and so is
+// where it is heard from (Audio::Place: pan, distance, low-pass, the time's pitch), so a sound
+// follows its source and the listener as they move. The Audio system's voice cap ends voices.
 //
 // Mixing runs on the game's thread: each Update tops the device's queue up to about
 // kQueueSeconds ahead, so no state is shared with SDL's audio thread.
@@ -58,6 +60,8 @@ class SoundPlayer {
     double played = 0.0;    // samples played, for a one-shot's end
     float scale = 1.0f;     // a one-shot's volume scale
     bool oneShot = false;
+    std::uint64_t id = 0;  // the Audio system's voice; the voice cap may end it
+    float low = 0.0f;      // the distance low-pass's state
   };
   void Start(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot);
   [[nodiscard]] const std::vector<float>& Samples(const AudioClip& clip);

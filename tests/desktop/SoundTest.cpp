@@ -93,4 +93,24 @@ TEST_F(SoundPlayerTest, SourcesAreHeardUnlessMutedOrStopped) {
   EXPECT_LT(quarter, full * 0.5f) << "volume scales a playing clip";
 }
 
+TEST_F(SoundPlayerTest, APlacedSoundIsMixedToItsSide) {
+  ASSERT_TRUE(Open({160, 90}, true));
+  ASSERT_NE(desktop().GetSound(), nullptr);
+  auto& audio = engine().Get<platform::Audio>();
+  source->spatialBlend = 1.0f;
+  source->gameObject().transform.SetPosition({-30.0f, 0.0f, 5.0f});  // no camera: origin, +z
+  source->PlayOneShot(audio.Clip("gunshot_rifle"));
+  constexpr std::size_t kFrames = 4096;
+  std::vector<float> buffer(2 * kFrames);
+  desktop().GetSound()->Mix(buffer.data(), kFrames);
+  float left = 0.0f;
+  float right = 0.0f;
+  for (std::size_t f = 0; f < kFrames; ++f) {
+    left = std::max(left, std::abs(buffer[2 * f]));
+    right = std::max(right, std::abs(buffer[2 * f + 1]));
+  }
+  EXPECT_GT(left, 0.01f);
+  EXPECT_LT(right, left * 0.2f) << "a shot from the left is heard on the left";
+}
+
 }  // namespace

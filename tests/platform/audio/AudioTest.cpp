@@ -6,6 +6,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
 
 using namespace platform;
 
@@ -193,4 +194,143 @@ TEST(AudioClipTableTest, BrokenTablesAreRejectedWhole) {
   EXPECT_EQ(missing->Message(), "/nonexistent/audio/clips.json: cannot be read");
   EXPECT_FALSE(audio.LoadClipsFromText(R"({"a": 0.5, "b.c-d_e": 3600})", "clips.json").has_value());
   EXPECT_EQ(audio.ClipCount(), 2u);
+}
+
+namespace {
+
+// A listener (the main camera) at the origin looking along +z, and enemies placed around it.
+struct PlacedAudioFixture : AudioFixture {
+  GameObject& eye = engine.CreateGameObject("Main Camera");
+  Camera& camera = [this]() -> Camera& {
+    eye.SetTag(Camera::kMainCameraTag);
+    return eye.AddComponent<Camera>();
+  }();
+
+  AudioSource& Enemy(const std::string& name, glm::vec3 at) {
+    GameObject& object = engine.CreateGameObject(name);
+    object.transform.SetPosition(at);
+    AudioSource& enemy = object.AddComponent<AudioSource>();
+    enemy.playOnAwake = false;
+    enemy.spatialBlend = 1.0f;
+    return enemy;
+  }
+  const AudioPlay& Shoot(AudioSource& enemy) {
+    enemy.PlayOneShot(&shot);
+    return audio.Played().back();
+  }
+};
+
+}  // namespace
+
+TEST_F(PlacedAudioFixture, ShotsPanToTheirSideOfTheListener) {
+  struct Case {
+    glm::vec3 at;
+    float yaw;  // degrees the listener has turned
+    float pan;
+  };
+  const Case cases[] = {
+      {{-20.0f, 0.0f, 0.0f}, 0.0f, -1.0f},   // on the left
+      {{20.0f, 0.0f, 0.0f}, 0.0f, 1.0f},     // on the right
+      {{0.0f, 0.0f, 30.0f}, 0.0f, 0.0f},     // ahead
+      {{0.0f, 0.0f, -30.0f}, 0.0f, 0.0f},    // behind
+      {{-20.0f, 0.0f, 0.0f}, 180.0f, 1.0f},  // on the left of the world, the listener turned round
+      {{10.0f, 0.0f, 10.0f}, 0.0f, 0.7071f},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    eye.transform.SetEulerAngles({0.0f, c.yaw, 0.0f});
+    const AudioPlay& play = Shoot(Enemy("Enemy" + std::to_string(n++), c.at));
+    EXPECT_NEAR(play.placement.pan, c.pan, 1e-3f);
+    EXPECT_FALSE(play.dropped);
+  }
+  // An interface sound stays in the middle, at its own volume.
+  source.PlayOneShot(&shot, 0.5f);
+  EXPECT_EQ(audio.Played().back().placement.pan, 0.0f);
+  EXPECT_FLOAT_EQ(audio.Played().back().Heard(), 0.5f);
+}
+
+TEST_F(PlacedAudioFixture, AFarShotIsQuieterAndDullerThanANearOne) {
+  const AudioPlay near = Shoot(Enemy("Near", {0.0f, 0.0f, 3.0f}));
+  const AudioPlay mid = Shoot(Enemy("Mid", {0.0f, 0.0f, 40.0f}));
+  const AudioPlay far = Shoot(Enemy("Far", {0.0f, 0.0f, 200.0f}));
+  EXPECT_FLOAT_EQ(near.Heard(), 1.0f) << "within the near distance nothing is lost";
+  EXPECT_EQ(near.placement.cutoff, AudioPlacement::kOpenCutoff);
+  EXPECT_LT(mid.Heard(), near.Heard());
+  EXPECT_LT(far.Heard(), mid.Heard());
+  EXPECT_GT(far.Heard(), 0.0f);
+  EXPECT_LT(mid.placement.cutoff, near.placement.cutoff);
+  EXPECT_LT(far.placement.cutoff, mid.placement.cutoff);
+  EXPECT_GE(far.placement.cutoff, Audio::kFarCutoff);
+
+  // Half placed is half way between flat and placed.
+  AudioSource& half = Enemy("Half", {0.0f, 0.0f, 40.0f});
+  half.spatialBlend = 0.5f;
+  EXPECT_NEAR(Shoot(half).Heard(), (1.0f + mid.Heard()) * 0.5f, 1e-5f);
+}
+
+TEST_F(PlacedAudioFixture, TheVoiceCapDropsTheQuietest) {
+  std::vector<AudioSource*> enemies;
+  for (std::size_t i = 0; i < Audio::kMaxVoices; ++i) {
+    // The fifth is the farthest, so the quietest.
+    const float distance = i == 4 ? 300.0f : 10.0f + static_cast<float>(i);
+    enemies.push_back(&Enemy("Enemy" + std::to_string(i), {0.0f, 0.0f, distance}));
+    Shoot(*enemies.back());
+  }
+  EXPECT_EQ(audio.Voices().size(), Audio::kMaxVoices);
+  EXPECT_EQ(audio.AudibleCount(), Audio::kMaxVoices);
+
+  // A louder shot takes the quietest's voice.
+  const std::uint64_t quietest = audio.Played()[4].voice;
+  EXPECT_FALSE(Shoot(Enemy("Close", {0.0f, 0.0f, 2.0f})).dropped);
+  EXPECT_TRUE(audio.Played()[4].dropped);
+  EXPECT_FALSE(audio.IsVoiceLive(quietest));
+  EXPECT_EQ(audio.Voices().size(), Audio::kMaxVoices);
+  EXPECT_EQ(audio.AudibleCount(), Audio::kMaxVoices);
+
+  // A shot quieter than every voice is dropped itself.
+  EXPECT_TRUE(Shoot(Enemy("Distant", {0.0f, 0.0f, 900.0f})).dropped);
+  EXPECT_FALSE(audio.Played().back().Audible());
+
+  // Voices free up as their clips end.
+  Run(11);
+  EXPECT_TRUE(audio.Voices().empty());
+  EXPECT_FALSE(Shoot(Enemy("Later", {0.0f, 0.0f, 900.0f})).dropped);
+}
+
+TEST_F(PlacedAudioFixture, SlowedTimeLowersThePitchButNotTheMusic) {
+  AudioSource& enemy = Enemy("Enemy", {0.0f, 0.0f, 10.0f});
+  enemy.pitch = 0.9f;
+  AudioSource& music = engine.CreateGameObject("Music").AddComponent<AudioSource>();
+  music.playOnAwake = false;
+  music.loop = true;
+  music.clip = &shot;
+  struct Case {
+    float timeScale;
+    float pitch;  // the factor on the source's pitch
+    float musicShare;
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, 1.0f},
+      {0.5f, 0.5f, Audio::kMusicDuck},
+      {0.001f, Audio::kSlowestPitch, Audio::kMusicDuck},  // the kill camera
+      {0.0f, 1.0f, Audio::kMusicDuck},                    // paused or the result panel
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timeScale);
+    engine.SetTimeScale(c.timeScale);
+    EXPECT_NEAR(Shoot(enemy).pitch, 0.9f * c.pitch, 1e-6f);
+    music.Play();
+    EXPECT_FLOAT_EQ(audio.Played().back().pitch, 1.0f);
+    EXPECT_FLOAT_EQ(audio.Played().back().placement.attenuation, c.musicShare);
+  }
+  // A slowed clip lasts longer in real time.
+  engine.SetTimeScale(0.5f);
+  enemy.Stop();
+  enemy.pitch = 1.0f;
+  enemy.PlayOneShot(&shot);
+  Run(15);
+  EXPECT_TRUE(enemy.isPlaying()) << "a 1 s clip at half pitch lasts 2 s";
+  Run(6);
+  EXPECT_FALSE(enemy.isPlaying());
 }
