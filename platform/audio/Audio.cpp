@@ -22,7 +22,35 @@ Audio::~Audio() = default;
 
 std::optional<AssetError> Audio::Load(const std::filesystem::path& assetsFolder) {
   const std::filesystem::path file = assetsFolder / kClipsFile;
-  return LoadClipTable(ReadJsonAsset(file), file.string());
+  if (auto wrong = LoadClipTable(ReadJsonAsset(file), file.string())) {
+    return wrong;
+  }
+  const std::filesystem::path designs = assetsFolder / kDesignsFile;
+  std::error_code missing;
+  if (!std::filesystem::exists(designs, missing)) {
+    return std::nullopt;
+  }
+  return LoadDesigns(ReadJsonAsset(designs), designs.string());
+}
+
+std::optional<AssetError> Audio::LoadDesignsFromText(std::string_view text,
+                                                     std::string_view origin) {
+  return LoadDesigns(ParseJsonAsset(text, origin), origin);
+}
+
+std::optional<AssetError> Audio::LoadDesigns(const AssetResult<nlohmann::json>& document,
+                                             std::string_view file) {
+  if (!document) {
+    return document.error;
+  }
+  AssetResult<ClipDesigns> designs = ParseClipDesigns(*document.value, file, ClipNames());
+  if (!designs) {
+    return designs.error;
+  }
+  for (auto& [name, design] : *designs.value) {
+    clips_[name].design = std::make_shared<const ClipDesign>(std::move(design));
+  }
+  return std::nullopt;
 }
 
 std::optional<AssetError> Audio::LoadClipsFromText(std::string_view text, std::string_view origin) {

@@ -72,6 +72,8 @@ struct AudioVoice {
 class Audio : public System {
  public:
   static constexpr const char* kClipsFile = "audio/clips.json";
+  // How the clips are made (ClipDesign); read after the clip table when it is there.
+  static constexpr const char* kDesignsFile = "audio/sounds.json";
   static constexpr float kMaxClipLength = 3600.0f;
   // The log keeps the latest plays only, so long runs do not grow without bound.
   static constexpr std::size_t kMaxLogged = 4096;
@@ -96,6 +98,9 @@ class Audio : public System {
   // The same from JSON text; origin names it in errors.
   [[nodiscard]] std::optional<AssetError> LoadClipsFromText(std::string_view text,
                                                             std::string_view origin);
+  // Sets the designs of clips from the JSON text of a designs file; all or nothing.
+  [[nodiscard]] std::optional<AssetError> LoadDesignsFromText(std::string_view text,
+                                                              std::string_view origin);
   // Adds a clip, or changes the length of the one of that name; the clip keeps its address.
   const AudioClip& AddClip(const std::string& name, float length);
   // The clip of that name, or nullptr (logged as a warning).
@@ -138,6 +143,8 @@ class Audio : public System {
  private:
   std::optional<AssetError> LoadClipTable(const AssetResult<nlohmann::json>& table,
                                           std::string_view file);
+  std::optional<AssetError> LoadDesigns(const AssetResult<nlohmann::json>& document,
+                                        std::string_view file);
   [[nodiscard]] float Loudness(const AudioVoice& voice) const;
   // Gives the play a voice under the cap; false when it is dropped.
   bool TakeVoice(const AudioSource& source, const AudioClip& clip, float scale, bool oneShot,

@@ -33,7 +33,7 @@ SoundPlayer::SoundPlayer(Engine& engine, std::string& note) : engine_(engine) {
   Audio& audio = engine_.Get<Audio>();
   for (const std::string& name : audio.ClipNames()) {
     if (const AudioClip* clip = audio.Clip(name)) {
-      clips_[name] = SynthesizeClip(name, clip->length);
+      clips_[name] = SynthesizeClip(*clip);
     }
   }
   audio.SetPlayListener([this](const AudioSource& source, const AudioClip& clip, float volume,
@@ -89,7 +89,7 @@ const std::vector<float>& SoundPlayer::Samples(const AudioClip& clip) {
   // A clip added after start-up is made when first played.
   auto it = clips_.find(clip.name);
   if (it == clips_.end()) {
-    it = clips_.emplace(clip.name, SynthesizeClip(clip.name, clip.length)).first;
+    it = clips_.emplace(clip.name, SynthesizeClip(clip)).first;
   }
   return it->second;
 }

@@ -334,3 +334,90 @@ TEST_F(PlacedAudioFixture, SlowedTimeLowersThePitchButNotTheMusic) {
   Run(6);
   EXPECT_FALSE(enemy.isPlaying());
 }
+
+TEST_F(AudioFixture, ShippedClipsAreAllDesigned) {
+  ASSERT_FALSE(loadError.has_value()) << loadError->Message();
+  for (const std::string& name : audio.ClipNames()) {
+    if (name == "test_shot") {
+      continue;
+    }
+    SCOPED_TRACE(name);
+    const AudioClip* clip = audio.Clip(name);
+    ASSERT_NE(clip->design, nullptr);
+    EXPECT_EQ(clip->design->score.has_value(), name.ends_with("_music"));
+  }
+  const MusicScore& menu = *audio.Clip("menu_music")->design->score;
+  EXPECT_GE(menu.tracks.size(), 3u) << "melody, bass and drums";
+}
+
+TEST(AudioDesignTest, NotesAreNamedByLetterAccidentalAndOctave) {
+  EXPECT_FLOAT_EQ(*NoteFrequency("A4"), 440.0f);
+  EXPECT_NEAR(*NoteFrequency("C4"), 261.63f, 0.01f);
+  EXPECT_NEAR(*NoteFrequency("C#5"), 554.37f, 0.01f);
+  EXPECT_NEAR(*NoteFrequency("Bb2"), 116.54f, 0.01f);
+  for (const char* wrong : {"H4", "A", "A9", "A#", "a4", "C##4"}) {
+    EXPECT_FALSE(NoteFrequency(wrong).has_value()) << wrong;
+  }
+}
+
+TEST(AudioDesignTest, BrokenDesignsAreRejectedWhole) {
+  Engine engine;
+  Audio& audio = engine.Get<Audio>();
+  ASSERT_FALSE(audio.LoadClipsFromText(R"({"shot": 1.0, "theme": 10})", "clips.json"));
+  const auto layer = [](const std::string& fields) {
+    return R"({"clips": {"shot": {"layers": [{"wave": "noise")" + fields + "}]}}}";
+  };
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {R"({"clips": {"boom": {"layers": [{"wave": "noise"}]}}})",
+       "sounds.json: /clips/boom: must name a clip of clips.json"},
+      {R"({"clips": {"shot": {}}})",
+       "sounds.json: /clips/shot: must have either \"layers\" or \"score\""},
+      {R"({"clips": {"shot": {"layers": []}}})",
+       "sounds.json: /clips/shot/layers: must hold at least one layer"},
+      {R"({"clips": {"shot": {"layers": [{"wave": "pink"}]}}})",
+       "sounds.json: /clips/shot/layers/0/wave: must be one of noise, sine, triangle, square, saw"},
+      {layer(R"(, "decay": 0)"),
+       "sounds.json: /clips/shot/layers/0/decay: must be a number from 0.001 to 60"},
+      {layer(R"(, "gain": "loud")"),
+       "sounds.json: /clips/shot/layers/0: field \"gain\" must be a number"},
+      {layer(R"(, "at": [0.5, 90])"),
+       "sounds.json: /clips/shot/layers/0/at/1: must be a number of seconds from 0 to below the "
+       "clip's length (60)"},
+      {R"({"clips": {"shot": {"layers": [{"wave": "sine"}], "echo": "cave"}}})",
+       "sounds.json: /clips/shot/echo: \"cave\" is not one of \"echoes\""},
+      {R"({"echoes": {"cave": {"delay": 5}}, "clips": {}})",
+       "sounds.json: /echoes/cave/delay: must be a number from 0.01 to 2"},
+      {R"({"clips": {"theme": {"score": {"tracks": [{"sound": {"wave": "sine"}, "notes": "A4 H4"}]}}}})",
+       "sounds.json: /clips/theme/score/tracks/0/notes: \"H4\" is not a note (A4, C#5, Bb2), "
+       "\"x\", "
+       "\"-\" or \".\""},
+      {R"({"clips": {"theme": {"score": {"tracks": [{"sound": {"wave": "sine"}, "notes": "- A4"}]}}}})",
+       "sounds.json: /clips/theme/score/tracks/0/notes: \"-\" must follow a note or another \"-\""},
+      {R"({"clips": {"theme": {"score": {"tracks": []}}}})",
+       "sounds.json: /clips/theme/score/tracks: must hold at least one track"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<AssetError> error = audio.LoadDesignsFromText(c.text, "sounds.json");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message(), c.message);
+    EXPECT_EQ(audio.Clip("shot")->design, nullptr) << "nothing is taken from a broken file";
+  }
+  ASSERT_FALSE(audio.LoadDesignsFromText(
+      R"({"echoes": {"cave": {"delay": 0.2}}, "clips": {"shot": {"layers": [{"wave": "sine",
+         "at": [0, 0.5], "sweepTo": 80}], "echo": "cave"}, "theme": {"score": {"tempo": 120,
+         "tracks": [{"sound": {"wave": "saw"}, "notes": "A2 - . C3"}]}}}})",
+      "sounds.json"));
+  const ClipDesign& shot = *audio.Clip("shot")->design;
+  EXPECT_EQ(shot.layers[0].at, (std::vector<float>{0.0f, 0.5f}));
+  EXPECT_FLOAT_EQ(shot.echo->delay, 0.2f);
+  const MusicScore& theme = *audio.Clip("theme")->design->score;
+  EXPECT_EQ(theme.StepCount(), 4u);
+  EXPECT_FLOAT_EQ(theme.StepSeconds(), 0.25f);
+  EXPECT_EQ(theme.tracks[0].steps[1], -1.0f);
+  EXPECT_EQ(theme.tracks[0].steps[2], 0.0f);
+}
