@@ -14,6 +14,7 @@ namespace {
 constexpr float kTwoPi = 6.28318530718f;
 // An envelope below this (-80 dB) has ended.
 constexpr float kSilent = 1e-4f;
+constexpr float kEchoLowpass = 2500.0f;  // Hz
 
 class Noise {
  public:
@@ -93,6 +94,9 @@ void Echo(std::vector<float>& s, const SoundEcho& echo, bool wrap) {
     return;
   }
   std::vector<float> wet(s.size(), 0.0f);
+  // Each repeat comes back duller, as from far walls and slopes.
+  const float dull = Coefficient(kEchoLowpass);
+  float low = 0.0f;
   // A looping clip goes round twice so the repeats from its end reach its start.
   const int rounds = wrap ? 2 : 1;
   for (int round = 0; round < rounds; ++round) {
@@ -101,7 +105,8 @@ void Echo(std::vector<float>& s, const SoundEcho& echo, bool wrap) {
         continue;
       }
       const std::size_t from = (i + s.size() - delay) % s.size();
-      wet[i] = (s[from] + wet[from]) * echo.feedback;
+      low += ((s[from] + wet[from]) * echo.feedback - low) * dull;
+      wet[i] = low;
     }
   }
   for (std::size_t i = 0; i < s.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/desktop/SoundPlayer.h"
 #include "platform/desktop/SoundSynth.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -111,6 +112,45 @@ TEST_F(SoundPlayerTest, APlacedSoundIsMixedToItsSide) {
   }
   EXPECT_GT(left, 0.01f);
   EXPECT_LT(right, left * 0.2f) << "a shot from the left is heard on the left";
+}
+
+TEST(SoundDesignTest, DesignedClipsAreMadeToTheirLengthAndMusicLoopsWithoutASeam) {
+  platform::Engine engine;
+  auto& audio = engine.Get<platform::Audio>();
+  ASSERT_FALSE(audio.Load(SNIPER_ASSETS_DIR));
+  for (const char* name : {"gunshot_sniper", "impact_metal", "reload_sniper", "heartbeat"}) {
+    const platform::AudioClip& clip = *audio.Clip(name);
+    ASSERT_NE(clip.design, nullptr) << name;
+    const std::vector<float> samples = SynthesizeClip(clip);
+    EXPECT_EQ(samples.size(),
+              static_cast<std::size_t>(clip.length * platform::desktop::kSampleRate))
+        << name;
+    EXPECT_NEAR(Peak(samples), platform::desktop::kSynthPeak, 1e-5f) << name;
+    EXPECT_EQ(samples, SynthesizeClip(clip)) << name << " differs between runs";
+    if (clip.design->layers[0].at[0] == 0.0f && clip.design->layers[0].attack < 0.002f) {
+      EXPECT_GT(Peak({samples.begin(), samples.begin() + 40}), 0.05f)
+          << name << " starts with its transient, not a fade";
+    }
+  }
+  EXPECT_NE(SynthesizeClip(*audio.Clip("gunshot_sniper")),
+            SynthesizeClip(*audio.Clip("gunshot_enemy")));
+  for (const char* name : {"menu_music", "mission_music"}) {
+    const platform::AudioClip& clip = *audio.Clip(name);
+    const std::vector<float> s = SynthesizeClip(clip);
+    const platform::MusicScore& score = *clip.design->score;
+    EXPECT_EQ(s.size(),
+              static_cast<std::size_t>(static_cast<float>(score.StepCount()) * score.StepSeconds() *
+                                       platform::desktop::kSampleRate))
+        << name;
+    // Going round, the last sample leads into the first no more sharply than any two
+    // neighbours inside the loop do.
+    float largestStep = 0.0f;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    }
+    EXPECT_LE(std::abs(s.front() - s.back()), largestStep * 0.5f) << name;
+    EXPECT_GT(Peak({s.begin(), s.begin() + 2000}), 0.01f) << name << " is heard from its start";
+  }
 }
 
 }  // namespace
