@@ -20,7 +20,17 @@ constexpr Uint16 kDeviceFrames = 1024;
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(Engine& engine, std::string& note) : engine_(engine) {
+namespace {
+
+std::filesystem::path CacheFolder(Engine& engine) {
+  const std::filesystem::path& save = engine.GetApplication().persistentDataPath;
+  return save.empty() ? std::filesystem::path() : save / "sound-cache";
+}
+
+}  // namespace
+
+SoundPlayer::SoundPlayer(Engine& engine, std::string& note)
+    : engine_(engine), cache_(CacheFolder(engine)) {
   // The sound libraries below SDL (libasound above all) write their own diagnostics straight
   // to standard error while a driver is tried; they go into the log, and the player reads
   // the one line of the note instead.
@@ -33,7 +43,7 @@ SoundPlayer::SoundPlayer(Engine& engine, std::string& note) : engine_(engine) {
   Audio& audio = engine_.Get<Audio>();
   for (const std::string& name : audio.ClipNames()) {
     if (const AudioClip* clip = audio.Clip(name)) {
-      clips_[name] = SynthesizeClip(*clip);
+      clips_[name] = cache_.Samples(*clip);
     }
   }
   audio.SetPlayListener([this](const AudioSource& source, const AudioClip& clip, float volume,
@@ -89,7 +99,7 @@ const std::vector<float>& SoundPlayer::Samples(const AudioClip& clip) {
   // A clip added after start-up is made when first played.
   auto it = clips_.find(clip.name);
   if (it == clips_.end()) {
-    it = clips_.emplace(clip.name, SynthesizeClip(clip)).first;
+    it = clips_.emplace(clip.name, cache_.Samples(clip)).first;
   }
   return it->second;
 }

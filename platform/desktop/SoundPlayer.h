@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/SoundCache.h"
 #include "platform/engine/Object.h"
 
 namespace platform {
@@ -16,12 +17,13 @@ class Engine;
 namespace platform::desktop {
 
 // Plays what the engine's AudioSources play through SDL's audio, from clips synthesised at
-// start-up (SoundSynth) for every clip in the Audio system's table. It listens to the Audio
-// system's plays: a source's main clip sounds while the source plays it (held while paused,
-// repeated while it loops), a one-shot for its clip's length. Each source's mute, volume and
-// pitch are read as the sound is mixed, so muting a playing source silences it at once, and so is
-// where it is heard from (Audio::Place: pan, distance, low-pass, the time's pitch), so a sound
-// follows its source and the listener as they move. The Audio system's voice cap ends voices.
+// start-up (SoundSynth, kept in a SoundCache beside the save) for every clip in the Audio system's
+// table. It listens to the Audio system's plays: a source's main clip sounds while the source plays
+// it (held while paused, repeated while it loops), a one-shot for its clip's length. Each source's
+// mute, volume and pitch are read as the sound is mixed, so muting a playing source silences it at
+// once, and so is where it is heard from (Audio::Place: pan, distance, low-pass, the time's pitch),
+// so a sound follows its source and the listener as they move. The Audio system's voice cap ends
+// voices.
 //
 // Mixing runs on the game's thread: each Update tops the device's queue up to about
 // kQueueSeconds ahead, so no state is shared with SDL's audio thread.
@@ -40,6 +42,8 @@ class SoundPlayer {
   void Update();
 
   [[nodiscard]] bool HasDevice() const { return device_ != 0; }
+  // The made clips kept in "sound-cache" beside the save (none without a save folder).
+  [[nodiscard]] const SoundCache& Cache() const { return cache_; }
   // The sounds being mixed now.
   [[nodiscard]] std::size_t VoiceCount() const { return voices_.size(); }
   // Mixes frames stereo frames into out (interleaved left, right), advancing every sound;
@@ -67,6 +71,7 @@ class SoundPlayer {
   [[nodiscard]] const std::vector<float>& Samples(const AudioClip& clip);
 
   Engine& engine_;
+  SoundCache cache_;
   std::uint32_t device_ = 0;
   std::map<std::string, std::vector<float>, std::less<>> clips_;
   std::vector<Voice> voices_;

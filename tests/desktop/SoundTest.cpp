@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "DesktopFixture.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/desktop/SoundCache.h"
 #include "platform/desktop/SoundPlayer.h"
 #include "platform/desktop/SoundSynth.h"
 #include "platform/engine/Engine.h"
@@ -151,6 +155,49 @@ TEST(SoundDesignTest, DesignedClipsAreMadeToTheirLengthAndMusicLoopsWithoutASeam
     EXPECT_LE(std::abs(s.front() - s.back()), largestStep * 0.5f) << name;
     EXPECT_GT(Peak({s.begin(), s.begin() + 2000}), 0.01f) << name << " is heard from its start";
   }
+}
+
+TEST(SoundCacheTest, AClipIsMadeOnceAndReadAfterwardsUntilItsDesignChanges) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("sniper-sound-cache-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(folder);
+  platform::Engine engine;
+  auto& audio = engine.Get<platform::Audio>();
+  ASSERT_FALSE(audio.Load(SNIPER_ASSETS_DIR));
+  const platform::AudioClip& shot = *audio.Clip("gunshot_rifle");
+  const std::vector<float> made = SynthesizeClip(shot);
+
+  platform::desktop::SoundCache first(folder);
+  EXPECT_EQ(first.Samples(shot), made);
+  EXPECT_EQ(first.Makes(), 1);
+
+  platform::desktop::SoundCache second(folder);
+  const std::vector<float> read = second.Samples(shot);
+  EXPECT_EQ(second.Reads(), 1);
+  EXPECT_EQ(second.Makes(), 0);
+  ASSERT_EQ(read.size(), made.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    ASSERT_NEAR(read[i], made[i], 1.0f / 32000.0f) << i;
+  }
+
+  // Another design of the same clip is made again, and so is a damaged file.
+  platform::AudioClip changed = shot;
+  auto design = std::make_shared<platform::ClipDesign>(*shot.design);
+  design->layers[0].gain *= 0.5f;
+  changed.design = design;
+  EXPECT_NE(platform::desktop::SoundKey(changed), platform::desktop::SoundKey(shot));
+  EXPECT_EQ(second.Samples(changed), SynthesizeClip(changed));
+  EXPECT_EQ(second.Makes(), 1);
+  fs::resize_file(folder / "gunshot_rifle.pcm", 100);
+  EXPECT_EQ(second.Samples(shot), made);
+  EXPECT_EQ(second.Makes(), 2);
+
+  platform::desktop::SoundCache none{fs::path()};
+  EXPECT_EQ(none.Samples(shot), made);
+  EXPECT_EQ(none.Makes(), 1);
+  fs::remove_all(folder);
 }
 
 }  // namespace
