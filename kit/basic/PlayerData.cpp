@@ -182,6 +182,7 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
 
   SectionReader effects(document, "effects",
                         {"recentCapacity", "impactClip", "whizClip", "explosionClip",
+                         "fleshImpactClip", "groundImpactClip", "metalImpactClip", "woodImpactClip",
                          "impactVolume", "whizVolume", "explosionVolume"},
                         root);
   EffectsValues& e = data.effects;
@@ -189,6 +190,10 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
   effects.Text("impactClip", e.impactClip);
   effects.Text("whizClip", e.whizClip);
   effects.Text("explosionClip", e.explosionClip);
+  effects.Text("fleshImpactClip", e.fleshImpactClip);
+  effects.Text("groundImpactClip", e.groundImpactClip);
+  effects.Text("metalImpactClip", e.metalImpactClip);
+  effects.Text("woodImpactClip", e.woodImpactClip);
   effects.Number("impactVolume", kZero, {1.0}, e.impactVolume);
   effects.Number("whizVolume", kZero, {1.0}, e.whizVolume);
   effects.Number("explosionVolume", kZero, {1.0}, e.explosionVolume);

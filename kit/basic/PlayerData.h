@@ -39,6 +39,12 @@ struct EffectsValues {
   std::string impactClip = "bullet_impact";
   std::string whizClip = "bullet_whiz";
   std::string explosionClip = "grenade_explosion";
+  // The impact by what was hit (an enemy, the ground, a barrel or mine, a crate or tree); an
+  // empty name plays impactClip.
+  std::string fleshImpactClip;
+  std::string groundImpactClip;
+  std::string metalImpactClip;
+  std::string woodImpactClip;
   float impactVolume = 0.8f;
   float whizVolume = 0.6f;
   float explosionVolume = 1.0f;

@@ -109,7 +109,8 @@ std::vector<std::string> Audio::ClipNames() const {
   return names;
 }
 
-void Audio::Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot) {
+void Audio::Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot,
+                   const glm::vec3* at) {
   if (played_.size() >= kMaxLogged) {
     played_.pop_front();
   }
@@ -120,11 +121,12 @@ void Audio::Record(const AudioSource& source, const AudioClip& clip, float volum
                  1.0f,
                  source.mute,
                  oneShot,
-                 Place(source),
+                 Place(source, at),
+                 at != nullptr,
                  nextVoice_++,
                  false};
   play.pitch = play.placement.pitch;
-  play.dropped = !TakeVoice(source, clip, volume, oneShot,
+  play.dropped = !TakeVoice(source, clip, volume, oneShot, at,
                             source.mute ? 0.0f : volume * play.placement.attenuation, play.voice);
   played_.push_back(play);
   if (playListener_ && !play.dropped) {
@@ -134,11 +136,11 @@ void Audio::Record(const AudioSource& source, const AudioClip& clip, float volum
 
 void Audio::Track(AudioSource& source) { playing_.emplace_back(source); }
 
-AudioPlacement Audio::Place(const AudioSource& source) const {
+AudioPlacement Audio::Place(const AudioSource& source, const glm::vec3* at) const {
   AudioPlacement placed;
-  placed.position = source.gameObject().transform.Position();
+  placed.position = at ? *at : source.gameObject().transform.Position();
   placed.pitch = source.pitch * TimePitch(source);
-  const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
+  const float blend = at ? 1.0f : std::clamp(source.spatialBlend, 0.0f, 1.0f);
   if (blend > 0.0f) {
     glm::vec3 local = placed.position;
     if (const Cameras* cameras = GetEngine().Find<Cameras>()) {
@@ -186,11 +188,11 @@ float Audio::Loudness(const AudioVoice& voice) const {
     return 0.0f;
   }
   const float volume = voice.oneShot ? voice.scale : std::clamp(source->volume, 0.0f, 1.0f);
-  return volume * Place(*source).attenuation;
+  return volume * Place(*source, voice.at ? &*voice.at : nullptr).attenuation;
 }
 
 bool Audio::TakeVoice(const AudioSource& source, const AudioClip& clip, float scale, bool oneShot,
-                      float loudness, std::uint64_t id) {
+                      const glm::vec3* at, float loudness, std::uint64_t id) {
   // Play restarts a source's main clip: the voice it had ends.
   if (!oneShot) {
     std::erase_if(voices_,
@@ -211,8 +213,11 @@ bool Audio::TakeVoice(const AudioSource& source, const AudioClip& clip, float sc
     MarkDropped(quietest->id);
     voices_.erase(quietest);
   }
-  voices_.push_back(
-      AudioVoice{id, Ref<const AudioSource>(source), &clip, scale, clip.length, oneShot});
+  AudioVoice voice{id, Ref<const AudioSource>(source), &clip, scale, clip.length, oneShot, {}};
+  if (at) {
+    voice.at = *at;
+  }
+  voices_.push_back(voice);
   return true;
 }
 

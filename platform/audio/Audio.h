@@ -43,6 +43,7 @@ struct AudioPlay {
   bool muted = false;
   bool oneShot = false;
   AudioPlacement placement;
+  bool atPoint = false;     // a one-shot placed at a point of its own (PlayOneShotAt)
   std::uint64_t voice = 0;  // the voice it sounds on
   bool dropped = false;     // taken off (or never given) a voice by the voice cap
 
@@ -60,6 +61,7 @@ struct AudioVoice {
   float scale = 1.0f;      // a one-shot's volume scale
   float remaining = 0.0f;  // a one-shot's seconds of clip still to play
   bool oneShot = false;
+  std::optional<glm::vec3> at;  // where a one-shot placed at a point sounds
 };
 
 // The audio system: the clip table, the playing sources and the log of what played.
@@ -108,8 +110,9 @@ class Audio : public System {
   [[nodiscard]] std::size_t ClipCount() const { return clips_.size(); }
   [[nodiscard]] std::vector<std::string> ClipNames() const;
 
-  // Called by AudioSource for each play.
-  void Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot);
+  // Called by AudioSource for each play; at places a one-shot at a point of its own.
+  void Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot,
+              const glm::vec3* at = nullptr);
   // Told of every play as it is recorded, after the log (the desktop's mixer); none when empty.
   using PlayListener = std::function<void(const AudioSource& source, const AudioClip& clip,
                                           float volume, bool oneShot)>;
@@ -120,7 +123,9 @@ class Audio : public System {
   // Where source is heard from now. A flat source (spatialBlend 0) is centred and at full
   // volume; a placed one is panned by its side of the listener and fades with distance. With
   // no main camera the listener stands at the origin looking along +z.
-  [[nodiscard]] AudioPlacement Place(const AudioSource& source) const;
+  // A one-shot at a point (at) is heard from there, fully placed, whatever the source's blend.
+  [[nodiscard]] AudioPlacement Place(const AudioSource& source,
+                                     const glm::vec3* at = nullptr) const;
   // The factor on source's pitch from the time scale: while game time runs slower than real
   // time but not stopped, the time scale (at least kSlowestPitch); otherwise, and for music, 1.
   [[nodiscard]] float TimePitch(const AudioSource& source) const;
@@ -148,7 +153,7 @@ class Audio : public System {
   [[nodiscard]] float Loudness(const AudioVoice& voice) const;
   // Gives the play a voice under the cap; false when it is dropped.
   bool TakeVoice(const AudioSource& source, const AudioClip& clip, float scale, bool oneShot,
-                 float loudness, std::uint64_t id);
+                 const glm::vec3* at, float loudness, std::uint64_t id);
   void MarkDropped(std::uint64_t id);
 
   std::map<std::string, AudioClip, std::less<>> clips_;

@@ -72,6 +72,16 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
   StartTracking();
 }
 
+void AudioSource::PlayOneShotAt(const AudioClip* oneShot, glm::vec3 point, float volumeScale) {
+  if (!CanPlay(oneShot, "PlayOneShotAt")) {
+    return;
+  }
+  oneShots_.push_back({oneShot, 0.0f});
+  GetEngine().Get<Audio>().Record(
+      *this, *oneShot, std::clamp(volume, 0.0f, 1.0f) * std::max(volumeScale, 0.0f), true, &point);
+  StartTracking();
+}
+
 void AudioSource::OnEnable() {
   if (playOnAwake && clip) {
     Play();

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Component.h"
 
@@ -43,6 +45,9 @@ class AudioSource : public Component {
   void UnPause();
   // Plays oneShot once over whatever is playing, at volume × volumeScale. Same refusals as Play.
   void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1.0f);
+  // The same, heard from a point of the world instead of from this source (an impact where the
+  // shot landed), fully placed whatever spatialBlend says.
+  void PlayOneShotAt(const AudioClip* oneShot, glm::vec3 point, float volumeScale = 1.0f);
 
   void OnEnable() override;
   void OnDisable() override;

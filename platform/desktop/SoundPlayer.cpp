@@ -115,8 +115,14 @@ void SoundPlayer::Start(const AudioSource& source, const AudioClip& clip, float 
     std::erase_if(voices_, [&](const Voice& v) { return !v.oneShot && v.source == &source; });
   }
   const auto& played = engine_.Get<Audio>().Played();
-  const std::uint64_t id = played.empty() ? 0 : played.back().voice;
-  voices_.push_back(Voice{&source, &clip, &samples, 0.0, 0.0, volume, oneShot, id, 0.0f});
+  Voice voice{&source, &clip, &samples, 0.0, 0.0, volume, oneShot, 0, 0.0f, {}};
+  if (!played.empty()) {
+    voice.id = played.back().voice;
+    if (played.back().atPoint) {
+      voice.at = played.back().placement.position;
+    }
+  }
+  voices_.push_back(voice);
 }
 
 void SoundPlayer::Mix(float* out, std::size_t frames) {
@@ -133,7 +139,7 @@ void SoundPlayer::Mix(float* out, std::size_t frames) {
     if (!v.oneShot && source->isPaused()) {
       return false;
     }
-    const AudioPlacement placed = audio.Place(*source);
+    const AudioPlacement placed = audio.Place(*source, v.at ? &*v.at : nullptr);
     const double step = std::abs(placed.pitch);
     if (step <= 0.0) {
       return false;

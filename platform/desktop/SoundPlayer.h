@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "platform/desktop/SoundCache.h"
 #include "platform/engine/Object.h"
@@ -64,8 +67,9 @@ class SoundPlayer {
     double played = 0.0;    // samples played, for a one-shot's end
     float scale = 1.0f;     // a one-shot's volume scale
     bool oneShot = false;
-    std::uint64_t id = 0;  // the Audio system's voice; the voice cap may end it
-    float low = 0.0f;      // the distance low-pass's state
+    std::uint64_t id = 0;         // the Audio system's voice; the voice cap may end it
+    float low = 0.0f;             // the distance low-pass's state
+    std::optional<glm::vec3> at;  // a one-shot heard from a point of its own
   };
   void Start(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot);
   [[nodiscard]] const std::vector<float>& Samples(const AudioClip& clip);
