@@ -13,8 +13,9 @@
 #include "platform/physics/Physics.h"
 
 namespace platform {
+struct AudioClip;
 class Collider;
-}
+}  // namespace platform
 
 namespace kit {
 class Input;
@@ -142,6 +143,8 @@ class BasicMover : public kit::Mover {
   void UpdateLean(const Controls& controls, glm::vec3 feet, float dt);
   void PlaceEye();
   void MakeLeanCollider();
+  // Counts the metres walked on the ground this frame and plays a footstep at each stride.
+  void Step(float dt);
 
   platform::Physics* physics_ = nullptr;
   glm::vec3 velocity_{0.0f};
@@ -158,6 +161,8 @@ class BasicMover : public kit::Mover {
   glm::vec3 eyeBase_{0.0f};  // the lean object's local position before any lean
   glm::quat appliedRoll_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::quat writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  float stride_ = 0.0f;  // metres walked since the last footstep
+  const platform::AudioClip* footstep_ = nullptr;
 };
 
 }  // namespace kit::basic

@@ -80,6 +80,11 @@ struct MoverValues {
   float leanAngle = 12.0f;    // roll at full lean
   float leanSeconds = 0.2f;   // from upright to full lean
   float leanColliderRadius = 0.2f;
+  // A footstep each stepLength metres walked on the ground, at footstepVolume standing (half
+  // that crouching, a quarter prone); an empty clip name walks silently.
+  std::string footstepClip;
+  float stepLength = 1.7f;
+  float footstepVolume = 0.3f;
 };
 
 // assets/kit/player.json: one section per component.
