@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -59,7 +60,7 @@ enum class Stance { Standing, Crouching, Prone };  // tallest first
 // it and passes its hits to the player.
 class BasicMover : public kit::Mover {
  public:
-  explicit BasicMover(MoverValues moverValues = {}) : values(moverValues) {}
+  explicit BasicMover(MoverValues moverValues = {}) : values(std::move(moverValues)) {}
 
   MoverValues values;
   // Found on this object or above it at start when not set.
