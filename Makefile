@@ -4,7 +4,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: deps release debug asan play test test-asan bench balance fuzz lint format clean
+.PHONY: deps release debug asan play test test-asan bench balance sounds fuzz lint format clean
 
 deps:
 	@bash scripts/install-deps
@@ -62,6 +62,18 @@ bench: release
 BALANCE_DIR ?= docs/balance
 balance: release
 	@bash scripts/balance $(BALANCE_DIR) $(JOBS)
+
+# Every clip as the game makes it, under docs/sounds/: a WAV to play and, beside it, sox's
+# spectrogram (time across, frequency up to 22 kHz, loudness as brightness) to look at.
+SOUNDS_DIR ?= docs/sounds
+sounds: build/release/build.ninja
+	@cmake --build --preset release -j $(JOBS) --target sniper_soundgen
+	@rm -f $(SOUNDS_DIR)/*.wav $(SOUNDS_DIR)/*.png
+	@./build/release/tools/sniper_soundgen assets $(SOUNDS_DIR) >/dev/null
+	@for w in $(SOUNDS_DIR)/*.wav; do \
+	  sox "$$w" -n spectrogram -x 600 -y 257 -z 90 -t "$$(basename $$w .wav)" -o "$${w%.wav}.png"; \
+	done
+	@echo "sounds: $$(ls $(SOUNDS_DIR)/*.wav | wc -l) clips in $(SOUNDS_DIR), $$(du -sh $(SOUNDS_DIR) | cut -f1)"
 
 # clang-tidy (.clang-tidy) over every source the release build compiles, tests and benchmarks
 # included. Prints each finding once (a header's finding comes from every file including it),

@@ -268,6 +268,68 @@ BENCHMARK(BM_MainMenuFirstFrameWarmCache)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Opening the desktop (window, renderers, input and sound) for an engine that has loaded the
+// clip table, as the game starts: without sound, with sound and its cache beside the save
+// already filled by an earlier start, and with sound and an empty cache (every clip made).
+enum class StartSound { None, WarmCache, ColdCache };
+void DesktopStart(benchmark::State& state, StartSound sound) {
+  const fs::path shaders = NewFolder("sniper-bench-shaders");
+  UseOffscreenDrivers(shaders);
+  const fs::path save = NewFolder("sniper-bench-save");
+  const auto open = [&](const fs::path& dataFolder) {
+    platform::EngineConfig config;
+    config.assetsFolder = SNIPER_ASSETS_DIR;
+    config.dataFolder = dataFolder;
+    platform::Engine engine(std::move(config));
+    engine.GetLog().SetEchoOff();
+    const Clock::time_point start = Clock::now();
+    bool ok = !engine.Get<platform::Audio>().Load(SNIPER_ASSETS_DIR) &&
+              !engine.Get<platform::SpriteLibrary>().Load(SNIPER_ASSETS_DIR);
+    platform::desktop::DesktopConfig desktopConfig;
+    desktopConfig.window.vsync = false;
+    desktopConfig.sound = sound != StartSound::None;
+    auto opened = platform::desktop::Desktop::Open(engine, std::move(desktopConfig));
+    ok = ok && opened.desktop && (sound == StartSound::None || opened.desktop->GetSound());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return ok ? seconds : -1.0;
+  };
+  if (sound == StartSound::WarmCache && open(save) < 0.0) {
+    state.SkipWithError("the desktop did not open with sound");
+    return;
+  }
+  for (auto _ : state) {
+    const fs::path dataFolder =
+        sound == StartSound::ColdCache ? NewFolder("sniper-bench-cold") : save;
+    const double seconds = open(dataFolder);
+    if (sound == StartSound::ColdCache) {
+      fs::remove_all(dataFolder);
+    }
+    if (seconds < 0.0) {
+      state.SkipWithError("the desktop did not open");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  fs::remove_all(save);
+  fs::remove_all(shaders);
+}
+void BM_DesktopStartNoSound(benchmark::State& state) { DesktopStart(state, StartSound::None); }
+void BM_DesktopStartSoundWarmCache(benchmark::State& state) {
+  DesktopStart(state, StartSound::WarmCache);
+}
+void BM_DesktopStartSoundColdCache(benchmark::State& state) {
+  DesktopStart(state, StartSound::ColdCache);
+}
+BENCHMARK(BM_DesktopStartNoSound)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesktopStartSoundWarmCache)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesktopStartSoundColdCache)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

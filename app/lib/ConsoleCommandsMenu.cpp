@@ -193,6 +193,24 @@ Reply Sounds(Console& console, const Args&) {
   return Reply::Line(plays.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+// Thousandths are enough to read a pan or a loudness, and keep the line short.
+double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+Reply HeardSounds(Console& console, const Args&) {
+  nlohmann::json plays = nlohmann::json::array();
+  for (const platform::AudioPlay& play : console.GetEngine().Get<platform::Audio>().Played()) {
+    plays.push_back({{"frame", play.frame},
+                     {"clip", play.clip},
+                     {"source", play.source},
+                     {"heard", Rounded(play.Heard())},
+                     {"pan", Rounded(play.placement.pan)},
+                     {"cutoff", Rounded(play.placement.cutoff)},
+                     {"pitch", Rounded(play.pitch)},
+                     {"dropped", play.dropped}});
+  }
+  return Reply::Line(plays.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
 Reply ApplicationState(Console& console, const Args&) {
   const platform::Application& a = console.GetEngine().GetApplication();
   const nlohmann::json state = {
@@ -229,6 +247,10 @@ void RegisterMenuCommands(Console& console) {
   console.Register("tips show", "SECONDS TEXT...", "shows the toast for SECONDS", TipsShow);
   console.Register("recorded sounds", "",
                    "every sound played so far (the latest 4096), oldest first, as JSON", Sounds);
+  console.Register("recorded sounds heard", "",
+                   "the same plays as the listener heard them: loudness, pan, low-pass, pitch, "
+                   "dropped by the voice cap",
+                   HeardSounds);
   console.Register("application", "",
                    "the application: name, identifier, version, quit requested, paused, the "
                    "copied text",

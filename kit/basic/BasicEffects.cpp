@@ -8,6 +8,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "kit/EnemyHealth.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -66,6 +67,37 @@ void BasicEffects::Awake() {
   impactClip_ = FindClip(values.impactClip);
   whizClip_ = FindClip(values.whizClip);
   explosionClip_ = FindClip(values.explosionClip);
+  fleshImpactClip_ = FindClip(values.fleshImpactClip);
+  groundImpactClip_ = FindClip(values.groundImpactClip);
+  metalImpactClip_ = FindClip(values.metalImpactClip);
+  woodImpactClip_ = FindClip(values.woodImpactClip);
+}
+
+const platform::AudioClip* BasicEffects::ImpactClip(const platform::Collider* collider) const {
+  const auto either = [this](const platform::AudioClip* clip) { return clip ? clip : impactClip_; };
+  if (!collider) {
+    return impactClip_;
+  }
+  const platform::GameObject& object = collider->gameObject();
+  if (object.GetComponentInParent<EnemyHealth>()) {
+    return either(fleshImpactClip_);
+  }
+  // The scenery is named by its kind and a number ("barrel3", "crate12").
+  const std::string& name = object.Name();
+  if (name == "Ground") {
+    return either(groundImpactClip_);
+  }
+  for (const char* metal : {"barrel", "mine"}) {
+    if (name.starts_with(metal)) {
+      return either(metalImpactClip_);
+    }
+  }
+  for (const char* wood : {"crate", "tree"}) {
+    if (name.starts_with(wood)) {
+      return either(woodImpactClip_);
+    }
+  }
+  return impactClip_;
 }
 
 const platform::AudioClip* BasicEffects::FindClip(const std::string& name) const {
@@ -115,7 +147,7 @@ void BasicEffects::Impact(platform::Collider* collider, glm::vec3 point, bool by
   Show(static_cast<int>(platform::PrimitiveType::Sphere), point, glm::quat(1, 0, 0, 0),
        glm::vec3(kImpactSize), kImpactColour, kImpactSeconds);
   Keep(std::move(record));
-  Play(impactClip_, values.impactVolume);
+  PlayAt(ImpactClip(collider), values.impactVolume, point);
 }
 
 void BasicEffects::Explosion(glm::vec3 point, float radius) {
@@ -143,7 +175,7 @@ void BasicEffects::Explosion(glm::vec3 point, float radius) {
          glm::vec3(kDebrisSize), kDebrisColour, kDebrisSeconds);
   }
   Keep(std::move(record));
-  Play(explosionClip_, values.explosionVolume);
+  PlayAt(explosionClip_, values.explosionVolume, point);
 }
 
 void BasicEffects::MuzzleFlash(glm::vec3 origin, bool byPlayer) {
@@ -235,6 +267,13 @@ void BasicEffects::Play(const platform::AudioClip* clip, float volume) {
     return;
   }
   audioSource->PlayOneShot(clip, volume);
+}
+
+void BasicEffects::PlayAt(const platform::AudioClip* clip, float volume, glm::vec3 point) {
+  if (!clip || !audioSource || !audioSource->isActiveAndEnabled()) {
+    return;
+  }
+  audioSource->PlayOneShotAt(clip, point, volume);
 }
 
 }  // namespace kit::basic

@@ -47,11 +47,11 @@ class BasicEffects : public kit::Effects {
   // The whiz plays for an enemy's tracer only: it is the sound of a shot passing the player.
   void Tracer(glm::vec3 direction, glm::vec3 origin, float tracerDistance, float swimTracerDistance,
               bool byPlayer) override;
-  // Plays the impact sound; collider may be null.
+  // Plays the impact sound of what collider belongs to, heard from point; collider may be null.
   void Impact(platform::Collider* collider, glm::vec3 point, bool byEnemy, bool melee,
               glm::vec3 normal) override;
   // A blast at point of radius: a flash, a fireball, smoke and debris for a moment; plays the
-  // explosion sound.
+  // explosion sound, heard from point.
   void Explosion(glm::vec3 point, float radius) override;
   // The flash at a muzzle when a weapon fires.
   void MuzzleFlash(glm::vec3 origin, bool byPlayer = true) override;
@@ -79,7 +79,11 @@ class BasicEffects : public kit::Effects {
   void Show(int primitive, glm::vec3 position, glm::quat rotation, glm::vec3 size,
             platform::Color colour, float seconds);
   void Play(const platform::AudioClip* clip, float volume);
+  // The same, heard from point.
+  void PlayAt(const platform::AudioClip* clip, float volume, glm::vec3 point);
   [[nodiscard]] const platform::AudioClip* FindClip(const std::string& name) const;
+  // The impact's clip by what collider belongs to (impactClip when nothing more fitting).
+  [[nodiscard]] const platform::AudioClip* ImpactClip(const platform::Collider* collider) const;
 
   std::deque<EffectRecord> recent_;
   std::vector<Visual> visuals_;
@@ -87,6 +91,10 @@ class BasicEffects : public kit::Effects {
   const platform::AudioClip* impactClip_ = nullptr;
   const platform::AudioClip* whizClip_ = nullptr;
   const platform::AudioClip* explosionClip_ = nullptr;
+  const platform::AudioClip* fleshImpactClip_ = nullptr;
+  const platform::AudioClip* groundImpactClip_ = nullptr;
+  const platform::AudioClip* metalImpactClip_ = nullptr;
+  const platform::AudioClip* woodImpactClip_ = nullptr;
 };
 
 }  // namespace kit::basic

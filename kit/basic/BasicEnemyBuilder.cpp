@@ -67,6 +67,7 @@ platform::GameObject& BuildBasicEnemy(platform::Engine& engine, const EnemyKind&
   capsule.SetCenter({0.0f, chestTop * 0.5f, 0.0f});
   auto& audio = root.AddComponent<platform::AudioSource>();
   audio.playOnAwake = false;
+  audio.spatialBlend = 1.0f;  // an enemy's shot is heard from where it stands
 
   auto& ai = root.AddComponent<BasicEnemyAI>();
   ai.Configure(kind);

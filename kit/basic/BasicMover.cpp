@@ -12,6 +12,8 @@
 #include "kit/Input.h"
 #include "kit/Player.h"
 #include "kit/basic/BasicLeanCollider.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -186,6 +188,9 @@ float BasicMover::EyeHeightOf(Stance stance) const {
 
 void BasicMover::Start() {
   physics_ = &GetEngine().Get<platform::Physics>();
+  if (!values.footstepClip.empty()) {
+    footstep_ = GetEngine().Get<platform::Audio>().Clip(values.footstepClip);
+  }
   if (!input) {
     input = gameObject().GetComponentInParent<kit::Input>();
   }
@@ -349,12 +354,35 @@ void BasicMover::Update() {
     body.SetPosition(feet);
   }
   placed_ = body.Position();
+  Step(dt);
   KeepGround(feet);
   UpdateLean(controls, feet, dt);
   eyeHeight_ = MoveTowards(eyeHeight_, EyeHeightOf(stance_), values.eyeSpeed * dt);
   PlaceEye();
   crouched = stance_ == Stance::Crouching;
   prone = stance_ == Stance::Prone;
+}
+
+void BasicMover::Step(float dt) {
+  if (!grounded_) {
+    // The first step after a landing comes half a stride on.
+    stride_ = std::min(stride_, values.stepLength * 0.5f);
+    return;
+  }
+  stride_ += glm::length(glm::vec2(velocity_.x, velocity_.z)) * dt;
+  if (stride_ < values.stepLength || !footstep_) {
+    return;
+  }
+  stride_ = std::fmod(stride_, values.stepLength);
+  auto* source = gameObject().GetComponent<platform::AudioSource>();
+  if (!source) {
+    source = &gameObject().AddComponent<platform::AudioSource>();
+    source->playOnAwake = false;
+  }
+  const float softer = stance_ == Stance::Standing    ? 1.0f
+                       : stance_ == Stance::Crouching ? 0.5f
+                                                      : 0.25f;
+  source->PlayOneShot(footstep_, values.footstepVolume * softer);
 }
 
 void BasicMover::Forget() {

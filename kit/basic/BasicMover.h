@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -10,6 +11,7 @@
 #include "kit/Fwd.h"
 #include "kit/Mover.h"
 #include "kit/basic/PlayerData.h"
+#include "platform/audio/Fwd.h"
 #include "platform/engine/Object.h"
 #include "platform/physics/Fwd.h"
 #include "platform/physics/Physics.h"
@@ -51,7 +53,7 @@ enum class Stance { Standing, Crouching, Prone };  // tallest first
 // it and passes its hits to the player.
 class BasicMover : public kit::Mover {
  public:
-  explicit BasicMover(MoverValues moverValues = {}) : values(moverValues) {}
+  explicit BasicMover(MoverValues moverValues = {}) : values(std::move(moverValues)) {}
 
   MoverValues values;
   // Found on this object or above it at start when not set.
@@ -135,6 +137,8 @@ class BasicMover : public kit::Mover {
   void UpdateLean(const Controls& controls, glm::vec3 feet, float dt);
   void PlaceEye();
   void MakeLeanCollider();
+  // Counts the metres walked on the ground this frame and plays a footstep at each stride.
+  void Step(float dt);
 
   platform::Physics* physics_ = nullptr;
   glm::vec3 velocity_{0.0f};
@@ -151,6 +155,8 @@ class BasicMover : public kit::Mover {
   glm::vec3 eyeBase_{0.0f};  // the lean object's local position before any lean
   glm::quat appliedRoll_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::quat writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  float stride_ = 0.0f;  // metres walked since the last footstep
+  const platform::AudioClip* footstep_ = nullptr;
 };
 
 }  // namespace kit::basic

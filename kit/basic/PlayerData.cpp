@@ -182,6 +182,7 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
 
   SectionReader effects(document, "effects",
                         {"recentCapacity", "impactClip", "whizClip", "explosionClip",
+                         "fleshImpactClip", "groundImpactClip", "metalImpactClip", "woodImpactClip",
                          "impactVolume", "whizVolume", "explosionVolume"},
                         root);
   EffectsValues& e = data.effects;
@@ -189,6 +190,10 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
   effects.Text("impactClip", e.impactClip);
   effects.Text("whizClip", e.whizClip);
   effects.Text("explosionClip", e.explosionClip);
+  effects.Text("fleshImpactClip", e.fleshImpactClip);
+  effects.Text("groundImpactClip", e.groundImpactClip);
+  effects.Text("metalImpactClip", e.metalImpactClip);
+  effects.Text("woodImpactClip", e.woodImpactClip);
   effects.Number("impactVolume", kZero, {1.0}, e.impactVolume);
   effects.Number("whizVolume", kZero, {1.0}, e.whizVolume);
   effects.Number("explosionVolume", kZero, {1.0}, e.explosionVolume);
@@ -208,7 +213,8 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
                        "maximumFallSpeed",   "standingHeight",     "crouchingHeight", "proneHeight",
                        "standingEyeHeight",  "crouchingEyeHeight", "proneEyeHeight",  "eyeSpeed",
                        "stepHeight",         "slopeLimit",         "leanDistance",    "leanAngle",
-                       "leanSeconds",        "leanColliderRadius"},
+                       "leanSeconds",        "leanColliderRadius", "footstepClip",    "stepLength",
+                       "footstepVolume"},
                       root);
   MoverValues& m = data.mover;
   constexpr Bound kTopSpeed{50.0};
@@ -235,6 +241,9 @@ AssetResult<PlayerData> ParsePlayerData(const json& document, std::string_view f
   mover.Number("leanAngle", kZero, {45.0}, m.leanAngle);
   mover.Number("leanSeconds", kAboveZero, {2.0}, m.leanSeconds);
   mover.Number("leanColliderRadius", kAboveZero, {1.0}, m.leanColliderRadius);
+  mover.Text("footstepClip", m.footstepClip);
+  mover.Number("stepLength", kAboveZero, {10.0}, m.stepLength);
+  mover.Number("footstepVolume", kZero, {1.0}, m.footstepVolume);
   if (mover.Error()) {
     return std::move(*mover.Error());
   }

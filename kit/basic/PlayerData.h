@@ -39,6 +39,12 @@ struct EffectsValues {
   std::string impactClip = "bullet_impact";
   std::string whizClip = "bullet_whiz";
   std::string explosionClip = "grenade_explosion";
+  // The impact by what was hit (an enemy, the ground, a barrel or mine, a crate or tree); an
+  // empty name plays impactClip.
+  std::string fleshImpactClip;
+  std::string groundImpactClip;
+  std::string metalImpactClip;
+  std::string woodImpactClip;
   float impactVolume = 0.8f;
   float whizVolume = 0.6f;
   float explosionVolume = 1.0f;
@@ -74,6 +80,11 @@ struct MoverValues {
   float leanAngle = 12.0f;    // roll at full lean
   float leanSeconds = 0.2f;   // from upright to full lean
   float leanColliderRadius = 0.2f;
+  // A footstep each stepLength metres walked on the ground, at footstepVolume standing (half
+  // that crouching, a quarter prone); an empty clip name walks silently.
+  std::string footstepClip;
+  float stepLength = 1.7f;
+  float footstepVolume = 0.3f;
 };
 
 // assets/kit/player.json: one section per component.

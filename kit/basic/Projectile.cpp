@@ -1,5 +1,6 @@
 #include "kit/basic/Projectile.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <glm/glm.hpp>
@@ -102,10 +103,30 @@ void Projectile::Contact(const platform::RaycastHit& hit, glm::vec3 direction) {
   // A bounce: the speed into the surface turns back, and both parts lose the same share.
   const glm::vec3 into = glm::dot(velocity_, hit.normal) * hit.normal;
   velocity_ = (velocity_ - 2.0f * into) * shot_.flight.bounce;
+  PlayBounce(glm::length(into));
   if (hit.normal.y >= kGroundNormalY && glm::length(velocity_) < kRestSpeed) {
     velocity_ = glm::vec3(0.0f);
     resting_ = true;
   }
+}
+
+void Projectile::PlayBounce(float speedInto) {
+  // Rolling and settling make no knock; from there a harder hit is a louder one.
+  if (shot_.flight.bounceSound.empty() || speedInto < kQuietBounceSpeed) {
+    return;
+  }
+  const platform::AudioClip* clip =
+      GetEngine().Get<platform::Audio>().Clip(shot_.flight.bounceSound);
+  if (!clip) {
+    return;
+  }
+  auto* source = gameObject().GetComponent<platform::AudioSource>();
+  if (!source) {
+    source = &gameObject().AddComponent<platform::AudioSource>();
+    source->playOnAwake = false;
+    source->spatialBlend = 1.0f;
+  }
+  source->PlayOneShot(clip, std::min(speedInto / kLoudBounceSpeed, 1.0f));
 }
 
 void Projectile::Detonate() {
@@ -124,6 +145,7 @@ void Projectile::Detonate() {
       if (!source) {
         source = &gameObject().AddComponent<platform::AudioSource>();
         source->playOnAwake = false;
+        source->spatialBlend = 1.0f;
       }
       source->PlayOneShot(clip);
     }

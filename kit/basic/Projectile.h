@@ -50,6 +50,9 @@ class Projectile : public platform::Component {
   static constexpr float kLingerSeconds = 3.0f;
   // Slower than this after a bounce off a floor, it stops rolling.
   static constexpr float kRestSpeed = 0.3f;
+  // Speeds into a surface (units per second) of a bounce heard at all, and of a full-volume one.
+  static constexpr float kQuietBounceSpeed = 1.0f;
+  static constexpr float kLoudBounceSpeed = 10.0f;
   // The gap kept between the swept sphere and what it meets.
   static constexpr float kSkin = 0.01f;
 
@@ -57,6 +60,7 @@ class Projectile : public platform::Component {
   void Launch(const ProjectileShot& shot, platform::Ref<Pool> pool = {});
   // Detonates where it is now; nothing if it already has since its launch.
   void Detonate();
+  void PlayBounce(float speedInto);
 
   [[nodiscard]] bool InFlight() const { return inFlight_; }
   [[nodiscard]] bool Detonated() const { return detonated_; }

@@ -34,6 +34,7 @@ void ProjectileExplosive::ApplyDamage(float amount) {
       if (!source) {
         source = &gameObject().AddComponent<platform::AudioSource>();
         source->playOnAwake = false;
+        source->spatialBlend = 1.0f;
       }
       source->PlayOneShot(clip);
     }

@@ -53,6 +53,7 @@ struct ProjectileData {
   float fuse = 0.0f;            // seconds from launch to detonation; 0 for none
   bool impact = false;          // detonates on its first contact; otherwise it bounces
   float bounce = 0.0f;          // share of its speed kept by a bounce
+  std::string bounceSound;      // clip of a bounce, louder the harder it hits; empty for none
   std::optional<int> poolSlot;  // the kit pool's slot it is taken from, when there is a pool
 };
 

@@ -72,6 +72,16 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
   StartTracking();
 }
 
+void AudioSource::PlayOneShotAt(const AudioClip* oneShot, glm::vec3 point, float volumeScale) {
+  if (!CanPlay(oneShot, "PlayOneShotAt")) {
+    return;
+  }
+  oneShots_.push_back({oneShot, 0.0f});
+  GetEngine().Get<Audio>().Record(
+      *this, *oneShot, std::clamp(volume, 0.0f, 1.0f) * std::max(volumeScale, 0.0f), true, &point);
+  StartTracking();
+}
+
 void AudioSource::OnEnable() {
   if (playOnAwake && clip) {
     Play();
@@ -81,7 +91,7 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() { Stop(); }
 
 bool AudioSource::Advance(float seconds) {
-  const float step = seconds * std::abs(pitch);
+  const float step = seconds * std::abs(pitch) * GetEngine().Get<Audio>().TimePitch(*this);
   if (playing_ && !paused_ && playingClip_) {
     position_ += step;
     const float length = playingClip_->length;

@@ -2,14 +2,17 @@
 
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Component.h"
 
 namespace platform {
 
 // A component that plays clips: one main clip (Play, Stop, Pause, looping) and any number of
-// overlapping one-shots. Playback runs on real time, so sounds carry on while the game is paused
-// or slowed; a clip ends after length / |pitch| seconds unless it loops. Every play goes into the
+// overlapping one-shots. Playback runs on real time, so sounds carry on while the game is paused;
+// while game time is slowed every sound but music is slowed too (Audio::TimePitch). A clip ends
+// after length / |pitch × time pitch| seconds unless it loops. Every play goes into the
 // Audio system's log, a muted one too (marked muted): muting silences a source, it does not stop
 // it playing.
 class AudioSource : public Component {
@@ -20,6 +23,9 @@ class AudioSource : public Component {
   bool mute = false;
   bool loop = false;
   bool playOnAwake = true;  // play clip each time the source becomes enabled
+  // 0: heard as it is, from the centre (interface, music); 1: heard from the object's place,
+  // panned, quieter and duller with distance from the listener. Values between blend the two.
+  float spatialBlend = 0.0f;
 
   // The main clip or a one-shot is playing (a paused clip is not).
   [[nodiscard]] bool isPlaying() const;
@@ -39,6 +45,9 @@ class AudioSource : public Component {
   void UnPause();
   // Plays oneShot once over whatever is playing, at volume × volumeScale. Same refusals as Play.
   void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1.0f);
+  // The same, heard from a point of the world instead of from this source (an impact where the
+  // shot landed), fully placed whatever spatialBlend says.
+  void PlayOneShotAt(const AudioClip* oneShot, glm::vec3 point, float volumeScale = 1.0f);
 
   void OnEnable() override;
   void OnDisable() override;

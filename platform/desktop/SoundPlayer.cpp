@@ -20,7 +20,17 @@ constexpr Uint16 kDeviceFrames = 1024;
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(Engine& engine, std::string& note) : engine_(engine) {
+namespace {
+
+std::filesystem::path CacheFolder(Engine& engine) {
+  const std::filesystem::path& save = engine.GetApplication().persistentDataPath;
+  return save.empty() ? std::filesystem::path() : save / "sound-cache";
+}
+
+}  // namespace
+
+SoundPlayer::SoundPlayer(Engine& engine, std::string& note)
+    : engine_(engine), cache_(CacheFolder(engine)) {
   // The sound libraries below SDL (libasound above all) write their own diagnostics straight
   // to standard error while a driver is tried; they go into the log, and the player reads
   // the one line of the note instead.
@@ -84,7 +94,7 @@ void SoundPlayer::LogLibraryOutput(const std::string& text) {
 const std::vector<float>& SoundPlayer::Samples(const AudioClip& clip) {
   auto it = clips_.find(clip.name);
   if (it == clips_.end()) {
-    it = clips_.emplace(clip.name, SynthesizeClip(clip.name, clip.length)).first;
+    it = clips_.emplace(clip.name, cache_.Samples(clip)).first;
   }
   return it->second;
 }
@@ -99,14 +109,23 @@ void SoundPlayer::Start(const AudioSource& source, const AudioClip& clip, float 
   if (!oneShot) {
     std::erase_if(voices_, [&](const Voice& v) { return !v.oneShot && v.source == &source; });
   }
-  voices_.push_back(Voice{&source, &clip, &samples, 0.0, 0.0, volume, oneShot});
+  const auto& played = engine_.Get<Audio>().Played();
+  Voice voice{&source, &clip, &samples, 0.0, 0.0, volume, oneShot, 0, 0.0f, {}};
+  if (!played.empty()) {
+    voice.id = played.back().voice;
+    if (played.back().atPoint) {
+      voice.at = played.back().placement.position;
+    }
+  }
+  voices_.push_back(voice);
 }
 
 void SoundPlayer::Mix(float* out, std::size_t frames) {
   std::fill(out, out + frames * kChannels, 0.0f);
+  const Audio& audio = engine_.Get<Audio>();
   std::erase_if(voices_, [&](Voice& v) {
     const AudioSource* source = v.source.Get();
-    if (!source) {
+    if (!source || !audio.IsVoiceLive(v.id)) {
       return true;
     }
     if (v.oneShot ? !source->isPlaying() : source->playingClip() != v.clip) {
@@ -115,12 +134,22 @@ void SoundPlayer::Mix(float* out, std::size_t frames) {
     if (!v.oneShot && source->isPaused()) {
       return false;
     }
-    const double step = std::abs(source->pitch);
+    const AudioPlacement placed = audio.Place(*source, v.at ? &*v.at : nullptr);
+    const double step = std::abs(placed.pitch);
     if (step <= 0.0) {
       return false;
     }
     const float gain =
-        source->mute ? 0.0f : (v.oneShot ? v.scale : std::clamp(source->volume, 0.0f, 1.0f));
+        (source->mute ? 0.0f : (v.oneShot ? v.scale : std::clamp(source->volume, 0.0f, 1.0f))) *
+        placed.attenuation;
+    // Equal-power panning keeps a sound as loud as it moves across.
+    const float angle = (placed.pan + 1.0f) * 0.25f * 3.14159265f;
+    const float left = gain * std::cos(angle) * std::sqrt(2.0f);
+    const float right = gain * std::sin(angle) * std::sqrt(2.0f);
+    // A one-pole low-pass at the placement's cutoff; wide open it passes the sound as it is.
+    const float open = placed.cutoff >= AudioPlacement::kOpenCutoff ? 1.0f : 0.0f;
+    const float alpha =
+        std::max(open, 1.0f - std::exp(-2.0f * 3.14159265f * placed.cutoff / kSampleRate));
     const std::vector<float>& s = *v.samples;
     const double size = static_cast<double>(s.size());
     // A looping main clip goes round for ever; otherwise the clip's length ends it.
@@ -134,9 +163,9 @@ void SoundPlayer::Mix(float* out, std::size_t frames) {
       const auto frac = static_cast<float>(v.position - static_cast<double>(i));
       const float a = s[i % s.size()];
       const float b = s[(i + 1) % s.size()];
-      const float value = (a + (b - a) * frac) * gain;
-      out[f * kChannels] += value;
-      out[f * kChannels + 1] += value;
+      v.low += (a + (b - a) * frac - v.low) * alpha;
+      out[f * kChannels] += v.low * left;
+      out[f * kChannels + 1] += v.low * right;
       v.position += step;
       if (v.position >= size) {
         v.position -= size;

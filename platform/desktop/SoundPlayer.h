@@ -2,21 +2,28 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "platform/audio/Fwd.h"
+#include "platform/desktop/SoundCache.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
 
 namespace platform::desktop {
 
-// Plays what the engine's AudioSources play through SDL's audio, from clips synthesised
-// (SoundSynth) when each is first played and kept from then on, so opening the window does not
-// pay for clips a session never plays. It listens to the Audio
+// Plays what the engine's AudioSources play through SDL's audio, from clips made (SoundSynth,
+// kept in a SoundCache beside the save) when each is first played and kept from then on, so
+// opening the window does not pay for clips a session never plays. It listens to the Audio
 // system's plays: a source's main clip sounds while the source plays it (held while paused,
 // repeated while it loops), a one-shot for its clip's length. Each source's mute, volume and
-// pitch are read as the sound is mixed, so muting a playing source silences it at once.
+// pitch are read as the sound is mixed, so muting a playing source silences it at once, and so
+// is where it is heard from (Audio::Place: pan, distance, low-pass, the time's pitch), so a
+// sound follows its source and the listener as they move. The Audio system's voice cap ends
+// voices.
 //
 // Mixing runs on the game's thread: each Update tops the device's queue up to about
 // kQueueSeconds ahead, so no state is shared with SDL's audio thread.
@@ -35,6 +42,8 @@ class SoundPlayer {
   void Update();
 
   [[nodiscard]] bool HasDevice() const { return device_ != 0; }
+  // The made clips kept in "sound-cache" beside the save (none without a save folder).
+  [[nodiscard]] const SoundCache& Cache() const { return cache_; }
   // The sounds being mixed now.
   [[nodiscard]] std::size_t VoiceCount() const { return voices_.size(); }
   // The clips synthesised so far: those played at least once.
@@ -57,11 +66,15 @@ class SoundPlayer {
     double played = 0.0;    // samples played, for a one-shot's end
     float scale = 1.0f;     // a one-shot's volume scale
     bool oneShot = false;
+    std::uint64_t id = 0;         // the Audio system's voice; the voice cap may end it
+    float low = 0.0f;             // the distance low-pass's state
+    std::optional<glm::vec3> at;  // a one-shot heard from a point of its own
   };
   void Start(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot);
   [[nodiscard]] const std::vector<float>& Samples(const AudioClip& clip);
 
   Engine& engine_;
+  SoundCache cache_;
   std::uint32_t device_ = 0;
   std::map<std::string, std::vector<float>, std::less<>> clips_;
   std::vector<Voice> voices_;

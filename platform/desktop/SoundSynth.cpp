@@ -10,6 +10,9 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/desktop/SoundDesign.h"
+
 namespace platform::desktop {
 
 namespace {
@@ -215,6 +218,25 @@ std::vector<float> SynthesizeClip(std::string_view name, float length) {
   }
   Normalize(s);
   Fade(s);
+  return s;
+}
+
+std::vector<float> SynthesizeClip(const AudioClip& clip) {
+  if (!clip.design) {
+    return SynthesizeClip(clip.name, clip.length);
+  }
+  std::vector<float> s = RenderDesign(*clip.design, clip.length, clip.name);
+  if (s.empty()) {
+    return s;
+  }
+  Normalize(s);
+  // Only the end is faded: a designed clip's first milliseconds are its transient.
+  if (!clip.design->score) {
+    const std::size_t ramp = std::min<std::size_t>(kSampleRate / 200, s.size());
+    for (std::size_t i = 0; i < ramp; ++i) {
+      s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(ramp);
+    }
+  }
   return s;
 }
 

@@ -3,6 +3,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+struct AudioClip;
+}  // namespace platform
+
 namespace platform::desktop {
 
 // Mono samples, -1 to 1, at kSampleRate. No sound files ship: every clip of the clip table is
@@ -20,5 +24,9 @@ inline constexpr float kSynthPeak = 0.5f;
 // soft tone. Lasts length seconds (a music phrase at most kMusicPhraseSeconds, meant to be
 // repeated). The same name and length always give the same samples.
 [[nodiscard]] std::vector<float> SynthesizeClip(std::string_view name, float length);
+
+// The sound of a clip: made from its design (SoundDesign) when it has one, otherwise by its name
+// as above. Scaled to kSynthPeak; a designed score keeps its own length and loops without a seam.
+[[nodiscard]] std::vector<float> SynthesizeClip(const AudioClip& clip);
 
 }  // namespace platform::desktop

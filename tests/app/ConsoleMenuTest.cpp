@@ -185,6 +185,13 @@ const MenuScript kScripts[] = {
      "\"frame\":18,\"oneShot\":true,\"source\":\"GameServices\"},{\"audible\":true,\"clip\":"
      "\"button_click\",\"frame\":18,\"oneShot\":true,\"source\":\"GameServices\"}]\n",
      0},
+    {"MenuMusicIsHeardFlatAndUnslowed",
+     "advance seconds 0.3\n"
+     "recorded sounds heard\n",
+     "frame 18\n"
+     "[{\"clip\":\"menu_music\",\"cutoff\":20000.0,\"dropped\":false,\"frame\":13,\"heard\":1.0,"
+     "\"pan\":0.0,\"pitch\":1.0,\"source\":\"BackgroundMusic\"}]\n",
+     0},
     {"GoldOfExactlyThePriceBuysAndOneLessOpensTheGoldShop",
      "store set int FIRSTTIME 1\n"
      "advance seconds 0.3\n"

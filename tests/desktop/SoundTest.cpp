@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "DesktopFixture.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/desktop/SoundCache.h"
 #include "platform/desktop/SoundPlayer.h"
 #include "platform/desktop/SoundSynth.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -94,6 +99,108 @@ TEST_F(SoundPlayerTest, SourcesAreHeardUnlessMutedOrStopped) {
   const float quarter = Loudness();
   EXPECT_GT(full, 0.01f);
   EXPECT_LT(quarter, full * 0.5f) << "volume scales a playing clip";
+}
+
+TEST_F(SoundPlayerTest, APlacedSoundIsMixedToItsSide) {
+  ASSERT_TRUE(Open({160, 90}, true));
+  ASSERT_NE(desktop().GetSound(), nullptr);
+  auto& audio = engine().Get<platform::Audio>();
+  source->spatialBlend = 1.0f;
+  source->gameObject().transform.SetPosition({-30.0f, 0.0f, 5.0f});  // no camera: origin, +z
+  source->PlayOneShot(audio.Clip("gunshot_rifle"));
+  constexpr std::size_t kFrames = 4096;
+  std::vector<float> buffer(2 * kFrames);
+  desktop().GetSound()->Mix(buffer.data(), kFrames);
+  float left = 0.0f;
+  float right = 0.0f;
+  for (std::size_t f = 0; f < kFrames; ++f) {
+    left = std::max(left, std::abs(buffer[2 * f]));
+    right = std::max(right, std::abs(buffer[2 * f + 1]));
+  }
+  EXPECT_GT(left, 0.01f);
+  EXPECT_LT(right, left * 0.2f) << "a shot from the left is heard on the left";
+}
+
+TEST(SoundDesignTest, DesignedClipsAreMadeToTheirLengthAndMusicLoopsWithoutASeam) {
+  platform::Engine engine;
+  auto& audio = engine.Get<platform::Audio>();
+  ASSERT_FALSE(audio.Load(SNIPER_ASSETS_DIR));
+  for (const char* name : {"gunshot_sniper", "impact_metal", "reload_sniper", "heartbeat"}) {
+    const platform::AudioClip& clip = *audio.Clip(name);
+    ASSERT_NE(clip.design, nullptr) << name;
+    const std::vector<float> samples = SynthesizeClip(clip);
+    EXPECT_EQ(samples.size(),
+              static_cast<std::size_t>(clip.length * platform::desktop::kSampleRate))
+        << name;
+    EXPECT_NEAR(Peak(samples), platform::desktop::kSynthPeak, 1e-5f) << name;
+    EXPECT_EQ(samples, SynthesizeClip(clip)) << name << " differs between runs";
+    if (clip.design->layers[0].at[0] == 0.0f && clip.design->layers[0].attack < 0.002f) {
+      EXPECT_GT(Peak({samples.begin(), samples.begin() + 40}), 0.05f)
+          << name << " starts with its transient, not a fade";
+    }
+  }
+  EXPECT_NE(SynthesizeClip(*audio.Clip("gunshot_sniper")),
+            SynthesizeClip(*audio.Clip("gunshot_enemy")));
+  for (const char* name : {"menu_music", "mission_music"}) {
+    const platform::AudioClip& clip = *audio.Clip(name);
+    const std::vector<float> s = SynthesizeClip(clip);
+    const platform::MusicScore& score = *clip.design->score;
+    EXPECT_EQ(s.size(),
+              static_cast<std::size_t>(static_cast<float>(score.StepCount()) * score.StepSeconds() *
+                                       platform::desktop::kSampleRate))
+        << name;
+    // Going round, the last sample leads into the first no more sharply than any two
+    // neighbours inside the loop do.
+    float largestStep = 0.0f;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    }
+    EXPECT_LE(std::abs(s.front() - s.back()), largestStep * 0.5f) << name;
+    EXPECT_GT(Peak({s.begin(), s.begin() + 2000}), 0.01f) << name << " is heard from its start";
+  }
+}
+
+TEST(SoundCacheTest, AClipIsMadeOnceAndReadAfterwardsUntilItsDesignChanges) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("sniper-sound-cache-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(folder);
+  platform::Engine engine;
+  auto& audio = engine.Get<platform::Audio>();
+  ASSERT_FALSE(audio.Load(SNIPER_ASSETS_DIR));
+  const platform::AudioClip& shot = *audio.Clip("gunshot_rifle");
+  const std::vector<float> made = SynthesizeClip(shot);
+
+  platform::desktop::SoundCache first(folder);
+  EXPECT_EQ(first.Samples(shot), made);
+  EXPECT_EQ(first.Makes(), 1);
+
+  platform::desktop::SoundCache second(folder);
+  const std::vector<float> read = second.Samples(shot);
+  EXPECT_EQ(second.Reads(), 1);
+  EXPECT_EQ(second.Makes(), 0);
+  ASSERT_EQ(read.size(), made.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    ASSERT_NEAR(read[i], made[i], 1.0f / 32000.0f) << i;
+  }
+
+  // Another design of the same clip is made again, and so is a damaged file.
+  platform::AudioClip changed = shot;
+  auto design = std::make_shared<platform::ClipDesign>(*shot.design);
+  design->layers[0].gain *= 0.5f;
+  changed.design = design;
+  EXPECT_NE(platform::desktop::SoundKey(changed), platform::desktop::SoundKey(shot));
+  EXPECT_EQ(second.Samples(changed), SynthesizeClip(changed));
+  EXPECT_EQ(second.Makes(), 1);
+  fs::resize_file(folder / "gunshot_rifle.pcm", 100);
+  EXPECT_EQ(second.Samples(shot), made);
+  EXPECT_EQ(second.Makes(), 2);
+
+  platform::desktop::SoundCache none{fs::path()};
+  EXPECT_EQ(none.Samples(shot), made);
+  EXPECT_EQ(none.Makes(), 1);
+  fs::remove_all(folder);
 }
 
 }  // namespace

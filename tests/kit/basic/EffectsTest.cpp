@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "kit/EnemyHealth.h"
 #include "kit/basic/BasicEffects.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -34,6 +37,14 @@ platform::Audio& WithClips(platform::Engine& engine) {
   audio.AddClip("test_boom", 1.5f);
   return audio;
 }
+
+// Marks an object as an enemy's body.
+class StandInHealth : public kit::EnemyHealth {
+ public:
+  using kit::EnemyHealth::EnemyHealth;
+  void ApplyDamage(const kit::DamageInfo&) override {}
+  void RagdollDeath(platform::Rigidbody*, glm::vec3) override {}
+};
 
 struct EffectsFixture : ::testing::Test {
   platform::Engine engine;
@@ -204,4 +215,47 @@ TEST_F(EffectsFixture, EffectsAreDrawnForAMomentAndTheirShapesReused) {
   effects.MuzzleFlash({0.0f, 1.5f, 0.5f});
   EXPECT_EQ(effects.ShowingCount(), 1u);
   EXPECT_EQ(root->ChildCount(), made);  // a spare shape was reused
+}
+
+TEST_F(EffectsFixture, ImpactsSoundOfWhatWasHitFromWhereTheyLanded) {
+  EffectsValues values = TestValues();
+  values.fleshImpactClip = "test_flesh";
+  values.groundImpactClip = "test_ground";
+  values.metalImpactClip = "test_metal";
+  values.woodImpactClip = "";  // falls back to impactClip
+  for (const char* clip : {"test_flesh", "test_ground", "test_metal"}) {
+    audio.AddClip(clip, 0.2f);
+  }
+  platform::GameObject& other = engine.CreateGameObject("SurfaceEffects");
+  auto& surfaces = other.AddComponent<BasicEffects>(values);
+  platform::GameObject& enemy = engine.CreateGameObject("Enemy");
+  enemy.AddComponent<StandInHealth>();
+  platform::GameObject& head = engine.CreateGameObject("Head", &enemy);
+  struct Case {
+    platform::GameObject* owner;  // the collider's object; null for no collider
+    const char* clip;
+  };
+  const Case cases[] = {
+      {&head, "test_flesh"},
+      {&engine.CreateGameObject("Ground"), "test_ground"},
+      {&engine.CreateGameObject("barrel3"), "test_metal"},
+      {&engine.CreateGameObject("mine0"), "test_metal"},
+      {&engine.CreateGameObject("crate12"), "test_impact"},
+      {&engine.CreateGameObject("building2"), "test_impact"},
+      {nullptr, "test_impact"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip);
+    platform::Collider* collider =
+        c.owner ? &c.owner->AddComponent<platform::SphereCollider>() : nullptr;
+    audio.ClearLog();
+    surfaces.Impact(collider, {-30.0f, 0.0f, 2.0f}, false, false, {0, 1, 0});
+    ASSERT_EQ(audio.Played().size(), 1u);
+    const platform::AudioPlay& play = audio.Played().back();
+    EXPECT_EQ(play.clip, c.clip);
+    EXPECT_EQ(play.source, "SurfaceEffects");
+    EXPECT_TRUE(play.atPoint);
+    EXPECT_LT(play.placement.pan, -0.9f) << "heard from the left, where it landed";
+    EXPECT_LT(play.placement.attenuation, 0.2f);
+  }
 }

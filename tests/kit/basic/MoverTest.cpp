@@ -17,6 +17,7 @@
 #include "kit/basic/BasicMover.h"
 #include "kit/basic/BasicPlayer.h"
 #include "kit/basic/PlayerData.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -167,10 +168,16 @@ TEST(MoverData, EveryValueComesFromTheFile) {
                        {"leanDistance", 0.3},
                        {"leanAngle", 10},
                        {"leanSeconds", 0.25},
-                       {"leanColliderRadius", 0.15}};
+                       {"leanColliderRadius", 0.15},
+                       {"footstepClip", "step"},
+                       {"stepLength", 1.2},
+                       {"footstepVolume", 0.5}};
   const auto data = kit::basic::ParsePlayerData(document, "player.json");
   ASSERT_TRUE(data) << data.error->Message();
   const MoverValues& m = data.value->mover;
+  EXPECT_EQ(m.footstepClip, "step");
+  EXPECT_FLOAT_EQ(m.stepLength, 1.2f);
+  EXPECT_FLOAT_EQ(m.footstepVolume, 0.5f);
   const std::vector<std::pair<float, float>> pairs = {{m.walkSpeed, 3.5f},
                                                       {m.sprintSpeed, 7.0f},
                                                       {m.crouchSpeed, 1.5f},
@@ -298,6 +305,41 @@ TEST_F(MoverFixture, WalksWhereThePlayerFacesAtTheSpeedOfItsStance) {
     EXPECT_NEAR(glm::length(moved), c.speed, 0.05f);
     EXPECT_GT(glm::dot(glm::normalize(moved), c.direction), 0.999f);
     EXPECT_NEAR(Feet().y, 0.0f, kRest);
+  }
+}
+
+TEST_F(MoverFixture, FootstepsFollowTheDistanceWalkedSofterInLowerStances) {
+  platform::Audio& audio = engine.Get<platform::Audio>();
+  audio.AddClip("test_step", 0.2f);
+  mover.values.footstepClip = "test_step";
+  mover.values.stepLength = 1.5f;
+  mover.values.footstepVolume = 0.4f;
+  const auto steps = [&] {
+    return std::count_if(audio.Played().begin(), audio.Played().end(),
+                         [](const platform::AudioPlay& p) { return p.clip == "test_step"; });
+  };
+  Run(1.0f);
+  EXPECT_EQ(steps(), 0) << "standing still makes no step";
+
+  struct Case {
+    const char* name;
+    bool crouch;
+    float volume;
+  };
+  for (const Case& c : {Case{"standing", false, 0.4f}, Case{"crouched", true, 0.2f}}) {
+    SCOPED_TRACE(c.name);
+    Release();
+    Place({0.0f, 0.0f, 0.0f});
+    input.crouchHold = c.crouch;
+    Run(1.0f);  // the stance settles
+    audio.ClearLog();
+    const glm::vec3 from = Feet();
+    input.moveY = 1.0f;
+    Run(3.0f);
+    const float walked = glm::length(Feet() - from);
+    EXPECT_NEAR(static_cast<float>(steps()), std::floor(walked / 1.5f), 1.0f);
+    ASSERT_FALSE(audio.Played().empty());
+    EXPECT_FLOAT_EQ(audio.Played().back().volume, c.volume);
   }
 }
 

@@ -51,9 +51,11 @@ TEST(PlayerData, EveryValueComesFromTheFile) {
                       {"recoilKickSeconds", 0.08},
                       {"recoilRecoverySeconds", 0.5},
                       {"scaleLookWithFieldOfView", false}};
-  document["effects"] = {{"recentCapacity", 12},  {"impactClip", "a"},   {"whizClip", "b"},
-                         {"explosionClip", "c"},  {"impactVolume", 0.1}, {"whizVolume", 0.2},
-                         {"explosionVolume", 0.3}};
+  document["effects"] = {
+      {"recentCapacity", 12},   {"impactClip", "a"},      {"whizClip", "b"},
+      {"explosionClip", "c"},   {"impactVolume", 0.1},    {"whizVolume", 0.2},
+      {"explosionVolume", 0.3}, {"fleshImpactClip", "d"}, {"groundImpactClip", "e"},
+      {"metalImpactClip", "f"}, {"woodImpactClip", "g"}};
   document["pool"] = {{"maximumPerSlot", 7}};
   const auto data = ParsePlayerData(document, "player.json");
   ASSERT_TRUE(data) << data.error->Message();
@@ -73,6 +75,10 @@ TEST(PlayerData, EveryValueComesFromTheFile) {
   EXPECT_FALSE(d.look.scaleLookWithFieldOfView);
   EXPECT_EQ(d.effects.recentCapacity, 12u);
   EXPECT_EQ(d.effects.impactClip, "a");
+  EXPECT_EQ(d.effects.fleshImpactClip, "d");
+  EXPECT_EQ(d.effects.groundImpactClip, "e");
+  EXPECT_EQ(d.effects.metalImpactClip, "f");
+  EXPECT_EQ(d.effects.woodImpactClip, "g");
   EXPECT_EQ(d.effects.whizClip, "b");
   EXPECT_EQ(d.effects.explosionClip, "c");
   EXPECT_FLOAT_EQ(d.effects.impactVolume, 0.1f);

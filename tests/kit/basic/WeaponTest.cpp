@@ -374,6 +374,14 @@ TEST_F(GrenadeTest, AGrenadeFliesBouncesAndBlowsUpOnItsFuse) {
   EXPECT_LT(rest.z, kWallZ);
   EXPECT_LT(rest.y, grenade.Data().projectile->radius + 0.05f);
   EXPECT_TRUE(near.hits.empty());
+  // The pin as it was thrown, a knock from the wall where it bounced.
+  const platform::Audio& audio = engine.Get<platform::Audio>();
+  EXPECT_TRUE(audio.WasPlayed(grenade.Data().fireSound));
+  const auto bounce =
+      std::find_if(audio.Played().begin(), audio.Played().end(),
+                   [&](const auto& p) { return p.clip == grenade.Data().projectile->bounceSound; });
+  ASSERT_NE(bounce, audio.Played().end());
+  EXPECT_GT(bounce->placement.position.z, kWallZ - 1.0f) << "heard from the wall it struck";
 
   Wait(0.5f);
   EXPECT_TRUE(round->Detonated());

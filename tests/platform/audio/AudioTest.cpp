@@ -6,6 +6,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
 
 using namespace platform;
 
@@ -193,4 +194,230 @@ TEST(AudioClipTableTest, BrokenTablesAreRejectedWhole) {
   EXPECT_EQ(missing->Message(), "/nonexistent/audio/clips.json: cannot be read");
   EXPECT_FALSE(audio.LoadClipsFromText(R"({"a": 0.5, "b.c-d_e": 3600})", "clips.json").has_value());
   EXPECT_EQ(audio.ClipCount(), 2u);
+}
+
+namespace {
+
+// A listener (the main camera) at the origin looking along +z, and enemies placed around it.
+struct PlacedAudioFixture : AudioFixture {
+  GameObject& eye = engine.CreateGameObject("Main Camera");
+  Camera& camera = [this]() -> Camera& {
+    eye.SetTag(Camera::kMainCameraTag);
+    return eye.AddComponent<Camera>();
+  }();
+
+  AudioSource& Enemy(const std::string& name, glm::vec3 at) {
+    GameObject& object = engine.CreateGameObject(name);
+    object.transform.SetPosition(at);
+    AudioSource& enemy = object.AddComponent<AudioSource>();
+    enemy.playOnAwake = false;
+    enemy.spatialBlend = 1.0f;
+    return enemy;
+  }
+  const AudioPlay& Shoot(AudioSource& enemy) {
+    enemy.PlayOneShot(&shot);
+    return audio.Played().back();
+  }
+};
+
+}  // namespace
+
+TEST_F(PlacedAudioFixture, ShotsPanToTheirSideOfTheListener) {
+  struct Case {
+    glm::vec3 at;
+    float yaw;  // degrees the listener has turned
+    float pan;
+  };
+  const Case cases[] = {
+      {{-20.0f, 0.0f, 0.0f}, 0.0f, -1.0f},   // on the left
+      {{20.0f, 0.0f, 0.0f}, 0.0f, 1.0f},     // on the right
+      {{0.0f, 0.0f, 30.0f}, 0.0f, 0.0f},     // ahead
+      {{0.0f, 0.0f, -30.0f}, 0.0f, 0.0f},    // behind
+      {{-20.0f, 0.0f, 0.0f}, 180.0f, 1.0f},  // on the left of the world, the listener turned round
+      {{10.0f, 0.0f, 10.0f}, 0.0f, 0.7071f},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    eye.transform.SetEulerAngles({0.0f, c.yaw, 0.0f});
+    const AudioPlay& play = Shoot(Enemy("Enemy" + std::to_string(n++), c.at));
+    EXPECT_NEAR(play.placement.pan, c.pan, 1e-3f);
+    EXPECT_FALSE(play.dropped);
+  }
+  // An interface sound stays in the middle, at its own volume.
+  source.PlayOneShot(&shot, 0.5f);
+  EXPECT_EQ(audio.Played().back().placement.pan, 0.0f);
+  EXPECT_FLOAT_EQ(audio.Played().back().Heard(), 0.5f);
+}
+
+TEST_F(PlacedAudioFixture, AFarShotIsQuieterAndDullerThanANearOne) {
+  const AudioPlay near = Shoot(Enemy("Near", {0.0f, 0.0f, 3.0f}));
+  const AudioPlay mid = Shoot(Enemy("Mid", {0.0f, 0.0f, 40.0f}));
+  const AudioPlay far = Shoot(Enemy("Far", {0.0f, 0.0f, 200.0f}));
+  EXPECT_FLOAT_EQ(near.Heard(), 1.0f) << "within the near distance nothing is lost";
+  EXPECT_EQ(near.placement.cutoff, AudioPlacement::kOpenCutoff);
+  EXPECT_LT(mid.Heard(), near.Heard());
+  EXPECT_LT(far.Heard(), mid.Heard());
+  EXPECT_GT(far.Heard(), 0.0f);
+  EXPECT_LT(mid.placement.cutoff, near.placement.cutoff);
+  EXPECT_LT(far.placement.cutoff, mid.placement.cutoff);
+  EXPECT_GE(far.placement.cutoff, Audio::kFarCutoff);
+
+  // Half placed is half way between flat and placed.
+  AudioSource& half = Enemy("Half", {0.0f, 0.0f, 40.0f});
+  half.spatialBlend = 0.5f;
+  EXPECT_NEAR(Shoot(half).Heard(), (1.0f + mid.Heard()) * 0.5f, 1e-5f);
+}
+
+TEST_F(PlacedAudioFixture, TheVoiceCapDropsTheQuietest) {
+  std::vector<AudioSource*> enemies;
+  for (std::size_t i = 0; i < Audio::kMaxVoices; ++i) {
+    // The fifth is the farthest, so the quietest.
+    const float distance = i == 4 ? 300.0f : 10.0f + static_cast<float>(i);
+    enemies.push_back(&Enemy("Enemy" + std::to_string(i), {0.0f, 0.0f, distance}));
+    Shoot(*enemies.back());
+  }
+  EXPECT_EQ(audio.Voices().size(), Audio::kMaxVoices);
+  EXPECT_EQ(audio.AudibleCount(), Audio::kMaxVoices);
+
+  // A louder shot takes the quietest's voice.
+  const std::uint64_t quietest = audio.Played()[4].voice;
+  EXPECT_FALSE(Shoot(Enemy("Close", {0.0f, 0.0f, 2.0f})).dropped);
+  EXPECT_TRUE(audio.Played()[4].dropped);
+  EXPECT_FALSE(audio.IsVoiceLive(quietest));
+  EXPECT_EQ(audio.Voices().size(), Audio::kMaxVoices);
+  EXPECT_EQ(audio.AudibleCount(), Audio::kMaxVoices);
+
+  // A shot quieter than every voice is dropped itself.
+  EXPECT_TRUE(Shoot(Enemy("Distant", {0.0f, 0.0f, 900.0f})).dropped);
+  EXPECT_FALSE(audio.Played().back().Audible());
+
+  // Voices free up as their clips end.
+  Run(11);
+  EXPECT_TRUE(audio.Voices().empty());
+  EXPECT_FALSE(Shoot(Enemy("Later", {0.0f, 0.0f, 900.0f})).dropped);
+}
+
+TEST_F(PlacedAudioFixture, SlowedTimeLowersThePitchButNotTheMusic) {
+  AudioSource& enemy = Enemy("Enemy", {0.0f, 0.0f, 10.0f});
+  enemy.pitch = 0.9f;
+  AudioSource& music = engine.CreateGameObject("Music").AddComponent<AudioSource>();
+  music.playOnAwake = false;
+  music.loop = true;
+  music.clip = &shot;
+  struct Case {
+    float timeScale;
+    float pitch;  // the factor on the source's pitch
+    float musicShare;
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, 1.0f},
+      {0.5f, 0.5f, Audio::kMusicDuck},
+      {0.001f, Audio::kSlowestPitch, Audio::kMusicDuck},  // the kill camera
+      {0.0f, 1.0f, Audio::kMusicDuck},                    // paused or the result panel
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timeScale);
+    engine.SetTimeScale(c.timeScale);
+    EXPECT_NEAR(Shoot(enemy).pitch, 0.9f * c.pitch, 1e-6f);
+    music.Play();
+    EXPECT_FLOAT_EQ(audio.Played().back().pitch, 1.0f);
+    EXPECT_FLOAT_EQ(audio.Played().back().placement.attenuation, c.musicShare);
+  }
+  // A slowed clip lasts longer in real time.
+  engine.SetTimeScale(0.5f);
+  enemy.Stop();
+  enemy.pitch = 1.0f;
+  enemy.PlayOneShot(&shot);
+  Run(15);
+  EXPECT_TRUE(enemy.isPlaying()) << "a 1 s clip at half pitch lasts 2 s";
+  Run(6);
+  EXPECT_FALSE(enemy.isPlaying());
+}
+
+TEST_F(AudioFixture, ShippedClipsAreAllDesigned) {
+  ASSERT_FALSE(loadError.has_value()) << loadError->Message();
+  for (const std::string& name : audio.ClipNames()) {
+    if (name == "test_shot") {
+      continue;
+    }
+    SCOPED_TRACE(name);
+    const AudioClip* clip = audio.Clip(name);
+    ASSERT_NE(clip->design, nullptr);
+    EXPECT_EQ(clip->design->score.has_value(), name.ends_with("_music"));
+  }
+  const MusicScore& menu = *audio.Clip("menu_music")->design->score;
+  EXPECT_GE(menu.tracks.size(), 3u) << "melody, bass and drums";
+}
+
+TEST(AudioDesignTest, NotesAreNamedByLetterAccidentalAndOctave) {
+  EXPECT_FLOAT_EQ(*NoteFrequency("A4"), 440.0f);
+  EXPECT_NEAR(*NoteFrequency("C4"), 261.63f, 0.01f);
+  EXPECT_NEAR(*NoteFrequency("C#5"), 554.37f, 0.01f);
+  EXPECT_NEAR(*NoteFrequency("Bb2"), 116.54f, 0.01f);
+  for (const char* wrong : {"H4", "A", "A9", "A#", "a4", "C##4"}) {
+    EXPECT_FALSE(NoteFrequency(wrong).has_value()) << wrong;
+  }
+}
+
+TEST(AudioDesignTest, BrokenDesignsAreRejectedWhole) {
+  Engine engine;
+  Audio& audio = engine.Get<Audio>();
+  ASSERT_FALSE(audio.LoadClipsFromText(R"({"shot": 1.0, "theme": 10})", "clips.json"));
+  const auto layer = [](const std::string& fields) {
+    return R"({"clips": {"shot": {"layers": [{"wave": "noise")" + fields + "}]}}}";
+  };
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {R"({"clips": {"boom": {"layers": [{"wave": "noise"}]}}})",
+       "sounds.json: /clips/boom: must name a clip of clips.json"},
+      {R"({"clips": {"shot": {}}})",
+       "sounds.json: /clips/shot: must have either \"layers\" or \"score\""},
+      {R"({"clips": {"shot": {"layers": []}}})",
+       "sounds.json: /clips/shot/layers: must hold at least one layer"},
+      {R"({"clips": {"shot": {"layers": [{"wave": "pink"}]}}})",
+       "sounds.json: /clips/shot/layers/0/wave: must be one of noise, sine, triangle, square, saw"},
+      {layer(R"(, "decay": 0)"),
+       "sounds.json: /clips/shot/layers/0/decay: must be a number from 0.001 to 60"},
+      {layer(R"(, "gain": "loud")"),
+       "sounds.json: /clips/shot/layers/0: field \"gain\" must be a number"},
+      {layer(R"(, "at": [0.5, 90])"),
+       "sounds.json: /clips/shot/layers/0/at/1: must be a number of seconds from 0 to below the "
+       "clip's length (60)"},
+      {R"({"clips": {"shot": {"layers": [{"wave": "sine"}], "echo": "cave"}}})",
+       "sounds.json: /clips/shot/echo: \"cave\" is not one of \"echoes\""},
+      {R"({"echoes": {"cave": {"delay": 5}}, "clips": {}})",
+       "sounds.json: /echoes/cave/delay: must be a number from 0.01 to 2"},
+      {R"({"clips": {"theme": {"score": {"tracks": [{"sound": {"wave": "sine"}, "notes": "A4 H4"}]}}}})",
+       "sounds.json: /clips/theme/score/tracks/0/notes: \"H4\" is not a note (A4, C#5, Bb2), "
+       "\"x\", "
+       "\"-\" or \".\""},
+      {R"({"clips": {"theme": {"score": {"tracks": [{"sound": {"wave": "sine"}, "notes": "- A4"}]}}}})",
+       "sounds.json: /clips/theme/score/tracks/0/notes: \"-\" must follow a note or another \"-\""},
+      {R"({"clips": {"theme": {"score": {"tracks": []}}}})",
+       "sounds.json: /clips/theme/score/tracks: must hold at least one track"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<AssetError> error = audio.LoadDesignsFromText(c.text, "sounds.json");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message(), c.message);
+    EXPECT_EQ(audio.Clip("shot")->design, nullptr) << "nothing is taken from a broken file";
+  }
+  ASSERT_FALSE(audio.LoadDesignsFromText(
+      R"({"echoes": {"cave": {"delay": 0.2}}, "clips": {"shot": {"layers": [{"wave": "sine",
+         "at": [0, 0.5], "sweepTo": 80}], "echo": "cave"}, "theme": {"score": {"tempo": 120,
+         "tracks": [{"sound": {"wave": "saw"}, "notes": "A2 - . C3"}]}}}})",
+      "sounds.json"));
+  const ClipDesign& shot = *audio.Clip("shot")->design;
+  EXPECT_EQ(shot.layers[0].at, (std::vector<float>{0.0f, 0.5f}));
+  EXPECT_FLOAT_EQ(shot.echo->delay, 0.2f);
+  const MusicScore& theme = *audio.Clip("theme")->design->score;
+  EXPECT_EQ(theme.StepCount(), 4u);
+  EXPECT_FLOAT_EQ(theme.StepSeconds(), 0.25f);
+  EXPECT_EQ(theme.tracks[0].steps[1], -1.0f);
+  EXPECT_EQ(theme.tracks[0].steps[2], 0.0f);
 }
