@@ -289,6 +289,7 @@ GameObject& Engine::CreateGameObject(std::string name, GameObject* parent) {
   objects_.push_back(std::move(owned));
   if (parent) {
     object.parent_ = parent;
+    ++hierarchyVersion_;
     object.JoinSiblings(parent->children_);
   } else {
     AddRoot(object);
@@ -313,6 +314,7 @@ void Engine::Destroy(Component& component) {
     return;
   }
   component.destroying_ = true;
+  ++hierarchyVersion_;
   destroyComponents_.emplace_back(component);
   if (!inFrame_ && hookDepth_ == 0) {
     FlushDestroyed();
@@ -355,7 +357,9 @@ void Engine::DestroyComponentNow(Component& component) {
   auto it = std::find_if(list.begin(), list.end(),
                          [&component](const auto& p) { return p.get() == &component; });
   if (it != list.end()) {
+    ++hierarchyVersion_;
     list.erase(it);
+    ++hierarchyVersion_;
   }
 }
 
@@ -406,6 +410,7 @@ void Engine::DestroyNow(GameObject& object) {
   } else {
     RemoveRoot(object);
   }
+  ++hierarchyVersion_;
   ForgetObject(object);
 }
 

@@ -153,6 +153,10 @@ class Engine {
   [[nodiscard]] bool InFrame() const { return inFrame_; }
   // Whether a hook or a Guarded call is running (a commit now would split its frame).
   [[nodiscard]] bool InHook() const { return hookDepth_ > 0; }
+  // Rises whenever a component is added, marked for destruction or removed, or an object gets
+  // a new parent: what GetComponent or GetComponentInParent would find may change only when it
+  // does, so an answer kept with it stays good while it holds.
+  [[nodiscard]] std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
   // Commits the store at once (scene change, pause, exit), even while its frame commits wait to
   // retry a failure. Asked inside a frame or a hook, the commit waits for the frame's end, so
@@ -271,6 +275,7 @@ class Engine {
   bool inFrame_ = false;
   bool commitRequested_ = false;
   int hookDepth_ = 0;
+  std::uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace platform
