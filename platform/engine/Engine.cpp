@@ -73,6 +73,20 @@ Engine* Engine::MakeCurrent(Engine* engine) {
   return outer;
 }
 
+System* Engine::FindSystem(const std::type_info& type) const {
+  for (const auto& s : systems_) {
+    if (s.type.name() == type.name()) {
+      return s.system.get();
+    }
+  }
+  for (const auto& s : systems_) {
+    if (s.type == std::type_index(type)) {
+      return s.system.get();
+    }
+  }
+  return nullptr;
+}
+
 void Engine::AddSystem(std::type_index type, std::unique_ptr<System> system) {
   const int order = system->Order();
   auto at = std::find_if(systems_.begin(), systems_.end(),
