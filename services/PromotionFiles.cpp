@@ -76,14 +76,23 @@ PromotionFileRead ReadPromotionFile(const fs::path& folder, std::string_view fil
   if (!in) {
     return Refused("cannot be read");
   }
-  // One byte over the limit is asked for, so a file that grew since its size was taken is
-  // still refused without being read whole.
-  std::string bytes(static_cast<std::size_t>(maxBytes) + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // Room for the size taken and one byte more, so a file that grew since is noticed; only
+  // then is the rest up to one byte over the limit asked for, so it is still refused without
+  // being read whole (and a small file does not pay for a buffer of the limit's size).
+  const std::size_t limit = static_cast<std::size_t>(maxBytes) + 1;
+  const std::size_t room = static_cast<std::size_t>(size) + 1;
+  std::string bytes(room, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(room));
+  auto got = static_cast<std::size_t>(in.gcount());
+  if (!in.bad() && got == room && room < limit) {
+    bytes.resize(limit);
+    in.read(bytes.data() + got, static_cast<std::streamsize>(limit - got));
+    got += static_cast<std::size_t>(in.gcount());
+  }
   if (in.bad()) {
     return Refused("cannot be read");
   }
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  bytes.resize(got);
   if (bytes.size() > maxBytes) {
     return Refused("is larger than " + std::to_string(maxBytes) + " bytes");
   }

@@ -57,6 +57,9 @@ class Component : public Object {
   // Enabled and its object active in the hierarchy.
   [[nodiscard]] bool isActiveAndEnabled() const;
   [[nodiscard]] bool IsDestroying() const { return destroying_; }
+  // This component as a collider, or nullptr: dynamic_cast's answer without its cost (physics
+  // asks it of every component of an object each time the object moves).
+  [[nodiscard]] virtual Collider* AsCollider() { return nullptr; }
   // The dynamic type's name, for logs ("GameManager").
   [[nodiscard]] std::string TypeName() const;
 

@@ -73,6 +73,20 @@ Engine* Engine::MakeCurrent(Engine* engine) {
   return outer;
 }
 
+System* Engine::FindSystem(const std::type_info& type) const {
+  for (const auto& s : systems_) {
+    if (s.type.name() == type.name()) {
+      return s.system.get();
+    }
+  }
+  for (const auto& s : systems_) {
+    if (s.type == std::type_index(type)) {
+      return s.system.get();
+    }
+  }
+  return nullptr;
+}
+
 void Engine::AddSystem(std::type_index type, std::unique_ptr<System> system) {
   const int order = system->Order();
   auto at = std::find_if(systems_.begin(), systems_.end(),
@@ -289,6 +303,7 @@ GameObject& Engine::CreateGameObject(std::string name, GameObject* parent) {
   objects_.push_back(std::move(owned));
   if (parent) {
     object.parent_ = parent;
+    ++hierarchyVersion_;
     object.JoinSiblings(parent->children_);
   } else {
     AddRoot(object);
@@ -313,6 +328,7 @@ void Engine::Destroy(Component& component) {
     return;
   }
   component.destroying_ = true;
+  ++hierarchyVersion_;
   destroyComponents_.emplace_back(component);
   if (!inFrame_ && hookDepth_ == 0) {
     FlushDestroyed();
@@ -355,7 +371,9 @@ void Engine::DestroyComponentNow(Component& component) {
   auto it = std::find_if(list.begin(), list.end(),
                          [&component](const auto& p) { return p.get() == &component; });
   if (it != list.end()) {
+    ++hierarchyVersion_;
     list.erase(it);
+    ++hierarchyVersion_;
   }
 }
 
@@ -406,6 +424,7 @@ void Engine::DestroyNow(GameObject& object) {
   } else {
     RemoveRoot(object);
   }
+  ++hierarchyVersion_;
   ForgetObject(object);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/base/Clock.h"
@@ -116,10 +117,8 @@ class Engine {
   // The engine system of type T, made on first use.
   template <class T>
   T& Get() {
-    for (auto& s : systems_) {
-      if (s.type == std::type_index(typeid(T))) {
-        return static_cast<T&>(*s.system);
-      }
+    if (System* found = FindSystem(typeid(T))) {
+      return static_cast<T&>(*found);
     }
     auto owned = std::make_unique<T>(*this);
     T& system = *owned;
@@ -128,12 +127,7 @@ class Engine {
   }
   template <class T>
   [[nodiscard]] T* Find() const {
-    for (auto& s : systems_) {
-      if (s.type == std::type_index(typeid(T))) {
-        return static_cast<T*>(s.system.get());
-      }
-    }
-    return nullptr;
+    return static_cast<T*>(FindSystem(typeid(T)));
   }
 
   // The clocks, read-only: only the frame loop advances them.
@@ -153,6 +147,10 @@ class Engine {
   [[nodiscard]] bool InFrame() const { return inFrame_; }
   // Whether a hook or a Guarded call is running (a commit now would split its frame).
   [[nodiscard]] bool InHook() const { return hookDepth_ > 0; }
+  // Rises whenever a component is added, marked for destruction or removed, or an object gets
+  // a new parent: what GetComponent or GetComponentInParent would find may change only when it
+  // does, so an answer kept with it stays good while it holds.
+  [[nodiscard]] std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
   // Commits the store at once (scene change, pause, exit), even while its frame commits wait to
   // retry a failure. Asked inside a frame or a hook, the commit waits for the frame's end, so
@@ -232,6 +230,10 @@ class Engine {
   // The systems in their order as they stand now; a walk over them is unaffected by a system
   // a hook adds, which takes part from the next walk on.
   [[nodiscard]] std::vector<System*> SystemsNow() const;
+  // The system made as type, or nullptr. Asked many times a frame (a camera's screen size):
+  // the same type's name is the same pointer, so that is tried on every entry before any
+  // comparison of names, which a mismatch costs.
+  [[nodiscard]] System* FindSystem(const std::type_info& type) const;
   void RunStarts();
   // Calls the hook named name on every started component in its list, as the list stood when
   // the walk began.
@@ -271,6 +273,7 @@ class Engine {
   bool inFrame_ = false;
   bool commitRequested_ = false;
   int hookDepth_ = 0;
+  std::uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace platform

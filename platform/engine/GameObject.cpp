@@ -88,6 +88,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t frame
   c->gameObject_ = this;
   c->frameHooks_ = frameHooks;
   components_.push_back(std::move(component));
+  ++engine_.hierarchyVersion_;
   if (!activeInHierarchy_) {
     return;
   }
@@ -118,6 +119,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     engine_.RemoveRoot(*this);
   }
   parent_ = parent;
+  ++engine_.hierarchyVersion_;
   if (parent_) {
     JoinSiblings(parent_->children_);
   } else {

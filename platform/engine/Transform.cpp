@@ -13,6 +13,28 @@ namespace {
 const Transform* ParentTransform(const GameObject& owner) {
   return owner.Parent() ? &owner.Parent()->transform : nullptr;
 }
+
+bool AllFinite(glm::vec3 position, glm::quat rotation, glm::vec3 scale) {
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(position[i]) || !std::isfinite(scale[i]) || !std::isfinite(rotation[i])) {
+      return false;
+    }
+  }
+  return std::isfinite(rotation.w);
+}
+
+// Translation times rotation times scale. Written out, each entry is the one the three full
+// products give (they only add zeros); the products are kept for a part that is not finite,
+// whose infinities they spread as NaN.
+glm::mat4 ComposeLocal(glm::vec3 position, glm::quat rotation, glm::vec3 scale) {
+  if (!AllFinite(position, rotation, scale)) {
+    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
+           glm::scale(glm::mat4(1.0f), scale);
+  }
+  const glm::mat3 r = glm::mat3_cast(rotation);
+  return glm::mat4(glm::vec4(r[0] * scale.x, 0.0f), glm::vec4(r[1] * scale.y, 0.0f),
+                   glm::vec4(r[2] * scale.z, 0.0f), glm::vec4(position, 1.0f));
+}
 }  // namespace
 
 glm::quat EulerToQuat(glm::vec3 degrees) {
@@ -85,8 +107,7 @@ void Transform::MarkWorldDirty() {
 
 const glm::mat4& Transform::LocalToWorldMatrix() const {
   if (worldDirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    const glm::mat4 local = ComposeLocal(localPosition_, localRotation_, localScale_);
     const Transform* parent = ParentTransform(owner_);
     world_ = parent ? parent->LocalToWorldMatrix() * local : local;
     worldDirty_ = false;

@@ -34,7 +34,13 @@ void Collider::SetCenter(glm::vec3 center) {
 Bounds Collider::bounds() const { return ShapeInWorld().Aabb(); }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  return gameObject().GetComponentInParent<Rigidbody>();
+  const std::uint64_t version = gameObject().GetEngine().HierarchyVersion();
+  if (!bodyKnown_ || bodyVersion_ != version) {
+    body_ = gameObject().GetComponentInParent<Rigidbody>();
+    bodyVersion_ = version;
+    bodyKnown_ = true;
+  }
+  return body_;
 }
 
 WorldShape Collider::ShapeInWorld() const { return ComputeShape(transform().LocalToWorldMatrix()); }

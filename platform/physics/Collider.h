@@ -55,6 +55,7 @@ class Collider : public Component {
   // The shape in world space under the object's local-to-world matrix world.
   [[nodiscard]] virtual WorldShape ComputeShape(const glm::mat4& world) const = 0;
 
+  [[nodiscard]] Collider* AsCollider() final { return this; }
   void OnEnable() override;
   void OnDisable() override;
 
@@ -68,6 +69,11 @@ class Collider : public Component {
   Physics* physics_ = nullptr;  // set while registered
   std::uint32_t index_ = 0;     // slot in the system's arrays while registered
   bool isTrigger_ = false;
+  // attachedRigidbody's last answer, good while the engine's hierarchy version is still
+  // bodyVersion_ (contacts ask it of every collider at every step).
+  mutable Rigidbody* body_ = nullptr;
+  mutable std::uint64_t bodyVersion_ = 0;
+  mutable bool bodyKnown_ = false;
   glm::vec3 center_{0.0f};
 };
 

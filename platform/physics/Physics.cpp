@@ -778,7 +778,7 @@ void Physics::Refresh(std::size_t index) {
 void Physics::TransformMoved(Transform& transform) {
   bool watched = false;
   for (const auto& component : transform.gameObject().Components()) {
-    auto* collider = dynamic_cast<Collider*>(component.get());
+    Collider* collider = component ? component->AsCollider() : nullptr;
     if (!collider || !collider->physics_) {
       continue;
     }

@@ -32,9 +32,16 @@ float Camera::Aspect() const {
   return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
 }
 
-int Camera::PixelWidth() const { return GetEngine().Get<Screen>().Width(); }
+int Camera::PixelWidth() const { return GetScreen().Width(); }
 
-int Camera::PixelHeight() const { return GetEngine().Get<Screen>().Height(); }
+int Camera::PixelHeight() const { return GetScreen().Height(); }
+
+Screen& Camera::GetScreen() const {
+  if (!screen_) {
+    screen_ = &GetEngine().Get<Screen>();
+  }
+  return *screen_;
+}
 
 glm::vec3 Camera::Forward() const { return transform().Forward(); }
 

@@ -13,6 +13,8 @@ namespace platform {
 // Screen points are in pixels with the origin at the bottom left; their z is the depth in world
 // units along the camera's forward, negative for points behind the camera (whose x and y come
 // out mirrored through the screen centre, as a perspective divide gives them).
+class Screen;
+
 class Camera : public Component {
  public:
   static constexpr const char* kMainCameraTag = "MainCamera";
@@ -64,8 +66,11 @@ class Camera : public Component {
   [[nodiscard]] glm::vec3 ToView(glm::vec3 world) const;
   [[nodiscard]] glm::vec3 FromView(glm::vec3 view) const;
   [[nodiscard]] float TanHalfFov() const;
+  // The engine's screen, looked up once: every projected point asks its size.
+  [[nodiscard]] Screen& GetScreen() const;
 
   std::optional<float> aspect_;
+  mutable Screen* screen_ = nullptr;
 };
 
 }  // namespace platform

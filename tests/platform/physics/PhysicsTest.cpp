@@ -664,6 +664,56 @@ TEST_F(PhysicsFixture, MovingAnAncestorOrReparentingMovesTheShape) {
   EXPECT_NEAR(physics.Raycast({0, 0, 0}, {0, 0, 1})->distance, 24.0f, kNear);
 }
 
+// The body a collider answers to is kept between asks: each change that could alter it (a body
+// added, destroyed or removed, a new parent, a parent gone) must be seen at the next ask.
+TEST_F(PhysicsFixture, AttachedBodyFollowsBodiesAndParentsAsTheyChange) {
+  GameObject& root = engine.CreateGameObject("root");
+  GameObject& middle = engine.CreateGameObject("middle", &root);
+  GameObject& other = engine.CreateGameObject("other");
+  GameObject& zone = engine.CreateGameObject("zone", &middle);
+  auto& collider = zone.AddComponent<SphereCollider>();
+  EXPECT_EQ(collider.attachedRigidbody(), nullptr);
+
+  auto& rootBody = root.AddComponent<Rigidbody>();
+  EXPECT_EQ(collider.attachedRigidbody(), &rootBody);
+  auto& middleBody = middle.AddComponent<Rigidbody>();
+  EXPECT_EQ(collider.attachedRigidbody(), &middleBody);
+
+  engine.Destroy(middleBody);  // outside a frame: gone at once
+  EXPECT_EQ(collider.attachedRigidbody(), &rootBody);
+
+  auto& otherBody = other.AddComponent<Rigidbody>();
+  zone.SetParent(&other);
+  EXPECT_EQ(collider.attachedRigidbody(), &otherBody);
+  zone.SetParent(&middle);
+  EXPECT_EQ(collider.attachedRigidbody(), &rootBody);
+
+  // Marked for destruction inside a frame, the body is no longer found though still there.
+  struct DestroyInUpdate : Component {
+    Component* victim = nullptr;
+    const Collider* asker = nullptr;
+    Rigidbody* seen = nullptr;
+    void Update() override {
+      if (victim) {
+        GetEngine().Destroy(*victim);
+        victim = nullptr;
+        seen = asker->attachedRigidbody();
+      }
+    }
+  };
+  auto& destroyer = other.AddComponent<DestroyInUpdate>();
+  auto& zoneBody = zone.AddComponent<Rigidbody>();
+  EXPECT_EQ(collider.attachedRigidbody(), &zoneBody);
+  destroyer.victim = &zoneBody;
+  destroyer.asker = &collider;
+  engine.Tick(kStep);
+  EXPECT_EQ(destroyer.seen, &rootBody);
+  EXPECT_EQ(collider.attachedRigidbody(), &rootBody);
+
+  zone.SetParent(nullptr);
+  EXPECT_EQ(collider.attachedRigidbody(), nullptr);
+}
+
 // The nearest-hit queries prune the tree with the hit found so far; ray-all gathers every
 // collider the ray crosses. On a crowded scene, through moves, removals and additions, the
 // nearest of ray-all is what the ray query answers.
