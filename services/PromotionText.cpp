@@ -69,6 +69,11 @@ PromotionTextRead<Info> ReadList(std::string_view text, std::string_view file,
     return stop(root.Error(std::to_string(text.size()) + " bytes is larger than a promotion " +
                            "text may be (" + std::to_string(kMaxPromotionTextBytes) + " bytes)"));
   }
+  // A list is kept only from a text that is UTF-8 throughout, as the cache keeps it; the JSON
+  // reader alone does not promise that of every text it accepts.
+  if (!IsUtf8Text(text)) {
+    return stop(root.Error("is not UTF-8 text"));
+  }
   platform::AssetResult<json> parsed = platform::ParseJsonAsset(text, file);
   if (!parsed) {
     return stop(std::move(*parsed.error));

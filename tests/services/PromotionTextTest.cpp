@@ -324,6 +324,19 @@ TEST(PromotionTextReadTest, TheFormStopsTheReadAndEntryRulesDropOnlyTheEntry) {
   EXPECT_EQ(weights.entries[1].showWeight, 999999999);
 }
 
+// A list is kept only from a text that is UTF-8 throughout, whichever reader reads it.
+TEST(PromotionTextReadTest, ATextThatIsNotUtf8KeepsNothing) {
+  std::string latin1 = Text({More("A"), More("Caf")});
+  latin1.insert(latin1.find("Caf") + 3, "\xE9");
+  for (const std::string& text : {latin1, Text({More("A")}) + std::string(1, '\xFF')}) {
+    const PromotionTextRead<MoreGameInfo> more = ReadMoreGameText(text, "t");
+    EXPECT_TRUE(more.entries.empty());
+    ASSERT_EQ(more.problems.size(), 1u);
+    EXPECT_EQ(more.problems[0].Message(), "t: is not UTF-8 text");
+    EXPECT_TRUE(ReadHighlyPromotionText(text, "t").entries.empty());
+  }
+}
+
 TEST(PromotionEchoTest, OutsideTextsReachTheLogOnOneLineAndCutShort) {
   EXPECT_EQ(PromotionEcho("a\nb\tc\x7f\xC3\xA9"), "a?b?c???");
   EXPECT_EQ(PromotionEcho(std::string(kMaxPromotionEchoLength + 5, 'x')),
