@@ -16,20 +16,6 @@ constexpr float kTwoPi = 6.28318530718f;
 constexpr float kSilent = 1e-4f;
 constexpr float kEchoLowpass = 2500.0f;  // Hz
 
-class Noise {
- public:
-  explicit Noise(std::string_view seed) : state_(std::hash<std::string_view>{}(seed) | 1u) {}
-  float Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return static_cast<float>(state_ >> 40) / static_cast<float>(1ull << 23) - 1.0f;
-  }
-
- private:
-  std::uint64_t state_;
-};
-
 float Coefficient(float hz) {
   return 1.0f - std::exp(-kTwoPi * hz / static_cast<float>(kSampleRate));
 }

@@ -19,22 +19,6 @@ namespace {
 
 constexpr float kTwoPi = glm::two_pi<float>();
 
-// A small generator of its own, seeded from the clip's name, so a clip's noise is the same
-// every run and draws nothing from the game's generator.
-class Noise {
- public:
-  explicit Noise(std::string_view seed) : state_(std::hash<std::string_view>{}(seed) | 1u) {}
-  float Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return static_cast<float>(state_ >> 40) / static_cast<float>(1ull << 23) - 1.0f;
-  }
-
- private:
-  std::uint64_t state_;
-};
-
 bool Has(std::string_view name, std::string_view word) {
   return name.find(word) != std::string_view::npos;
 }

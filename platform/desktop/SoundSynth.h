@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,22 @@ inline constexpr int kSampleRate = 44100;
 inline constexpr float kMusicPhraseSeconds = 8.0f;
 // Nothing made here is louder than this, so a few sounds at once rarely clip.
 inline constexpr float kSynthPeak = 0.5f;
+
+// A small generator of its own, seeded from a clip's name, so a clip's noise is the same every
+// run and draws nothing from the game's generator; white noise from -1 to 1.
+class Noise {
+ public:
+  explicit Noise(std::string_view seed) : state_(std::hash<std::string_view>{}(seed) | 1u) {}
+  float Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<float>(state_ >> 40) / static_cast<float>(1ull << 23) - 1.0f;
+  }
+
+ private:
+  std::uint64_t state_;
+};
 
 // The sound of a clip by what its name says: "music" (a chord phrase, major for "menu", minor
 // otherwise), "gunshot" (a noise burst; "sniper" longer, "pistol" shorter), "explosion",
