@@ -702,13 +702,17 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   if (startupError_) {
     return;
   }
-  levels_ = *content->mission.catalogue;
   content_ = content;
-  ArchiveData::GetInstance().CheckStoredValues(levels_.Count());
+  ArchiveData::GetInstance().CheckStoredValues(Levels().Count());
   RegisterMissionScene(engine_->GetScenes(), content);
   RegisterMenuScenes(engine_->GetScenes(), content);
   RegisterFiringRange(engine_->GetScenes(), std::move(content));
   engine_->GetScenes().LoadSceneNow(kStartScene);
+}
+
+const LevelCatalogue& HeadlessRunner::Levels() const {
+  static const LevelCatalogue kNone;
+  return content_ ? *content_->mission.catalogue : kNone;
 }
 
 HeadlessRunner::~HeadlessRunner() {

@@ -134,7 +134,7 @@ class HeadlessRunner {
   [[nodiscard]] Console& GetConsole() { return *console_; }
   [[nodiscard]] const std::filesystem::path& DataFolder() const { return dataFolder_; }
   // The campaign's levels as the assets hold them; empty after a bad asset.
-  [[nodiscard]] const LevelCatalogue& Levels() const { return levels_; }
+  [[nodiscard]] const LevelCatalogue& Levels() const;
   // The save and the clock as they were before the start-up scene loaded: where a recording
   // of this run starts.
   [[nodiscard]] const std::vector<std::pair<std::string, platform::SettingsStore::Value>>&
@@ -162,8 +162,7 @@ class HeadlessRunner {
   platform::DateTime startClock_;
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<Console> console_;
-  LevelCatalogue levels_;
-  std::shared_ptr<const GameContent> content_;
+  std::shared_ptr<const GameContent> content_;  // none after a bad asset
 };
 
 }  // namespace app
