@@ -147,8 +147,6 @@ class HeadlessRunner {
   [[nodiscard]] const std::optional<platform::AssetError>& StartupError() const {
     return startupError_;
   }
-  // The content the scenes are built from; nullptr after a start-up error.
-  [[nodiscard]] const GameContent* Content() const { return content_.get(); }
 
  private:
   int Finish(int status, std::ostream& err);
