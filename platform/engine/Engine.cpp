@@ -48,6 +48,7 @@ Engine::~Engine() {
     DestroyNow(*roots_.back());
   }
   FlushDestroyed();
+  walkOrder_.clear();
   systems_.clear();
   CommitStore();
   MakeCurrent(outer == this ? nullptr : outer);
@@ -92,15 +93,7 @@ void Engine::AddSystem(std::type_index type, std::unique_ptr<System> system) {
   auto at = std::find_if(systems_.begin(), systems_.end(),
                          [order](const SystemEntry& e) { return e.system->Order() > order; });
   systems_.insert(at, SystemEntry{type, std::move(system)});
-}
-
-std::vector<System*> Engine::SystemsNow() const {
-  std::vector<System*> systems;
-  systems.reserve(systems_.size());
-  for (const SystemEntry& entry : systems_) {
-    systems.push_back(entry.system.get());
-  }
-  return systems;
+  walkOrderStale_ = true;
 }
 
 void Engine::Tick(float realDt) {
@@ -126,9 +119,7 @@ void Engine::Tick(float realDt) {
 
   // 3. Systems' frame start. A system added by a hook sits in its order, possibly before the
   // one running, so each walk is over the systems as they stood when it began.
-  for (System* system : SystemsNow()) {
-    system->BeginFrame();
-  }
+  WalkSystems([](System& system) { system.BeginFrame(); });
 
   // 4. Fixed steps.
   if (time_.fixedDeltaTime > 0.0f && step > 0.0f) {
@@ -146,9 +137,7 @@ void Engine::Tick(float realDt) {
       time_.deltaTime = time_.fixedDeltaTime;
       RunStarts();
       RunFrameHook(Component::kFixedUpdateHook, "FixedUpdate", &Component::FixedUpdate);
-      for (System* system : SystemsNow()) {
-        system->FixedStep(time_.fixedDeltaTime);
-      }
+      WalkSystems([this](System& system) { system.FixedStep(time_.fixedDeltaTime); });
       time_.deltaTime = frameDelta;
       time_.inFixedStep = false;
     }
@@ -162,15 +151,11 @@ void Engine::Tick(float realDt) {
   routines_.Resume(RoutineScheduler::Phase::Update);
 
   // 8. Systems' frame.
-  for (System* system : SystemsNow()) {
-    system->Frame();
-  }
+  WalkSystems([](System& system) { system.Frame(); });
 
   // 9. LateUpdate.
   RunFrameHook(Component::kLateUpdateHook, "LateUpdate", &Component::LateUpdate);
-  for (System* system : SystemsNow()) {
-    system->LateFrame();
-  }
+  WalkSystems([](System& system) { system.LateFrame(); });
 
   // 10. End of frame.
   routines_.Resume(RoutineScheduler::Phase::EndOfFrame);
@@ -445,9 +430,7 @@ bool Engine::IsKeptAcrossScenes(const GameObject& object) const {
 }
 
 void Engine::DestroySceneObjects() {
-  for (System* system : SystemsNow()) {
-    system->SceneUnloading();
-  }
+  WalkSystems([](System& system) { system.SceneUnloading(); });
   const std::vector<GameObject*> roots = Roots();
   for (GameObject* root : roots) {
     if (!root->dontDestroyOnLoad_) {

@@ -227,9 +227,27 @@ class Engine {
   // that was running.
   static Engine* MakeCurrent(Engine* engine);
   void AddSystem(std::type_index type, std::unique_ptr<System> system);
-  // The systems in their order as they stand now; a walk over them is unaffected by a system
-  // a hook adds, which takes part from the next walk on.
-  [[nodiscard]] std::vector<System*> SystemsNow() const;
+  // Calls hook on every system in its order, over the systems there were when the outermost
+  // walk began: a system a hook adds (it may sit before the one running) takes part from the
+  // next walk on, and none runs twice. Walks may nest (a scene unloading inside a frame hook).
+  template <class Hook>
+  void WalkSystems(Hook&& hook) {
+    if (systemWalks_ == 0 && walkOrderStale_) {
+      walkOrder_.clear();
+      for (const SystemEntry& entry : systems_) {
+        walkOrder_.push_back(entry.system.get());
+      }
+      walkOrderStale_ = false;
+    }
+    ++systemWalks_;
+    struct Done {
+      int& walks;
+      ~Done() { --walks; }
+    } done{systemWalks_};
+    for (std::size_t i = 0; i < walkOrder_.size(); ++i) {
+      hook(*walkOrder_[i]);
+    }
+  }
   // The system made as type, or nullptr. Asked many times a frame (a camera's screen size):
   // the same type's name is the same pointer, so that is tried on every entry before any
   // comparison of names, which a mismatch costs.
@@ -257,6 +275,9 @@ class Engine {
   RoutineScheduler routines_;
   SceneManager scenes_;
   std::vector<SystemEntry> systems_;
+  std::vector<System*> walkOrder_;  // systems_ as WalkSystems walks them; kept between frames
+  bool walkOrderStale_ = true;      // a system was added since walkOrder_ was made
+  int systemWalks_ = 0;             // walks under way
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // in no order; each knows its slot
   mutable std::vector<GameObject*> roots_;            // null gaps only while rootGaps_
