@@ -1113,6 +1113,31 @@ struct SettingsStore::Db {
     return rc == SQLITE_OK ? SQLITE_DONE : rc;
   }
 
+  // Inside a transaction: each key gets the value values holds for it, kBatchRows rows to a
+  // statement where it can, and a key values does not hold is erased. The code (SQLITE_DONE when
+  // every key went).
+  int WriteKeys(const std::vector<std::string_view>& keys, const Values& values) const {
+    int rc = SQLITE_DONE;
+    Row rows[kBatchRows];
+    std::size_t rowCount = 0;
+    for (auto key = keys.begin(); rc == SQLITE_DONE && key != keys.end(); ++key) {
+      auto value = values.find(*key);
+      if (value == values.end()) {
+        rc = Erase(*key);
+        continue;
+      }
+      rows[rowCount++] = {*key, &value->second};
+      if (rowCount == kBatchRows) {
+        rc = UpsertRows(rows, rowCount);
+        rowCount = 0;
+      }
+    }
+    if (rc == SQLITE_DONE && rowCount > 0) {
+      rc = UpsertRows(rows, rowCount);
+    }
+    return rc;
+  }
+
   // Inside a transaction: both tables hold values and nothing else. The code.
   int WriteAll(const Values& values) {
     int rc = Run(clearValues.stmt);
@@ -1123,18 +1148,7 @@ struct SettingsStore::Db {
       keys.push_back(entry.first);
     }
     std::sort(keys.begin(), keys.end());
-    Row rows[kBatchRows];
-    std::size_t rowCount = 0;
-    for (auto key = keys.begin(); rc == SQLITE_DONE && key != keys.end(); ++key) {
-      rows[rowCount++] = {*key, &values.find(*key)->second};
-      if (rowCount == kBatchRows) {
-        rc = UpsertRows(rows, rowCount);
-        rowCount = 0;
-      }
-    }
-    if (rc == SQLITE_DONE && rowCount > 0) {
-      rc = UpsertRows(rows, rowCount);
-    }
+    rc = rc == SQLITE_DONE ? WriteKeys(keys, values) : rc;
     if (rc == SQLITE_DONE) {
       logRows = 0;
       logged.clear();
@@ -1297,23 +1311,7 @@ struct SettingsStore::Db {
   // what the file holds. The code.
   int Fold(const std::vector<std::string_view>& keys, const Values& values) {
     int rc = Run(begin.stmt);
-    Row rows[kBatchRows];
-    std::size_t rowCount = 0;
-    for (auto key = keys.begin(); rc == SQLITE_DONE && key != keys.end(); ++key) {
-      auto value = values.find(*key);
-      if (value == values.end()) {
-        rc = Erase(*key);
-        continue;
-      }
-      rows[rowCount++] = {*key, &value->second};
-      if (rowCount == kBatchRows) {
-        rc = UpsertRows(rows, rowCount);
-        rowCount = 0;
-      }
-    }
-    if (rc == SQLITE_DONE && rowCount > 0) {
-      rc = UpsertRows(rows, rowCount);
-    }
+    rc = rc == SQLITE_DONE ? WriteKeys(keys, values) : rc;
     if (rc == SQLITE_DONE) {
       rc = Run(clearLog.stmt);
     }

@@ -43,36 +43,55 @@ class RecordingEffects : public kit::Effects {
   int impacts = 0;
 };
 
+// A shooter at the origin with no spread, aiming at a player 10 units down the z axis who has
+// effects of the given kind and no collider yet.
+struct Duel {
+  RecordingPlayer* player = nullptr;
+  kit::EnemyAI* ai = nullptr;
+  NPCAttack* attack = nullptr;
+};
+
+template <class EffectsKind>
+Duel BuildDuel(platform::Engine& engine, EffectsKind*& effects) {
+  Duel duel;
+  platform::GameObject& playerObject = engine.CreateGameObject("Player");
+  playerObject.SetLayer(kLayerPlayer);
+  playerObject.transform.SetPosition({0.0f, 0.0f, 10.0f});
+  duel.player = &playerObject.AddComponent<RecordingPlayer>();
+  playerObject.AddComponent<kit::Mover>();
+  effects = &playerObject.AddComponent<EffectsKind>();
+  duel.player->effects = effects;
+
+  platform::GameObject& cameraObject = engine.CreateGameObject("Camera");
+  cameraObject.SetTag(platform::Camera::kMainCameraTag);
+  cameraObject.AddComponent<platform::Camera>();
+  cameraObject.AddComponent<kit::CameraRig>().playerObject = &playerObject;
+
+  platform::GameObject& enemy = engine.CreateGameObject("Enemy");
+  enemy.SetTag("Enemy");
+  enemy.SetLayer(kLayerEnemy);
+  duel.ai = &enemy.AddComponent<kit::EnemyAI>();
+  duel.ai->target = &playerObject.transform;
+  duel.ai->playerTransform = &playerObject.transform;
+  duel.ai->playerObject = &playerObject;
+  duel.ai->eyeHeight = 0.0f;
+  duel.ai->targetEyeHeight = 0.0f;
+  duel.attack = &enemy.AddComponent<NPCAttack>();
+  duel.attack->inaccuracy = 0.0f;
+  return duel;
+}
+
 // An enemy at the origin aiming at a player 10 units down the z axis.
 class NPCAttackTest : public ::testing::Test {
  protected:
   NPCAttackTest() {
-    platform::GameObject& playerObject = engine.CreateGameObject("Player");
-    playerObject.SetLayer(kLayerPlayer);
-    playerObject.transform.SetPosition({0.0f, 0.0f, 10.0f});
-    playerObject.AddComponent<platform::SphereCollider>().SetRadius(1.5f);
-    player = &playerObject.AddComponent<RecordingPlayer>();
-    mover = &playerObject.AddComponent<kit::Mover>();
-    effects = &playerObject.AddComponent<RecordingEffects>();
-    player->effects = effects;
-
-    platform::GameObject& cameraObject = engine.CreateGameObject("Camera");
-    cameraObject.SetTag(platform::Camera::kMainCameraTag);
-    cameraObject.AddComponent<platform::Camera>();
-    cameraObject.AddComponent<kit::CameraRig>().playerObject = &playerObject;
-
-    platform::GameObject& enemy = engine.CreateGameObject("Enemy");
-    enemy.SetTag("Enemy");
-    enemy.SetLayer(kLayerEnemy);
-    ai = &enemy.AddComponent<kit::EnemyAI>();
-    ai->target = &playerObject.transform;
-    ai->playerTransform = &playerObject.transform;
-    ai->playerObject = &playerObject;
-    ai->lastSeenTargetPosition = playerObject.transform.Position();
-    ai->eyeHeight = 0.0f;
-    ai->targetEyeHeight = 0.0f;
-    attack = &enemy.AddComponent<NPCAttack>();
-    attack->inaccuracy = 0.0f;
+    const Duel duel = BuildDuel(engine, effects);
+    player = duel.player;
+    ai = duel.ai;
+    attack = duel.attack;
+    mover = player->gameObject().GetComponent<kit::Mover>();
+    player->gameObject().AddComponent<platform::SphereCollider>().SetRadius(1.5f);
+    ai->lastSeenTargetPosition = player->transform().Position();
   }
 
   platform::Engine engine;
@@ -211,30 +230,10 @@ class LineOfFire : public ::testing::TestWithParam<LineOfFireCase> {
   // A shooter at the origin with no spread; the player stands at z 10 without a collider until
   // a row places one.
   LineOfFire() {
-    platform::GameObject& playerObject = engine.CreateGameObject("Player");
-    playerObject.SetLayer(kLayerPlayer);
-    playerObject.transform.SetPosition({0.0f, 0.0f, 10.0f});
-    player = &playerObject.AddComponent<RecordingPlayer>();
-    playerObject.AddComponent<kit::Mover>();
-    effects = &playerObject.AddComponent<NamingEffects>();
-    player->effects = effects;
-
-    platform::GameObject& cameraObject = engine.CreateGameObject("Camera");
-    cameraObject.SetTag(platform::Camera::kMainCameraTag);
-    cameraObject.AddComponent<platform::Camera>();
-    cameraObject.AddComponent<kit::CameraRig>().playerObject = &playerObject;
-
-    platform::GameObject& enemy = engine.CreateGameObject("Enemy");
-    enemy.SetTag("Enemy");
-    enemy.SetLayer(kLayerEnemy);
-    ai = &enemy.AddComponent<kit::EnemyAI>();
-    ai->target = &playerObject.transform;
-    ai->playerTransform = &playerObject.transform;
-    ai->playerObject = &playerObject;
-    ai->eyeHeight = 0.0f;
-    ai->targetEyeHeight = 0.0f;
-    attack = &enemy.AddComponent<NPCAttack>();
-    attack->inaccuracy = 0.0f;
+    const Duel duel = BuildDuel(engine, effects);
+    player = duel.player;
+    ai = duel.ai;
+    attack = duel.attack;
   }
 
   void Place(const Blocker& b) {
