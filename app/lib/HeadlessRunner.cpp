@@ -181,6 +181,8 @@ struct CommandLine {
   std::string report;
   std::string save;
   std::string worker;
+  std::string shard;
+  std::vector<std::string> merge;
   CLI::Option* headless = nullptr;
   CLI::Option* dataDirOption = nullptr;
   CLI::Option* scriptOption = nullptr;
@@ -192,6 +194,8 @@ struct CommandLine {
   CLI::Option* saveOption = nullptr;
   CLI::Option* jobsOption = nullptr;
   CLI::Option* workerOption = nullptr;
+  CLI::Option* shardOption = nullptr;
+  CLI::Option* mergeOption = nullptr;
 };
 
 // The run's own options: headless or not, the frame rate and the seed.
@@ -348,7 +352,6 @@ void AddBotOptions(CLI::App& cli, CommandLine& line) {
   line.reportOption =
       cli.add_option("--report", line.report, "folder of the bot's runs.csv, report.md and plots")
           ->type_name("DIR")
-          ->needs(line.bot)
           ->check(CLI::Validator(
               [](std::string& path) -> std::string {
                 std::error_code ec;
@@ -400,6 +403,24 @@ void AddBotOptions(CLI::App& cli, CommandLine& line) {
                         ->needs(line.bot)
                         ->check(CLI::Range(1, kMaxBotJobs))
                         ->capture_default_str();
+  line.shardOption =
+      cli.add_option("--shard", line.shard,
+                     "plays only the I-th of N equal slices of the batch, on the whole batch's "
+                     "seeds; --merge-report joins the slices' reports")
+          ->type_name("I/N")
+          ->needs(line.bot)
+          ->needs(line.headless)
+          ->check(CLI::Validator(
+              [](std::string& text) -> std::string {
+                return ParseShard(text) ? "" : "expected I/N with 1 <= I <= N, got " + text;
+              },
+              "I/N"));
+  line.mergeOption =
+      cli.add_option("--merge-report", line.merge,
+                     "merges the report folders of a batch's shards (--shard) into --report DIR")
+          ->type_name("DIR...")
+          ->expected(1, -1)
+          ->excludes(line.bot);
   line.workerOption =
       cli.add_option("--bot-worker", line.worker)
           ->group("")
@@ -432,6 +453,12 @@ std::optional<std::string> RefusedCombination(const CommandLine& line) {
           "--bot --headless plays on saves of its own, without --script, --data-dir or --fresh");
     }
   }
+  if (line.mergeOption->count() > 0 && line.reportOption->count() == 0) {
+    return std::string("--merge-report needs --report DIR for the merged report");
+  }
+  if (line.reportOption->count() > 0 && !options.bot.enabled && line.mergeOption->count() == 0) {
+    return std::string("--report needs --bot or --merge-report");
+  }
   if (options.bot.enabled && !options.headless &&
       (line.reportOption->count() > 0 || line.jobsOption->count() > 0 ||
        line.campaignOption->count() > 0)) {
@@ -457,6 +484,12 @@ HeadlessOptions ToOptions(const CommandLine& line) {
     options.bot.workerIndex = share->first;
     options.bot.workerCount = share->second;
   }
+  if (!line.shard.empty()) {
+    const std::optional<std::pair<int, int>> shard = ParseShard(line.shard);
+    options.bot.shardIndex = shard->first;
+    options.bot.shardCount = shard->second;
+  }
+  options.bot.mergeReports.assign(line.merge.begin(), line.merge.end());
   if (line.framesOption->count() > 0) {
     options.frames = line.frames;
   }
@@ -593,6 +626,9 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
   try {
     if (!options->recording.replay.empty()) {
       return RunReplay(std::move(*options), in, out, err);
+    }
+    if (!options->bot.mergeReports.empty()) {
+      return MergeBotReports(*options, out, err);
     }
     if (options->headless && options->bot.IsWorker()) {
       return RunBotWorker(*options, out, err);

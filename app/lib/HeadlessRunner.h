@@ -44,6 +44,13 @@ struct BotOptions {
   int workerIndex = -1;
   int workerCount = 0;
   [[nodiscard]] bool IsWorker() const { return workerCount > 0; }
+  // --shard I/N: the batch plays only its I-th of N equal slices (shardIndex I - 1), on the
+  // seeds the whole batch gives those runs, and its report folder says which slice it holds.
+  int shardIndex = 0;
+  int shardCount = 0;  // 0: no --shard, the whole batch
+  [[nodiscard]] bool IsShard() const { return shardCount > 0; }
+  // --merge-report DIR...: the shards' report folders, merged into the report folder.
+  std::vector<std::filesystem::path> mergeReports;
 };
 
 // Recording a session and replaying one (Replay.h).
