@@ -74,6 +74,7 @@ std::vector<std::string> PlayItem(const HeadlessOptions& options, const BatchIte
     request.assetsDir = options.assetsDir;
     request.frameRate = options.frameRate;
     request.save = options.bot.save;
+    request.damageSteps = options.bot.damageSteps;
     lines.push_back(ResultLine(kLevelRunLine, index, FormatRunRow({PlayLevelRun(request), 0, 0})));
     return lines;
   }
@@ -251,6 +252,9 @@ std::vector<std::string> BatchSettings(const HeadlessOptions& options) {
                              "--ad-fill", std::string(fill.data(), written.ptr)});
   } else {
     args.insert(args.end(), {"--levels", JoinLevels(options.bot.levels)});
+    if (options.bot.damageSteps > 0) {
+      args.insert(args.end(), {"--bot-damage-steps", std::to_string(options.bot.damageSteps)});
+    }
   }
   return args;
 }

@@ -51,6 +51,7 @@ constexpr int kMaxWindowSide = 16384;
 constexpr std::int64_t kMaxFrames = 100'000'000;
 constexpr int kMaxBotRuns = 100'000;
 constexpr int kMaxBotJobs = 256;
+constexpr int kMaxDamageSteps = 100;
 
 // This program's file; the content is found relative to it, not to the working folder.
 std::filesystem::path SelfExecutable() {
@@ -397,6 +398,13 @@ void AddBotOptions(CLI::App& cli, CommandLine& line) {
                 return WhyNotASave(path).value_or(std::string());
               },
               "FILE"));
+  cli.add_option("--bot-damage-steps", line.options.bot.damageSteps,
+                 "level runs without --bot-save start with this many damage upgrades bought for "
+                 "each default weapon")
+      ->type_name("K")
+      ->needs(line.levelsOption)
+      ->excludes(line.saveOption)
+      ->check(CLI::Range(0, kMaxDamageSteps));
   line.jobsOption = cli.add_option("--jobs", line.options.bot.jobs,
                                    "bot runs played at once, in as many processes")
                         ->type_name("K")

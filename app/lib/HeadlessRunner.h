@@ -38,6 +38,7 @@ struct BotOptions {
   int campaignTo = 0;            // a campaign ends once this level is won; 0: the last one
   double adFill = 0.8;           // share of a campaign's video requests the ad stand-ins fill
   std::filesystem::path save;    // level runs start from a copy of this settings file
+  int damageSteps = 0;           // level runs without a save: damage upgrades bought
   int jobs = 1;                  // processes playing at once
   // A worker of a --jobs batch (the hidden --bot-worker I/K): plays the runs whose place in
   // the batch is I modulo K and writes their rows to standard output.

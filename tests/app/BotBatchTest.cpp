@@ -132,7 +132,8 @@ TEST_P(ShardedBatch, FourShardsMergedInAnyOrderGiveTheWholeBatchsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     BotBatchTest, ShardedBatch,
-    testing::Values(ShardCase{"LevelRuns", "--levels 1,3 --runs 3 --seed 4", "--jobs 2"},
+    testing::Values(ShardCase{"LevelRuns", "--levels 1,3 --runs 3 --seed 4 --bot-damage-steps 1",
+                              "--jobs 2"},
                     ShardCase{"Campaigns", "--campaign --campaign-to 2 --runs 3 --seed 2", ""}),
     [](const testing::TestParamInfo<ShardCase>& info) { return info.param.name; });
 

@@ -210,6 +210,8 @@ TEST(BotOptionsTest, BadCommandLinesAreRefusedOnOneLine) {
       {"--merge-report a b", "--merge-report needs --report DIR"},
       {"--merge-report a --bot --levels 3 --report r", "--bot"},
       {"--report r", "--report needs --bot or --merge-report"},
+      {"--headless --bot --campaign --bot-damage-steps 2 --report r", "--levels"},
+      {"--headless --bot --levels 3 --bot-damage-steps -1 --report r", "--bot-damage-steps"},
   };
   for (const auto& [line, message] : cases) {
     SCOPED_TRACE(line);
