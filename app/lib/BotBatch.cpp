@@ -51,6 +51,20 @@ std::optional<int> WholeNumber(std::string_view text) {
   return value;
 }
 
+// "I/K" as two whole numbers.
+std::optional<std::pair<int, int>> Fraction(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::optional<int> first = WholeNumber(text.substr(0, slash));
+  const std::optional<int> second = WholeNumber(text.substr(slash + 1));
+  if (!first || !second) {
+    return std::nullopt;
+  }
+  return std::pair{*first, *second};
+}
+
 std::string ItemName(const BatchItem& item) {
   return item.level > 0
              ? "level " + std::to_string(item.level) + " seed " + std::to_string(item.seed)
@@ -519,29 +533,19 @@ std::variant<std::vector<int>, std::string> ParseLevelList(std::string_view text
 }
 
 std::optional<std::pair<int, int>> ParseWorkerShare(std::string_view text) {
-  const std::size_t slash = text.find('/');
-  if (slash == std::string_view::npos) {
+  const std::optional<std::pair<int, int>> share = Fraction(text);
+  if (!share || share->first < 0 || share->first >= share->second) {
     return std::nullopt;
   }
-  const std::optional<int> index = WholeNumber(text.substr(0, slash));
-  const std::optional<int> count = WholeNumber(text.substr(slash + 1));
-  if (!index || !count || *index < 0 || *index >= *count) {
-    return std::nullopt;
-  }
-  return std::pair{*index, *count};
+  return share;
 }
 
 std::optional<std::pair<int, int>> ParseShard(std::string_view text) {
-  const std::size_t slash = text.find('/');
-  if (slash == std::string_view::npos) {
+  const std::optional<std::pair<int, int>> shard = Fraction(text);
+  if (!shard || shard->first < 1 || shard->first > shard->second) {
     return std::nullopt;
   }
-  const std::optional<int> index = WholeNumber(text.substr(0, slash));
-  const std::optional<int> count = WholeNumber(text.substr(slash + 1));
-  if (!index || !count || *index < 1 || *index > *count) {
-    return std::nullopt;
-  }
-  return std::pair{*index - 1, *count};
+  return std::pair{shard->first - 1, shard->second};
 }
 
 std::vector<BatchItem> PlanBatch(const HeadlessOptions& options) {

@@ -934,6 +934,18 @@ std::string RunGnuplot(const std::string& gnuplot, const std::filesystem::path& 
          ", plots/gnuplot.log says why): the plots may be missing" + kept;
 }
 
+// " Likely cause: a; b.", or that none stands out.
+std::string CausesSentence(const std::vector<std::string>& causes) {
+  if (causes.empty()) {
+    return " No cause stands out in the records.";
+  }
+  std::string text = " Likely cause: ";
+  for (std::size_t i = 0; i < causes.size(); ++i) {
+    text += (i > 0 ? "; " : "") + causes[i];
+  }
+  return text + ".";
+}
+
 }  // namespace
 
 std::string ReportMarkdown(const ReportInput& input, const std::string& plotNote) {
@@ -960,16 +972,7 @@ std::string ReportMarkdown(const ReportInput& input, const std::string& plotNote
   for (const BalanceProblem& p : problems) {
     md += "- Level " + std::to_string(p.level) +
           (p.neverWon ? ": no run won it." : ": no run earned three stars.");
-    if (p.causes.empty()) {
-      md += " No cause stands out in the records.";
-    } else {
-      md += " Likely cause: ";
-      for (std::size_t i = 0; i < p.causes.size(); ++i) {
-        md += (i > 0 ? "; " : "") + p.causes[i];
-      }
-      md += ".";
-    }
-    md += "\n";
+    md += CausesSentence(p.causes) + "\n";
   }
   md += "\n" + BalanceRules() + "\n";
 
@@ -981,18 +984,7 @@ std::string ReportMarkdown(const ReportInput& input, const std::string& plotNote
   }
   for (const CurveMiss& miss : misses) {
     md += "- Level " + std::to_string(miss.level) + ": " + miss.what + ".";
-    if (miss.tooEasy) {
-      md += " Too easy.";
-    } else if (miss.causes.empty()) {
-      md += " No cause stands out in the records.";
-    } else {
-      md += " Likely cause: ";
-      for (std::size_t i = 0; i < miss.causes.size(); ++i) {
-        md += (i > 0 ? "; " : "") + miss.causes[i];
-      }
-      md += ".";
-    }
-    md += "\n";
+    md += (miss.tooEasy ? std::string(" Too easy.") : CausesSentence(miss.causes)) + "\n";
   }
   md += "\n" + CurveRules() + "\n";
 
