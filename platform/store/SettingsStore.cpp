@@ -1604,6 +1604,7 @@ void SettingsStore::Set(std::string_view key, Value value) {
     }
     it->second = std::move(value);
   }
+  ++changeCount_;
   if (!pending_.contains(key)) {
     pending_.emplace(key);
   }
@@ -1615,6 +1616,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
     return;
   }
   values_.erase(it);
+  ++changeCount_;
   if (!pending_.contains(key)) {
     pending_.emplace(key);
   }
@@ -1622,6 +1624,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
 
 void SettingsStore::DeleteAll() {
   values_.clear();
+  ++changeCount_;
   pending_.clear();
   clearPending_ = true;
 }

@@ -136,6 +136,9 @@ class SettingsStore {
 
   // Every key and value, sorted by key.
   [[nodiscard]] std::vector<std::pair<std::string, Value>> Entries() const;
+  // A count of the changes to the values so far: the same count, the same values (a per-frame
+  // digest of the store skips reading them all while nothing changed).
+  [[nodiscard]] std::uint64_t ChangeCount() const { return changeCount_; }
 
   // The frame's commit: writes every change since the last commit in one transaction.
   // realTime (seconds) lets the store checkpoint at most once per checkpointInterval and, while
@@ -219,6 +222,7 @@ class SettingsStore {
   void MarkNotKept(std::string reason);
 
   ValueMap values_;
+  std::uint64_t changeCount_ = 0;
   // Keys changed since the last commit; their current value (or absence) is in values_.
   std::unordered_set<std::string, Hash, std::equal_to<>> pending_;
   bool clearPending_ = false;
