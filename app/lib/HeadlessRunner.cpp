@@ -142,7 +142,8 @@ std::optional<std::string> WhyNotASave(const std::filesystem::path& path) {
   if (ec) {
     why = path.string() + " cannot be read: " + ec.message();
   } else {
-    platform::SettingsStore::OpenResult opened = platform::SettingsStore::Open(folder);
+    platform::SettingsStore::OpenResult opened = platform::SettingsStore::Open(
+        folder, nullptr, platform::SettingsStore::Durability::Throwaway);
     if (opened.status != platform::SettingsStore::OpenStatus::Opened) {
       why = path.string() + " is not a save the game can read";
       if (!opened.message.empty()) {
@@ -655,7 +656,11 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   }
   platform::SettingsStore::OpenResult opened;
   if (!dataFolder_.empty()) {
-    opened = platform::SettingsStore::Open(dataFolder_);
+    // A fresh run's folder goes at the end: its save needs no durability.
+    opened = platform::SettingsStore::Open(dataFolder_, nullptr,
+                                           removeDataFolder_
+                                               ? platform::SettingsStore::Durability::Throwaway
+                                               : platform::SettingsStore::Durability::Kept);
   }
   // Another instance owns this save, or it cannot be used and what is in its way cannot be
   // moved aside: say so and touch nothing, rather than play on a store that keeps nothing.
