@@ -531,7 +531,7 @@ int RunBotBatch(const HeadlessOptions& options, const BatchSetup& setup, std::os
   if (catalogue) {
     input.upgrades = NextUpgradeCosts(catalogue.value->weapons);
   }
-  if (!WriteReportFolder(options.bot.report, input, err)) {
+  if (!WriteReportFolder(options.bot.report, input, err, options.bot.plots ? "gnuplot" : "")) {
     return kLostRunsStatus;
   }
   out << "report: " << (options.bot.report / "report.md").string() << "\n";

@@ -361,6 +361,9 @@ void AddBotOptions(CLI::App& cli, CommandLine& line) {
                 return path.empty() ? "a report folder needs a name" : "";
               },
               "DIR"));
+  cli.add_flag("--plots", line.options.bot.plots,
+               "with --report: draw the report's charts with gnuplot (else only their data)")
+      ->needs(line.reportOption);
   line.campaignOption =
       cli.add_flag("--campaign", line.options.bot.campaign,
                    "the bot plays campaigns from a fresh install through the menus")

@@ -64,6 +64,27 @@ class BotBatchTest : public testing::Test {
   testsupport::TestFolder temp{"sniper-batch"};
 };
 
+// Drawing the charts is most of a short batch's report: they are drawn when asked for, and
+// otherwise their data and script are there to draw them with.
+TEST_F(BotBatchTest, TheChartsAreDrawnOnlyWithPlots) {
+  const std::string batch = "--headless --bot --levels 1 --report ";
+  for (const bool plots : {false, true}) {
+    SCOPED_TRACE(plots ? "--plots" : "no --plots");
+    const fs::path report = temp / (plots ? "drawn" : "data");
+    const auto [status, err] = Sniper(batch + Quote(report) + (plots ? " --plots" : ""));
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_TRUE(fs::exists(report / "plots/levels.dat"));
+    EXPECT_TRUE(fs::exists(report / "plots/report.gp"));
+    EXPECT_EQ(fs::exists(report / "plots/win-rate-and-stars.svg"), plots);
+    const std::string md = ReadFile(report / "report.md");
+    EXPECT_EQ(md.find("No plots: they are drawn with --plots; their data and script are in "
+                      "plots/.") != std::string::npos,
+              !plots)
+        << md;
+    EXPECT_EQ(md.find("](plots/win-rate-and-stars.svg)") != std::string::npos, plots) << md;
+  }
+}
+
 TEST_F(BotBatchTest, AnyNumberOfJobsGivesTheSameReport) {
   const std::string batch = "--headless --bot --levels 1 --runs 3 --seed 5 --report ";
   const auto [oneStatus, oneErr] = Sniper(batch + Quote(temp / "one"));
