@@ -665,7 +665,7 @@ int RunBotBatch(const HeadlessOptions& options, const BatchSetup& setup, std::os
   }
 
   collector.Fill(input);
-  if (!WriteReportFolder(options.bot.report, input, err)) {
+  if (!WriteReportFolder(options.bot.report, input, err, options.bot.plots ? "gnuplot" : "")) {
     return kLostRunsStatus;
   }
   if (options.bot.IsShard()) {
@@ -740,7 +740,7 @@ int MergeBotReports(const HeadlessOptions& options, std::ostream& out, std::ostr
       input.campaigns.push_back(std::move(campaign));
     }
   }
-  if (!WriteReportFolder(options.bot.report, input, err)) {
+  if (!WriteReportFolder(options.bot.report, input, err, options.bot.plots ? "gnuplot" : "")) {
     return kLostRunsStatus;
   }
   out << "report: " << (options.bot.report / "report.md").string() << "\n";

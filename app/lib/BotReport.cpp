@@ -1093,7 +1093,9 @@ bool WriteReportFolder(const std::filesystem::path& folder, const ReportInput& i
         !WriteText(script, PlotScript(levels, campaigns, input.upgrades), err)) {
       return false;
     }
-    plotNote = RunGnuplot(gnuplot, plots, script.filename(), plots / "gnuplot.log");
+    plotNote = gnuplot.empty()
+                   ? "they are drawn with --plots; their data and script are in plots/"
+                   : RunGnuplot(gnuplot, plots, script.filename(), plots / "gnuplot.log");
   }
   return WriteText(folder / "report.md", ReportMarkdown(input, plotNote), err);
 }

@@ -144,7 +144,8 @@ struct ReportInput {
 // Writes runs.csv, campaigns.csv (when there are campaigns), the plots (plots/*.svg, drawn by
 // running gnuplot with their data and script beside them) and report.md into folder, making
 // it when needed. False, with one line on err, when a file cannot be written; a missing or
-// failing gnuplot only notes so in report.md.
+// failing gnuplot only notes so in report.md. With gnuplot empty the plots' data and script
+// are written but not drawn (gnuplot's start is most of a short batch's report).
 bool WriteReportFolder(const std::filesystem::path& folder, const ReportInput& input,
                        std::ostream& err, const std::string& gnuplot = "gnuplot");
 

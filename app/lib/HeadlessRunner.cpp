@@ -143,7 +143,8 @@ std::optional<std::string> WhyNotASave(const std::filesystem::path& path) {
   if (ec) {
     why = path.string() + " cannot be read: " + ec.message();
   } else {
-    platform::SettingsStore::OpenResult opened = platform::SettingsStore::Open(folder);
+    platform::SettingsStore::OpenResult opened = platform::SettingsStore::Open(
+        folder, nullptr, platform::SettingsStore::Durability::Throwaway);
     if (opened.status != platform::SettingsStore::OpenStatus::Opened) {
       why = path.string() + " is not a save the game can read";
       if (!opened.message.empty()) {
@@ -364,6 +365,9 @@ void AddBotOptions(CLI::App& cli, CommandLine& line) {
                 return path.empty() ? "a report folder needs a name" : "";
               },
               "DIR"));
+  cli.add_flag("--plots", line.options.bot.plots,
+               "with --report: draw the report's charts with gnuplot (else only their data)")
+      ->needs(line.reportOption);
   line.campaignOption =
       cli.add_flag("--campaign", line.options.bot.campaign,
                    "the bot plays campaigns from a fresh install through the menus")
@@ -699,7 +703,11 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   }
   platform::SettingsStore::OpenResult opened;
   if (!dataFolder_.empty()) {
-    opened = platform::SettingsStore::Open(dataFolder_);
+    // A fresh run's folder goes at the end: its save needs no durability.
+    opened = platform::SettingsStore::Open(dataFolder_, nullptr,
+                                           removeDataFolder_
+                                               ? platform::SettingsStore::Durability::Throwaway
+                                               : platform::SettingsStore::Durability::Kept);
   }
   // Another instance owns this save, or it cannot be used and what is in its way cannot be
   // moved aside: say so and touch nothing, rather than play on a store that keeps nothing.

@@ -65,6 +65,27 @@ class BotBatchTest : public testing::Test {
   testsupport::TestFolder temp{"sniper-batch"};
 };
 
+// Drawing the charts is most of a short batch's report: they are drawn when asked for, and
+// otherwise their data and script are there to draw them with.
+TEST_F(BotBatchTest, TheChartsAreDrawnOnlyWithPlots) {
+  const std::string batch = "--headless --bot --levels 1 --report ";
+  for (const bool plots : {false, true}) {
+    SCOPED_TRACE(plots ? "--plots" : "no --plots");
+    const fs::path report = temp / (plots ? "drawn" : "data");
+    const auto [status, err] = Sniper(batch + Quote(report) + (plots ? " --plots" : ""));
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_TRUE(fs::exists(report / "plots/levels.dat"));
+    EXPECT_TRUE(fs::exists(report / "plots/report.gp"));
+    EXPECT_EQ(fs::exists(report / "plots/win-rate-and-stars.svg"), plots);
+    const std::string md = ReadFile(report / "report.md");
+    EXPECT_EQ(md.find("No plots: they are drawn with --plots; their data and script are in "
+                      "plots/.") != std::string::npos,
+              !plots)
+        << md;
+    EXPECT_EQ(md.find("](plots/win-rate-and-stars.svg)") != std::string::npos, plots) << md;
+  }
+}
+
 TEST_F(BotBatchTest, AnyNumberOfJobsGivesTheSameReport) {
   const std::string batch = "--headless --bot --levels 1 --runs 3 --seed 5 --report ";
   const auto [oneStatus, oneErr] = Sniper(batch + Quote(temp / "one"));
@@ -102,6 +123,7 @@ struct ShardCase {
   const char* name;
   const char* batch;  // more runs than shards, and fewer, so that a slice can be empty
   const char* extra;  // options each shard adds
+  bool plots;         // the charts drawn, by the whole batch and by the merge
 };
 
 void PrintTo(const ShardCase& c, std::ostream* out) { *out << c.name; }
@@ -110,7 +132,8 @@ class ShardedBatch : public BotBatchTest, public testing::WithParamInterface<Sha
 
 TEST_P(ShardedBatch, FourShardsMergedInAnyOrderGiveTheWholeBatchsFiles) {
   const ShardCase& c = GetParam();
-  const std::string batch = std::string("--headless --bot ") + c.batch + " --report ";
+  const std::string plots = c.plots ? " --plots" : "";
+  const std::string batch = std::string("--headless --bot ") + c.batch + plots + " --report ";
   const auto [wholeStatus, wholeErr] = Sniper(batch + Quote(temp / "whole"));
   ASSERT_EQ(wholeStatus, 0) << wholeErr;
   std::string folders;
@@ -123,18 +146,19 @@ TEST_P(ShardedBatch, FourShardsMergedInAnyOrderGiveTheWholeBatchsFiles) {
     folders += " " + Quote(shard);
   }
   const auto [status, err] =
-      Sniper("--merge-report" + folders + " --report " + Quote(temp / "merged"));
+      Sniper("--merge-report" + folders + plots + " --report " + Quote(temp / "merged"));
   ASSERT_EQ(status, 0) << err;
   const std::map<std::string, std::string> whole = FilesBelow(temp / "whole");
-  EXPECT_GE(whole.size(), 4u);
+  EXPECT_EQ(whole.count("plots/win-rate-and-stars.svg"), c.plots ? 1u : 0u);
   EXPECT_EQ(FilesBelow(temp / "merged"), whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BotBatchTest, ShardedBatch,
     testing::Values(ShardCase{"LevelRuns", "--levels 1,3 --runs 3 --seed 4 --bot-damage-steps 1",
-                              "--jobs 2"},
-                    ShardCase{"Campaigns", "--campaign --campaign-to 2 --runs 3 --seed 2", ""}),
+                              "--jobs 2", false},
+                    ShardCase{"Campaigns", "--campaign --campaign-to 2 --runs 3 --seed 2", "",
+                              true}),
     [](const testing::TestParamInfo<ShardCase>& info) { return info.param.name; });
 
 TEST_F(BotBatchTest, AMergeTakesEachSliceOfOneBatchOnce) {
