@@ -32,6 +32,8 @@ constexpr float kFlashSize = 0.22f;
 constexpr float kPlayerFlashSize = 0.05f;
 constexpr float kFlashSeconds = 0.05f;
 constexpr float kExplosionSeconds = 0.35f;
+// A shot passing the listener further off than this makes no whiz.
+constexpr float kWhizReach = 8.0f;
 // Drawn effects past this many reuse the oldest.
 constexpr std::size_t kMaxVisuals = 48;
 const platform::Color kPlayerTracer{1.0f, 0.86f, 0.35f, 1.0f};
@@ -126,9 +128,17 @@ void BasicEffects::Tracer(glm::vec3 direction, glm::vec3 origin, float tracerDis
          {kTracerWidth, kTracerWidth, kTracerLength}, byPlayer ? kPlayerTracer : kEnemyTracer,
          kTracerSeconds);
   }
+  const glm::vec3 along = record.direction;
   Keep(std::move(record));
-  if (!byPlayer) {
-    Play(whizClip_, values.whizVolume);
+  if (!byPlayer && along != glm::vec3(0.0f)) {
+    // Heard from the nearest point of the shot's line to the listener, so a shot passing on the
+    // left whizzes on the left; a shot fired away from the listener passes nobody.
+    const glm::vec3 listener = GetEngine().Get<platform::Audio>().ListenerPosition();
+    const float ahead = glm::dot(listener - origin, along);
+    const glm::vec3 nearest = origin + along * std::max(ahead, 0.0f);
+    if (ahead >= 0.0f && glm::length(listener - nearest) <= kWhizReach) {
+      PlayAt(whizClip_, values.whizVolume, nearest);
+    }
   }
 }
 
@@ -261,15 +271,8 @@ void BasicEffects::Keep(EffectRecord record) {
   }
 }
 
-void BasicEffects::Play(const platform::AudioClip* clip, float volume) {
-  // An unknown clip was reported once, at creation; a source that cannot play stays quiet.
-  if (!clip || !audioSource || !audioSource->isActiveAndEnabled()) {
-    return;
-  }
-  audioSource->PlayOneShot(clip, volume);
-}
-
 void BasicEffects::PlayAt(const platform::AudioClip* clip, float volume, glm::vec3 point) {
+  // An unknown clip was reported once, at creation; a source that cannot play stays quiet.
   if (!clip || !audioSource || !audioSource->isActiveAndEnabled()) {
     return;
   }

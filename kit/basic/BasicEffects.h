@@ -44,7 +44,8 @@ class BasicEffects : public kit::Effects {
   EffectsValues values;
   platform::Ref<platform::AudioSource> audioSource;
 
-  // The whiz plays for an enemy's tracer only: it is the sound of a shot passing the player.
+  // The whiz plays for an enemy's tracer only: it is the sound of a shot passing the player,
+  // heard from the point of the line nearest the listener, and only when that is near.
   void Tracer(glm::vec3 direction, glm::vec3 origin, float tracerDistance, float swimTracerDistance,
               bool byPlayer) override;
   // Plays the impact sound of what collider belongs to, heard from point; collider may be null.
@@ -78,8 +79,7 @@ class BasicEffects : public kit::Effects {
   // Shows a shape for seconds of real time, from the spare ones or a new one.
   void Show(int primitive, glm::vec3 position, glm::quat rotation, glm::vec3 size,
             platform::Color colour, float seconds);
-  void Play(const platform::AudioClip* clip, float volume);
-  // The same, heard from point.
+  // Plays clip heard from point.
   void PlayAt(const platform::AudioClip* clip, float volume, glm::vec3 point);
   [[nodiscard]] const platform::AudioClip* FindClip(const std::string& name) const;
   // The impact's clip by what collider belongs to (impactClip when nothing more fitting).

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Shape.h"
 
 using kit::basic::BasicEffects;
@@ -257,5 +258,46 @@ TEST_F(EffectsFixture, ImpactsSoundOfWhatWasHitFromWhereTheyLanded) {
     EXPECT_TRUE(play.atPoint);
     EXPECT_LT(play.placement.pan, -0.9f) << "heard from the left, where it landed";
     EXPECT_LT(play.placement.attenuation, 0.2f);
+  }
+}
+
+TEST_F(EffectsFixture, AnEnemyShotWhizzesFromWhereItPassesTheListener) {
+  // The listener stands away from the origin, so a whiz heard from the source would be far off.
+  platform::GameObject& eye = engine.CreateGameObject("Main Camera");
+  eye.SetTag(platform::Camera::kMainCameraTag);
+  eye.AddComponent<platform::Camera>();
+  const glm::vec3 listener{100.0f, 1.6f, 0.0f};
+  eye.transform.SetPosition(listener);
+  struct Case {
+    const char* name;
+    glm::vec3 origin;  // from the listener
+    glm::vec3 direction;
+    bool heard;
+    float pan;
+    float attenuation;
+  };
+  const Case cases[] = {
+      {"on the left", {-1.5f, 0.0f, 40.0f}, {0, 0, -1}, true, -1.0f, 1.0f},
+      {"on the right", {2.0f, 0.0f, 40.0f}, {0, 0, -1}, true, 1.0f, 1.0f},
+      {"overhead, from behind", {0.0f, 1.0f, -30.0f}, {0, 0, 1}, true, 0.0f, 1.0f},
+      {"wide on the left, quieter", {-6.0f, 0.0f, 40.0f}, {0, 0, -1}, true, -1.0f, 4.0f / 6.0f},
+      {"too far off to hear", {-20.0f, 0.0f, 40.0f}, {0, 0, -1}, false, 0.0f, 0.0f},
+      {"fired away from the listener", {0.0f, 0.0f, 3.0f}, {0, 0, 1}, false, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    audio.ClearLog();
+    effects.Tracer(c.direction * 50.0f, listener + c.origin, 0.0f, 0.0f, false);
+    if (!c.heard) {
+      EXPECT_TRUE(audio.Played().empty());
+      continue;
+    }
+    ASSERT_EQ(audio.Played().size(), 1u);
+    const platform::AudioPlay& play = audio.Played().back();
+    EXPECT_EQ(play.clip, "test_whiz");
+    EXPECT_TRUE(play.atPoint);
+    EXPECT_NEAR(play.placement.pan, c.pan, 1e-4f);
+    EXPECT_NEAR(play.placement.attenuation, c.attenuation, 1e-4f);
+    EXPECT_FLOAT_EQ(play.volume, 0.6f);
   }
 }
