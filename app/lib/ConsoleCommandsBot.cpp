@@ -48,6 +48,7 @@ nlohmann::json Describe(const bot::BotPlayer& bot) {
           {"damageArrows", view.damageArrows},
           {"look", Point(controls.look)},
           {"crouch", controls.crouch},
+          {"holdBreath", controls.holdBreath},
           {"shotsFired", bot.ShotsFired()},
           {"shotsHit", bot.ShotsHit()},
           {"won", view.won},

@@ -50,6 +50,11 @@ constexpr platform::EnumName<kit::basic::EffectKind> kEffects[] = {
     {kit::basic::EffectKind::Explosion, "explosion"},
     {kit::basic::EffectKind::MuzzleFlash, "muzzle"},
 };
+constexpr platform::EnumName<kit::basic::Surface> kSurfaces[] = {
+    {kit::basic::Surface::Other, "other"}, {kit::basic::Surface::Ground, "ground"},
+    {kit::basic::Surface::Metal, "metal"}, {kit::basic::Surface::Wood, "wood"},
+    {kit::basic::Surface::Flesh, "flesh"},
+};
 constexpr platform::EnumName<kit::DamageKind> kDamageKinds[] = {
     {kit::DamageKind::Shot, "shot"},
     {kit::DamageKind::Blast, "blast"},
@@ -412,6 +417,9 @@ Reply Effects(Console& console, const Args& args) {
     }
     if (!r.collider.empty()) {
       e["collider"] = r.collider;
+    }
+    if (r.kind == kit::basic::EffectKind::Impact) {
+      e["surface"] = std::string(platform::NameOf(kSurfaces, r.surface));
     }
     list.push_back(e);
   }
