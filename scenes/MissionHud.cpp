@@ -1,11 +1,15 @@
 #include "scenes/MissionHud.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "mission/DestroyAfterTime.h"
 #include "mission/GameManager.h"
+#include "mission/LevelCatalogue.h"
+#include "mission/MissionRules.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
@@ -28,6 +32,8 @@ constexpr glm::vec2 kPanel{640.0f, 420.0f};
 constexpr int kPanelFont = 26;
 constexpr float kCaptionX = -40.0f;
 constexpr float kNumberX = 200.0f;
+// The grenade count's badge, on the upper left of the touch layout's grenade control.
+constexpr glm::vec2 kGrenadeBadge{292.0f, -146.0f};
 constexpr const char* kReticles[] = {"scope_01", "scope_02", "scope_03"};
 // How far the scope's black reaches beyond the virtual screen: past the edges of any window.
 constexpr float kScopeMargin = 8000.0f;
@@ -119,24 +125,223 @@ class PauseControl : public platform::Component {
   static constexpr const char* kPauseControl = "Pause";
 };
 
-void BuildGamePlay(Engine& engine, GameManager& m, GameObject& hud) {
-  GameObject& play = Widget(engine, "GamePlayPanel", hud, {}, kScreen);
-  m.gamePlayPanel = &play;
-  m.timeText = &TextAt(engine, "TimeText", play, {0.0f, 320.0f});
-  m.health_Text = &TextAt(engine, "HealthText", play, {-420.0f, 280.0f});
-  m.enemyKilledText = &TextAt(engine, "EnemyKilledText", play, {420.0f, 320.0f});
-  m.healthKitAmountText = &TextAt(engine, "HealthKitAmountText", play, {-560.0f, -200.0f});
-  m.grenadeAmountText = &TextAt(engine, "GrenadeAmountText", play, {-460.0f, -200.0f});
-  m.bulletNumText = &TextAt(engine, "BulletNumText", play, {420.0f, 280.0f});
-  m.firstObjectiveText = &TextAt(engine, "FirstObjectiveText", play, {-440.0f, 220.0f});
-  m.secondObjectiveText = &TextAt(engine, "SecondObjectiveText", play, {-440.0f, 184.0f});
-  m.thirdObjectiveText = &TextAt(engine, "ThirdObjectiveText", play, {-440.0f, 148.0f});
+// Anchors: a rectangle sits at its anchor's point of the parent, its pivot there too, so an
+// offset reads as units in from that corner or edge.
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+constexpr glm::vec2 kTop{0.5f, 1.0f};
+constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+constexpr glm::vec2 kBottomLeft{0.0f, 0.0f};
+// How far the heads-up display keeps from the screen's edges: clear of a phone's rounded
+// corners and its camera cut-out in landscape.
+constexpr float kSafeInset = 24.0f;
+// The counters' figures read at a thumb's distance on a phone.
+constexpr int kCounterFont = 32;
+constexpr int kTimerFont = 36;
+constexpr int kObjectiveFont = 24;
+constexpr glm::vec2 kIcon{40.0f, 40.0f};
+constexpr glm::vec2 kPlate{200.0f, 64.0f};
+constexpr float kObjectiveRow = 40.0f;
+// The last seconds of the countdown are shown in red.
+constexpr float kHurrySeconds = 30.0f;
+constexpr platform::Color kHurryColour{1.0f, 0.32f, 0.28f, 1.0f};
+constexpr platform::Color kMetColour{0.55f, 1.0f, 0.55f, 1.0f};
+constexpr platform::Color kMissedColour{1.0f, 0.45f, 0.4f, 1.0f};
 
-  ImageAt(engine, "HealthBarBack", play, {-420.0f, 320.0f}, {300.0f, 24.0f}, "health_bar_back");
+GameObject& Anchored(Engine& engine, const char* name, GameObject& parent, glm::vec2 anchor,
+                     glm::vec2 offset, glm::vec2 size) {
+  GameObject& object = engine.CreateGameObject(name, &parent);
+  platform::RectTransform& rect = platform::RectTransform::Ensure(object);
+  rect.SetAnchors(anchor, anchor);
+  rect.SetPivot(anchor);
+  rect.SetSize(size);
+  rect.SetAnchoredPosition(offset);
+  return object;
+}
+
+platform::Image& AnchoredImage(Engine& engine, const char* name, GameObject& parent,
+                               glm::vec2 anchor, glm::vec2 offset, glm::vec2 size,
+                               const char* sprite) {
+  platform::Image& image =
+      Anchored(engine, name, parent, anchor, offset, size).AddComponent<platform::Image>();
+  image.SetSprite(sprite);
+  return image;
+}
+
+platform::Text& AnchoredText(Engine& engine, const char* name, GameObject& parent, glm::vec2 anchor,
+                             glm::vec2 offset, glm::vec2 size, int font,
+                             platform::TextAnchor alignment) {
+  platform::Text& text =
+      Anchored(engine, name, parent, anchor, offset, size).AddComponent<platform::Text>();
+  text.fontSize = font;
+  text.alignment = alignment;
+  return text;
+}
+
+// Moves a rectangle placed by its offset from the middle of a parent laid out at the reference
+// shape to the corner or edge of that parent nearest to it, keeping its distance from there,
+// so it keeps its place on the reference screen and hugs that corner on any other shape.
+void AnchorToNearestEdges(platform::RectTransform& rect) {
+  const glm::vec2 centre = rect.anchoredPosition();
+  glm::vec2 anchor{0.5f};
+  for (int axis = 0; axis < 2; ++axis) {
+    // The middle third of a side stays with the middle.
+    if (centre[axis] < -kScreen[axis] / 6.0f) {
+      anchor[axis] = 0.0f;
+    } else if (centre[axis] > kScreen[axis] / 6.0f) {
+      anchor[axis] = 1.0f;
+    }
+  }
+  rect.SetAnchors(anchor, anchor);
+  rect.SetAnchoredPosition(centre - (anchor - 0.5f) * kScreen);
+}
+
+// A rectangle that covers its parent, so its children's anchors reach the screen's edges.
+void Stretch(GameObject& object) {
+  platform::RectTransform& rect = platform::RectTransform::Ensure(object);
+  rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+  rect.SetSizeDelta({0.0f, 0.0f});
+  rect.SetAnchoredPosition({0.0f, 0.0f});
+}
+
+// Scene glue of the heads-up display's looks the controller does not keep: the countdown
+// turns red in its last seconds, and each objective's mark shows whether it is met so far
+// (all enemies down; the time goal kept; the health goal held; the head shots made).
+class HudMarks : public platform::Component {
+ public:
+  platform::Ref<GameManager> manager;
+  platform::Ref<platform::Image> ticks[3];
+
+  void Update() override {
+    GameManager* m = manager.Get();
+    if (!m) {
+      return;
+    }
+    if (platform::Text* time = m->timeText.Get()) {
+      const bool hurry = m->remainingTime <= kHurrySeconds && m->totalTime > 0.0f;
+      time->color = hurry ? kHurryColour : platform::Color::white;
+    }
+    const auto goals = Goals(*m);
+    for (std::size_t i = 0; i < 3; ++i) {
+      platform::Image* tick = ticks[i].Get();
+      if (!tick) {
+        continue;
+      }
+      const std::optional<bool> met = i < goals.size() ? goals[i] : std::nullopt;
+      tick->SetSprite(met.value_or(false) ? "icon_check" : "icon_unchecked");
+      tick->color = met.has_value() && !*met ? kMissedColour : platform::Color::white;
+      tick->gameObject().SetActive(i < goals.size());
+    }
+  }
+
+ private:
+  // Per objective line: met, missed for good, or open (empty).
+  static std::vector<std::optional<bool>> Goals(const GameManager& m) {
+    std::vector<std::optional<bool>> goals;
+    goals.emplace_back(m.enemyKilled >= m.totalEnemies && m.totalEnemies > 0
+                           ? std::optional<bool>(true)
+                           : std::nullopt);
+    const LevelMission* mission = nullptr;
+    if (m.levels && m.levels->Has(m.level)) {
+      mission = &m.levels->MissionOf(m.level);
+    }
+    if (!mission) {
+      return goals;
+    }
+    // The level's second and third lines name its goals in this order.
+    if (mission->timeGoal) {
+      const bool kept = MissionRules::TimeGoalMet(m.totalTime, m.remainingTime, m._targetTime);
+      goals.emplace_back(kept ? (m.isLevelComplete ? std::optional<bool>(true) : std::nullopt)
+                              : std::optional<bool>(false));
+    }
+    if (mission->healthGoal > 0) {
+      goals.emplace_back(m.GetPlayerHealth() >= mission->healthGoal);
+    }
+    if (mission->headShotGoal > 0) {
+      goals.emplace_back(m.headShots >= mission->headShotGoal ? std::optional<bool>(true)
+                                                              : std::nullopt);
+    }
+    return goals;
+  }
+};
+
+void BuildGamePlay(Engine& engine, GameManager& m, GameObject& hud) {
+  using platform::TextAnchor;
+  GameObject& play = engine.CreateGameObject("GamePlayPanel", &hud);
+  Stretch(play);
+  m.gamePlayPanel = &play;
+
+  // Top left: health, then the objectives. The plates come first so the figures draw over
+  // them.
+  const float x = kSafeInset;
+  const float y = -kSafeInset;
+  AnchoredImage(engine, "HealthPlate", play, kTopLeft, {x, y}, {400.0f, kPlate.y}, "hud_plate");
+  AnchoredImage(engine, "HealthIcon", play, kTopLeft, {x + 12.0f, y - 12.0f}, kIcon, "icon_heart");
+  AnchoredImage(engine, "HealthBarBack", play, kTopLeft, {x + 64.0f, y - 21.0f}, {200.0f, 22.0f},
+                "health_bar_back");
   platform::Image& health =
-      ImageAt(engine, "HealthBar", play, {-420.0f, 320.0f}, {300.0f, 24.0f}, "health_bar_fill");
+      AnchoredImage(engine, "HealthBar", play, kTopLeft, {x + 64.0f, y - 21.0f}, {200.0f, 22.0f},
+                    "health_bar_fill");
   health.type = platform::Image::Type::Filled;
   m.healthFillImage = &health;
+  m.health_Text = &AnchoredText(engine, "HealthText", play, kTopLeft, {x + 276.0f, y - 6.0f},
+                                {116.0f, 52.0f}, kCounterFont, TextAnchor::MiddleLeft);
+
+  const float objectivesTop = y - kPlate.y - 12.0f;
+  AnchoredImage(engine, "ObjectivesPlate", play, kTopLeft, {x, objectivesTop},
+                {400.0f, 3.0f * kObjectiveRow + 16.0f}, "hud_plate");
+  HudMarks& marks = play.AddComponent<HudMarks>();
+  marks.manager = m;
+  const char* tickNames[] = {"FirstObjectiveTick", "SecondObjectiveTick", "ThirdObjectiveTick"};
+  const char* lineNames[] = {"FirstObjectiveText", "SecondObjectiveText", "ThirdObjectiveText"};
+  platform::Ref<platform::Text>* lines[] = {&m.firstObjectiveText, &m.secondObjectiveText,
+                                            &m.thirdObjectiveText};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float row = objectivesTop - 8.0f - kObjectiveRow * static_cast<float>(i);
+    marks.ticks[i] = AnchoredImage(engine, tickNames[i], play, kTopLeft, {x + 12.0f, row - 4.0f},
+                                   {32.0f, 32.0f}, "icon_unchecked");
+    *lines[i] = AnchoredText(engine, lineNames[i], play, kTopLeft, {x + 54.0f, row},
+                             {340.0f, kObjectiveRow}, kObjectiveFont, TextAnchor::MiddleLeft);
+  }
+
+  // Top middle: the countdown.
+  AnchoredImage(engine, "TimePlate", play, kTop, {0.0f, y}, kPlate, "hud_plate");
+  AnchoredImage(engine, "TimeIcon", play, kTop, {-66.0f, y - 12.0f}, kIcon, "icon_clock");
+  m.timeText = &AnchoredText(engine, "TimeText", play, kTop, {20.0f, y - 6.0f}, {140.0f, 52.0f},
+                             kTimerFont, TextAnchor::MiddleCenter);
+
+  // Top right: pause in the corner, the kills and the ammunition beside it.
+  ButtonAt(engine, "PauseButton", play, {}, kRoundButton, "button_pause", m,
+           &GameManager::_PauseButton);
+  {
+    platform::RectTransform& pause =
+        *play.FindChild("PauseButton")->GetComponent<platform::RectTransform>();
+    pause.SetAnchors(kTopRight, kTopRight);
+    pause.SetPivot(kTopRight);
+    pause.SetAnchoredPosition({-kSafeInset, y + 8.0f});
+  }
+  const float right = -kSafeInset - kRoundButton.x - 12.0f;
+  const struct {
+    const char* plate;
+    const char* icon;
+    const char* sprite;
+    const char* text;
+    platform::Ref<platform::Text>* field;
+    float top;
+  } counters[] = {
+      {"KillsPlate", "KillsIcon", "icon_enemy", "EnemyKilledText", &m.enemyKilledText, y},
+      {"AmmoPlate", "AmmoIcon", "icon_bullet", "BulletNumText", &m.bulletNumText,
+       y - kPlate.y - 12.0f},
+  };
+  for (const auto& c : counters) {
+    AnchoredImage(engine, c.plate, play, kTopRight, {right, c.top}, kPlate, "hud_plate");
+    AnchoredImage(engine, c.icon, play, kTopRight,
+                  {right - kPlate.x + 12.0f + kIcon.x, c.top - 12.0f}, kIcon, c.sprite);
+    *c.field = AnchoredText(engine, c.text, play, kTopRight, {right - 12.0f, c.top - 6.0f},
+                            {136.0f, 52.0f}, kCounterFont, TextAnchor::MiddleRight);
+  }
+  m.weaponImg =
+      &AnchoredImage(engine, "WeaponButton", play, kTopRight,
+                     {-kSafeInset, y - 2.0f * (kPlate.y + 12.0f)}, {180.0f, 70.0f}, "button_blue");
 
   platform::Image& headShot =
       ImageAt(engine, "HeadShotText", play, {0.0f, 160.0f}, {360.0f, 90.0f}, "headshot_banner");
@@ -159,18 +364,41 @@ void BuildGamePlay(Engine& engine, GameManager& m, GameObject& hud) {
   m.fireButton1 =
       &ImageAt(engine, "FireButton1", play, {-540.0f, 60.0f}, kRoundButton, "button_fire")
            .gameObject();
-  m.weaponImg =
-      &ImageAt(engine, "WeaponButton", play, {540.0f, 200.0f}, {180.0f, 70.0f}, "button_blue");
-
   platform::Button& autoShoot =
       ButtonAt(engine, "AutoShootButton", play, {430.0f, -280.0f}, kRoundButton,
                "button_auto_shoot", m, &GameManager::OnClikAutoAttackBtn);
   m.autoshoot_Img =
       &ImageAt(engine, "AutoShootImg", autoShoot.gameObject(), {}, kRoundButton, "icon_auto_shoot");
-  ButtonAt(engine, "HealthKitButton", play, {-560.0f, -280.0f}, kRoundButton, "button_health_kit",
-           m, &GameManager::_HealthKitButton);
-  ButtonAt(engine, "PauseButton", play, {590.0f, 320.0f}, kRoundButton, "button_pause", m,
-           &GameManager::_PauseButton);
+  for (GameObject* control : {m.fireButton.Get(), m.fireButton1.Get(), &autoShoot.gameObject()}) {
+    AnchorToNearestEdges(*control->GetComponent<platform::RectTransform>());
+  }
+
+  // Bottom left: the health kit with its count on a badge; the grenade count sits on the
+  // grenade control's corner and keeps with it (the touch layout is placed from the
+  // middle).
+  ButtonAt(engine, "HealthKitButton", play, {}, kRoundButton, "button_health_kit", m,
+           &GameManager::_HealthKitButton);
+  {
+    platform::RectTransform& kit =
+        *play.FindChild("HealthKitButton")->GetComponent<platform::RectTransform>();
+    kit.SetAnchors(kBottomLeft, kBottomLeft);
+    kit.SetPivot(kBottomLeft);
+    kit.SetAnchoredPosition({kSafeInset + 12.0f, kSafeInset + 12.0f});
+  }
+  const glm::vec2 badge{56.0f, 40.0f};
+  AnchoredImage(engine, "HealthKitBadge", play, kBottomLeft,
+                {kSafeInset + 12.0f + kRoundButton.x - 28.0f, kSafeInset + kRoundButton.y - 8.0f},
+                badge, "hud_plate");
+  m.healthKitAmountText = &AnchoredText(
+      engine, "HealthKitAmountText", play, kBottomLeft,
+      {kSafeInset + 12.0f + kRoundButton.x - 28.0f, kSafeInset + kRoundButton.y - 8.0f}, badge,
+      kObjectiveFont + 2, TextAnchor::MiddleCenter);
+  ImageAt(engine, "GrenadeBadge", play, kGrenadeBadge, badge, "hud_plate");
+  platform::Text& grenades = TextAt(engine, "GrenadeAmountText", play, kGrenadeBadge);
+  platform::RectTransform::Ensure(grenades.gameObject()).SetSize(badge);
+  grenades.fontSize = kObjectiveFont + 2;
+  grenades.alignment = TextAnchor::MiddleCenter;
+  m.grenadeAmountText = &grenades;
 }
 
 void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
@@ -229,7 +457,8 @@ void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
               kButton, "QUIT");
   fail.SetActive(false);
 
-  GameObject& loading = Widget(engine, "LoadingPanel", canvas, {}, kScreen);
+  GameObject& loading = engine.CreateGameObject("LoadingPanel", &canvas);
+  Stretch(loading);
   loading.AddComponent<platform::Image>().SetSprite("loading_background");
   m.loadingPanel = &loading;
   m.loadingPanelText = &TextAt(engine, "TipText", loading, {0.0f, -300.0f});
@@ -279,7 +508,8 @@ GameObject& BuildMissionHud(Engine& engine, GameManager& manager) {
 
   // The scope first, so the heads-up texts and buttons stay readable over its black.
   BuildScope(engine, manager, canvas);
-  GameObject& hud = Widget(engine, "HUD", canvas, {}, kScreen);
+  GameObject& hud = engine.CreateGameObject("HUD", &canvas);
+  Stretch(hud);
   manager.uiCanvas = &hud;
   BuildGamePlay(engine, manager, hud);
 

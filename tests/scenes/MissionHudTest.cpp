@@ -10,8 +10,11 @@
 #include "mission/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/TouchControls.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
@@ -213,3 +216,58 @@ TEST_F(MissionHudTest, TheScopeIsARoundEyepieceWithBlackBeyondTheScreenUnderTheH
 }
 
 }  // namespace
+
+// The counters read at a glance on any landscape or portrait screen: each lies whole on the
+// screen, clear of the edges, big enough, and the countdown sits in the middle of the top.
+TEST_F(MissionHudTest, CountersHugTheScreensEdgesAtEveryShape) {
+  const char* counters[] = {
+      "HealthText",          "TimeText",          "EnemyKilledText",   "BulletNumText",
+      "HealthKitAmountText", "GrenadeAmountText", "FirstObjectiveText"};
+  for (glm::ivec2 screen : {glm::ivec2{1280, 720}, glm::ivec2{2340, 1080}, glm::ivec2{800, 600},
+                            glm::ivec2{1080, 1920}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    engine.Get<platform::Screen>().SetResolution(screen.x, screen.y);
+    engine.Tick(kFrame);
+    const glm::vec2 canvas = platform::CanvasSize(engine);
+    for (const char* name : counters) {
+      SCOPED_TRACE(name);
+      platform::GameObject* object = engine.Find(std::string("Canvas/HUD/GamePlayPanel/") + name);
+      ASSERT_NE(object, nullptr);
+      const platform::Rect r = object->GetComponent<platform::RectTransform>()->CanvasBounds();
+      EXPECT_GE(r.xMin(), 16.0f);
+      EXPECT_GE(r.yMin(), 16.0f);
+      EXPECT_LE(r.xMax(), canvas.x - 16.0f);
+      EXPECT_LE(r.yMax(), canvas.y - 16.0f);
+      EXPECT_GE(object->GetComponent<platform::Text>()->fontSize, 24);
+    }
+    const platform::Rect time = engine.Find("Canvas/HUD/GamePlayPanel/TimePlate")
+                                    ->GetComponent<platform::RectTransform>()
+                                    ->CanvasBounds();
+    EXPECT_NEAR(time.center().x, canvas.x * 0.5f, 0.5f);
+    EXPECT_GT(time.yMin(), canvas.y - 120.0f);
+    // The pause button keeps to the top right corner, the health kit to the bottom left.
+    const platform::Rect pause = engine.Find("Canvas/HUD/GamePlayPanel/PauseButton")
+                                     ->GetComponent<platform::RectTransform>()
+                                     ->CanvasBounds();
+    EXPECT_NEAR(pause.xMax(), canvas.x - 24.0f, 0.5f);
+    const platform::Rect kit = engine.Find("Canvas/HUD/GamePlayPanel/HealthKitButton")
+                                   ->GetComponent<platform::RectTransform>()
+                                   ->CanvasBounds();
+    EXPECT_LT(kit.xMin(), 60.0f);
+    EXPECT_LT(kit.yMin(), 60.0f);
+  }
+}
+
+TEST_F(MissionHudTest, TheCountdownTurnsRedInItsLastHalfMinute) {
+  GameManager& m = *manager;
+  m.totalTime = 240.0f;
+  const struct {
+    float remaining;
+    bool red;
+  } cases[] = {{240.0f, false}, {30.5f, false}, {30.0f, true}, {3.0f, true}};
+  for (const auto& c : cases) {
+    m.remainingTime = c.remaining;
+    engine.Tick(kFrame);
+    EXPECT_EQ(m.timeText->color != platform::Color::white, c.red) << c.remaining;
+  }
+}
