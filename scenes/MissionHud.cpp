@@ -1,11 +1,13 @@
 #include "scenes/MissionHud.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "kit/Player.h"
 #include "mission/DestroyAfterTime.h"
 #include "mission/GameManager.h"
 #include "mission/LevelCatalogue.h"
@@ -27,7 +29,13 @@ constexpr glm::vec2 kScreen{platform::Canvas::kWidth, platform::Canvas::kHeight}
 constexpr glm::vec2 kButton{160.0f, 60.0f};
 constexpr glm::vec2 kRoundButton{90.0f, 90.0f};
 constexpr glm::vec2 kLine{320.0f, 36.0f};
-constexpr glm::vec2 kPanel{640.0f, 420.0f};
+constexpr glm::vec2 kPanel{640.0f, 440.0f};
+constexpr glm::vec2 kWideButton{260.0f, 70.0f};
+constexpr glm::vec2 kOfferButton{300.0f, 70.0f};
+constexpr int kTitleFont = 44;
+constexpr int kReasonFont = 32;
+constexpr platform::Color kWinColour{1.0f, 0.84f, 0.3f, 1.0f};
+constexpr platform::Color kFailColour{1.0f, 0.4f, 0.35f, 1.0f};
 // The results panels' captions and numbers.
 constexpr int kPanelFont = 26;
 constexpr float kCaptionX = -40.0f;
@@ -401,19 +409,156 @@ void BuildGamePlay(Engine& engine, GameManager& m, GameObject& hud) {
   m.grenadeAmountText = &grenades;
 }
 
+// A panel's title across its top.
+void Title(Engine& engine, GameObject& panel, const char* title, platform::Color colour) {
+  platform::Text& text =
+      Widget(engine, "Title", panel, {0.0f, kPanel.y * 0.5f - 50.0f}, {kPanel.x - 120.0f, 64.0f})
+          .AddComponent<platform::Text>(title);
+  text.fontSize = kTitleFont;
+  text.alignment = platform::TextAnchor::MiddleCenter;
+  text.color = colour;
+}
+
+// Scene glue of the complete panel: its stars come in one after another, each from nothing
+// past its full size and back, over the empty slots, on real time (the game's time stands
+// still while the panel shows).
+class StarReveal : public platform::Component {
+ public:
+  platform::Ref<GameObject> stars[3];
+
+  void OnEnable() override {
+    elapsed_ = 0.0f;
+    Apply();
+  }
+  void Update() override {
+    elapsed_ += GetEngine().GetTime().unscaledDeltaTime;
+    Apply();
+  }
+
+ private:
+  void Apply() {
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (GameObject* star = stars[i].Get()) {
+        const float t = (elapsed_ - kFirstStar - kStarStep * static_cast<float>(i)) / kStarGrow;
+        star->transform.SetLocalScale(glm::vec3(Pop(t), Pop(t), 1.0f));
+      }
+    }
+  }
+  // 0 before its turn, up to kOvershoot, then settled at 1.
+  static float Pop(float t) {
+    if (t <= 0.0f) {
+      return 0.0f;
+    }
+    if (t >= 1.0f) {
+      return 1.0f;
+    }
+    return t < 0.6f ? t / 0.6f * kOvershoot : kOvershoot + (1.0f - kOvershoot) * (t - 0.6f) / 0.4f;
+  }
+
+  static constexpr float kFirstStar = 0.25f;
+  static constexpr float kStarStep = 0.35f;
+  static constexpr float kStarGrow = 0.3f;
+  static constexpr float kOvershoot = 1.25f;
+  float elapsed_ = 0.0f;
+};
+
+// Scene glue of the cash line: when the figure the controller writes grows while the panel is
+// up (the doubled reward), a copy over it counts up to the new figure on real time; the line
+// itself holds the true figure throughout.
+class CountUp : public platform::Component {
+ public:
+  platform::Ref<platform::Text> target;
+  platform::Ref<platform::Text> shown;
+
+  void OnEnable() override { Settle(); }
+  void Update() override {
+    platform::Text* line = target.Get();
+    platform::Text* copy = shown.Get();
+    if (!line || !copy) {
+      return;
+    }
+    const int value = Number(line->text);
+    if (value > to_ && counting_ < 0.0f) {
+      from_ = to_;
+      counting_ = 0.0f;
+    }
+    to_ = value;
+    if (counting_ < 0.0f) {
+      return;
+    }
+    counting_ += GetEngine().GetTime().unscaledDeltaTime;
+    const float t = std::min(counting_ / kCountSeconds, 1.0f);
+    copy->text = std::to_string(from_ + static_cast<int>(static_cast<float>(to_ - from_) * t));
+    copy->color = kCountColour;
+    line->color = line->color.WithAlpha(0.0f);
+    if (t >= 1.0f) {
+      Settle();
+    }
+  }
+
+ private:
+  void Settle() {
+    counting_ = -1.0f;
+    if (platform::Text* line = target.Get()) {
+      to_ = Number(line->text);
+      line->color = line->color.WithAlpha(1.0f);
+    }
+    if (platform::Text* copy = shown.Get()) {
+      copy->text.clear();
+    }
+  }
+  static int Number(const std::string& text) {
+    int value = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') {
+        break;
+      }
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  }
+
+  static constexpr float kCountSeconds = 0.8f;
+  static constexpr platform::Color kCountColour{1.0f, 0.85f, 0.3f, 1.0f};
+  float counting_ = -1.0f;
+  int from_ = 0;
+  int to_ = 0;
+};
+
+// Scene glue of the fail panel: its line says why the mission was lost.
+class FailReason : public platform::Component {
+ public:
+  platform::Ref<GameManager> manager;
+  platform::Ref<platform::Text> reason;
+
+  void OnEnable() override {
+    const GameManager* m = manager.Get();
+    platform::Text* text = reason.Get();
+    if (!m || !text) {
+      return;
+    }
+    const bool dead = m->player && m->player->hitPoints <= 0.0f;
+    const bool timeUp = !dead && m->remainingTime <= 0.0f;
+    text->text = timeUp ? "Time is up" : "You were killed";
+  }
+};
+
 void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
   GameObject& pause = PanelAt(engine, "PausePanel", canvas, kPanel);
   m.pausePanel = &pause;
-  ButtonAt(engine, "ResumeButton", pause, {0.0f, 100.0f}, kButton, "button_resume", m,
-           &GameManager::_ResumeButton);
+  Title(engine, pause, "PAUSED", platform::Color::white);
   LabelButton(engine,
-              ButtonAt(engine, "RestartButton", pause, {0.0f, 20.0f}, kButton, "button_orange", m,
-                       &GameManager::_RestartButton),
-              kButton, "RESTART");
+              ButtonAt(engine, "ResumeButton", pause, {0.0f, 60.0f}, kWideButton, "button_green", m,
+                       &GameManager::_ResumeButton),
+              kWideButton, "RESUME");
   LabelButton(engine,
-              ButtonAt(engine, "QuitButton", pause, {0.0f, -60.0f}, kButton, "button_red", m,
+              ButtonAt(engine, "RestartButton", pause, {0.0f, -30.0f}, kWideButton, "button_orange",
+                       m, &GameManager::_RestartButton),
+              kWideButton, "RESTART");
+  LabelButton(engine,
+              ButtonAt(engine, "QuitButton", pause, {0.0f, -120.0f}, kWideButton, "button_red", m,
                        &GameManager::_QuitButton),
-              kButton, "QUIT");
+              kWideButton, "QUIT");
   // The panel's X closes it: the game goes on, as with Resume.
   ButtonAt(engine, "CloseButton", pause, {280.0f, 170.0f}, {60.0f, 60.0f}, "button_close", m,
            &GameManager::_ResumeButton);
@@ -421,32 +566,61 @@ void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
 
   GameObject& complete = PanelAt(engine, "LevelCompletePanel", canvas, kPanel);
   m.levelCompletePanel = &complete;
+  Title(engine, complete, "MISSION COMPLETE", kWinColour);
   GameObject* stars[3] = {};
+  const char* slotNames[] = {"StarSlot1", "StarSlot2", "StarSlot3"};
   const char* starNames[] = {"Star1", "Star2", "Star3"};
   for (int i = 0; i < 3; ++i) {
+    const glm::vec2 at{-90.0f + 90.0f * static_cast<float>(i), 95.0f};
+    ImageAt(engine, slotNames[i], complete, at, {76.0f, 76.0f}, "icon_star_empty");
     platform::Image& star =
-        ImageAt(engine, starNames[i], complete, {-100.0f + 100.0f * static_cast<float>(i), 150.0f},
-                {80.0f, 80.0f}, "icon_star_filled");
+        ImageAt(engine, starNames[i], complete, at, {76.0f, 76.0f}, "icon_star_filled");
     star.gameObject().SetActive(false);
     stars[i] = &star.gameObject();
   }
   m.star_1 = stars[0];
   m.star_2 = stars[1];
   m.star_3 = stars[2];
-  m.killText = &ResultLine(engine, "KillText", "Kills", complete, 80.0f);
-  m.headShotText1 = &ResultLine(engine, "HeadShotText", "Head shots", complete, 40.0f);
-  m.rewardText = &ResultLine(engine, "RewardText", "Level reward", complete, 0.0f);
-  m.cashRewardText = &ResultLine(engine, "CashRewardText", "Cash", complete, -40.0f);
-  m.doubleRewardBtn = &ButtonAt(engine, "DoubleRewardButton", complete, {-110.0f, -140.0f}, kButton,
-                                "button_video", m, &GameManager::OnDoubleClick);
+  StarReveal& reveal = complete.AddComponent<StarReveal>();
+  for (std::size_t i = 0; i < 3; ++i) {
+    reveal.stars[i] = stars[i];
+  }
+  m.killText = &ResultLine(engine, "KillText", "Kills", complete, 30.0f);
+  m.headShotText1 = &ResultLine(engine, "HeadShotText", "Head shots", complete, -4.0f);
+  m.rewardText = &ResultLine(engine, "RewardText", "Level reward", complete, -38.0f);
+  m.cashRewardText = &ResultLine(engine, "CashRewardText", "Cash", complete, -72.0f);
+  CountUp& count = complete.AddComponent<CountUp>();
+  count.target = m.cashRewardText;
+  platform::Text& counting = TextAt(engine, "CashCountUp", complete, {kNumberX, -72.0f});
+  counting.fontSize = kPanelFont;
+  count.shown = &counting;
+  platform::Button& twice = ButtonAt(engine, "DoubleRewardButton", complete, {-120.0f, -150.0f},
+                                     kOfferButton, "button_orange", m, &GameManager::OnDoubleClick);
+  m.doubleRewardBtn = &twice;
+  ImageAt(engine, "VideoIcon", twice.gameObject(), {-kOfferButton.x * 0.5f + 34.0f, 0.0f},
+          {44.0f, 44.0f}, "icon_video");
+  platform::Text& offer =
+      Widget(engine, "Text", twice.gameObject(), {22.0f, 0.0f}, {kOfferButton.x - 60.0f, 60.0f})
+          .AddComponent<platform::Text>("\u00D72 WATCH VIDEO");
+  offer.fontSize = kPanelFont;
+  offer.alignment = platform::TextAnchor::MiddleCenter;
   LabelButton(engine,
-              ButtonAt(engine, "NextButton", complete, {110.0f, -140.0f}, kButton, "button_green",
+              ButtonAt(engine, "NextButton", complete, {170.0f, -150.0f}, kButton, "button_green",
                        m, &GameManager::_NextButton),
               kButton, "NEXT");
   complete.SetActive(false);
 
   GameObject& fail = PanelAt(engine, "LevelFailPanel", canvas, kPanel);
   m.levelFailPanel = &fail;
+  Title(engine, fail, "MISSION FAILED", kFailColour);
+  platform::Text& reason =
+      Widget(engine, "ReasonText", fail, {0.0f, 40.0f}, {kPanel.x - 120.0f, 60.0f})
+          .AddComponent<platform::Text>();
+  reason.fontSize = kReasonFont;
+  reason.alignment = platform::TextAnchor::MiddleCenter;
+  FailReason& why = fail.AddComponent<FailReason>();
+  why.manager = m;
+  why.reason = &reason;
   LabelButton(engine,
               ButtonAt(engine, "RestartButton", fail, {-110.0f, -140.0f}, kButton, "button_orange",
                        m, &GameManager::_RestartButton),

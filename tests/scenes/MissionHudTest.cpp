@@ -271,3 +271,77 @@ TEST_F(MissionHudTest, TheCountdownTurnsRedInItsLastHalfMinute) {
     EXPECT_EQ(m.timeText->color != platform::Color::white, c.red) << c.remaining;
   }
 }
+
+// Each result panel says what it is; the fail panel says why.
+TEST_F(MissionHudTest, ResultPanelsCarryTheirTitlesAndTheFailItsReason) {
+  for (const auto& [panel, title] :
+       {std::pair{"PausePanel", "PAUSED"}, std::pair{"LevelCompletePanel", "MISSION COMPLETE"},
+        std::pair{"LevelFailPanel", "MISSION FAILED"}}) {
+    platform::GameObject* text = engine.Find(std::string("Canvas/") + panel + "/Title");
+    ASSERT_NE(text, nullptr) << panel;
+    EXPECT_EQ(text->GetComponent<platform::Text>()->text, title);
+  }
+  const struct {
+    float remaining;
+    const char* reason;
+  } cases[] = {{0.0f, "Time is up"}, {120.0f, "You were killed"}};
+  platform::GameObject& fail = *manager->levelFailPanel;
+  for (const auto& c : cases) {
+    manager->remainingTime = c.remaining;
+    fail.SetActive(true);
+    EXPECT_EQ(engine.Find("Canvas/LevelFailPanel/ReasonText")->GetComponent<platform::Text>()->text,
+              c.reason);
+    fail.SetActive(false);
+  }
+}
+
+// The stars a win earns come in one after another over their empty slots, on real time.
+TEST_F(MissionHudTest, StarsComeInOneByOneOverTheirSlots) {
+  GameManager& m = *manager;
+  m.star_1->SetActive(true);
+  m.star_2->SetActive(true);
+  engine.SetTimeScale(0.0f);
+  m.levelCompletePanel->SetActive(true);
+  const auto scale = [](const platform::GameObject& star) { return star.transform.LocalScale().x; };
+  EXPECT_EQ(scale(*m.star_1), 0.0f);
+  for (int i = 0; i < 36; ++i) {  // 0.6 s
+    engine.Tick(kFrame);
+  }
+  EXPECT_FLOAT_EQ(scale(*m.star_1), 1.0f);
+  EXPECT_GT(scale(*m.star_2), 0.0f);
+  EXPECT_LT(scale(*m.star_2), 1.3f);
+  for (int i = 0; i < 60; ++i) {
+    engine.Tick(kFrame);
+  }
+  EXPECT_FLOAT_EQ(scale(*m.star_2), 1.0f);
+  EXPECT_FALSE(m.star_3->ActiveSelf());
+  for (const char* slot : {"StarSlot1", "StarSlot2", "StarSlot3"}) {
+    EXPECT_TRUE(engine.Find(std::string("Canvas/LevelCompletePanel/") + slot)->ActiveInHierarchy());
+  }
+}
+
+// A doubled reward counts up on a copy over the line; the line keeps the true figure.
+TEST_F(MissionHudTest, ADoubledRewardCountsUpWhileTheLineKeepsTheFigure) {
+  GameManager& m = *manager;
+  m.cashRewardText->text = "100";
+  engine.SetTimeScale(0.0f);
+  m.levelCompletePanel->SetActive(true);
+  engine.Tick(kFrame);
+  platform::Text& copy =
+      *engine.Find("Canvas/LevelCompletePanel/CashCountUp")->GetComponent<platform::Text>();
+  EXPECT_EQ(copy.text, "");
+  m.cashRewardText->text = "200";
+  for (int i = 0; i < 24; ++i) {  // 0.4 s of 0.8
+    engine.Tick(kFrame);
+  }
+  EXPECT_EQ(m.cashRewardText->text, "200");
+  const int midway = std::stoi(copy.text);
+  EXPECT_GT(midway, 100);
+  EXPECT_LT(midway, 200);
+  EXPECT_EQ(m.cashRewardText->color.a, 0.0f);
+  for (int i = 0; i < 30; ++i) {
+    engine.Tick(kFrame);
+  }
+  EXPECT_EQ(copy.text, "");
+  EXPECT_EQ(m.cashRewardText->color.a, 1.0f);
+}
