@@ -1,12 +1,15 @@
 #include "scenes/MenuScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
 
+#include <glm/common.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "core/ArchiveData.h"
 #include "core/MusicController.h"
@@ -574,6 +577,87 @@ void BuildTips(Engine& engine, GameObject& canvas) {
   toast.AddComponent<Tips>();
 }
 
+// Lays the menu out for any screen shape, from its build at the reference shape: panels that
+// cover the reference screen cover the real one (their pictures stretched, not boxed); the
+// header runs along the top with its counters spread over its width; on the main menu, the row
+// along the foot keeps to the bottom corners and the rest stays with the middle, so a wide
+// screen widens the menu and a tall one makes it a column.
+void FitToScreen(GameObject& canvas) {
+  const glm::vec2 reference = kFullScreen * kReferenceToCanvas;
+  const auto stretch = [](platform::RectTransform& rect) {
+    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    rect.SetAnchoredPosition({0.0f, 0.0f});
+    if (auto* picture = rect.gameObject().GetComponent<platform::Image>()) {
+      picture->preserveAspect = false;
+    }
+  };
+  const auto covers = [&](const platform::RectTransform& rect) {
+    return glm::all(glm::lessThan(glm::abs(rect.sizeDelta() - reference), glm::vec2(0.5f))) &&
+           rect.anchorMin() == rect.anchorMax() &&
+           glm::all(glm::lessThan(glm::abs(rect.anchoredPosition()), glm::vec2(0.5f)));
+  };
+  for (GameObject* panel : canvas.Children()) {
+    auto* rect = panel->GetComponent<platform::RectTransform>();
+    if (!rect) {
+      continue;
+    }
+    if (panel->Name() == "Header") {
+      const float height = rect->sizeDelta().y;
+      // A counter (its icon, figure and shop button) moves as one, at its icon's share of the
+      // header's width.
+      std::vector<std::pair<std::string, float>> groups;
+      for (GameObject* item : panel->Children()) {
+        auto* at = item->GetComponent<platform::RectTransform>();
+        const std::string& name = item->Name();
+        const std::size_t cut = std::min({name.find("Icon"), name.find("Text"), name.find("Shop")});
+        const std::string group = name.substr(0, cut);
+        const glm::vec2 centre = at->anchoredPosition();
+        auto found = std::find_if(groups.begin(), groups.end(),
+                                  [&](const auto& g) { return g.first == group; });
+        if (found == groups.end()) {
+          groups.emplace_back(group, centre.x);
+          found = groups.end() - 1;
+        }
+        const float share = 0.5f + found->second / reference.x;
+        at->SetAnchors({share, 0.5f}, {share, 0.5f});
+        at->SetAnchoredPosition({centre.x - found->second, centre.y});
+      }
+      rect->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+      rect->SetPivot({0.5f, 1.0f});
+      rect->SetSizeDelta({0.0f, height});
+      rect->SetAnchoredPosition({0.0f, 0.0f});
+      continue;
+    }
+    if (!covers(*rect)) {
+      continue;
+    }
+    stretch(*rect);
+    for (GameObject* item : panel->Children()) {
+      auto* at = item->GetComponent<platform::RectTransform>();
+      if (!at) {
+        continue;
+      }
+      if (covers(*at)) {
+        stretch(*at);
+        continue;
+      }
+      if (panel->Name() != MainMenuManager::kMainMenuPanelName) {
+        continue;
+      }
+      // The foot's row keeps to the bottom corners, each side as one group; the rest keeps
+      // with the middle, so rows stay whole.
+      const glm::vec2 centre = at->anchoredPosition();
+      glm::vec2 edge{0.5f};
+      if (centre.y < -reference.y / 3.0f) {
+        edge = {centre.x < 0.0f ? 0.0f : 1.0f, 0.0f};
+      }
+      at->SetAnchors(edge, edge);
+      at->SetAnchoredPosition(centre - (edge - 0.5f) * reference);
+    }
+  }
+}
+
 }  // namespace
 
 void BuildStartScene(Engine& engine, const GameContent& content) {
@@ -590,6 +674,7 @@ void BuildStartScene(Engine& engine, const GameContent& content) {
   Label(engine, "LoadingText", splash, {0.0f, -380.0f}, {800.0f, 60.0f}, "LOADING...", kLabelFont);
   splash.AddComponent<leftPanelShow>();
   preloader.AddComponent<ShowOnFirstFrame>().target = &splash;
+  FitToScreen(canvas);
 }
 
 void BuildMenuScene(Engine& engine, const GameContent& content) {
@@ -635,6 +720,7 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
   BuildSharePanel(engine, canvas, share);
   loading.SetSiblingIndex(canvas.ChildCount() - 1);
   BuildTips(engine, canvas);
+  FitToScreen(canvas);
   controller.SetActive(true);
 }
 
