@@ -639,6 +639,52 @@ void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
   loading.SetActive(false);
 }
 
+// Scene glue of the mission's landscape screen: on a screen taller than wide a card asks the
+// player to turn the device, over everything, and a running mission pauses under it (the
+// pause panel waits when the screen turns back).
+class LandscapeGuard : public platform::Component {
+ public:
+  platform::Ref<GameManager> manager;
+  platform::Ref<GameObject> card;
+
+  void Update() override {
+    GameObject* shown = card.Get();
+    if (!shown) {
+      return;
+    }
+    const glm::vec2 canvas = platform::CanvasSize(GetEngine());
+    const bool portrait = canvas.y > canvas.x;
+    if (shown->ActiveSelf() != portrait) {
+      shown->SetActive(portrait);
+    }
+    GameManager* m = manager.Get();
+    if (portrait && m && m->CurState() == GameStatu::INGAME && !m->isLevelPause &&
+        !m->isLevelComplete && !m->isLevelFail) {
+      m->_PauseButton();
+    }
+  }
+};
+
+void BuildTurnDevice(Engine& engine, GameManager& manager, GameObject& canvas) {
+  GameObject& card = engine.CreateGameObject("TurnDevicePanel", &canvas);
+  Stretch(card);
+  // Its picture takes the pointer, so nothing under the card can be pressed.
+  card.AddComponent<platform::Image>().color = platform::Color{0.05f, 0.07f, 0.09f, 0.96f};
+  platform::Text& title = Widget(engine, "Title", card, {0.0f, 60.0f}, {1100.0f, 120.0f})
+                              .AddComponent<platform::Text>("TURN YOUR DEVICE");
+  title.fontSize = 72;
+  title.alignment = platform::TextAnchor::MiddleCenter;
+  title.color = kWinColour;
+  platform::Text& line = Widget(engine, "Text", card, {0.0f, -60.0f}, {1100.0f, 80.0f})
+                             .AddComponent<platform::Text>("Missions are played in landscape");
+  line.fontSize = 40;
+  line.alignment = platform::TextAnchor::MiddleCenter;
+  card.SetActive(false);
+  LandscapeGuard& guard = canvas.AddComponent<LandscapeGuard>();
+  guard.manager = manager;
+  guard.card = &card;
+}
+
 // The scope overlay: the reticle picture (black round a clear eyepiece) over the whole virtual
 // screen at its own aspect, and black beyond the virtual screen on every side, so the eyepiece
 // stays a circle and nothing of the world shows around it at any window shape. The overlay's
@@ -688,6 +734,7 @@ GameObject& BuildMissionHud(Engine& engine, GameManager& manager) {
   BuildGamePlay(engine, manager, hud);
 
   BuildResults(engine, manager, canvas);
+  BuildTurnDevice(engine, manager, canvas);
   manager.gameObject().AddComponent<PauseControl>().manager = manager;
   return canvas;
 }

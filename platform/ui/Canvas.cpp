@@ -10,6 +10,8 @@
 
 namespace platform {
 
+void Canvas::Awake() { GetEngine().Get<CanvasScreen>(); }
+
 glm::vec2 CanvasSizeFor(glm::vec2 screenPixels) {
   if (!(screenPixels.x > 0.0f) || !(screenPixels.y > 0.0f)) {
     return {Canvas::kWidth, Canvas::kHeight};

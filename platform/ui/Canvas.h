@@ -25,6 +25,9 @@ class Canvas final : public Component {
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
+
+  // A canvas brings the engine's CanvasScreen, so its tree follows the screen's shape.
+  void Awake() override;
 };
 
 // The canvas units of a screen of that many pixels: kHeight units high and as wide as the

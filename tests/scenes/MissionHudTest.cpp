@@ -345,3 +345,29 @@ TEST_F(MissionHudTest, ADoubledRewardCountsUpWhileTheLineKeepsTheFigure) {
   EXPECT_EQ(copy.text, "");
   EXPECT_EQ(m.cashRewardText->color.a, 1.0f);
 }
+
+// A mission asks for landscape: on a portrait screen a card covers it and the mission pauses;
+// turned back, the card goes and the pause panel waits for the player.
+TEST_F(MissionHudTest, APortraitScreenAsksToTurnTheDeviceAndPausesTheMission) {
+  GameManager& m = *manager;
+  // A mission under way: neither won nor out of time (the bare fixture has no player, so its
+  // first frame ended the mission).
+  m.totalEnemies = 5;
+  m.totalTime = m.remainingTime = 100.0f;
+  m.isLevelFail = false;
+  m.SetGameStatu(GameStatu::INGAME);
+  platform::GameObject& card = *engine.Find("Canvas/TurnDevicePanel");
+  engine.Tick(kFrame);
+  EXPECT_FALSE(card.ActiveSelf());
+  EXPECT_FALSE(m.isLevelPause);
+  engine.Get<platform::Screen>().SetResolution(1080, 1920);
+  engine.Tick(kFrame);
+  EXPECT_TRUE(card.ActiveSelf());
+  EXPECT_TRUE(m.isLevelPause);
+  EXPECT_EQ(engine.Get<platform::UiInput>().HitTest({640.0f, 1100.0f}).graphic.Get(), &card);
+  engine.Get<platform::Screen>().SetResolution(2340, 1080);
+  engine.Tick(kFrame);
+  EXPECT_FALSE(card.ActiveSelf());
+  EXPECT_TRUE(m.isLevelPause);
+  EXPECT_TRUE(m.pausePanel->ActiveSelf());
+}
