@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/common.hpp>
 #include <glm/vec2.hpp>
@@ -37,6 +38,7 @@
 #include "scenes/AdServices.h"
 #include "scenes/EconomyPanels.h"
 #include "scenes/LevelPanels.h"
+#include "scenes/LoadingLooks.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/ProcessObjects.h"
 #include "scenes/PromotionPanels.h"
@@ -557,13 +559,25 @@ void BuildSharePanel(Engine& engine, GameObject& canvas, SocialNetworks& share) 
   panel.SetActive(false);
 }
 
-GameObject& BuildLoadingPanel(Engine& engine, GameObject& canvas) {
+GameObject& BuildLoadingPanel(Engine& engine, GameObject& canvas,
+                              const std::vector<std::string>& tips) {
   GameObject& panel = Widget(engine, "LoadingPanel", canvas, {}, kFullScreen);
   panel.SetActive(false);
   panel.AddComponent<platform::Image>().SetSprite("loading_background");
-  ImageAt(engine, "LoadingBar", panel, {0.0f, -300.0f}, {1350.0f, 45.0f}, "loading_bar_back")
-      .preserveAspect = false;
-  Label(engine, "TipText", panel, {0.0f, -380.0f}, {1400.0f, 60.0f}, "LOADING...", kLabelFont);
+  Label(engine, "LoadingText", panel, {0.0f, -240.0f}, {800.0f, 60.0f}, "LOADING...", kLabelFont);
+  constexpr glm::vec2 kBar{1350.0f, 45.0f};
+  ImageAt(engine, "LoadingBar", panel, {0.0f, -300.0f}, kBar, "loading_bar_back").preserveAspect =
+      false;
+  platform::Image& fill =
+      ImageAt(engine, "LoadingBarFill", panel, {0.0f, -300.0f}, kBar, "loading_bar_fill");
+  fill.preserveAspect = false;
+  fill.type = platform::Image::Type::Filled;
+  Label(engine, "TipText", panel, {0.0f, -380.0f}, {1400.0f, 60.0f}, "", kLabelFont);
+  LoadingLooks& looks = panel.AddComponent<LoadingLooks>();
+  looks.tip = panel.FindChild("TipText")->GetComponent<platform::Text>();
+  looks.bar = &fill;
+  looks.tips = tips;
+  looks.waitSeconds = LoadingManager::kDelay;
   panel.AddComponent<LoadingManager>();
   return panel;
 }
@@ -707,7 +721,7 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
   BuildSettings(engine, m, canvas);
   BuildQuit(engine, m, canvas);
   // Built ahead of the panels that refer to them, then moved up to draw over them.
-  GameObject& loading = BuildLoadingPanel(engine, canvas);
+  GameObject& loading = BuildLoadingPanel(engine, canvas, content.loadingTips.tips);
   ReceiveRewardPlane& dialog = BuildRewardDialog(engine, m, canvas);
   BuildEconomyPanels(engine, m, canvas, dialog, engine.GetApplication().assetsPath);
   BuildLevelSelection(engine, m, canvas, loading, *content.mission.catalogue);

@@ -19,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/LoadingLooks.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ constexpr glm::vec2 kPanel{640.0f, 440.0f};
 constexpr glm::vec2 kWideButton{260.0f, 70.0f};
 constexpr glm::vec2 kOfferButton{300.0f, 70.0f};
 constexpr int kTitleFont = 44;
+constexpr glm::vec2 kLoadingBar{900.0f, 26.0f};
+constexpr glm::vec2 kTipPlate{1000.0f, 80.0f};
 constexpr int kReasonFont = 32;
 constexpr platform::Color kWinColour{1.0f, 0.84f, 0.3f, 1.0f};
 constexpr platform::Color kFailColour{1.0f, 0.4f, 0.35f, 1.0f};
@@ -635,7 +638,25 @@ void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
   Stretch(loading);
   loading.AddComponent<platform::Image>().SetSprite("loading_background");
   m.loadingPanel = &loading;
-  m.loadingPanelText = &TextAt(engine, "TipText", loading, {0.0f, -300.0f});
+  platform::Text& heading = Widget(engine, "LoadingText", loading, {0.0f, -190.0f}, {600.0f, 50.0f})
+                                .AddComponent<platform::Text>("LOADING...");
+  heading.fontSize = kPanelFont;
+  heading.alignment = platform::TextAnchor::MiddleCenter;
+  ImageAt(engine, "LoadingBarBack", loading, {0.0f, -235.0f}, kLoadingBar, "loading_bar_back");
+  platform::Image& bar =
+      ImageAt(engine, "LoadingBar", loading, {0.0f, -235.0f}, kLoadingBar, "loading_bar_fill");
+  bar.type = platform::Image::Type::Filled;
+  // The tip on a plate, wide enough for the longest of the shipped ones on one line or two.
+  ImageAt(engine, "TipPlate", loading, {0.0f, -300.0f}, kTipPlate, "panel_tip");
+  platform::Text& tip = TextAt(engine, "TipText", loading, {0.0f, -300.0f});
+  platform::RectTransform::Ensure(tip.gameObject()).SetSize(kTipPlate - glm::vec2(40.0f, 10.0f));
+  tip.fontSize = kPanelFont;
+  tip.alignment = platform::TextAnchor::MiddleCenter;
+  m.loadingPanelText = &tip;
+  LoadingLooks& looks = loading.AddComponent<LoadingLooks>();
+  looks.tip = &tip;
+  looks.bar = &bar;
+  looks.tips = m.loadingTips;
   loading.SetActive(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -452,6 +453,27 @@ TEST_F(MenuSceneTest, EveryWindowShapeGetsALayoutThatFillsItWithoutOverlaps) {
       EXPECT_GT(bounds("Canvas/Header/SettingButton").xMax(), size.x - 80.0f);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The loading panel shows one of the shipped tips and fills its bar over its wait.
+TEST_F(MenuSceneTest, LoadingShowsATipAndFillsItsBarOverTheWait) {
+  OpenMenu();
+  platform::GameObject& panel = At("Canvas/LoadingPanel");
+  panel.SetActive(true);
+  const std::string tip = At("Canvas/LoadingPanel/TipText").GetComponent<platform::Text>()->text;
+  const std::vector<std::string>& tips = scenetests::ShippedContent()->loadingTips.tips;
+  EXPECT_NE(std::find(tips.begin(), tips.end(), tip), tips.end()) << tip;
+  const platform::Image& bar =
+      *At("Canvas/LoadingPanel/LoadingBarFill").GetComponent<platform::Image>();
+  EXPECT_LT(bar.fillAmount(), 0.05f);
+  Run(0.5);
+  EXPECT_NEAR(bar.fillAmount(), 0.5f, 0.05f);
+  Run(0.45);
+  EXPECT_GT(bar.fillAmount(), 0.9f);
 }
 
 }  // namespace
