@@ -118,7 +118,7 @@ glm::vec2 InputMapper::CanvasPoint(int x, int y, const Window& window) const {
   const glm::vec2 drawable(window.DrawableSize());
   const glm::vec2 size = glm::max(glm::vec2(window.Size()), glm::vec2(1.0f));
   const glm::vec2 pixel = glm::vec2(static_cast<float>(x), static_cast<float>(y)) * drawable / size;
-  return CanvasMapping::Fit(window.DrawableSize()).ToCanvas(pixel);
+  return CanvasMapping::Fit(window.DrawableSize(), CanvasSize(engine_)).ToCanvas(pixel);
 }
 
 void InputMapper::PointerEvent(const SDL_Event& event, Window& window) {
