@@ -17,9 +17,11 @@ target_link_options(sniper PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_sniper_start,_sniper_run_script,_sniper_console,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,IDBFS
   -lidbfs.js
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/library.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${font}@${font}")
-set_property(TARGET sniper APPEND PROPERTY LINK_DEPENDS ${font})
+set_property(TARGET sniper APPEND PROPERTY LINK_DEPENDS ${font}
+  ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 add_custom_command(TARGET sniper POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/platform/web/index.html
     ${web_out}/index.html)

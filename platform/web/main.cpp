@@ -26,6 +26,8 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/engine/Engine.h"
 
+extern "C" void sniper_sync_save();  // library.js
+
 namespace {
 
 constexpr const char* kAssetsFolder = "/assets";
@@ -76,7 +78,7 @@ void Frame(void* arg) {
   const std::int64_t stamp = SaveStamp();
   if (stamp != page.saveStamp) {
     page.saveStamp = stamp;
-    EM_ASM(if (Module.sniperSyncSave) Module.sniperSyncSave(););
+    sniper_sync_save();
   }
 }
 
