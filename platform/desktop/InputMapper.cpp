@@ -137,7 +137,8 @@ void InputMapper::PointerEvent(const SDL_Event& event, Window& window) {
         std::find(mouseLookScenes_.begin(), mouseLookScenes_.end(),
                   engine_.GetScenes().ActiveSceneName()) != mouseLookScenes_.end();
     // Its release finds the trigger never pressed, so the click is no shot.
-    if (lookScene && freed_ && engine_.GetTime().timeScale > 0.0f && !ui.HitTest(point).graphic) {
+    if (event.button.which != SDL_TOUCH_MOUSEID && lookScene && freed_ &&
+        engine_.GetTime().timeScale > 0.0f && !ui.HitTest(point).graphic) {
       freed_ = false;
       return;
     }
@@ -172,6 +173,12 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
       return;
     }
     case SDL_MOUSEMOTION:
+      // A finger (SDL's mouse events made from touches) is the interface pointer wherever it
+      // is: the on-screen controls take it, the mouse's look is for the mouse.
+      if (event.motion.which == SDL_TOUCH_MOUSEID) {
+        PointerEvent(event, window);
+        return;
+      }
       if (looking_) {
         motion_ +=
             glm::vec2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel));
@@ -184,7 +191,8 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       const std::uint8_t button = event.button.button;
       const unsigned bit = SDL_BUTTON(button);
-      if (looking_ || (!down && (mouseHeld_ & bit))) {
+      const bool finger = event.button.which == SDL_TOUCH_MOUSEID;
+      if (!finger && (looking_ || (!down && (mouseHeld_ & bit)))) {
         if (button < mouseNames_.size()) {
           Feed(mouseNames_[button], down);
         }

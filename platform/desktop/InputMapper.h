@@ -24,7 +24,9 @@ class Window;
 // cursor, motion turns into "Mouse X" / "Mouse Y", and mouse buttons press their bound
 // buttons. Otherwise (menus, a pause at time scale 0) the cursor is free and the left button
 // is the UI pointer, through the same UiInput calls as the console's click. Escape frees the
-// mouse; a click on no widget, a resume after a pause or a scene change takes it back.
+// mouse; a click on no widget, a resume after a pause or a scene change takes it back. A finger
+// on a touch screen (the mouse events SDL makes from touches) is always the UI pointer, so it
+// presses the on-screen control it lands on.
 class InputMapper {
  public:
   InputMapper(Engine& engine, InputBindings bindings, std::vector<std::string> mouseLookScenes);

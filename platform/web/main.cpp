@@ -134,10 +134,10 @@ EMSCRIPTEN_KEEPALIVE void* sniper_start(int argc, const char* const* argv, int* 
   platform::desktop::DesktopConfig config;
   config.window.size = size;
   config.window.fullscreen = options->fullscreen;
-  config.bindingsFile = page->core->DataFolder().empty()
-                            ? std::filesystem::path()
-                            : page->core->DataFolder() /
-                                  platform::desktop::InputBindings::kFileName;
+  config.bindingsFile =
+      page->core->DataFolder().empty()
+          ? std::filesystem::path()
+          : page->core->DataFolder() / platform::desktop::InputBindings::kFileName;
   config.mouseLookScenes = {app::WindowRunner::kMouseLookScene};
   platform::desktop::Desktop::Opened opened =
       platform::desktop::Desktop::Open(page->core->GetEngine(), std::move(config));
@@ -169,9 +169,8 @@ EMSCRIPTEN_KEEPALIVE char* sniper_console(void* page, const char* lines) {
 // native `sniper --headless --fresh --seed SEED --script -` writes to standard output, then
 // the exit status on a line "exit N" and what went to standard error. The caller frees it.
 EMSCRIPTEN_KEEPALIVE char* sniper_run_script(const char* script, const char* seed) {
-  const std::vector<std::string> args = {"sniper",        "--headless", "--fresh", "--seed",
-                                         seed,            "--assets-dir", kAssetsFolder,
-                                         "--script",      "-"};
+  const std::vector<std::string> args = {"sniper",       "--headless",  "--fresh",  "--seed", seed,
+                                         "--assets-dir", kAssetsFolder, "--script", "-"};
   std::vector<const char*> argv;
   argv.reserve(args.size());
   for (const std::string& arg : args) {
@@ -180,8 +179,8 @@ EMSCRIPTEN_KEEPALIVE char* sniper_run_script(const char* script, const char* see
   std::istringstream in(script);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = app::HeadlessRunner::Main(static_cast<int>(argv.size()), argv.data(), in,
-                                               out, err);
+  const int status =
+      app::HeadlessRunner::Main(static_cast<int>(argv.size()), argv.data(), in, out, err);
   return Copy(out.str() + "\x1e" + std::to_string(status) + "\x1e" + err.str());
 }
 

@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "DesktopFixture.h"
@@ -36,6 +37,19 @@ class InputTest : public DesktopTest {
 
   glm::vec2 PixelOf(glm::vec2 canvasPoint) {
     return CanvasMapping::Fit(desktop().DrawableSize()).ToPixel(canvasPoint);
+  }
+
+  // A touch as SDL reports one to the game: mouse events from its touch mouse.
+  static void Finger(glm::vec2 pixel, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.which = SDL_TOUCH_MOUSEID;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = static_cast<int>(pixel.x);
+    event.button.y = static_cast<int>(pixel.y);
+    SDL_PushEvent(&event);
   }
 
   void Click(glm::vec2 pixel) {
@@ -179,6 +193,32 @@ TEST_F(InputTest, TheMouseLooksInAMissionAndPointsWhenFreed) {
   Frame();
   EXPECT_FALSE(desktop().GetInput().MouseLooking());
   EXPECT_FALSE(touch().GetButton("Fire"));
+}
+
+// A finger is the interface pointer even where the mouse looks: it presses the on-screen
+// control under it, and a touch beside every control is no shot.
+TEST_F(InputTest, AFingerPressesTheControlUnderItWhereTheMouseLooks) {
+  mouseLookScenes = {"Mission"};
+  engine().GetScenes().RegisterScene("Mission", [](platform::Engine&) {});
+  engine().GetScenes().LoadSceneNow("Mission");
+  ASSERT_TRUE(Open({640, 360}));
+  int clicks = 0;
+  MakeButton({400, 300}, {200, 80}, clicks);
+  Frame();
+  ASSERT_TRUE(desktop().GetInput().MouseLooking());
+  Finger(PixelOf({400, 300}), true);
+  Frame();
+  EXPECT_FALSE(touch().GetButton("Fire")) << "the finger is not the mouse's trigger";
+  Finger(PixelOf({400, 300}), false);
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  Finger(PixelOf({100, 100}), true);
+  Frame();
+  EXPECT_FALSE(touch().GetButton("Fire"));
+  Finger(PixelOf({100, 100}), false);
+  Frame();
+  EXPECT_EQ(clicks, 1) << "a touch beside the button";
+  EXPECT_TRUE(desktop().GetInput().MouseLooking()) << "a touch leaves the mouse's look alone";
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ inline string ScientificText(const string& digits, int exponent) {
     text += "." + digits.substr(1);
   }
   char tail[16];
-  snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+  snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+',
+           exponent < 0 ? -exponent : exponent);
   return text + tail;
 }
 
