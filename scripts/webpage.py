@@ -171,7 +171,7 @@ class Browser:
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})[
             "sessionId"]
-        page = Page(self, session)
+        page = Page(self, session, target)
         page.resize(width, height, scale, mobile)
         self.call("Page.enable", session=session)
         self.call("Runtime.enable", session=session)
@@ -180,9 +180,10 @@ class Browser:
 
 
 class Page:
-    def __init__(self, browser, session):
+    def __init__(self, browser, session, target):
         self.browser = browser
         self.session = session
+        self.target = target
 
     def call(self, method, params=None, timeout=60):
         return self.browser.call(method, params, self.session, timeout)

@@ -137,13 +137,33 @@ void InputMapper::PointerEvent(const SDL_Event& event, Window& window) {
         std::find(mouseLookScenes_.begin(), mouseLookScenes_.end(),
                   engine_.GetScenes().ActiveSceneName()) != mouseLookScenes_.end();
     // Its release finds the trigger never pressed, so the click is no shot.
-    if (event.button.which != SDL_TOUCH_MOUSEID && lookScene && freed_ &&
-        engine_.GetTime().timeScale > 0.0f && !ui.HitTest(point).graphic) {
+    if (lookScene && freed_ && engine_.GetTime().timeScale > 0.0f && !ui.HitTest(point).graphic) {
       freed_ = false;
       return;
     }
     ui.PointerDown(point);
   } else {
+    ui.PointerUp(point);
+  }
+}
+
+void InputMapper::FingerEvent(const SDL_Event& event, Window& window) {
+  const std::int64_t id = event.tfinger.fingerId;
+  if (event.type == SDL_FINGERDOWN ? finger_.has_value() : finger_ != id) {
+    return;
+  }
+  // SDL gives a finger's place as fractions of the window.
+  const glm::vec2 size(window.Size());
+  const glm::vec2 point = CanvasPoint(static_cast<int>(event.tfinger.x * size.x),
+                                      static_cast<int>(event.tfinger.y * size.y), window);
+  auto& ui = engine_.Get<UiInput>();
+  if (event.type == SDL_FINGERDOWN) {
+    finger_ = id;
+    ui.PointerDown(point);
+  } else if (event.type == SDL_FINGERMOTION) {
+    ui.PointerMove(point);
+  } else {
+    finger_.reset();
     ui.PointerUp(point);
   }
 }
@@ -173,10 +193,8 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
       return;
     }
     case SDL_MOUSEMOTION:
-      // A finger (SDL's mouse events made from touches) is the interface pointer wherever it
-      // is: the on-screen controls take it, the mouse's look is for the mouse.
+      // SDL's mouse events made from touches: the finger's own events carry them.
       if (event.motion.which == SDL_TOUCH_MOUSEID) {
-        PointerEvent(event, window);
         return;
       }
       if (looking_) {
@@ -191,8 +209,10 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       const std::uint8_t button = event.button.button;
       const unsigned bit = SDL_BUTTON(button);
-      const bool finger = event.button.which == SDL_TOUCH_MOUSEID;
-      if (!finger && (looking_ || (!down && (mouseHeld_ & bit)))) {
+      if (event.button.which == SDL_TOUCH_MOUSEID) {
+        return;
+      }
+      if (looking_ || (!down && (mouseHeld_ & bit))) {
         if (button < mouseNames_.size()) {
           Feed(mouseNames_[button], down);
         }
@@ -202,6 +222,11 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
       PointerEvent(event, window);
       return;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      FingerEvent(event, window);
+      return;
     case SDL_MOUSEWHEEL:
       wheel_ += event.wheel.preciseY;
       return;

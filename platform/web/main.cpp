@@ -41,24 +41,7 @@ struct Page {
   std::unique_ptr<app::HeadlessRunner> core;
   std::unique_ptr<platform::desktop::Desktop> desktop;
   double lastMs = 0.0;
-  std::int64_t saveStamp = 0;
 };
-
-// The save folder's newest write, to sync it to IndexedDB once a commit has touched it.
-std::int64_t SaveStamp() {
-  std::error_code ec;
-  std::int64_t stamp = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kSaveFolder, ec)) {
-    const auto time = std::filesystem::last_write_time(entry.path(), ec);
-    if (!ec) {
-      stamp = std::max<std::int64_t>(stamp, time.time_since_epoch().count());
-    }
-    if (entry.is_regular_file(ec)) {
-      stamp += static_cast<std::int64_t>(entry.file_size(ec));
-    }
-  }
-  return stamp;
-}
 
 void Frame(void* arg) {
   auto& page = *static_cast<Page*>(arg);
@@ -74,12 +57,6 @@ void Frame(void* arg) {
   engine.Tick(static_cast<float>(step));
   page.desktop->Draw();
   page.desktop->Present();
-  // IndexedDB is written in the background: the page starts a sync when none is running.
-  const std::int64_t stamp = SaveStamp();
-  if (stamp != page.saveStamp) {
-    page.saveStamp = stamp;
-    sniper_sync_save();
-  }
 }
 
 // The window fills the page's canvas, in CSS pixels.
@@ -151,7 +128,9 @@ EMSCRIPTEN_KEEPALIVE void* sniper_start(int argc, const char* const* argv, int* 
   }
   page->desktop = std::move(opened.desktop);
   app::RegisterWindowInputCommands(page->core->GetConsole(), *page->desktop);
-  page->saveStamp = SaveStamp();
+  // Each commit's file is copied to IndexedDB in the background (the page runs one copy at a
+  // time and one more after it when commits come meanwhile), so no frame waits for it.
+  page->core->GetEngine().GetStore().SetCommitListener([] { sniper_sync_save(); });
   // The page lives as long as the tab: the browser calls Frame before each repaint.
   Page* running = page.release();
   emscripten_set_main_loop_arg(Frame, running, 0, false);

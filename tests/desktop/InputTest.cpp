@@ -39,17 +39,23 @@ class InputTest : public DesktopTest {
     return CanvasMapping::Fit(desktop().DrawableSize()).ToPixel(canvasPoint);
   }
 
-  // A touch as SDL reports one to the game: mouse events from its touch mouse.
-  static void Finger(glm::vec2 pixel, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.which = SDL_TOUCH_MOUSEID;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = static_cast<int>(pixel.x);
-    event.button.y = static_cast<int>(pixel.y);
-    SDL_PushEvent(&event);
+  // A touch as SDL reports one: the finger's event, then the mouse event SDL makes from it
+  // (at the mouse's own place while the mouse looks).
+  void Finger(glm::vec2 pixel, bool down, SDL_FingerID id = 1) {
+    const glm::vec2 size(desktop().GetWindow().Size());
+    SDL_Event finger{};
+    finger.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    finger.tfinger.fingerId = id;
+    finger.tfinger.x = pixel.x / size.x;
+    finger.tfinger.y = pixel.y / size.y;
+    SDL_PushEvent(&finger);
+    SDL_Event mouse{};
+    mouse.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    mouse.button.clicks = 1;
+    SDL_PushEvent(&mouse);
   }
 
   void Click(glm::vec2 pixel) {
@@ -218,6 +224,13 @@ TEST_F(InputTest, AFingerPressesTheControlUnderItWhereTheMouseLooks) {
   Finger(PixelOf({100, 100}), false);
   Frame();
   EXPECT_EQ(clicks, 1) << "a touch beside the button";
+  // A second finger while the first is down is not the pointer.
+  Finger(PixelOf({100, 100}), true, 1);
+  Finger(PixelOf({400, 300}), true, 2);
+  Finger(PixelOf({400, 300}), false, 2);
+  Finger(PixelOf({100, 100}), false, 1);
+  Frame();
+  EXPECT_EQ(clicks, 1) << "the second finger's tap";
   EXPECT_TRUE(desktop().GetInput().MouseLooking()) << "a touch leaves the mouse's look alone";
 }
 
