@@ -82,7 +82,10 @@ DrawLayer::DrawLayer(BakedFonts fonts, std::string& error) : atlas_(std::move(fo
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
+#ifndef __EMSCRIPTEN__
+  // WebGL 2 has no base vertex: there ImGui splits a list's vertices at 64k instead.
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+#endif
   for (std::size_t i = 0; i < kBakedSizes.size(); ++i) {
     fonts_[i] = io.Fonts->Fonts[static_cast<int>(i)];
   }
@@ -194,9 +197,14 @@ void DrawLayer::Render(const ImDrawData& data) {
                 static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
       glBindTexture(GL_TEXTURE_2D,
                     static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.GetTexID())));
+#ifdef __EMSCRIPTEN__
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+                     BufferOffset(cmd.IdxOffset * sizeof(ImDrawIdx)));
+#else
       glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
                                BufferOffset(cmd.IdxOffset * sizeof(ImDrawIdx)),
                                static_cast<GLint>(cmd.VtxOffset));
+#endif
     }
   }
   glDisable(GL_SCISSOR_TEST);

@@ -28,6 +28,29 @@ GlTexture MakeTexture() {
   return GlTexture(name);
 }
 
+std::string GlslAsEs300(std::string_view source) {
+  constexpr std::string_view kCore = "#version 330 core";
+  constexpr std::string_view kEs =
+      "#version 300 es\n"
+      "precision highp float;\n"
+      "precision highp int;\n"
+      "precision highp sampler2D;\n"
+      "precision highp sampler3D;\n"
+      "precision highp samplerCube;\n"
+      "precision highp sampler2DShadow;\n"
+      "precision highp samplerCubeShadow;\n"
+      "precision highp sampler2DArray;\n"
+      "precision highp sampler2DArrayShadow;";
+  const std::size_t start = source.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos || source.substr(start, kCore.size()) != kCore) {
+    return std::string(source);
+  }
+  const std::size_t lineEnd = source.find('\n', start);
+  const std::string_view rest =
+      lineEnd == std::string_view::npos ? std::string_view() : source.substr(lineEnd);
+  return std::string(kEs) + std::string(rest);
+}
+
 namespace {
 
 std::string ShaderLog(GLuint shader) {
@@ -48,6 +71,10 @@ std::string ProgramLog(GLuint program) {
 
 GLuint Compile(GLenum kind, std::string_view source, std::string& error) {
   GLuint shader = glCreateShader(kind);
+#ifdef __EMSCRIPTEN__
+  const std::string converted = GlslAsEs300(source);
+  source = converted;
+#endif
   const char* text = source.data();
   const auto length = static_cast<GLint>(source.size());
   glShaderSource(shader, 1, &text, &length);

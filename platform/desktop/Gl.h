@@ -2,8 +2,13 @@
 
 // The OpenGL 3.3 core API, called straight through the system's libOpenGL (the build defines
 // GL_GLEXT_PROTOTYPES for this library), and small owners for the objects it makes. Only
-// platform/desktop includes this.
+// platform/desktop includes this. The web build (emscripten) draws with the same calls on
+// WebGL 2, OpenGL ES 3.0's API.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -55,7 +60,13 @@ using GlProgram = GlName<DeleteProgram>;
 [[nodiscard]] GlVertexArray MakeVertexArray();
 [[nodiscard]] GlTexture MakeTexture();
 
-// Compiles and links a program from GLSL 330 core sources; on failure an empty program and
+// A GLSL 330 core source as GLSL ES 3.00 (WebGL 2): the version line replaced, and default
+// precisions given for floats, ints and the samplers ES leaves without one. A source with
+// another version line is returned as it is.
+[[nodiscard]] std::string GlslAsEs300(std::string_view source);
+
+// Compiles and links a program from GLSL 330 core sources (as GlslAsEs300 makes them on the
+// web); on failure an empty program and
 // the compiler's log, prefixed with what, in error.
 [[nodiscard]] GlProgram LinkProgram(std::string_view what, std::string_view vertexSource,
                                     std::string_view fragmentSource, std::string& error);

@@ -7,8 +7,16 @@ namespace platform::desktop {
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+#ifdef __EMSCRIPTEN__
+// WebGL 2, which SDL makes when asked for OpenGL ES 3.0.
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_ES;
+constexpr int kGlMajor = 3;
+constexpr int kGlMinor = 0;
+#else
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_CORE;
 constexpr int kGlMajor = 3;
 constexpr int kGlMinor = 3;
+#endif
 constexpr int kDepthBits = 24;
 
 }  // namespace
@@ -28,7 +36,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     return nullptr;
   }
   std::unique_ptr<Window> window(new Window());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGlProfile);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlMajor);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinor);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
