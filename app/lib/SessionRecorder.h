@@ -37,8 +37,8 @@ class Console;
 // click input given since the last frame, and the virtual buttons and axes as latched. Once a
 // second of game time it takes the state's digest there too; a replay takes its own at the
 // same point and compares. At the frame's end (its late frame) it takes the digest again and
-// keeps a 16-bit hash of each part that changed, so a replay finds a difference at the frame
-// whose input made it.
+// keeps which parts changed during the frame and a 16-bit hash of them, so a replay finds a
+// difference at the frame whose input made it.
 class SessionRecorder final : public platform::System {
  public:
   static constexpr int kOrder = platform::TouchControls::kOrder + 1;

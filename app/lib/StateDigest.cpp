@@ -5,6 +5,9 @@
 #include <variant>
 
 #include "app/lib/Console.h"
+#include "kit/KitWorld.h"
+#include "kit/basic/BasicEnemyAI.h"
+#include "kit/basic/BasicEnemyHealth.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/TouchControls.h"
 
@@ -42,6 +45,30 @@ std::string StoreText(const platform::SettingsStore& store) {
       text += bits;
     } else {
       text += " text " + std::get<std::string>(value);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+std::string EnemiesText(platform::Engine& engine) {
+  std::string text;
+  char line[160];
+  for (kit::EnemyAI* enemy : engine.Get<kit::KitWorld>().Enemies()) {
+    const glm::vec3 at = enemy->transform().Position();
+    text += enemy->gameObject().Name();
+    std::snprintf(line, sizeof line, " %a %a %a", static_cast<double>(at.x),
+                  static_cast<double>(at.y), static_cast<double>(at.z));
+    text += line;
+    if (const auto* health = enemy->gameObject().GetComponent<kit::basic::BasicEnemyHealth>()) {
+      std::snprintf(line, sizeof line, " hp %a ", static_cast<double>(health->hitPoints));
+      text += line;
+      text += health->nameLabel;
+    }
+    if (const auto* basic = dynamic_cast<const kit::basic::BasicEnemyAI*>(enemy)) {
+      std::snprintf(line, sizeof line, " state %d sees %d", static_cast<int>(basic->State()),
+                    basic->SeesTarget() ? 1 : 0);
+      text += line;
     }
     text += '\n';
   }
@@ -101,7 +128,13 @@ StateDigest ComputeDigest(Console& console, std::map<std::string, std::string>* 
   }
   // The console's own read-outs: what a developer inspecting the state would look at.
   hashed("player", console.Execute("kit player").text);
-  hashed("enemies", console.Execute("kit enemies").text);
+  // What `kit enemies` shows, but for its sight lines and distances, which follow from the
+  // positions and the player's look and cost most of a frame's digest; exact floats.
+  // A difference is shown as the console shows the enemies.
+  if (full) {
+    (*full)["enemies"] = console.Execute("kit enemies").text;
+  }
+  digest.emplace_back("enemies", Hash(EnemiesText(engine)));
   hashed("mission", console.Execute("mission").text);
   return digest;
 }

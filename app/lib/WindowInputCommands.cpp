@@ -25,9 +25,11 @@ void RegisterWindowInputCommands(Console& console, platform::desktop::Desktop& d
       [&desktop](Console&, const Args&) {
         const platform::desktop::Desktop::StartTimes& t = desktop.GetStartTimes();
         const auto ms = [](double value) { return FormatDouble(std::round(value * 10.0) / 10.0); };
-        return Reply::Line("{\"openBegan\":" + ms(t.openBegan) + ",\"window\":" + ms(t.window) +
-                           ",\"renderers\":" + ms(t.renderers) + ",\"opened\":" + ms(t.opened) +
-                           ",\"frames\":[" + ms(t.frames[0]) + "," + ms(t.frames[1]) + "]}");
+        return Reply::Line("{\"parallelCompile\":" + std::string(FormatBool(t.parallelCompile)) +
+                           ",\"openBegan\":" + ms(t.openBegan) + ",\"window\":" + ms(t.window) +
+                           ",\"renderers\":" + ms(t.renderers) + ",\"linked\":" + ms(t.linked) +
+                           ",\"opened\":" + ms(t.opened) + ",\"frames\":[" + ms(t.frames[0]) + "," +
+                           ms(t.frames[1]) + "]}");
       });
   console.Register("window key", "NAME down|up",
                    "presses or lets go of a key by SDL's name (W, Space, Escape) at the next "

@@ -71,14 +71,15 @@ Desktop::Opened Desktop::Open(Engine& engine, DesktopConfig config) {
     return opened;
   }
   times.window = SinceLoaded();
+  times.parallelCompile = window->HasParallelShaderCompile();
   std::unique_ptr<Desktop> desktop(new Desktop(engine, std::move(window)));
 
-  desktop->scene_ = std::make_unique<SceneRenderer>(opened.error);
-  if (!opened.error.empty()) {
-    return opened;
-  }
+  // Every program is started before any is waited for: a driver that compiles on threads of
+  // its own works on them while the rest of the start goes on.
+  ProgramBuilder programs;
+  desktop->scene_ = std::make_unique<SceneRenderer>(programs);
   Parts& parts = *desktop->parts_;
-  parts.layer = std::make_unique<DrawLayer>(fonts.get(), opened.error);
+  parts.layer = std::make_unique<DrawLayer>(fonts.get(), programs, opened.error);
   if (!opened.error.empty()) {
     return opened;
   }
@@ -112,6 +113,12 @@ Desktop::Opened Desktop::Open(Engine& engine, DesktopConfig config) {
   if (!desktop->window_->HasVsync() && config.window.vsync) {
     opened.notes.push_back("the display does not wait for vsync; frames run unpaced");
   }
+  if (opened.error = programs.Finish(); !opened.error.empty()) {
+    return opened;
+  }
+  desktop->scene_->ProgramsLinked();
+  parts.layer->ProgramsLinked();
+  times.linked = SinceLoaded();
   desktop->UpdateScreen();
   times.opened = SinceLoaded();
   desktop->startTimes_ = times;

@@ -45,10 +45,12 @@ class Desktop {
   // Where the start went: milliseconds from the program's load to the end of each step, the
   // first frame's draw and its showing; 0 for a step not reached yet.
   struct StartTimes {
-    double openBegan = 0.0;  // Open called (the engine and its assets were ready)
-    double window = 0.0;     // the window and its GL context made
+    bool parallelCompile = false;  // the driver compiles on threads of its own
+    double openBegan = 0.0;        // Open called (the engine and its assets were ready)
+    double window = 0.0;           // the window and its GL context made
     double renderers = 0.0;  // the renderers' programs given to the driver, the atlas uploaded
-    double opened = 0.0;     // Open done (sprites checked, input, sound)
+    double linked = 0.0;     // the sprites checked, input and sound made, the programs linked
+    double opened = 0.0;     // Open done
     // The first two Presents done: a script's window shows a picture before its first frame
     // runs, so there the second is the first frame of the start-up scene.
     std::array<double, 2> frames{};

@@ -72,7 +72,8 @@ DrawLayer::BakedFonts DrawLayer::BakeFonts(const std::filesystem::path& fontFile
   return baked;
 }
 
-DrawLayer::DrawLayer(BakedFonts fonts, std::string& error) : atlas_(std::move(fonts.atlas)) {
+DrawLayer::DrawLayer(BakedFonts fonts, ProgramBuilder& programs, std::string& error)
+    : atlas_(std::move(fonts.atlas)) {
   if (!atlas_) {
     error = fonts.error;
     return;
@@ -98,12 +99,7 @@ DrawLayer::DrawLayer(BakedFonts fonts, std::string& error) : atlas_(std::move(fo
   // The atlas lives on in the texture; ImGui's copy of the pixels is not needed again.
   io.Fonts->ClearTexData();
 
-  program_ = LinkProgram("2D shader", kVertex, kFragment, error);
-  if (!program_) {
-    return;
-  }
-  projection_ = glGetUniformLocation(program_.get(), "uViewport");
-  texture_ = glGetUniformLocation(program_.get(), "uTexture");
+  program_ = programs.Start("2D shader", kVertex, kFragment);
   vertexArray_ = MakeVertexArray();
   vertices_ = MakeBuffer();
   indices_ = MakeBuffer();
@@ -117,6 +113,11 @@ DrawLayer::DrawLayer(BakedFonts fonts, std::string& error) : atlas_(std::move(fo
                         BufferOffset(offsetof(ImDrawVert, col)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.get());
   glBindVertexArray(0);
+}
+
+void DrawLayer::ProgramsLinked() {
+  projection_ = glGetUniformLocation(program_.get(), "uViewport");
+  texture_ = glGetUniformLocation(program_.get(), "uTexture");
 }
 
 DrawLayer::~DrawLayer() {

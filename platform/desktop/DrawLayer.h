@@ -38,11 +38,12 @@ class DrawLayer {
   };
   [[nodiscard]] static BakedFonts BakeFonts(const std::filesystem::path& fontFile);
 
-  // Uploads the baked atlas and builds the shader; on failure error says why and the layer
-  // must not be used. Needs a current GL 3.3 core context for its whole life.
-  DrawLayer(BakedFonts fonts, std::string& error);
-  DrawLayer(const std::filesystem::path& fontFile, std::string& error)
-      : DrawLayer(BakeFonts(fontFile), error) {}
+  // Uploads the baked atlas and starts its program in programs; on failure error says why and
+  // the layer must not be used. ProgramsLinked follows programs' Finish. Needs a current GL 3.3
+  // core context for its whole life.
+  DrawLayer(BakedFonts fonts, ProgramBuilder& programs, std::string& error);
+  // Reads the program's uniforms, once programs said it linked.
+  void ProgramsLinked();
   DrawLayer(const DrawLayer&) = delete;
   DrawLayer& operator=(const DrawLayer&) = delete;
   ~DrawLayer();

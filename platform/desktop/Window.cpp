@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/desktop/Gl.h"
+
 namespace platform::desktop {
 
 namespace {
@@ -18,6 +20,8 @@ constexpr int kGlMajor = 3;
 constexpr int kGlMinor = 3;
 #endif
 constexpr int kDepthBits = 24;
+// glMaxShaderCompilerThreadsKHR's "as many threads as the implementation likes".
+constexpr GLuint kAsManyAsTheDriverLikes = 0xFFFFFFFFu;
 
 }  // namespace
 
@@ -55,6 +59,15 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   if (!window->context_) {
     error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
     return nullptr;
+  }
+  // Programs started together (ProgramBuilder) then compile at once where the driver can.
+  if (SDL_GL_ExtensionSupported("GL_KHR_parallel_shader_compile") == SDL_TRUE) {
+    const auto threads = reinterpret_cast<PFNGLMAXSHADERCOMPILERTHREADSKHRPROC>(
+        SDL_GL_GetProcAddress("glMaxShaderCompilerThreadsKHR"));
+    if (threads != nullptr) {
+      threads(kAsManyAsTheDriverLikes);
+      window->parallelCompile_ = true;
+    }
   }
   window->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!config.vsync) {

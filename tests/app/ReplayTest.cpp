@@ -355,7 +355,7 @@ TEST_F(ReplayTest, ACrashSignalCopiesTheSessionBesideTheSaveAndSaysWhere) {
   EXPECT_GT(read->frames.size(), 0u);
 }
 
-TEST_F(ReplayTest, ARecordingOfAnotherBuildIsRefusedInOneLine) {
+TEST_F(ReplayTest, ARecordingOfAnotherBuildOrFormatIsRefusedInOneLine) {
   ASSERT_EQ(Sniper("--fresh --headless --record " + File("a.rec"), "advance frames 3\n").status, 0);
   std::string bytes = ReadFile(File("a.rec"));
   const std::size_t build = bytes.find("\"build\":\"") + 9;
@@ -370,6 +370,18 @@ TEST_F(ReplayTest, ARecordingOfAnotherBuildIsRefusedInOneLine) {
   EXPECT_EQ(o.err, "sniper: " + File("old.rec") + ": the recording was made by build " +
                        std::string(recordedBuild.size(), '0').replace(0, 7, "sniper-") +
                        ", not by this build " + recordedBuild + "\n");
+
+  // A recording of the format before (no frame checks) is refused too, naming both formats.
+  std::string older = ReadFile(File("a.rec"));
+  older[std::string_view(app::kRecordingMagic).size()] =
+      static_cast<char>(app::kRecordingFormat - 1);
+  std::ofstream(File("older.rec"), std::ios::binary) << older;
+  const Outcome refused = Sniper("--headless --replay " + File("older.rec"));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "sniper: " + File("older.rec") + ": the recording is of format " +
+                             std::to_string(app::kRecordingFormat - 1) + " (build " +
+                             recordedBuild + "); this build " + recordedBuild + " reads format " +
+                             std::to_string(app::kRecordingFormat) + "\n");
 }
 
 }  // namespace
