@@ -60,7 +60,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
     return nullptr;
   }
-  // Programs started together (ProgramBuilder) then compile at once where the driver can.
+  // Programs started together (ProgramBuilder) then compile at once where the driver can. The
+  // browser decides that for itself: WebGL has no call for it.
+#ifndef __EMSCRIPTEN__
   if (SDL_GL_ExtensionSupported("GL_KHR_parallel_shader_compile") == SDL_TRUE) {
     const auto threads = reinterpret_cast<PFNGLMAXSHADERCOMPILERTHREADSKHRPROC>(
         SDL_GL_GetProcAddress("glMaxShaderCompilerThreadsKHR"));
@@ -69,6 +71,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
       window->parallelCompile_ = true;
     }
   }
+#endif
   window->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!config.vsync) {
     SDL_GL_SetSwapInterval(0);
