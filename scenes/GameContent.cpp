@@ -66,5 +66,10 @@ platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     return *tips.error;
   }
   content->loadingTips = std::move(*tips.value);
+  auto grounds = GroundSounds::Load(assetsFolder);
+  if (!grounds) {
+    return *grounds.error;
+  }
+  content->grounds = std::move(*grounds.value);
   return std::shared_ptr<const GameContent>(std::move(content));
 }

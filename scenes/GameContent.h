@@ -11,6 +11,7 @@
 #include "mission/LoadingTips.h"
 #include "platform/base/AssetReader.h"
 #include "scenes/EnemyTemplates.h"
+#include "scenes/GroundSounds.h"
 #include "scenes/MissionContent.h"
 #include "scenes/TouchLayout.h"
 #include "services/ProductSettings.h"
@@ -28,6 +29,7 @@ struct GameContent {
   ProductSettings product;  // the store, the package identifier and the promotion's pages
   SignInCalendar signIn;    // the fourteen sign-in rewards
   LoadingTips loadingTips;  // the mission's loading panel draws one
+  GroundSounds grounds;     // each environment's footsteps
 
   // Reads and checks every file; the first broken rule stops it.
   [[nodiscard]] static platform::AssetResult<std::shared_ptr<const GameContent>> Load(

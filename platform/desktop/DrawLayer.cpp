@@ -45,8 +45,39 @@ constexpr int kOversampleH = 2;
 
 }  // namespace
 
-DrawLayer::DrawLayer(const std::filesystem::path& fontFile, std::string& error) {
-  context_ = ImGui::CreateContext();
+void DrawLayer::AtlasDeleter::operator()(ImFontAtlas* atlas) const { IM_DELETE(atlas); }
+
+DrawLayer::BakedFonts DrawLayer::BakeFonts(const std::filesystem::path& fontFile) {
+  BakedFonts baked;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fontFile, ec)) {
+    baked.error = "no font at " + fontFile.string() + " (Debian: fonts-dejavu-core)";
+    return baked;
+  }
+  Atlas atlas(IM_NEW(ImFontAtlas)());
+  ImFontConfig config;
+  config.OversampleH = kOversampleH;
+  config.OversampleV = 1;
+  for (const float size : kBakedSizes) {
+    if (!atlas->AddFontFromFileTTF(fontFile.c_str(), size, &config, kGlyphRanges)) {
+      baked.error = "cannot read the font " + fontFile.string();
+      return baked;
+    }
+  }
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+  baked.atlas = std::move(atlas);
+  return baked;
+}
+
+DrawLayer::DrawLayer(BakedFonts fonts, std::string& error) : atlas_(std::move(fonts.atlas)) {
+  if (!atlas_) {
+    error = fonts.error;
+    return;
+  }
+  context_ = ImGui::CreateContext(atlas_.get());
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
@@ -55,22 +86,8 @@ DrawLayer::DrawLayer(const std::filesystem::path& fontFile, std::string& error) 
   // WebGL 2 has no base vertex: there ImGui splits a list's vertices at 64k instead.
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 #endif
-
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(fontFile, ec)) {
-    error = "no font at " + fontFile.string() + " (Debian: fonts-dejavu-core)";
-    return;
-  }
-  ImFontConfig config;
-  config.OversampleH = kOversampleH;
-  config.OversampleV = 1;
   for (std::size_t i = 0; i < kBakedSizes.size(); ++i) {
-    fonts_[i] =
-        io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kBakedSizes[i], &config, kGlyphRanges);
-    if (!fonts_[i]) {
-      error = "cannot read the font " + fontFile.string();
-      return;
-    }
+    fonts_[i] = io.Fonts->Fonts[static_cast<int>(i)];
   }
   unsigned char* pixels = nullptr;
   int width = 0;
