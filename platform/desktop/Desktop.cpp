@@ -51,21 +51,22 @@ double SinceLoaded() {
       .count();
 }
 
+#ifdef __EMSCRIPTEN__
+// The web build has one thread: there the atlas is baked when the draw layer takes it.
+constexpr std::launch kFontBaking = std::launch::deferred;
+#else
+constexpr std::launch kFontBaking = std::launch::async;
+#endif
+
 }  // namespace
 
 Desktop::Opened Desktop::Open(Engine& engine, DesktopConfig config) {
   Opened opened;
   StartTimes times;
   times.openBegan = SinceLoaded();
-  // The atlas needs no GL: it is baked while the window and its context are made. The browser's
-  // page has no threads, so there it is baked when it is first needed.
-#ifdef __EMSCRIPTEN__
-  constexpr std::launch kBakeLaunch = std::launch::deferred;
-#else
-  constexpr std::launch kBakeLaunch = std::launch::async;
-#endif
-  std::future<DrawLayer::BakedFonts> fonts = std::async(
-      kBakeLaunch, [file = config.fontFile] { return DrawLayer::BakeFonts(file); });
+  // The atlas needs no GL: it is baked while the window and its context are made.
+  std::future<DrawLayer::BakedFonts> fonts =
+      std::async(kFontBaking, [file = config.fontFile] { return DrawLayer::BakeFonts(file); });
   std::unique_ptr<Window> window = Window::Open(config.window, opened.error);
   if (!window) {
     return opened;
