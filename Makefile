@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
   deps-web web serve
 
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps base
 
 # Refuses to write a build folder that belongs to another user, or to make one as root in
 # another user's tree; only the folder about to be written is looked at.
