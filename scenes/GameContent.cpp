@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "services/PromotionGameManager.h"
+
 platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     const std::filesystem::path& assetsFolder) {
   auto content = std::make_shared<GameContent>();
@@ -71,5 +73,10 @@ platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     return *grounds.error;
   }
   content->grounds = std::move(*grounds.value);
+  auto pictures = std::make_shared<ShippedPromotionPictures>();
+  if (auto error = PromotionGameManager::CheckShippedContent(assetsFolder, pictures.get())) {
+    return *error;
+  }
+  content->promotionPictures = std::move(pictures);
   return std::shared_ptr<const GameContent>(std::move(content));
 }
