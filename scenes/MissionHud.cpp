@@ -779,7 +779,7 @@ void BuildTurnDevice(Engine& engine, GameManager& manager, GameObject& canvas) {
   GameObject& card = engine.CreateGameObject("TurnDevicePanel", &canvas);
   Stretch(card);
   // Its picture takes the pointer, so nothing under the card can be pressed.
-  card.AddComponent<platform::Image>().color = platform::Color{0.05f, 0.07f, 0.09f, 0.96f};
+  card.AddComponent<platform::Image>().color = platform::Color{0.05f, 0.07f, 0.09f, 1.0f};
   platform::Text& title = Widget(engine, "Title", card, {0.0f, 60.0f}, {1100.0f, 120.0f})
                               .AddComponent<platform::Text>("TURN YOUR DEVICE");
   title.fontSize = 72;
