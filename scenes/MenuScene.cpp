@@ -591,6 +591,50 @@ void BuildTips(Engine& engine, GameObject& canvas) {
   toast.AddComponent<Tips>();
 }
 
+// Scene glue of the main menu on a screen taller than wide: the middle column (the title, play,
+// the row under it) moves from left of the soldier to the middle and the banner comes under
+// it; a landscape screen puts them back.
+class PortraitColumn : public platform::Component {
+ public:
+  void Start() override {
+    for (GameObject* item : gameObject().Children()) {
+      auto* rect = item->GetComponent<platform::RectTransform>();
+      if (rect && rect->anchorMin() == glm::vec2(0.5f) && rect->anchorMax() == glm::vec2(0.5f)) {
+        landscape_.emplace_back(rect, rect->anchoredPosition());
+      }
+    }
+    Apply();
+  }
+  void Update() override { Apply(); }
+
+ private:
+  void Apply() {
+    const glm::vec2 canvas = platform::CanvasSize(GetEngine());
+    const bool portrait = canvas.y > canvas.x;
+    if (portrait == portrait_) {
+      return;
+    }
+    portrait_ = portrait;
+    for (auto& [rect, position] : landscape_) {
+      if (!rect) {
+        continue;
+      }
+      glm::vec2 at = position;
+      if (portrait) {
+        at = rect->gameObject().Name() == kBanner
+                 ? glm::vec2(0.0f, kBannerBelow * kReferenceToCanvas)
+                 : glm::vec2(position.x - kMenuColumn * kReferenceToCanvas, position.y);
+      }
+      rect->SetAnchoredPosition(at);
+    }
+  }
+
+  static constexpr const char* kBanner = "IAPButton";
+  static constexpr float kBannerBelow = -420.0f;  // reference units under the middle
+  std::vector<std::pair<platform::Ref<platform::RectTransform>, glm::vec2>> landscape_;
+  bool portrait_ = false;
+};
+
 // Lays the menu out for any screen shape, from its build at the reference shape: panels that
 // cover the reference screen cover the real one (their pictures stretched, not boxed); the
 // header runs along the top with its counters spread over its width; on the main menu, the row
@@ -735,6 +779,7 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
   loading.SetSiblingIndex(canvas.ChildCount() - 1);
   BuildTips(engine, canvas);
   FitToScreen(canvas);
+  m.mainMenuPanel->AddComponent<PortraitColumn>();
   controller.SetActive(true);
 }
 
