@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "DesktopFixture.h"
 #include "platform/desktop/DrawLayer.h"
 #include "platform/desktop/Skies.h"
@@ -11,8 +14,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -179,6 +184,34 @@ TEST_F(UiRendererTest, ASpriteDrawsItsPicture) {
   const Color c = At(kButtonCentre);
   EXPECT_GT(c.r, 0.6f);
   EXPECT_LT(c.g, 0.4f);
+}
+
+// A picture made from bytes (a downloaded one) is drawn as a shipped one is, in an image and
+// in a raw image; replaced by new bytes under its name, the new picture shows.
+TEST_F(UiRendererTest, APictureMadeFromBytesIsDrawnAsAShippedOne) {
+  ASSERT_TRUE(Open({640, 360}));
+  auto& library = engine().Get<platform::SpriteLibrary>();
+  const auto plain = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 4 * 4; ++i) {
+      pixels.insert(pixels.end(), {r, g, b});
+    }
+    return pixels;
+  };
+  ASSERT_TRUE(library.AddPixels("downloaded", 4, 4, 3, plain(0x10, 0x30, 0xE0)));
+  image->color = Color::white;
+  image->SetSprite("downloaded");
+  Frame();
+  EXPECT_TRUE(Near(At(kButtonCentre), Color::FromBytes(0x10, 0x30, 0xE0)));
+  ASSERT_TRUE(library.AddPixels("downloaded", 4, 4, 3, plain(0xE0, 0xD0, 0x10)));
+  Frame();
+  EXPECT_TRUE(Near(At(kButtonCentre), Color::FromBytes(0xE0, 0xD0, 0x10)));
+
+  image->SetEnabled(false);
+  platform::RawImage& raw = button->AddComponent<platform::RawImage>();
+  raw.texture = library.GetTexture("downloaded");
+  Frame();
+  EXPECT_TRUE(Near(At(kButtonCentre), Color::FromBytes(0xE0, 0xD0, 0x10)));
 }
 
 // Text is drawn in its colour inside its rectangle, aligned as asked.
