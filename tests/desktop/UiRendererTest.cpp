@@ -186,6 +186,42 @@ TEST_F(UiRendererTest, ASpriteDrawsItsPicture) {
   EXPECT_LT(c.g, 0.4f);
 }
 
+// A scaled card scales its text with it: at half size the text is half as tall and breaks
+// where it does at full size, never a letter a line.
+TEST_F(UiRendererTest, TextInAScaledCardShrinksWithItWithoutBreakingAgain) {
+  ASSERT_TRUE(Open({1280, 720}));
+  image->color = Color::black;
+  platform::GameObject& label = Widget("Label", *button, {0, 0}, {360.0f, 80.0f});
+  platform::RectTransform::Ensure(label).SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  platform::RectTransform::Ensure(label).SetAnchoredPosition({0, 0});
+  platform::Text& text = label.AddComponent<platform::Text>("MMMM MMMM");
+  text.color = Color::white;
+  text.fontSize = 30;
+  text.alignment = platform::TextAnchor::MiddleCenter;
+  // The white pixels' rows and columns, top to bottom and left to right.
+  const auto extent = [&] {
+    const platform::desktop::PixelImage picture = desktop().ReadPixels();
+    glm::ivec2 lo{picture.width, picture.height};
+    glm::ivec2 hi{-1, -1};
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        if (picture.At(x, y).r > 0.8f) {
+          lo = glm::min(lo, glm::ivec2(x, y));
+          hi = glm::max(hi, glm::ivec2(x, y));
+        }
+      }
+    }
+    return hi - lo;
+  };
+  Frame();
+  const glm::ivec2 full = extent();
+  button->transform.SetLocalScale(glm::vec3(0.5f, 0.5f, 1.0f));
+  Frame();
+  const glm::ivec2 half = extent();
+  EXPECT_NEAR(half.y, full.y * 0.5f, 3.0f);
+  EXPECT_NEAR(half.x, full.x * 0.5f, 6.0f);
+}
+
 // A picture made from bytes (a downloaded one) is drawn as a shipped one is, in an image and
 // in a raw image; replaced by new bytes under its name, the new picture shows.
 TEST_F(UiRendererTest, APictureMadeFromBytesIsDrawnAsAShippedOne) {
