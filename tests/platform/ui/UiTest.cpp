@@ -837,7 +837,7 @@ TEST(SpriteLibraryPixels, PicturesFromBytesAreKeptAsRgbaOrRefused) {
       {"zero", 0, 2, 3, 0},
       {"two_channels", 1, 1, 2, 2},
       {"../out", 1, 1, 3, 3},
-      {"huge", SpriteLibrary::kMaxSide + 1, 1, 3, 3u * (SpriteLibrary::kMaxSide + 1)},
+      {"huge", SpriteLibrary::kMaxSide + 1, 1, 3, std::size_t{3} * (SpriteLibrary::kMaxSide + 1)},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.name);
