@@ -1,5 +1,7 @@
 #include "frontend/PromotionPicture.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -53,10 +55,38 @@ std::string CatalogueName(platform::Engine& engine, const PromotionTexture& text
   return name;
 }
 
+// The catalogue name of a picture that is not shipped (a downloaded one in the cache), entered
+// from its decoded bytes so the renderer draws it as it draws shipped ones; empty when its name
+// cannot be a catalogue name.
+std::string MemoryName(platform::Engine& engine, const PromotionTexture& texture) {
+  std::string folder = texture.file.parent_path().filename().string();
+  std::transform(folder.begin(), folder.end(), folder.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string name = std::string(kPictureSpritePrefix) + "cache_" + folder + "_" + texture.name;
+  if (!platform::IsAssetName(name)) {
+    return {};
+  }
+  platform::SpriteLibrary& library = engine.Get<platform::SpriteLibrary>();
+  const platform::SpriteLibrary::Entry* entry = library.Find(name);
+  if (entry && entry->rgba && entry->width == texture.width && entry->height == texture.height) {
+    return name;
+  }
+  if (!library.AddPixels(name, texture.width, texture.height, texture.channels, texture.pixels)) {
+    return {};
+  }
+  return name;
+}
+
+// The catalogue name a picture is drawn by: its shipped file's, else its bytes'.
+std::string DrawnName(platform::Engine& engine, const PromotionTexture& texture) {
+  std::string name = CatalogueName(engine, texture);
+  return name.empty() ? MemoryName(engine, texture) : name;
+}
+
 }  // namespace
 
 platform::Sprite PromotionSprite(platform::Engine& engine, const PromotionTexture& texture) {
-  std::string name = CatalogueName(engine, texture);
+  std::string name = DrawnName(engine, texture);
   if (name.empty()) {
     return texture.AsSprite();
   }
@@ -64,7 +94,7 @@ platform::Sprite PromotionSprite(platform::Engine& engine, const PromotionTextur
 }
 
 platform::Texture PromotionRawTexture(platform::Engine& engine, const PromotionTexture& texture) {
-  std::string name = CatalogueName(engine, texture);
+  std::string name = DrawnName(engine, texture);
   if (name.empty()) {
     return texture.AsTexture();
   }

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr float kFirstWaveDelay = 2.0f;
 // A background load holds at this progress until its activation is allowed.
 constexpr float kSceneLoadedProgress = 0.9f;
 

@@ -80,6 +80,8 @@ class GameManager : public platform::Component {
   }
   // The loading panel's tips are drawn as kFirstTip and up, one number per tip.
   static constexpr int kFirstTip = 2;
+  // Game seconds from the mission's start to its first wave of enemies.
+  static constexpr float kFirstWaveDelay = 2.0f;
 
   // Content, set by the scene builder: every level's mission and look, the loading tips.
   std::shared_ptr<const LevelCatalogue> levels;

@@ -120,6 +120,29 @@ GameObject& LevelButton(Engine& engine, GameObject& page, int level, glm::vec2 a
   return button;
 }
 
+// Scene glue of the level pages' dots: each frame, the dot of the page the view is nearest
+// lights and the other dims, in the manager's colours, so the dots are right from the first
+// frame and while a snap to a page runs, not only once the page has changed.
+class PageDots : public platform::Component {
+ public:
+  Ref<LevelSelectionManager> levels;
+
+  void LateUpdate() override {
+    LevelSelectionManager* m = levels.Get();
+    if (!m || !m->pageView || !m->pageView->rect) {
+      return;
+    }
+    const int page = m->pageView->NearestPage(m->pageView->rect->horizontalNormalizedPosition());
+    const platform::Ref<platform::Image>* spots[] = {&m->selectedLevelSpot1,
+                                                     &m->selectedLevelSpot2};
+    for (int i = 0; i < 2; ++i) {
+      if (platform::Image* dot = spots[i]->Get()) {
+        dot->color = i == page ? m->selectedColor : m->noSelectedColor;
+      }
+    }
+  }
+};
+
 void BuildLevelList(Engine& engine, GameObject& panel, LevelSelectionManager& levels) {
   GameObject& view = Widget(engine, "LevelScrollView", panel, kPageViewAt, kPageView);
   // The page not shown stays hidden beyond the view's edges.
@@ -179,6 +202,8 @@ void BuildLevelList(Engine& engine, GameObject& panel, LevelSelectionManager& le
                                        {36.0f, 36.0f}, "page_dot");
   levels.selectedLevelSpot2 = &ImageAt(engine, "PageDot2", panel, {kPageViewAt.x + 30.0f, dotsY},
                                        {36.0f, 36.0f}, "page_dot");
+  PageDots& dots = panel.AddComponent<PageDots>();
+  dots.levels = levels;
   ImageAt(engine, "TotalStarsIcon", panel, {40.0f, kBelowHeader}, {70.0f, 70.0f},
           "icon_star_filled");
   levels.totalStarsText = &Label(engine, "TotalStarsText", panel, {150.0f, kBelowHeader},

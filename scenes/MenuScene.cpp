@@ -1,6 +1,7 @@
 #include "scenes/MenuScene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -277,6 +278,40 @@ void BuildMainMenuPanel(Engine& engine, MainMenuManager& m, GameObject& canvas,
            Handler(m, &MainMenuManager::_QuitButton));
 }
 
+// Scene glue of the header: whatever changes a balance (a purchase, a reward, the console), the
+// counters show it the frame it changed, before that frame is drawn.
+class HeaderFollowsBalances : public platform::Component {
+ public:
+  Ref<MainMenuManager> menu;
+
+  void LateUpdate() override {
+    const ArchiveData& archive = ArchiveData::GetInstance();
+    const std::array<int, 3> now{archive.GetPlayerMoney(), archive.GetPlayerGold(),
+                                 archive.GetEngeryNum()};
+    if (now == shown_) {
+      return;
+    }
+    shown_ = now;
+    if (MainMenuManager* m = menu.Get()) {
+      m->UpdateText();
+    }
+  }
+
+ private:
+  std::array<int, 3> shown_{-1, -1, -1};
+};
+
+// Scene glue of the reward card: when it opens, a notice still up (a refused purchase's) gives
+// way to it.
+class ToastGivesWay : public platform::Component {
+ public:
+  void OnEnable() override {
+    if (Tips* toast = Tips::instance.Get(); toast && toast->IsShowing()) {
+      toast->hideTipsView();
+    }
+  }
+};
+
 void BuildHeader(Engine& engine, MainMenuManager& m, GameObject& canvas) {
   GameObject& header =
       ImageAt(engine, "Header", canvas, {0.0f, 472.0f}, {kReferenceWidth, 136.0f}, "panel_header")
@@ -305,7 +340,38 @@ void BuildHeader(Engine& engine, MainMenuManager& m, GameObject& canvas) {
   }
   ButtonAt(engine, "SettingButton", header, {860.0f, 0.0f}, kCloseButton, "button_settings", "",
            Handler(m, &MainMenuManager::_SettingButton));
+  header.AddComponent<HeaderFollowsBalances>().menu = m;
 }
+
+// Scene glue of a settings switch: it shows its state every frame from the "off" marker the
+// handler flips: lit with a tick and "ON", or greyed with the marker and "OFF".
+class SwitchLook : public platform::Component {
+ public:
+  Ref<GameObject> off;
+  Ref<GameObject> on;
+  Ref<platform::Image> face;
+  Ref<platform::Text> state;
+
+  void LateUpdate() override {
+    const GameObject* marker = off.Get();
+    if (!marker) {
+      return;
+    }
+    const bool lit = !marker->ActiveSelf();
+    if (GameObject* tick = on.Get(); tick && tick->ActiveSelf() != lit) {
+      tick->SetActive(lit);
+    }
+    if (platform::Image* image = face.Get()) {
+      image->color = lit ? platform::Color::white : kSwitchOffTint;
+    }
+    if (platform::Text* text = state.Get()) {
+      text->text = lit ? "ON" : "OFF";
+    }
+  }
+
+ private:
+  static constexpr platform::Color kSwitchOffTint{0.45f, 0.48f, 0.52f, 1.0f};
+};
 
 // A settings switch: its "off" marker sits on the button and is what the handler flips.
 GameObject& AudioSwitch(Engine& engine, GameObject& panel, const char* name, float x,
@@ -313,10 +379,20 @@ GameObject& AudioSwitch(Engine& engine, GameObject& panel, const char* name, flo
                         MainMenuManager& m, void (MainMenuManager::*handler)(GameObject*)) {
   platform::Button& button =
       ButtonAt(engine, name, panel, {x, 150.0f}, {300.0f, 110.0f}, "button_blue", "", {});
-  Label(engine, "Text", button.gameObject(), {-30.0f, 0.0f}, {220.0f, 90.0f}, label, 34);
+  Label(engine, "Text", button.gameObject(), {-30.0f, 12.0f}, {220.0f, 60.0f}, label, 34);
+  platform::Text& state = Label(engine, "State", button.gameObject(), {-30.0f, -28.0f},
+                                {220.0f, 40.0f}, "", kSmallFont);
+  GameObject& lit =
+      ImageAt(engine, "OnMark", button.gameObject(), {110.0f, 0.0f}, {64.0f, 64.0f}, "icon_check")
+          .gameObject();
   GameObject& off =
       ImageAt(engine, marker, button.gameObject(), {110.0f, 0.0f}, {72.0f, 72.0f}, markerSprite)
           .gameObject();
+  SwitchLook& look = button.gameObject().AddComponent<SwitchLook>();
+  look.off = &off;
+  look.on = &lit;
+  look.face = button.gameObject().GetComponent<platform::Image>();
+  look.state = &state;
   EventTriggerListener::OnClickAddListener(
       button,
       [ref = Ref<MainMenuManager>(m), handler, mark = Ref<GameObject>(off)] {
@@ -591,6 +667,50 @@ void BuildTips(Engine& engine, GameObject& canvas) {
   toast.AddComponent<Tips>();
 }
 
+// Scene glue of the main menu on a screen taller than wide: the middle column (the title, play,
+// the row under it) moves from left of the soldier to the middle and the banner comes under
+// it; a landscape screen puts them back.
+class PortraitColumn : public platform::Component {
+ public:
+  void Start() override {
+    for (GameObject* item : gameObject().Children()) {
+      auto* rect = item->GetComponent<platform::RectTransform>();
+      if (rect && rect->anchorMin() == glm::vec2(0.5f) && rect->anchorMax() == glm::vec2(0.5f)) {
+        landscape_.emplace_back(rect, rect->anchoredPosition());
+      }
+    }
+    Apply();
+  }
+  void Update() override { Apply(); }
+
+ private:
+  void Apply() {
+    const glm::vec2 canvas = platform::CanvasSize(GetEngine());
+    const bool portrait = canvas.y > canvas.x;
+    if (portrait == portrait_) {
+      return;
+    }
+    portrait_ = portrait;
+    for (auto& [rect, position] : landscape_) {
+      if (!rect) {
+        continue;
+      }
+      glm::vec2 at = position;
+      if (portrait) {
+        at = rect->gameObject().Name() == kBanner
+                 ? glm::vec2(0.0f, kBannerBelow * kReferenceToCanvas)
+                 : glm::vec2(position.x - kMenuColumn * kReferenceToCanvas, position.y);
+      }
+      rect->SetAnchoredPosition(at);
+    }
+  }
+
+  static constexpr const char* kBanner = "IAPButton";
+  static constexpr float kBannerBelow = -420.0f;  // reference units under the middle
+  std::vector<std::pair<platform::Ref<platform::RectTransform>, glm::vec2>> landscape_;
+  bool portrait_ = false;
+};
+
 // Lays the menu out for any screen shape, from its build at the reference shape: panels that
 // cover the reference screen cover the real one (their pictures stretched, not boxed); the
 // header runs along the top with its counters spread over its width; on the main menu, the row
@@ -731,10 +851,12 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
   BuildShops(engine, m, canvas);
   BuildRecommendedPopup(engine, m, canvas);
   dialog.gameObject().SetSiblingIndex(canvas.ChildCount() - 1);
+  dialog.gameObject().AddComponent<ToastGivesWay>();
   BuildSharePanel(engine, canvas, share);
   loading.SetSiblingIndex(canvas.ChildCount() - 1);
   BuildTips(engine, canvas);
   FitToScreen(canvas);
+  m.mainMenuPanel->AddComponent<PortraitColumn>();
   controller.SetActive(true);
 }
 

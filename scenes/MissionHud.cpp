@@ -1,6 +1,7 @@
 #include "scenes/MissionHud.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -660,6 +661,94 @@ void BuildResults(Engine& engine, GameManager& m, GameObject& canvas) {
   loading.SetActive(false);
 }
 
+// Scene glue of the mission's opening: from its start to its first wave the objectives show on
+// a card with a 3-2-1 countdown spread over that wait, then "GO!" as the enemies come. It
+// follows game time and holds nothing, so the mission's clock and waves run as they would
+// without it.
+class MissionIntro : public platform::Component {
+ public:
+  platform::Ref<GameManager> manager;
+  platform::Ref<GameObject> card;
+  platform::Ref<platform::Text> count;
+  platform::Ref<platform::Text> lines;
+
+  void Start() override {
+    elapsed_ = 0.0f;
+    Show();
+  }
+  void Update() override {
+    elapsed_ += GetEngine().GetTime().deltaTime;
+    Show();
+  }
+
+ private:
+  void Show() {
+    GameObject* shown = card.Get();
+    const GameManager* m = manager.Get();
+    if (!shown || !m) {
+      return;
+    }
+    const float wave = GameManager::kFirstWaveDelay;
+    const bool on = elapsed_ < wave + kGoSeconds;
+    if (shown->ActiveSelf() != on) {
+      shown->SetActive(on);
+    }
+    if (!on) {
+      return;
+    }
+    if (platform::Text* text = lines.Get()) {
+      text->text.clear();
+      for (const platform::Ref<platform::Text>* line :
+           {&m->firstObjectiveText, &m->secondObjectiveText, &m->thirdObjectiveText}) {
+        if (*line && !(*line)->text.empty()) {
+          text->text += (text->text.empty() ? "" : "\n") + (*line)->text;
+        }
+      }
+    }
+    if (platform::Text* digit = count.Get()) {
+      const int left = 3 - static_cast<int>(elapsed_ / (wave / 3.0f));
+      digit->text = left > 0 ? std::to_string(left) : "GO!";
+      // Each figure starts large and settles, so the change reads as a beat.
+      const float beat = std::fmod(elapsed_, wave / 3.0f) / (wave / 3.0f);
+      const float scale = 1.0f + 0.4f * std::max(0.0f, 1.0f - beat * 3.0f);
+      digit->transform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
+    }
+  }
+
+  static constexpr float kGoSeconds = 0.6f;
+  float elapsed_ = 0.0f;
+};
+
+void BuildIntro(Engine& engine, GameManager& manager, GameObject& hud) {
+  GameObject& card = engine.CreateGameObject("IntroCard", &hud);
+  platform::RectTransform& rect = platform::RectTransform::Ensure(card);
+  rect.SetSize({500.0f, 300.0f});
+  rect.SetAnchoredPosition({0.0f, -40.0f});
+  platform::Image& back = card.AddComponent<platform::Image>();
+  back.SetSprite("panel_dialog");
+  back.color = platform::Color{1.0f, 1.0f, 1.0f, 0.88f};
+  // The card tells; the pointer goes through to the controls.
+  back.raycastTarget = false;
+  platform::Text& title = Widget(engine, "Title", card, {0.0f, 110.0f}, {460.0f, 50.0f})
+                              .AddComponent<platform::Text>("OBJECTIVES");
+  title.fontSize = kPanelFont;
+  title.alignment = platform::TextAnchor::MiddleCenter;
+  title.color = kWinColour;
+  platform::Text& lines = Widget(engine, "Objectives", card, {0.0f, 30.0f}, {460.0f, 110.0f})
+                              .AddComponent<platform::Text>();
+  lines.fontSize = kObjectiveFont + 2;
+  lines.alignment = platform::TextAnchor::MiddleCenter;
+  platform::Text& count = Widget(engine, "Countdown", card, {0.0f, -85.0f}, {300.0f, 110.0f})
+                              .AddComponent<platform::Text>();
+  count.fontSize = 96;
+  count.alignment = platform::TextAnchor::MiddleCenter;
+  MissionIntro& intro = card.AddComponent<MissionIntro>();
+  intro.manager = manager;
+  intro.card = &card;
+  intro.count = &count;
+  intro.lines = &lines;
+}
+
 // Scene glue of the mission's landscape screen: on a screen taller than wide a card asks the
 // player to turn the device, over everything, and a running mission pauses under it (the
 // pause panel waits when the screen turns back).
@@ -690,7 +779,7 @@ void BuildTurnDevice(Engine& engine, GameManager& manager, GameObject& canvas) {
   GameObject& card = engine.CreateGameObject("TurnDevicePanel", &canvas);
   Stretch(card);
   // Its picture takes the pointer, so nothing under the card can be pressed.
-  card.AddComponent<platform::Image>().color = platform::Color{0.05f, 0.07f, 0.09f, 0.96f};
+  card.AddComponent<platform::Image>().color = platform::Color{0.05f, 0.07f, 0.09f, 1.0f};
   platform::Text& title = Widget(engine, "Title", card, {0.0f, 60.0f}, {1100.0f, 120.0f})
                               .AddComponent<platform::Text>("TURN YOUR DEVICE");
   title.fontSize = 72;
@@ -753,6 +842,7 @@ GameObject& BuildMissionHud(Engine& engine, GameManager& manager) {
   Stretch(hud);
   manager.uiCanvas = &hud;
   BuildGamePlay(engine, manager, hud);
+  BuildIntro(engine, manager, hud);
 
   BuildResults(engine, manager, canvas);
   BuildTurnDevice(engine, manager, canvas);

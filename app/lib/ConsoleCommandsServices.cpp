@@ -64,6 +64,14 @@ Reply LoadTime(Console& console, const Args& args) {
   return ChangePolicy(console, args, 2, [&](platform::AdPolicy& p) { p.loadSeconds = seconds; });
 }
 
+Reply OpenTime(Console& console, const Args& args) {
+  double seconds = args.Double(1);
+  if (!(seconds >= 0.0) || !std::isfinite(seconds)) {
+    throw ConsoleError("bad SECONDS '" + args.Text(1) + "': expected a number of at least 0");
+  }
+  return ChangePolicy(console, args, 2, [&](platform::AdPolicy& p) { p.openSeconds = seconds; });
+}
+
 Reply Video(Console& console, const Args& args) {
   std::optional<platform::RewardedOutcome> outcome = platform::ParseRewardedOutcome(args.Text(1));
   if (!outcome) {
@@ -153,6 +161,8 @@ void RegisterServiceCommands(Console& console) {
                    Fill);
   console.Register("ads loadtime", "NETWORK SECONDS [KIND]",
                    "real seconds from a load request to its result", LoadTime);
+  console.Register("ads opentime", "NETWORK SECONDS [KIND]",
+                   "real seconds a shown interstitial or video stays on the screen", OpenTime);
   console.Register("ads video", "NETWORK OUTCOME",
                    "what the player does with a rewarded video: watched, closed or failed", Video);
   console.Register("net reachability", "[VALUE]",

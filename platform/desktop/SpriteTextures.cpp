@@ -29,6 +29,9 @@ std::filesystem::path SpriteTextures::PictureFile(std::string_view name, std::st
 std::optional<AssetError> SpriteTextures::Check() const {
   for (const std::string& name : library_.Names()) {
     const SpriteLibrary::Entry* entry = library_.Find(name);
+    if (entry->rgba) {
+      continue;
+    }
     const std::filesystem::path path = assetsFolder_ / PictureFile(name, entry->file);
     const std::string sprite = "the picture of sprite \"" + name + "\"";
     std::error_code ec;
@@ -54,11 +57,20 @@ std::optional<AssetError> SpriteTextures::Check() const {
 }
 
 GLuint SpriteTextures::Get(std::string_view name) {
+  const SpriteLibrary::Entry* entry = library_.Find(name);
+  if (entry && entry->rgba) {
+    auto from = uploadedFrom_.find(name);
+    if (from == uploadedFrom_.end() || from->second != entry->rgba) {
+      loaded_[std::string(name)] =
+          MakeRgbaTexture(entry->width, entry->height, entry->rgba->data());
+      uploadedFrom_[std::string(name)] = entry->rgba;
+    }
+    return loaded_.find(name)->second.get();
+  }
   if (auto it = loaded_.find(name); it != loaded_.end()) {
     return it->second.get();
   }
   GlTexture& texture = loaded_[std::string(name)];
-  const SpriteLibrary::Entry* entry = library_.Find(name);
   if (!entry) {
     log_.Warning("Renderer: no picture for \"" + std::string(name) + "\"; drawn as its colour");
     return 0;

@@ -9,6 +9,7 @@
 
 #include <imgui.h>
 
+#include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
 #include "platform/desktop/DrawLayer.h"
@@ -39,6 +40,7 @@ constexpr float kTrackThickness = 0.3f;   // of the slider's height
 constexpr float kToggleBoxShare = 0.8f;   // of the toggle's height
 constexpr float kCornerRounding = 0.2f;   // of the drawn box's side
 constexpr float kCheckThickness = 0.14f;  // of the drawn box's side
+constexpr float kSmallestText = 1.0f;     // pixels; a text scaled below is not drawn
 
 ImU32 Pack(const Color& c) {
   const auto byte = [](float v) {
@@ -273,7 +275,14 @@ void UiRenderer::DrawText(const Text& text, const RectTransform& rect, float alp
   if (tint.a <= 0.0f || text.text.empty() || text.fontSize <= 0) {
     return;
   }
-  const float size = static_cast<float>(text.fontSize) * map_.scale;
+  // A scaled widget (a card popping in) scales its text with it: the glyphs and the width they
+  // wrap at shrink together, so the lines break where they do at full size.
+  const glm::mat4 toCanvas = rect.LocalToCanvasMatrix();
+  const float widgetScale = glm::length(glm::vec2(toCanvas[0]));
+  const float size = static_cast<float>(text.fontSize) * map_.scale * widgetScale;
+  if (size < kSmallestText) {
+    return;
+  }
   ImFont* font = layer_.FontFor(size);
   const Rect bounds = rect.CanvasBounds();
   const glm::vec2 topLeft = map_.ToPixel({bounds.xMin(), bounds.yMax()});

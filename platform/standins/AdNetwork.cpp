@@ -102,9 +102,28 @@ bool AdNetwork::DrawFill(AdKind kind) {
 }
 
 void AdNetwork::RecordShow(AdKind kind, std::string adUnit) {
-  AdShowRecord record{name_, kind, std::move(adUnit), GetEngine().GetTime().frameCount};
+  const Time& time = GetEngine().GetTime();
+  AdShowRecord record{name_, kind, std::move(adUnit), time.frameCount};
   LogInfo("Ad shown: " + FormatShowRecord(record));
   shown_.push_back(std::move(record));
+  if (kind != AdKind::Banner) {
+    std::erase_if(opened_, [&](const Opened& o) {
+      return o.until < time.realtimeSinceStartup && o.frame < time.frameCount;
+    });
+    opened_.push_back(
+        {kind, time.frameCount, time.realtimeSinceStartup + Policy(kind).openSeconds});
+  }
+}
+
+std::optional<OpenAd> AdNetwork::OpenFullScreenAd() const {
+  const Time& time = GetEngine().GetTime();
+  for (auto it = opened_.rbegin(); it != opened_.rend(); ++it) {
+    const double left = it->until - time.realtimeSinceStartup;
+    if (left > 0.0 || it->frame == time.frameCount) {
+      return OpenAd{name_, it->kind, std::max(left, 0.0)};
+    }
+  }
+  return std::nullopt;
 }
 
 AdError AdNetwork::NoFillError() const { return {kErrorNoFill, "No fill"}; }

@@ -65,6 +65,13 @@ struct AdShowRecord {
   std::int64_t frame = 0;
 };
 
+// A full-screen advertisement on the screen now, as a drawn stand-in shows it.
+struct OpenAd {
+  std::string network;
+  AdKind kind = AdKind::Interstitial;
+  double secondsLeft = 0.0;  // real seconds until it closes by itself
+};
+
 // A list of handlers called in subscription order. Invoke calls the handlers subscribed when
 // it began, so a handler that subscribes or unsubscribes takes effect on the next event.
 template <class... Args>
@@ -126,6 +133,9 @@ class AdNetwork : public System {
   void ClearShown() { shown_.clear(); }
   // SDK events not yet delivered.
   [[nodiscard]] std::size_t PendingEvents() const { return pending_.size(); }
+  // The interstitial or video on the screen: from its show until its open time has passed (a
+  // zero open time keeps it for the frame it was shown in); the newest when several are.
+  [[nodiscard]] std::optional<OpenAd> OpenFullScreenAd() const;
 
   void Frame() override;
 
@@ -150,6 +160,12 @@ class AdNetwork : public System {
   std::string name_;
   AdPolicy policies_[3];
   std::vector<AdShowRecord> shown_;
+  struct Opened {
+    AdKind kind;
+    std::int64_t frame;
+    double until;
+  };
+  std::vector<Opened> opened_;
   std::vector<Pending> pending_;
   std::uint64_t nextSequence_ = 0;
 };

@@ -145,7 +145,31 @@ bool SpriteLibrary::Add(std::string name, int width, int height, std::string fil
                                  (file.empty() ? "" : ", " + file) + ")");
     return false;
   }
-  entries_[std::move(name)] = Entry{width, height, std::move(file)};
+  entries_[std::move(name)] = Entry{width, height, std::move(file), nullptr};
+  return true;
+}
+
+bool SpriteLibrary::AddPixels(std::string name, int width, int height, int channels,
+                              const std::vector<std::uint8_t>& pixels) {
+  const bool sized = width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+                     (channels == 3 || channels == 4) &&
+                     pixels.size() == static_cast<std::size_t>(width) *
+                                          static_cast<std::size_t>(height) *
+                                          static_cast<std::size_t>(channels);
+  if (!IsAssetName(name) || !sized) {
+    GetEngine().GetLog().Warning("SpriteLibrary: refused picture \"" + name + "\" from bytes (" +
+                                 std::to_string(width) + " x " + std::to_string(height) + ", " +
+                                 std::to_string(pixels.size()) + " bytes)");
+    return false;
+  }
+  auto rgba = std::make_shared<std::vector<std::uint8_t>>();
+  rgba->reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t at = 0; at < pixels.size(); at += static_cast<std::size_t>(channels)) {
+    rgba->insert(rgba->end(), pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                 pixels.begin() + static_cast<std::ptrdiff_t>(at + 3));
+    rgba->push_back(channels == 4 ? pixels[at + 3] : std::uint8_t{255});
+  }
+  entries_[std::move(name)] = Entry{width, height, {}, std::move(rgba)};
   return true;
 }
 

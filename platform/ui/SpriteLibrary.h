@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,6 +38,9 @@ class SpriteLibrary final : public System {
     int width = 0;
     int height = 0;
     std::string file;  // relative to the assets folder; empty when not given
+    // A picture made from bytes at run time (a downloaded one): width * height RGBA pixels,
+    // rows top to bottom; drawn instead of a file when set.
+    std::shared_ptr<const std::vector<std::uint8_t>> rgba;
   };
 
   explicit SpriteLibrary(Engine& engine);
@@ -48,6 +53,11 @@ class SpriteLibrary final : public System {
   // Adds or replaces one entry (a texture loaded at run time). A bad name, a negative size or a
   // path outside the assets is refused with a warning (false).
   bool Add(std::string name, int width, int height, std::string file = {});
+  // Adds or replaces a picture made from bytes: width * height pixels of channels (3 or 4)
+  // bytes each, rows top to bottom, kept as RGBA. A bad name, size or byte count is refused
+  // with a warning (false).
+  bool AddPixels(std::string name, int width, int height, int channels,
+                 const std::vector<std::uint8_t>& pixels);
   // For an asset that refers to a picture by name: nothing when the catalogue has it (or the
   // name is empty, no picture), else the "unknown sprite" error at that place; field names the
   // referring field in the rule.

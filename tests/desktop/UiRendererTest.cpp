@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "DesktopFixture.h"
 #include "platform/desktop/DrawLayer.h"
 #include "platform/desktop/Skies.h"
@@ -11,8 +14,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -179,6 +184,70 @@ TEST_F(UiRendererTest, ASpriteDrawsItsPicture) {
   const Color c = At(kButtonCentre);
   EXPECT_GT(c.r, 0.6f);
   EXPECT_LT(c.g, 0.4f);
+}
+
+// A scaled card scales its text with it: at half size the text is half as tall and breaks
+// where it does at full size, never a letter a line.
+TEST_F(UiRendererTest, TextInAScaledCardShrinksWithItWithoutBreakingAgain) {
+  ASSERT_TRUE(Open({1280, 720}));
+  image->color = Color::black;
+  platform::GameObject& label = Widget("Label", *button, {0, 0}, {360.0f, 80.0f});
+  platform::RectTransform::Ensure(label).SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  platform::RectTransform::Ensure(label).SetAnchoredPosition({0, 0});
+  platform::Text& text = label.AddComponent<platform::Text>("MMMM MMMM");
+  text.color = Color::white;
+  text.fontSize = 30;
+  text.alignment = platform::TextAnchor::MiddleCenter;
+  // The white pixels' rows and columns, top to bottom and left to right.
+  const auto extent = [&] {
+    const platform::desktop::PixelImage picture = desktop().ReadPixels();
+    glm::ivec2 lo{picture.width, picture.height};
+    glm::ivec2 hi{-1, -1};
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        if (picture.At(x, y).r > 0.8f) {
+          lo = glm::min(lo, glm::ivec2(x, y));
+          hi = glm::max(hi, glm::ivec2(x, y));
+        }
+      }
+    }
+    return hi - lo;
+  };
+  Frame();
+  const glm::ivec2 full = extent();
+  button->transform.SetLocalScale(glm::vec3(0.5f, 0.5f, 1.0f));
+  Frame();
+  const glm::ivec2 half = extent();
+  EXPECT_NEAR(half.y, full.y * 0.5f, 3.0f);
+  EXPECT_NEAR(half.x, full.x * 0.5f, 6.0f);
+}
+
+// A picture made from bytes (a downloaded one) is drawn as a shipped one is, in an image and
+// in a raw image; replaced by new bytes under its name, the new picture shows.
+TEST_F(UiRendererTest, APictureMadeFromBytesIsDrawnAsAShippedOne) {
+  ASSERT_TRUE(Open({640, 360}));
+  auto& library = engine().Get<platform::SpriteLibrary>();
+  const auto plain = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 4 * 4; ++i) {
+      pixels.insert(pixels.end(), {r, g, b});
+    }
+    return pixels;
+  };
+  ASSERT_TRUE(library.AddPixels("downloaded", 4, 4, 3, plain(0x10, 0x30, 0xE0)));
+  image->color = Color::white;
+  image->SetSprite("downloaded");
+  Frame();
+  EXPECT_TRUE(Near(At(kButtonCentre), Color::FromBytes(0x10, 0x30, 0xE0)));
+  ASSERT_TRUE(library.AddPixels("downloaded", 4, 4, 3, plain(0xE0, 0xD0, 0x10)));
+  Frame();
+  EXPECT_TRUE(Near(At(kButtonCentre), Color::FromBytes(0xE0, 0xD0, 0x10)));
+
+  image->SetEnabled(false);
+  platform::RawImage& raw = button->AddComponent<platform::RawImage>();
+  raw.texture = library.GetTexture("downloaded");
+  Frame();
+  EXPECT_TRUE(Near(At(kButtonCentre), Color::FromBytes(0xE0, 0xD0, 0x10)));
 }
 
 // Text is drawn in its colour inside its rectangle, aligned as asked.

@@ -15,12 +15,15 @@
 #include "frontend/IAP.h"
 #include "frontend/MoreGameProtimotion.h"
 #include "frontend/MoreGamesControllerFull.h"
+#include "frontend/PromotionPicture.h"
 #include "platform/standins/AndroidBridge.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
 #include "services/PromotionGameManager.h"
+#include "services/PromotionTexture.h"
 #include "support/MenuWorld.h"
 
 namespace {
@@ -448,6 +451,28 @@ TEST_F(PromotionDisplaysTest, TheBannerStepsThroughItsPicturesOnRealTimeFromTheF
     EXPECT_EQ(OpenedLinks(), (std::vector<std::string>{
                                  Link(settings.banner[page].packageId, settings.bannerSourceTag)}));
   }
+}
+
+// A downloaded picture (in the cache, outside the assets) is entered from its bytes under a name
+// of its folder and file, so the renderer draws it; the same picture again reuses the entry.
+TEST(PromotionPictureNames, ACachedPictureIsEnteredFromItsBytes) {
+  platform::Engine engine;
+  PromotionTexture texture;
+  texture.name = "icon7";
+  texture.width = 2;
+  texture.height = 1;
+  texture.channels = 3;
+  texture.pixels = {1, 2, 3, 4, 5, 6};
+  texture.file = "/data/Cache/Texture/Highly/icon7.png";
+  const platform::Sprite sprite = PromotionSprite(engine, texture);
+  EXPECT_EQ(sprite.name, "promotion_cache_highly_icon7");
+  EXPECT_EQ(sprite.width, 2.0f);
+  const auto* entry = engine.Get<platform::SpriteLibrary>().Find(sprite.name);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry->rgba);
+  const auto bytes = entry->rgba;
+  EXPECT_EQ(PromotionRawTexture(engine, texture).name, sprite.name);
+  EXPECT_EQ(engine.Get<platform::SpriteLibrary>().Find(sprite.name)->rgba, bytes);
 }
 
 }  // namespace

@@ -753,3 +753,28 @@ TEST_F(LevelPanelsTest, TheCalendarAssetHasFourteenDaysWithBigPrizesOnDaysSevenA
 }
 
 }  // namespace
+
+namespace {
+
+// Exactly one page dot is lit at every frame, the one of the page the view is nearest: on the
+// panel's first showing (before its page positions exist) and while the view snaps to page 1.
+TEST_F(LevelPanelsTest, OnePageDotIsLitAtEveryFrame) {
+  OpenMenu();
+  Archive().SetUnlockLevel(16);
+  SaveStars(40);
+  for (int show = 0; show < 2; ++show) {
+    SCOPED_TRACE(show);
+    OpenLevels();
+    LevelSelectionManager& levels = Levels();
+    for (int frame = 0; frame < 60; ++frame) {
+      engine->Tick(scenetests::kFrame);
+      SCOPED_TRACE(frame);
+      const bool first = levels.selectedLevelSpot1->color == levels.selectedColor;
+      const bool second = levels.selectedLevelSpot2->color == levels.selectedColor;
+      EXPECT_NE(first, second);
+    }
+  }
+  EXPECT_EQ(Levels().selectedLevelSpot2->color, Levels().selectedColor);
+}
+
+}  // namespace

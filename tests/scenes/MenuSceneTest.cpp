@@ -477,3 +477,46 @@ TEST_F(MenuSceneTest, LoadingShowsATipAndFillsItsBarOverTheWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// The header shows a balance the frame it changes, whoever changed it.
+TEST_F(MenuSceneTest, TheHeaderFollowsEveryBalanceChangeTheSameFrame) {
+  MainMenuManager& m = OpenMenu();
+  Archive().SetPlayerMoney(777);
+  Archive().SetPlayerGold(55);
+  Archive().SetEngeryNum(9);
+  engine->Tick(kFrame);
+  EXPECT_EQ(m.cashText->text, "777");
+  EXPECT_EQ(m.goldText->text, "55");
+  EXPECT_EQ(m.energyText->text, "9");
+}
+
+// Each settings switch shows its state: lit with a tick and "ON", or greyed with its marker.
+TEST_F(MenuSceneTest, TheSettingsSwitchesShowTheirOnState) {
+  OpenMenu();
+  Click("Canvas/Header/SettingButton");
+  engine->Tick(kFrame);
+  const auto state = [&](const std::string& name) {
+    return At("Canvas/SettingPanel/" + name + "/State").GetComponent<platform::Text>()->text;
+  };
+  const bool musicOn = Archive().GetMusicIsOn();
+  EXPECT_EQ(state("MusicButton"), musicOn ? "ON" : "OFF");
+  EXPECT_EQ(At("Canvas/SettingPanel/MusicButton/OnMark").ActiveSelf(), musicOn);
+  Click("Canvas/SettingPanel/MusicButton");
+  engine->Tick(kFrame);
+  EXPECT_EQ(state("MusicButton"), musicOn ? "OFF" : "ON");
+  EXPECT_EQ(At("Canvas/SettingPanel/MusicButton/OnMark").ActiveSelf(), !musicOn);
+  EXPECT_EQ(state("AutoShootButton"), Archive().GetAutoShootIsOn() ? "ON" : "OFF");
+}
+
+// A notice still up gives way to the reward card when it opens.
+TEST_F(MenuSceneTest, ANoticeGivesWayToTheRewardCard) {
+  OpenMenu();
+  Tips::instance->ShowTips("Not Enough Money/Gold", 2.0f);
+  ASSERT_TRUE(Tips::instance->IsShowing());
+  At("Canvas/ReceiveRewardPlane").SetActive(true);
+  EXPECT_FALSE(Tips::instance->IsShowing());
+}
+
+}  // namespace

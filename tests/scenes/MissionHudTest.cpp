@@ -11,6 +11,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/TouchControls.h"
 #include "platform/render/Screen.h"
+#include "platform/standins/FirstAdNetworkSdk.h"
+#include "platform/standins/SecondAdNetworkSdk.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
 #include "scenes/AdServices.h"
+#include "services/AdPlacements.h"
 #include "services/FirstAdNetworkController.h"
 
 namespace {
@@ -370,4 +373,33 @@ TEST_F(MissionHudTest, APortraitScreenAsksToTurnTheDeviceAndPausesTheMission) {
   EXPECT_FALSE(card.ActiveSelf());
   EXPECT_TRUE(m.isLevelPause);
   EXPECT_TRUE(m.pausePanel->ActiveSelf());
+}
+
+// While a stand-in's interstitial is on the screen a full-screen card says so and counts down
+// to its close, over every other canvas; then it goes.
+TEST_F(MissionHudTest, AnInterstitialOnTheScreenIsDrawnAsAnAdvertisementCard) {
+  for (platform::AdNetwork* network :
+       {static_cast<platform::AdNetwork*>(&engine.Get<platform::FirstAdNetworkSdk>()),
+        static_cast<platform::AdNetwork*>(&engine.Get<platform::SecondAdNetworkSdk>())}) {
+    platform::AdPolicy policy = network->Policy(platform::AdKind::Interstitial);
+    policy.openSeconds = 2.0;
+    network->SetPolicy(platform::AdKind::Interstitial, policy);
+  }
+  for (int i = 0; i < 180; ++i) {  // the controllers' loads land
+    engine.Tick(kFrame);
+  }
+  platform::GameObject& card = *engine.Find("GameServices/AdCurtain/Card");
+  EXPECT_FALSE(card.ActiveSelf());
+  AdPlacements::ShowInterstitial();
+  engine.Tick(kFrame);
+  ASSERT_TRUE(card.ActiveSelf());
+  EXPECT_EQ(engine.Find("GameServices/AdCurtain/Card/Countdown/Seconds")
+                ->GetComponent<platform::Text>()
+                ->text,
+            "2");
+  EXPECT_EQ(engine.Get<platform::UiInput>().HitTest({640.0f, 360.0f}).graphic.Get(), &card);
+  for (int i = 0; i < 130; ++i) {
+    engine.Tick(kFrame);
+  }
+  EXPECT_FALSE(card.ActiveSelf());
 }

@@ -213,4 +213,42 @@ TEST_F(MissionSceneTest, TheControlsLieOnTheScreenAndApartAtEveryShape) {
   }
 }
 
+// From the start to the first wave the objectives show with a 3-2-1 countdown, then "GO!" as
+// the enemies come, then the card goes; game time runs throughout.
+TEST_F(MissionSceneTest, TheMissionOpensWithItsObjectivesAndACountdownToTheFirstWave) {
+  Start(3);
+  ShieldPlayer();
+  platform::GameObject& card = *engine->Find("Canvas/HUD/IntroCard");
+  const platform::Text& count =
+      *engine->Find("Canvas/HUD/IntroCard/Countdown")->GetComponent<platform::Text>();
+  EXPECT_NE(engine->Find("Canvas/HUD/IntroCard/Objectives")
+                ->GetComponent<platform::Text>()
+                ->text.find("Mission Complete"),
+            std::string::npos);
+  const float wave = GameManager::kFirstWaveDelay;
+  const struct {
+    float at;
+    const char* shown;
+  } beats[] = {{0.1f, "3"},
+               {wave / 3.0f + 0.05f, "2"},
+               {wave * 2.0f / 3.0f + 0.05f, "1"},
+               {wave + 0.05f, "GO!"},
+               {wave + 1.0f, nullptr}};
+  const double start = engine->GetTime().time - kFrame;  // the mission's first frame
+  float now = kFrame;
+  for (const auto& beat : beats) {
+    while (now < beat.at) {
+      engine->Tick(kFrame);
+      now += kFrame;
+    }
+    SCOPED_TRACE(beat.at);
+    EXPECT_EQ(card.ActiveSelf(), beat.shown != nullptr);
+    if (beat.shown) {
+      EXPECT_EQ(count.text, beat.shown);
+    }
+  }
+  EXPECT_NEAR(engine->GetTime().time - start, now, 0.02f) << "game time was not held";
+  EXPECT_FALSE(Enemies().empty()) << "the first wave came";
+}
+
 }  // namespace

@@ -531,3 +531,41 @@ TEST(AdNetworkText, ParsesConsoleWords) {
   EXPECT_EQ(ParseRewardedOutcome("skip"), std::nullopt);
   EXPECT_EQ(ParseAdKind("rewarded"), AdKind::Rewarded);
 }
+
+namespace {
+
+// A shown interstitial or video is on the screen until its open time has passed, counting
+// down in real time; a banner never is; a zero open time holds it for its own frame only.
+TEST_F(AdFixture, TheFullScreenAdOnTheScreenCountsDownToItsClose) {
+  AdPolicy policy;
+  policy.loadSeconds = 0.0;
+  policy.openSeconds = 1.0;
+  first.SetPolicy(policy);
+  auto ad = Interstitial();
+  ad->LoadAd({});
+  Frames(1);
+  EXPECT_FALSE(first.OpenFullScreenAd());
+  ad->Show();
+  std::optional<OpenAd> open = first.OpenFullScreenAd();
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->network, "first");
+  EXPECT_EQ(open->kind, AdKind::Interstitial);
+  EXPECT_NEAR(open->secondsLeft, 1.0, 1e-6);
+  Frames(4);
+  ASSERT_TRUE(first.OpenFullScreenAd());
+  EXPECT_NEAR(first.OpenFullScreenAd()->secondsLeft, 0.6, 1e-3);
+  Frames(7);
+  EXPECT_FALSE(first.OpenFullScreenAd());
+  EXPECT_FALSE(second.OpenFullScreenAd());
+
+  policy.openSeconds = 0.0;
+  first.SetPolicy(policy);
+  ad->LoadAd({});
+  Frames(1);
+  ad->Show();
+  EXPECT_TRUE(first.OpenFullScreenAd()) << "its own frame";
+  Frames(1);
+  EXPECT_FALSE(first.OpenFullScreenAd());
+}
+
+}  // namespace

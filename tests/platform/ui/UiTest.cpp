@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -812,4 +813,37 @@ TEST_F(UiFixture, CornerAnchoredWidgetsFollowTheScreensShape) {
     EXPECT_NEAR(bounds.yMax(), s.topRight.y, 0.1f);
     EXPECT_EQ(input.HitTest(bounds.center()).target, &corner);
   }
+}
+
+// A picture made from bytes is kept as RGBA under its name; a bad name, size or byte count is
+// refused and leaves the catalogue as it was.
+TEST(SpriteLibraryPixels, PicturesFromBytesAreKeptAsRgbaOrRefused) {
+  Engine engine;
+  SpriteLibrary& library = engine.Get<SpriteLibrary>();
+  ASSERT_TRUE(library.AddPixels("rgb", 2, 1, 3, {1, 2, 3, 4, 5, 6}));
+  const SpriteLibrary::Entry* rgb = library.Find("rgb");
+  ASSERT_NE(rgb, nullptr);
+  ASSERT_TRUE(rgb->rgba);
+  EXPECT_EQ(*rgb->rgba, (std::vector<std::uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+  EXPECT_EQ(library.GetSprite("rgb").width, 2.0f);
+  ASSERT_TRUE(library.AddPixels("rgba", 1, 1, 4, {9, 8, 7, 6}));
+  EXPECT_EQ(*library.Find("rgba")->rgba, (std::vector<std::uint8_t>{9, 8, 7, 6}));
+  const struct {
+    const char* name;
+    int width, height, channels;
+    std::size_t bytes;
+  } refused[] = {
+      {"short", 2, 2, 3, 11},
+      {"zero", 0, 2, 3, 0},
+      {"two_channels", 1, 1, 2, 2},
+      {"../out", 1, 1, 3, 3},
+      {"huge", SpriteLibrary::kMaxSide + 1, 1, 3, std::size_t{3} * (SpriteLibrary::kMaxSide + 1)},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    EXPECT_FALSE(library.AddPixels(r.name, r.width, r.height, r.channels,
+                                   std::vector<std::uint8_t>(r.bytes, 0)));
+    EXPECT_FALSE(library.Has(r.name));
+  }
+  EXPECT_EQ(library.Count(), 2u);
 }
