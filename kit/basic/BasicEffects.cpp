@@ -46,6 +46,9 @@ constexpr float kClodSize = 0.07f;
 const platform::Color kDustColour{0.55f, 0.47f, 0.36f, 1.0f};
 const platform::Color kDustHighColour{0.68f, 0.61f, 0.5f, 1.0f};
 const platform::Color kClodColour{0.3f, 0.24f, 0.17f, 1.0f};
+// Dust is this share of the way from the ground's colour to a light dust; its top paler still.
+constexpr float kDustFromGround = 0.35f;
+constexpr float kDustPaler = 0.2f;
 constexpr int kSparks = 7;
 constexpr float kSparkFlashSize = 0.12f;
 constexpr float kSparkReach = 0.35f;
@@ -79,6 +82,11 @@ constexpr float kDebrisSeconds = 0.7f;
 const platform::Color kBlastFlashColour{1.0f, 0.95f, 0.7f, 1.0f};
 const platform::Color kSmokeColour{0.28f, 0.27f, 0.26f, 1.0f};
 const platform::Color kDebrisColour{0.22f, 0.18f, 0.14f, 1.0f};
+platform::Color Mix(platform::Color from, platform::Color to, float share) {
+  return {from.r + (to.r - from.r) * share, from.g + (to.g - from.g) * share,
+          from.b + (to.b - from.b) * share, 1.0f};
+}
+
 }  // namespace
 
 void BasicEffects::Awake() {
@@ -200,12 +208,20 @@ void BasicEffects::Impact(platform::Collider* collider, glm::vec3 point, bool by
     record.collider = collider->gameObject().Name();
   }
   const Surface surface = record.surface;
-  ShowImpact(surface, point, normal);
+  // Dust takes the colour of the ground it rises from: pale off snow, brown off earth.
+  platform::Color dust = kDustColour;
+  if (const auto* shape = collider && surface == Surface::Ground
+                              ? collider->gameObject().GetComponent<platform::Shape>()
+                              : nullptr) {
+    dust = Mix(shape->color, kDustHighColour, kDustFromGround);
+  }
+  ShowImpact(surface, point, normal, dust);
   Keep(std::move(record));
   PlayAt(ImpactClip(surface), values.impactVolume, point);
 }
 
-void BasicEffects::ShowImpact(Surface surface, glm::vec3 point, glm::vec3 normal) {
+void BasicEffects::ShowImpact(Surface surface, glm::vec3 point, glm::vec3 normal,
+                              platform::Color dust) {
   const float length = glm::length(normal);
   const glm::vec3 out = length > kMinimumDirection ? normal / length : glm::vec3(0, 1, 0);
   // Two directions across the surface, to throw the pieces round the normal.
@@ -230,10 +246,10 @@ void BasicEffects::ShowImpact(Surface surface, glm::vec3 point, glm::vec3 normal
   };
   switch (surface) {
     case Surface::Ground:
-      Show(sphere, point + out * (kImpactSize * 0.5f), none, glm::vec3(kDustSize), kDustColour,
+      Show(sphere, point + out * (kImpactSize * 0.5f), none, glm::vec3(kDustSize), dust,
            kDustSeconds);
-      Show(sphere, point + out * kDustSize, none, glm::vec3(kDustSize * 0.7f), kDustHighColour,
-           kDustSeconds * 1.5f);
+      Show(sphere, point + out * kDustSize, none, glm::vec3(kDustSize * 0.7f),
+           Mix(dust, platform::Color::white, kDustPaler), kDustSeconds * 1.5f);
       fling(4, 0.9f, kDustSize, glm::vec3(kClodSize), kClodColour, kDustSeconds);
       break;
     case Surface::Metal:
