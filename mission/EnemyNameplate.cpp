@@ -8,7 +8,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -72,8 +71,8 @@ void EnemyNameplate::LateUpdate() {
     return;
   }
   if (auto* rect = plate->GetComponent<platform::RectTransform>()) {
-    rect->SetAnchoredPosition(
-        {viewport.x * platform::Canvas::kWidth, viewport.y * platform::Canvas::kHeight});
+    // Anchored at the lower left of a panel that covers the screen.
+    rect->SetAnchoredPosition(glm::vec2(viewport) * rect->ParentRect().size());
   }
   if (bar && health->initialHitPoints > 0.0f) {
     bar->SetFillAmount(health->hitPoints / health->initialHitPoints);

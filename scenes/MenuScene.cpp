@@ -1,12 +1,16 @@
 #include "scenes/MenuScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include <glm/common.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "core/ArchiveData.h"
 #include "core/MusicController.h"
@@ -34,6 +38,7 @@
 #include "scenes/AdServices.h"
 #include "scenes/EconomyPanels.h"
 #include "scenes/LevelPanels.h"
+#include "scenes/LoadingLooks.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/ProcessObjects.h"
 #include "scenes/PromotionPanels.h"
@@ -554,13 +559,25 @@ void BuildSharePanel(Engine& engine, GameObject& canvas, SocialNetworks& share) 
   panel.SetActive(false);
 }
 
-GameObject& BuildLoadingPanel(Engine& engine, GameObject& canvas) {
+GameObject& BuildLoadingPanel(Engine& engine, GameObject& canvas,
+                              const std::vector<std::string>& tips) {
   GameObject& panel = Widget(engine, "LoadingPanel", canvas, {}, kFullScreen);
   panel.SetActive(false);
   panel.AddComponent<platform::Image>().SetSprite("loading_background");
-  ImageAt(engine, "LoadingBar", panel, {0.0f, -300.0f}, {1350.0f, 45.0f}, "loading_bar_back")
-      .preserveAspect = false;
-  Label(engine, "TipText", panel, {0.0f, -380.0f}, {1400.0f, 60.0f}, "LOADING...", kLabelFont);
+  Label(engine, "LoadingText", panel, {0.0f, -240.0f}, {800.0f, 60.0f}, "LOADING...", kLabelFont);
+  constexpr glm::vec2 kBar{1350.0f, 45.0f};
+  ImageAt(engine, "LoadingBar", panel, {0.0f, -300.0f}, kBar, "loading_bar_back").preserveAspect =
+      false;
+  platform::Image& fill =
+      ImageAt(engine, "LoadingBarFill", panel, {0.0f, -300.0f}, kBar, "loading_bar_fill");
+  fill.preserveAspect = false;
+  fill.type = platform::Image::Type::Filled;
+  Label(engine, "TipText", panel, {0.0f, -380.0f}, {1400.0f, 60.0f}, "", kLabelFont);
+  LoadingLooks& looks = panel.AddComponent<LoadingLooks>();
+  looks.tip = panel.FindChild("TipText")->GetComponent<platform::Text>();
+  looks.bar = &fill;
+  looks.tips = tips;
+  looks.waitSeconds = LoadingManager::kDelay;
   panel.AddComponent<LoadingManager>();
   return panel;
 }
@@ -572,6 +589,87 @@ void BuildTips(Engine& engine, GameObject& canvas) {
   bg.GetComponent<platform::Image>()->preserveAspect = false;
   Label(engine, Tips::kContentName, bg, {}, {900.0f, 100.0f}, "", 40);
   toast.AddComponent<Tips>();
+}
+
+// Lays the menu out for any screen shape, from its build at the reference shape: panels that
+// cover the reference screen cover the real one (their pictures stretched, not boxed); the
+// header runs along the top with its counters spread over its width; on the main menu, the row
+// along the foot keeps to the bottom corners and the rest stays with the middle, so a wide
+// screen widens the menu and a tall one makes it a column.
+void FitToScreen(GameObject& canvas) {
+  const glm::vec2 reference = kFullScreen * kReferenceToCanvas;
+  const auto stretch = [](platform::RectTransform& rect) {
+    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    rect.SetAnchoredPosition({0.0f, 0.0f});
+    if (auto* picture = rect.gameObject().GetComponent<platform::Image>()) {
+      picture->preserveAspect = false;
+    }
+  };
+  const auto covers = [&](const platform::RectTransform& rect) {
+    return glm::all(glm::lessThan(glm::abs(rect.sizeDelta() - reference), glm::vec2(0.5f))) &&
+           rect.anchorMin() == rect.anchorMax() &&
+           glm::all(glm::lessThan(glm::abs(rect.anchoredPosition()), glm::vec2(0.5f)));
+  };
+  for (GameObject* panel : canvas.Children()) {
+    auto* rect = panel->GetComponent<platform::RectTransform>();
+    if (!rect) {
+      continue;
+    }
+    if (panel->Name() == "Header") {
+      const float height = rect->sizeDelta().y;
+      // A counter (its icon, figure and shop button) moves as one, at its icon's share of the
+      // header's width.
+      std::vector<std::pair<std::string, float>> groups;
+      for (GameObject* item : panel->Children()) {
+        auto* at = item->GetComponent<platform::RectTransform>();
+        const std::string& name = item->Name();
+        const std::size_t cut = std::min({name.find("Icon"), name.find("Text"), name.find("Shop")});
+        const std::string group = name.substr(0, cut);
+        const glm::vec2 centre = at->anchoredPosition();
+        auto found = std::find_if(groups.begin(), groups.end(),
+                                  [&](const auto& g) { return g.first == group; });
+        if (found == groups.end()) {
+          groups.emplace_back(group, centre.x);
+          found = groups.end() - 1;
+        }
+        const float share = 0.5f + found->second / reference.x;
+        at->SetAnchors({share, 0.5f}, {share, 0.5f});
+        at->SetAnchoredPosition({centre.x - found->second, centre.y});
+      }
+      rect->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+      rect->SetPivot({0.5f, 1.0f});
+      rect->SetSizeDelta({0.0f, height});
+      rect->SetAnchoredPosition({0.0f, 0.0f});
+      continue;
+    }
+    if (!covers(*rect)) {
+      continue;
+    }
+    stretch(*rect);
+    for (GameObject* item : panel->Children()) {
+      auto* at = item->GetComponent<platform::RectTransform>();
+      if (!at) {
+        continue;
+      }
+      if (covers(*at)) {
+        stretch(*at);
+        continue;
+      }
+      if (panel->Name() != MainMenuManager::kMainMenuPanelName) {
+        continue;
+      }
+      // The foot's row keeps to the bottom corners, each side as one group; the rest keeps
+      // with the middle, so rows stay whole.
+      const glm::vec2 centre = at->anchoredPosition();
+      glm::vec2 edge{0.5f};
+      if (centre.y < -reference.y / 3.0f) {
+        edge = {centre.x < 0.0f ? 0.0f : 1.0f, 0.0f};
+      }
+      at->SetAnchors(edge, edge);
+      at->SetAnchoredPosition(centre - (edge - 0.5f) * reference);
+    }
+  }
 }
 
 }  // namespace
@@ -590,6 +688,7 @@ void BuildStartScene(Engine& engine, const GameContent& content) {
   Label(engine, "LoadingText", splash, {0.0f, -380.0f}, {800.0f, 60.0f}, "LOADING...", kLabelFont);
   splash.AddComponent<leftPanelShow>();
   preloader.AddComponent<ShowOnFirstFrame>().target = &splash;
+  FitToScreen(canvas);
 }
 
 void BuildMenuScene(Engine& engine, const GameContent& content) {
@@ -622,7 +721,7 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
   BuildSettings(engine, m, canvas);
   BuildQuit(engine, m, canvas);
   // Built ahead of the panels that refer to them, then moved up to draw over them.
-  GameObject& loading = BuildLoadingPanel(engine, canvas);
+  GameObject& loading = BuildLoadingPanel(engine, canvas, content.loadingTips.tips);
   ReceiveRewardPlane& dialog = BuildRewardDialog(engine, m, canvas);
   BuildEconomyPanels(engine, m, canvas, dialog, engine.GetApplication().assetsPath);
   BuildLevelSelection(engine, m, canvas, loading, *content.mission.catalogue);
@@ -635,6 +734,7 @@ void BuildMenuScene(Engine& engine, const GameContent& content) {
   BuildSharePanel(engine, canvas, share);
   loading.SetSiblingIndex(canvas.ChildCount() - 1);
   BuildTips(engine, canvas);
+  FitToScreen(canvas);
   controller.SetActive(true);
 }
 

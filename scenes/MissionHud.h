@@ -32,6 +32,16 @@
 //   The results' numbers have captions beside them (Kills, "Head shots", "Level reward",
 //   Cash), and the panels' text buttons a "Text" label.
 //   Canvas/LoadingPanel    TipText: loadingPanelText
+//   Canvas/TurnDevicePanel shown over everything on a screen taller than wide, where a running
+//                          mission pauses
+//
+// The heads-up display keeps to the screen's corners and edges (the canvas takes the screen's
+// shape): health and the objectives with their marks top left, the countdown top middle (red
+// in its last 30 s), pause, kills and ammunition top right, the health kit bottom left, each
+// counter with its icon on a translucent plate. The panels carry their titles ("PAUSED",
+// "MISSION COMPLETE", "MISSION FAILED" with its reason in ReasonText), the complete panel its
+// empty star slots (StarSlot1..3) under stars that come in one by one, and a count-up copy of
+// the cash line (CashCountUp) when the reward doubles.
 //
 // The reticle pictures are scope_01 to scope_03. Returns the canvas.
 platform::GameObject& BuildMissionHud(platform::Engine& engine, GameManager& manager);

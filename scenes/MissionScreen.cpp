@@ -18,7 +18,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -168,7 +167,7 @@ void MissionScreen::ReadPlayPanel(const GameManager& mission, view::View& view) 
         continue;
       }
       const glm::vec2 at = rect->anchoredPosition();
-      plates_.push_back({at.x / platform::Canvas::kWidth, at.y / platform::Canvas::kHeight});
+      plates_.push_back(at / rect->ParentRect().size());
       const platform::GameObject* bar = child->FindChild(kPlateBar);
       const auto* fill = bar ? bar->GetComponent<platform::Image>() : nullptr;
       plateFills_.push_back(fill ? fill->fillAmount() : 1.0f);

@@ -226,18 +226,38 @@ AdHighlyRecommented& BuildRecommendedPopup(Engine& engine, MainMenuManager& menu
   return popup;
 }
 
+bool RecommendOnReturn::MenuIsBare() const {
+  const GameObject* root = &gameObject();
+  const GameObject* canvas = root->Parent();
+  if (!canvas) {
+    return true;
+  }
+  // The menu's own panel, its header and the passing toast are the bare menu; any other
+  // panel of the canvas on show covers it.
+  for (const GameObject* panel : canvas->Children()) {
+    if (panel == root || !panel->ActiveSelf()) {
+      continue;
+    }
+    const std::string& name = panel->Name();
+    if (name != kBareMenu[0] && name != kBareMenu[1] && name != kBareMenu[2]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void RecommendOnReturn::Update() {
   MainMenuManager* m = menu.Get();
   const PromotionGameManager* manager = PromotionGameManager::instance.Get();
-  if (!popup || !m || !manager || checkedPlaytimes == m->playtimes) {
+  if (!popup || !m || !manager) {
     return;
   }
-  for (const platform::Ref<GameObject>* panel : m->PanelSet()) {
-    if (*panel && (*panel)->ActiveSelf()) {
-      return;
-    }
+  const bool bare = MenuIsBare();
+  // Another panel opened over the popup takes its place: one panel at a time.
+  if (!bare && popup->_recommentedSonTrans && popup->_recommentedSonTrans->ActiveSelf()) {
+    popup->HideAdHighlyRecommented();
   }
-  if (m->MoreGamePanel && m->MoreGamePanel->ActiveSelf()) {
+  if (!bare || checkedPlaytimes == m->playtimes) {
     return;
   }
   if (manager->HighlyPromotionGameInfoList().empty()) {

@@ -27,10 +27,11 @@ void BuildMenuPromotions(platform::Engine& engine, platform::GameObject& mainMen
 AdHighlyRecommented& BuildRecommendedPopup(platform::Engine& engine, MainMenuManager& menu,
                                            platform::GameObject& canvas);
 
-// What shows the popup in the menu: CheckIsShowAdHighlyRecommented each time the main menu is
-// the panel on show with a return count (playtimes) not checked yet, once the promotion
-// manager has games to offer. So the popup comes with the menu's first showing and on every
-// fourth return, never over another panel of the menu.
+// What shows the popup in the menu: CheckIsShowAdHighlyRecommented each time the bare main
+// menu is on show (no panel of the canvas but the menu's own, the header and the toast) with a
+// return count (playtimes) not checked yet, once the promotion manager has games to offer. So
+// the popup comes with the menu's first showing and on every fourth return, never over another
+// panel, and it hides itself the frame another panel opens over it.
 class RecommendOnReturn : public platform::Component {
  public:
   platform::Ref<AdHighlyRecommented> popup;
@@ -39,4 +40,8 @@ class RecommendOnReturn : public platform::Component {
   std::optional<int> checkedPlaytimes;
 
   void Update() override;
+
+ private:
+  static constexpr const char* kBareMenu[] = {"MainMenuPanel", "Header", "Tips"};
+  [[nodiscard]] bool MenuIsBare() const;
 };

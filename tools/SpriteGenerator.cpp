@@ -591,6 +591,28 @@ void Paint(Canvas& c, std::string_view name) {
   } else if (name == "icon_check" || name == "signin_received") {
     c.Circle(s * 0.5f, s * 0.5f, s * 0.46f, kGreen);
     Glyph(c, "check", 0, 0, s);
+  } else if (name == "hud_plate") {
+    // Behind the heads-up counters: dark enough for white figures on snow and sky alike.
+    Panel(c, Hex(0x000000, 0.5f), Hex(0x000000, 0.62f), h * 0.32f, Hex(0xFFFFFF, 0.18f), 2);
+  } else if (name == "icon_enemy") {
+    c.Circle(s * 0.5f, s * 0.3f, s * 0.19f, Hex(0xEF5350));
+    c.RoundRect(s * 0.16f, s * 0.54f, s * 0.84f, s * 0.94f, s * 0.2f, Hex(0xEF5350));
+  } else if (name == "icon_bullet") {
+    c.RoundRect(s * 0.36f, s * 0.34f, s * 0.64f, s * 0.9f, s * 0.03f, Hex(0xC79100));
+    c.Polygon({{s * 0.36f, s * 0.36f}, {s * 0.5f, s * 0.06f}, {s * 0.64f, s * 0.36f}},
+              Hex(0xD7A86E));
+    c.RoundRect(s * 0.33f, s * 0.8f, s * 0.67f, s * 0.9f, s * 0.02f, Hex(0x8D6E00));
+  } else if (name == "icon_clock") {
+    c.Ring(s * 0.5f, s * 0.5f, s * 0.4f, s * 0.09f, kWhite);
+    c.Line({s * 0.5f, s * 0.5f}, {s * 0.5f, s * 0.24f}, s * 0.08f, kWhite);
+    c.Line({s * 0.5f, s * 0.5f}, {s * 0.68f, s * 0.6f}, s * 0.08f, kWhite);
+  } else if (name == "icon_heart") {
+    c.Circle(s * 0.32f, s * 0.36f, s * 0.2f, Hex(0xEF5350));
+    c.Circle(s * 0.68f, s * 0.36f, s * 0.2f, Hex(0xEF5350));
+    c.Polygon({{s * 0.13f, s * 0.42f}, {s * 0.87f, s * 0.42f}, {s * 0.5f, s * 0.88f}},
+              Hex(0xEF5350));
+  } else if (name == "icon_unchecked") {
+    c.Ring(s * 0.5f, s * 0.5f, s * 0.4f, s * 0.08f, Hex(0xFFFFFF, 0.8f));
   } else if (name == "icon_new") {
     c.RoundRect(0, 0, w, h, h * 0.3f, kRed);
     c.Star(w * 0.5f, h * 0.52f, h * 0.36f, h * 0.16f, kWhite);

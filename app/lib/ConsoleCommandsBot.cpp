@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 
-nlohmann::json Rounded(float value) { return nlohmann::json::parse(FloatJson(value)); }
+nlohmann::json Rounded(float value) { return FloatValue(value); }
 
 nlohmann::json Point(glm::vec2 point) { return {Rounded(point.x), Rounded(point.y)}; }
 

@@ -71,12 +71,9 @@ constexpr int kMaxFireFrames = 600;  // a shot that has not gone off after this 
 // Game time sums float steps; a walk this close to its end is done.
 constexpr double kWalkTolerance = 1e-6;
 
-nlohmann::json Vec(glm::vec3 v) {
-  return {nlohmann::json::parse(FloatJson(v.x)), nlohmann::json::parse(FloatJson(v.y)),
-          nlohmann::json::parse(FloatJson(v.z))};
-}
+nlohmann::json Vec(glm::vec3 v) { return {FloatValue(v.x), FloatValue(v.y), FloatValue(v.z)}; }
 
-nlohmann::json Num(float value) { return nlohmann::json::parse(FloatJson(value)); }
+nlohmann::json Num(float value) { return FloatValue(value); }
 
 kit::Player& ThePlayer(Console& console) {
   kit::Player* player = console.GetEngine().Get<kit::KitWorld>().FindPlayer();

@@ -3,6 +3,8 @@
 #include "app/lib/Console.h"
 #include "app/lib/ConsoleCommands.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -51,6 +53,31 @@ Reply SetSlider(Console& console, const Args& args) {
   }
   slider.SetValue(value);
   return Reply::Line(FormatFloat(slider.value()));
+}
+
+std::string ScreenJson(platform::Engine& engine) {
+  const platform::Screen& screen = engine.Get<platform::Screen>();
+  const glm::vec2 canvas = platform::CanvasSize(engine);
+  return "{\"canvas\":[" + FloatJson(canvas.x) + "," + FloatJson(canvas.y) + "],\"pixels\":[" +
+         std::to_string(screen.Width()) + "," + std::to_string(screen.Height()) + "]}";
+}
+
+// The sides a screen may have, as the window's own limits.
+constexpr std::int64_t kMinSide = 64;
+constexpr std::int64_t kMaxSide = 16384;
+
+Reply SetScreen(Console& console, const Args& args) {
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::int64_t side = args.Int(i);
+    if (side < kMinSide || side > kMaxSide) {
+      throw args.Refuse(i, "a side is 64 to 16384 pixels");
+    }
+  }
+  platform::Engine& engine = console.GetEngine();
+  engine.Get<platform::Screen>().SetResolution(static_cast<int>(args.Int(0)),
+                                               static_cast<int>(args.Int(1)));
+  engine.Get<platform::CanvasScreen>().Follow();
+  return Reply::Line(ScreenJson(engine));
 }
 
 }  // namespace
@@ -102,6 +129,12 @@ void RegisterUiCommands(Console& console) {
                      return InputAnswer(
                          a, c.GetEngine().Get<platform::UiInput>().Drag(object, offset));
                    });
+  console.Register("screen", "", "the screen's size in pixels and the canvas's in units, as JSON",
+                   [](Console& c, const Args&) { return Reply::Line(ScreenJson(c.GetEngine())); });
+  console.Register("screen set", "WIDTH HEIGHT",
+                   "lays the interface out for a screen of that many pixels (headless; a window "
+                   "keeps its own size)",
+                   SetScreen);
   console.Register(
       "widget", "PATH", "the object's widgets and their state as JSON",
       [](Console& c, const Args& a) {

@@ -78,12 +78,12 @@ std::vector<glm::vec2> Box(glm::vec2 lo, glm::vec2 hi) {
 
 }  // namespace
 
-CanvasMapping CanvasMapping::Fit(glm::ivec2 windowPixels) {
+CanvasMapping CanvasMapping::Fit(glm::ivec2 windowPixels, glm::vec2 canvasSize) {
   CanvasMapping m;
   m.window = windowPixels;
   const glm::vec2 size(windowPixels);
-  m.scale = std::max(std::min(size.x / Canvas::kWidth, size.y / Canvas::kHeight), 1e-6f);
-  m.offset = (size - glm::vec2(Canvas::kWidth, Canvas::kHeight) * m.scale) * 0.5f;
+  m.scale = std::max(std::min(size.x / canvasSize.x, size.y / canvasSize.y), 1e-6f);
+  m.offset = (size - canvasSize * m.scale) * 0.5f;
   return m;
 }
 

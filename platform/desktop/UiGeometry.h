@@ -4,19 +4,22 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
 namespace platform::desktop {
 
-// How the virtual canvas (Canvas::kWidth x kHeight units, origin bottom left, y up) sits in a
-// window of pixels (origin top left, y down): scaled evenly to fit and centred, so a window of
-// another shape shows bands beside or above the canvas rather than stretching it.
+// How a canvas of canvasSize units (origin bottom left, y up) sits in a window of pixels (origin
+// top left, y down): scaled evenly to fit and centred, so a canvas of another shape than the
+// window shows bands beside or above it rather than stretching. The engine's canvas takes the
+// window's shape (CanvasSize), so it fills the window.
 struct CanvasMapping {
   float scale = 1.0f;    // pixels per canvas unit
   glm::vec2 offset{0};   // pixels from the window's left and bottom edges to the canvas's
   glm::ivec2 window{0};  // the window's size in pixels
 
-  [[nodiscard]] static CanvasMapping Fit(glm::ivec2 windowPixels);
+  [[nodiscard]] static CanvasMapping Fit(glm::ivec2 windowPixels,
+                                         glm::vec2 canvasSize = {Canvas::kWidth, Canvas::kHeight});
   [[nodiscard]] glm::vec2 ToPixel(glm::vec2 canvasPoint) const;
   [[nodiscard]] glm::vec2 ToCanvas(glm::vec2 pixel) const;
 };

@@ -93,7 +93,8 @@ void UiRenderer::Draw(Engine& engine, glm::ivec2 size) {
   stats_ = {};
   size_ = size;
   pendingStages_.clear();
-  map_ = CanvasMapping::Fit(size);
+  engine.Get<CanvasScreen>().Follow();
+  map_ = CanvasMapping::Fit(size, CanvasSize(engine));
   input_ = engine.Find<UiInput>();
   list_ = &layer_.Begin(size);
   for (Canvas* canvas : RootCanvases(engine)) {

@@ -43,6 +43,8 @@ class SceneManager {
   bool LoadSceneNow(std::string_view name);
 
   [[nodiscard]] const std::string& ActiveSceneName() const { return active_; }
+  // The background load under way, or nullptr.
+  [[nodiscard]] const AsyncOperation* Loading() const { return async_.get(); }
   // Real seconds a background load takes to reach 0.9.
   float loadSeconds = 0.5f;
 

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 
@@ -58,8 +59,9 @@ std::optional<glm::vec2> InverseMapPoint(const glm::mat4& localToCanvas, glm::ve
   return glm::vec2(glm::inverse(affine) * glm::vec3(canvasPoint, 1.0f));
 }
 
-Rect CanvasRect() {
-  return {-Canvas::kWidth * 0.5f, -Canvas::kHeight * 0.5f, Canvas::kWidth, Canvas::kHeight};
+Rect CanvasRect(const Engine& engine) {
+  const glm::vec2 size = CanvasSize(engine);
+  return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
 }
 
 RectTransform& RectTransform::Ensure(GameObject& object) {
@@ -117,10 +119,10 @@ bool RectTransform::IsScreenCanvas() const {
 Rect RectTransform::ParentRect() const {
   const GameObject* parent = gameObject().Parent();
   if (!parent) {
-    return CanvasRect();
+    return CanvasRect(GetEngine());
   }
   const RectTransform* parentRect = parent->GetComponent<RectTransform>();
-  return parentRect ? parentRect->rect() : CanvasRect();
+  return parentRect ? parentRect->rect() : CanvasRect(GetEngine());
 }
 
 glm::vec2 RectTransform::AnchorReference() const {
@@ -143,7 +145,7 @@ void RectTransform::SetAnchoredPosition(glm::vec2 position) {
 
 Rect RectTransform::rect() const {
   if (IsScreenCanvas()) {
-    return CanvasRect();
+    return CanvasRect(GetEngine());
   }
   const glm::vec2 size = ParentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
@@ -155,9 +157,8 @@ glm::mat4 RectTransform::LocalToCanvasMatrix() const {
   for (const GameObject* o = &gameObject(); o && o != canvas; o = o->Parent()) {
     m = LocalMatrix(*o) * m;
   }
-  return glm::translate(glm::mat4(1.0f),
-                        glm::vec3(Canvas::kWidth * 0.5f, Canvas::kHeight * 0.5f, 0.0f)) *
-         m;
+  const glm::vec2 half = CanvasSize(GetEngine()) * 0.5f;
+  return glm::translate(glm::mat4(1.0f), glm::vec3(half, 0.0f)) * m;
 }
 
 std::optional<glm::vec2> RectTransform::CanvasToLocal(glm::vec2 canvasPoint) const {

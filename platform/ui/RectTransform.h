@@ -10,10 +10,11 @@
 
 namespace platform {
 
+class Engine;
 class GameObject;
 
-// The rectangle of a widget, laid out against its parent's rectangle (the virtual canvas when
-// the parent has none, or when this object is a screen-space canvas).
+// The rectangle of a widget, laid out against its parent's rectangle (the canvas, sized to the
+// screen's shape, when the parent has none, or when this object is a screen-space canvas).
 //
 // Anchors are fractions of the parent's rectangle (0,0 lower left, 1,1 upper right); the
 // pivot is a fraction of this rectangle. The rectangle's size is the parent size times
@@ -83,7 +84,8 @@ class RectTransform final : public Component {
 // empty when the matrix collapses the plane.
 [[nodiscard]] std::optional<glm::vec2> InverseMapPoint(const glm::mat4& localToCanvas,
                                                        glm::vec2 canvasPoint);
-// The virtual canvas's rectangle around its centre: (-640, -360, 1280, 720).
-[[nodiscard]] Rect CanvasRect();
+// The engine's canvas rectangle around its centre: (-640, -360, 1280, 720) at the reference
+// shape.
+[[nodiscard]] Rect CanvasRect(const Engine& engine);
 
 }  // namespace platform

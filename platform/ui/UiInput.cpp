@@ -98,7 +98,7 @@ glm::vec2 CentreOf(const GameObject& object) {
   if (const auto* r = object.GetComponent<RectTransform>()) {
     return r->CanvasCenter();
   }
-  return {Canvas::kWidth * 0.5f, Canvas::kHeight * 0.5f};
+  return CanvasSize(object.GetEngine()) * 0.5f;
 }
 
 bool IsScreenCanvas(const GameObject& object) {
@@ -277,6 +277,8 @@ UiInputResult UiInput::Drag(GameObject& object, glm::vec2 offset) {
   return UiInputResult::Done;
 }
 
+UiInput::UiInput(Engine& engine) : System(engine) { engine.Get<CanvasScreen>(); }
+
 UiHit UiInput::HitTest(glm::vec2 canvasPoint) const {
   std::vector<GameObject*> canvases;
   for (GameObject* root : GetEngine().Roots()) {
@@ -287,8 +289,8 @@ UiHit UiInput::HitTest(glm::vec2 canvasPoint) const {
   });
   HitSearch search;
   search.point = canvasPoint;
-  const glm::mat4 centre = glm::translate(
-      glm::mat4(1.0f), glm::vec3(Canvas::kWidth * 0.5f, Canvas::kHeight * 0.5f, 0.0f));
+  const glm::mat4 centre =
+      glm::translate(glm::mat4(1.0f), glm::vec3(CanvasSize(GetEngine()) * 0.5f, 0.0f));
   for (GameObject* canvas : canvases) {
     search.canvas = canvas;
     search.Visit(*canvas, centre, false);

@@ -57,7 +57,8 @@ class UiInput final : public System {
   // Canvas units a pressed pointer moves before a drag begins.
   static constexpr float kDragThreshold = 10.0f;
 
-  explicit UiInput(Engine& engine) : System(engine) {}
+  // The canvas's shape comes with the pointer: hits are taken on the laid-out screen.
+  explicit UiInput(Engine& engine);
 
   // A click on object, as a pointer pressed and released on it: refused (with the reason)
   // unless the object is active in the hierarchy and its Button or Toggle is enabled and

@@ -427,6 +427,13 @@ const ScriptCase kScripts[] = {
      "error: line 1: weapon: bad ID 'NaN': expected an integer\n", 1},
     {"NaNStoreIntIsRefused", "store set int K NaN\n",
      "error: line 1: store set: bad VALUE 'NaN': expected a 32-bit integer\n", 1},
+    {"TheScreenSetsTheCanvasShape", "screen\nscreen set 2340 1080\nscreen set 1080 1920\n",
+     "{\"canvas\":[1280.0,720.0],\"pixels\":[1280,720]}\n"
+     "{\"canvas\":[1560.0,720.0],\"pixels\":[2340,1080]}\n"
+     "{\"canvas\":[1280.0,2275.5557],\"pixels\":[1080,1920]}\n",
+     0},
+    {"AScreenTooSmallIsRefused", "screen set 10 720\n",
+     "error: line 1: screen set: bad WIDTH '10': a side is 64 to 16384 pixels\n", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ConsoleScriptTest, testing::ValuesIn(kScripts),

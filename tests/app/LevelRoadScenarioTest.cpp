@@ -135,6 +135,81 @@ TEST_F(LevelRoad, ThePointerAloneWalksTheRoadAndTheCalendar) {
   EXPECT_EQ(Json("menu panel"), nlohmann::json::parse(R"(["MainMenuPanel"])"));
 }
 
+// The recommended-game popup shows over the bare main menu only: walked with the pointer
+// through the road, the calendar, the header's settings and shops and the more-games panel,
+// it is never on show while another panel of the menu is.
+class PopupWalk : public LevelRoad {
+ protected:
+  // Clicks with the pointer, then checks the popup against the other panels on show.
+  void Step(const std::string& path) {
+    PointerClick(path);
+    Check(path);
+  }
+  void Check(const std::string& after) {
+    platform::Engine& engine = runner.GetEngine();
+    if (engine.GetScenes().ActiveSceneName() != "MainMenu") {
+      return;
+    }
+    const platform::GameObject* popup = engine.Find(kPopup);
+    ASSERT_NE(popup, nullptr);
+    const bool shown = popup->ActiveInHierarchy();
+    seen += shown && !wasShown ? 1 : 0;
+    wasShown = shown;
+    if (!shown) {
+      return;
+    }
+    for (const platform::GameObject* panel : engine.Find("Canvas")->Children()) {
+      const std::string& name = panel->Name();
+      if (panel->ActiveSelf() && name != "AdHighlyRecommented" && name != "MainMenuPanel" &&
+          name != "Header" && name != "Tips") {
+        ADD_FAILURE() << "after " << after << " the popup is on show over " << name;
+      }
+    }
+  }
+
+  static constexpr const char* kPopup = "Canvas/AdHighlyRecommented/RecommentedSonTrans";
+  int seen = 0;  // showings met by the checks
+  bool wasShown = false;
+};
+
+TEST_F(PopupWalk, ThePopupIsNeverOnShowOverAnotherPanel) {
+  Run("advance seconds 1");
+  Step("Canvas/FirstTimePanel/CollectButton");
+  Run("advance frames 1");
+  Check("the welcome card");
+  ASSERT_EQ(Run("active " + std::string(kPopup)), "true") << "the bare menu's first showing";
+  Step("Canvas/AdHighlyRecommented/RecommentedSonTrans/AnimationLayerTrans/Button_Close");
+  for (const char* path :
+       {"Canvas/Header/SettingButton", "Canvas/SettingPanel/BackButton",
+        "Canvas/Header/GoldShopButton", "Canvas/GoldShopPanel/BackButton",
+        "Canvas/MainMenuPanel/DailyBonusButton", "Canvas/DailyRewardPanel/CollectButton",
+        "Canvas/ReceiveRewardPlane/Card/CloseButton", "Canvas/MainMenuPanel/PlayButton",
+        "Canvas/LevelSelectionPanel/LevelScrollView/Content/Page0/Level01"}) {
+    Step(path);
+  }
+  // Shown by force while the briefing is open, the popup gives way at the next frame.
+  Run("promotion popup show");
+  Run("advance frames 1");
+  Check("a forced showing");
+  EXPECT_EQ(Run("active " + std::string(kPopup)), "false");
+  Step("Canvas/LevelSelectionPanel/Briefing/StartButton");
+  Run("advance seconds 2");
+  ASSERT_EQ(Run("scene"), "Game");
+  Run("advance seconds 3");
+  ASSERT_EQ(WinMission(), "SUCCESS");
+  Run("advance realtime 4");
+  PointerClick("Canvas/LevelCompletePanel/NextButton");
+  for (int frame = 0; frame < 180; ++frame) {
+    Run("advance frames 1");
+    Check("the way back");
+  }
+  ASSERT_EQ(Run("scene"), "MainMenu");
+  Step("Canvas/LevelSelectionPanel/BackButton");
+  Step("Canvas/Header/SettingButton");
+  Step("Canvas/SettingPanel/BackButton");
+  EXPECT_EQ(seen, 1) << "one showing: the menu's first";
+}
+
 TEST_F(LevelRoad, AMissionLostAndQuitReturnsToTheMenuWithNothingUnlocked) {
   Run("advance seconds 1");
   Run("click Canvas/FirstTimePanel/CollectButton");

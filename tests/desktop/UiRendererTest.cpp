@@ -50,7 +50,8 @@ class UiRendererTest : public DesktopTest {
 
   // The pixel of a canvas point in the window as it is now.
   glm::ivec2 PixelOf(glm::vec2 canvasPoint) {
-    const glm::vec2 p = CanvasMapping::Fit(desktop().DrawableSize()).ToPixel(canvasPoint);
+    const glm::vec2 p = CanvasMapping::Fit(desktop().DrawableSize(), platform::CanvasSize(engine()))
+                            .ToPixel(canvasPoint);
     return {static_cast<int>(p.x), static_cast<int>(p.y)};
   }
   Color At(glm::vec2 canvasPoint) {
@@ -66,7 +67,8 @@ class UiRendererTest : public DesktopTest {
 };
 
 // Inside its rectangle and only there, at the reference size, at half of it, and in a window of
-// another shape (where the canvas is fitted with bands beside it).
+// another shape (where the canvas takes the window's shape and the button keeps its place from
+// the lower left corner it is anchored to).
 TEST_F(UiRendererTest, AButtonIsDrawnInsideItsRectAtEveryWindowSize) {
   for (glm::ivec2 size : {glm::ivec2{1280, 720}, glm::ivec2{640, 360}, glm::ivec2{800, 600}}) {
     ASSERT_TRUE(Open(size));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/standins/AndroidBridge.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -361,12 +363,10 @@ bool InScrollContent(const platform::GameObject& object) {
   return false;
 }
 
-// What a person sees: every shown widget of the menu lies on the canvas, every picture is one
-// the sprite catalogue has, and no two controls of one panel overlap.
-TEST_F(MenuSceneTest, TheLayoutKeepsToTheCanvasWithKnownPicturesAndNoOverlappingControls) {
-  OpenMenu();
-  const platform::Rect canvas{0.0f, 0.0f, platform::Canvas::kWidth, platform::Canvas::kHeight};
-  platform::GameObject& root = At("Canvas");
+// Every shown widget of the menu lies on a canvas of that size, every picture is one the
+// sprite catalogue has, and no two controls of one panel overlap.
+void ExpectALayoutThatKeepsToTheCanvas(platform::GameObject& root, glm::vec2 size) {
+  const platform::Rect canvas{0.0f, 0.0f, size.x, size.y};
   for (platform::GameObject* panel : root.Children()) {
     panel->SetActive(true);
   }
@@ -411,6 +411,69 @@ TEST_F(MenuSceneTest, TheLayoutKeepsToTheCanvasWithKnownPicturesAndNoOverlapping
       }
     }
   }
+}
+
+// What a person sees at the reference shape.
+TEST_F(MenuSceneTest, TheLayoutKeepsToTheCanvasWithKnownPicturesAndNoOverlappingControls) {
+  OpenMenu();
+  ExpectALayoutThatKeepsToTheCanvas(At("Canvas"),
+                                    {platform::Canvas::kWidth, platform::Canvas::kHeight});
+}
+
+// The same at every window shape a phone or a desktop gives, the menu built at the shape or
+// laid out again when the window changes to it; full-screen panels cover the screen, the
+// header runs edge to edge and the foot's row keeps to the bottom corners.
+TEST_F(MenuSceneTest, EveryWindowShapeGetsALayoutThatFillsItWithoutOverlaps) {
+  const glm::ivec2 shapes[] = {{1280, 720}, {2340, 1080}, {1080, 1920}, {800, 600}};
+  for (bool builtAtTheShape : {true, false}) {
+    for (glm::ivec2 shape : shapes) {
+      SCOPED_TRACE(testing::Message()
+                   << shape.x << "x" << shape.y << (builtAtTheShape ? " built" : " resized"));
+      engine->Get<platform::Screen>().SetResolution(builtAtTheShape ? shape.x : 1280,
+                                                    builtAtTheShape ? shape.y : 720);
+      engine->Get<platform::CanvasScreen>().Follow();
+      OpenMenu();
+      engine->Get<platform::Screen>().SetResolution(shape.x, shape.y);
+      engine->Tick(kFrame);
+      const glm::vec2 size = platform::CanvasSize(*engine);
+      ExpectALayoutThatKeepsToTheCanvas(At("Canvas"), size);
+      const auto bounds = [&](const char* path) {
+        return At(path).GetComponent<platform::RectTransform>()->CanvasBounds();
+      };
+      for (const char* full :
+           {"Canvas/MainMenuPanel", "Canvas/SettingPanel", "Canvas/LoadingPanel"}) {
+        EXPECT_NEAR(bounds(full).width, size.x, 0.5f) << full;
+        EXPECT_NEAR(bounds(full).height, size.y, 0.5f) << full;
+      }
+      EXPECT_NEAR(bounds("Canvas/Header").width, size.x, 0.5f);
+      EXPECT_NEAR(bounds("Canvas/Header").yMax(), size.y, 0.5f);
+      EXPECT_LT(bounds("Canvas/MainMenuPanel/MoreButton").xMin(), 60.0f);
+      EXPECT_GT(bounds("Canvas/MainMenuPanel/QuitButton").xMax(), size.x - 60.0f);
+      EXPECT_LT(bounds("Canvas/Header/SettingButton").xMax(), size.x);
+      EXPECT_GT(bounds("Canvas/Header/SettingButton").xMax(), size.x - 80.0f);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The loading panel shows one of the shipped tips and fills its bar over its wait.
+TEST_F(MenuSceneTest, LoadingShowsATipAndFillsItsBarOverTheWait) {
+  OpenMenu();
+  platform::GameObject& panel = At("Canvas/LoadingPanel");
+  panel.SetActive(true);
+  const std::string tip = At("Canvas/LoadingPanel/TipText").GetComponent<platform::Text>()->text;
+  const std::vector<std::string>& tips = scenetests::ShippedContent()->loadingTips.tips;
+  EXPECT_NE(std::find(tips.begin(), tips.end(), tip), tips.end()) << tip;
+  const platform::Image& bar =
+      *At("Canvas/LoadingPanel/LoadingBarFill").GetComponent<platform::Image>();
+  EXPECT_LT(bar.fillAmount(), 0.05f);
+  Run(0.5);
+  EXPECT_NEAR(bar.fillAmount(), 0.5f, 0.05f);
+  Run(0.45);
+  EXPECT_GT(bar.fillAmount(), 0.9f);
 }
 
 }  // namespace

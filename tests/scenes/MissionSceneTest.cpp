@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ArchiveData.h"
 #include "kit/EnemyAI.h"
@@ -12,9 +13,14 @@
 #include "kit/Mover.h"
 #include "kit/Player.h"
 #include "mission/GameManager.h"
+#include "mission/TouchControl.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/support/SceneFixture.h"
 #include "support/ShippedLevels.h"
@@ -154,6 +160,56 @@ TEST_F(MissionSceneTest, EveryLevelSetsUp) {
     Run(2.1f);
     EXPECT_EQ(static_cast<int>(Enemies().size()),
               std::min(mission.eachPerEnemy, mission.totalEnemies));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a thumb can press in a mission: the display's buttons and the touch layout's.
+std::vector<platform::GameObject*> Pressable(platform::GameObject& play) {
+  std::vector<platform::GameObject*> found;
+  for (platform::RectTransform* rect : play.GetComponentsInChildren<platform::RectTransform>()) {
+    platform::GameObject& object = rect->gameObject();
+    if (object.GetComponent<platform::Button>() || object.GetComponent<TouchButton>()) {
+      found.push_back(&object);
+    }
+  }
+  return found;
+}
+
+// At every landscape shape the mission's controls lie whole on the screen and apart; a
+// portrait screen is covered by the card that asks to turn the device.
+TEST_F(MissionSceneTest, TheControlsLieOnTheScreenAndApartAtEveryShape) {
+  GameManager& m = Start(3);
+  Run(4.0f);
+  const glm::ivec2 shapes[] = {{1280, 720}, {2340, 1080}, {800, 600}, {1080, 1920}};
+  for (glm::ivec2 shape : shapes) {
+    SCOPED_TRACE(testing::Message() << shape.x << "x" << shape.y);
+    engine->Get<platform::Screen>().SetResolution(shape.x, shape.y);
+    engine->Tick(kFrame);
+    const glm::vec2 canvas = platform::CanvasSize(*engine);
+    if (canvas.y > canvas.x) {
+      EXPECT_TRUE(engine->Find("Canvas/TurnDevicePanel")->ActiveSelf());
+      continue;
+    }
+    const std::vector<platform::GameObject*> controls = Pressable(*m.gamePlayPanel);
+    ASSERT_GT(controls.size(), 8u);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const platform::Rect a = controls[i]->GetComponent<platform::RectTransform>()->CanvasBounds();
+      EXPECT_GE(a.xMin(), 0.0f) << controls[i]->Path();
+      EXPECT_GE(a.yMin(), 0.0f) << controls[i]->Path();
+      EXPECT_LE(a.xMax(), canvas.x) << controls[i]->Path();
+      EXPECT_LE(a.yMax(), canvas.y) << controls[i]->Path();
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        const platform::Rect b =
+            controls[j]->GetComponent<platform::RectTransform>()->CanvasBounds();
+        const bool apart = a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() ||
+                           b.yMax() <= a.yMin();
+        EXPECT_TRUE(apart) << controls[i]->Path() << " and " << controls[j]->Path();
+      }
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/base/Color.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -764,4 +765,51 @@ TEST(UiInputObserverTest, HearsEveryInputInOrderBeforeItIsHandled) {
   ui.SetObserver({});
   ui.PointerMove({0.0f, 0.0f});
   EXPECT_EQ(heard.size(), 5u);
+}
+
+// --- the canvas at the screen's shape -------------------------------------------------------
+
+TEST(CanvasSize, KeepsTheReferenceInsideAndGrowsAlongTheLongerSide) {
+  const struct {
+    glm::vec2 screen;
+    glm::vec2 canvas;
+  } cases[] = {
+      {{1280, 720}, {1280, 720}},
+      {{1920, 1080}, {1280, 720}},
+      {{2340, 1080}, {1560, 720}},
+      {{800, 600}, {1280, 960}},
+      {{1080, 1920}, {1280, 1280.0f * 1920.0f / 1080.0f}},
+      {{0, 600}, {1280, 720}},  // no area: the reference
+      {{kNaN, 600}, {1280, 720}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    const glm::vec2 size = CanvasSizeFor(c.screen);
+    EXPECT_NEAR(size.x, c.canvas.x, 1e-2f);
+    EXPECT_NEAR(size.y, c.canvas.y, 1e-2f);
+  }
+}
+
+// Widgets anchored to a corner follow the screen's corner; the pointer finds them there.
+TEST_F(UiFixture, CornerAnchoredWidgetsFollowTheScreensShape) {
+  GameObject& corner = Panel("Corner", canvas, {}, {100, 50});
+  auto& rect = *corner.GetComponent<RectTransform>();
+  rect.SetAnchors({1, 1}, {1, 1});
+  rect.SetPivot({1, 1});
+  rect.SetAnchoredPosition({-10, -10});
+  corner.AddComponent<Button>();
+  const struct {
+    int width, height;
+    glm::vec2 topRight;
+  } screens[] = {
+      {1280, 720, {1270, 710}}, {2340, 1080, {1550, 710}}, {1080, 1920, {1270, 2265.6f}}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+    engine.Get<Screen>().SetResolution(s.width, s.height);
+    engine.Get<CanvasScreen>().Follow();
+    const Rect bounds = rect.CanvasBounds();
+    EXPECT_NEAR(bounds.xMax(), s.topRight.x, 0.1f);
+    EXPECT_NEAR(bounds.yMax(), s.topRight.y, 0.1f);
+    EXPECT_EQ(input.HitTest(bounds.center()).target, &corner);
+  }
 }
