@@ -48,7 +48,7 @@ const platform::Color kDustHighColour{0.68f, 0.61f, 0.5f, 1.0f};
 const platform::Color kClodColour{0.3f, 0.24f, 0.17f, 1.0f};
 // Dust is this share of the way from the ground's colour to a light dust; its top paler still.
 constexpr float kDustFromGround = 0.5f;
-constexpr float kDustPaler = 0.3f;
+constexpr float kDustPaler = 0.15f;
 constexpr int kSparks = 9;
 constexpr float kSparkFlashSize = 0.22f;
 constexpr float kSparkReach = 0.45f;
@@ -254,13 +254,16 @@ void BasicEffects::ShowImpact(Surface surface, glm::vec3 point, glm::vec3 normal
   };
   switch (surface) {
     case Surface::Ground:
-      // A column of dust rising off the surface, thinning as it goes, and clods thrown out.
-      Show(sphere, point + out * (kDustSize * 0.3f), none, glm::vec3(kDustSize), dust,
+      // A cloud of dust billowing off the surface, leaning one way and the other as it rises,
+      // and clods thrown out.
+      Show(sphere, point + out * (kDustSize * 0.25f), none, glm::vec3(kDustSize), dust,
            kDustSeconds);
-      Show(sphere, point + out * (kDustSize * 0.85f), none, glm::vec3(kDustSize * 0.75f),
-           Mix(dust, platform::Color::white, kDustPaler), kDustSeconds * 1.3f);
-      Show(sphere, point + out * (kDustSize * 1.35f), none, glm::vec3(kDustSize * 0.5f),
-           Mix(dust, platform::Color::white, 2.0f * kDustPaler), kDustSeconds * 1.6f);
+      Show(sphere, point + out * (kDustSize * 0.6f) + across * (kDustSize * 0.35f), none,
+           glm::vec3(kDustSize * 0.8f), Mix(dust, platform::Color::white, kDustPaler),
+           kDustSeconds * 1.3f);
+      Show(sphere, point + out * (kDustSize * 0.7f) - across * (kDustSize * 0.3f), none,
+           glm::vec3(kDustSize * 0.65f), Mix(dust, platform::Color::white, kDustPaler),
+           kDustSeconds * 1.6f);
       fling(5, 0.9f, kDustSize, glm::vec3(kClodSize), kClodColour, kDustSeconds);
       break;
     case Surface::Metal:
