@@ -424,10 +424,11 @@ void BotBrain::Engage(const Sighting& seen, const View& view, float dt, bool emp
     return;
   }
   const glm::vec2 error = AimAt(seen, view, dt, controls);
-  // Through the scope the view sways; a held breath steadies it for the shot.
-  wantsBreath_ = !empty && view.fieldOfView <= kScopeFieldOfView;
   const float zone = aimHead_ ? HeadDegrees(seen, view.fieldOfView)
                               : ShareToDegrees(seen.height * kBodyShare, view.fieldOfView);
+  // Zoomed, the view sways; a breath held for the last of the aim steadies it for the shot.
+  wantsBreath_ =
+      !empty && Zoomed(view) && (holdingBreath_ || glm::length(error) <= zone * kBreathWithin);
   if (glm::length(error) <= zone * kOnPoint) {
     settled_ += dt;
   } else {

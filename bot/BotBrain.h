@@ -28,11 +28,10 @@ struct Controls {
 // The bot's decisions, from what it sees alone: it scans, picks a figure, waits its reaction
 // time, turns towards the head or the body under a turn-rate limit with an aim error drawn per
 // shot, zooms in for small figures, fires once the crosshair has settled on the point, reloads
-// an empty magazine, holds its breath while aiming through the scope (letting go before the
-// breath gives out, then breathing a while before the next), crouches for a while after being
-// hit, uses a health kit when low and sets
-// auto-shoot by the level's objectives, its weapon and its skill. Its own random draws are seeded,
-// so a run repeats.
+// an empty magazine, holds its breath for the last of a zoomed aim and the shots after it
+// (letting go before the breath gives out, then breathing a while before the next), crouches for a
+// while after being hit, uses a health kit when low and sets auto-shoot by the level's objectives,
+// its weapon and its skill. Its own random draws are seeded, so a run repeats.
 class BotBrain {
  public:
   enum class Doing { Scan, React, Aim, Reload, Cover, Grenade };
@@ -88,8 +87,11 @@ class BotBrain {
   // The share of the error the look removes each frame: under 1, so a frame's delay in the view
   // does not overshoot.
   static constexpr float kAimGain = 0.7f;
-  // A held breath steadies the scope for some 4 s, as a player learns: it lets go a little
-  // before, and breathes this long (the sway grows meanwhile) before holding again.
+  // A held breath steadies the zoomed view for some 4 s, as a player learns: it holds once the
+  // aim is within this many times the zone of the point, keeps it over the shots that follow,
+  // lets go a little before the breath gives out or once the aim ends, and breathes this long
+  // (the sway grows meanwhile) before holding again.
+  static constexpr float kBreathWithin = 4.0f;
   static constexpr float kHoldBreathSeconds = 3.5f;
   static constexpr float kBreatheSeconds = 2.2f;
   // A magazine above this is an assault rifle's: it switches to the rifle with the scope.

@@ -40,19 +40,23 @@ const platform::Color kPlayerTracer{1.0f, 0.86f, 0.35f, 1.0f};
 const platform::Color kEnemyTracer{1.0f, 0.45f, 0.2f, 1.0f};
 const platform::Color kImpactColour{0.55f, 0.54f, 0.52f, 1.0f};
 // The puffs by surface.
-constexpr float kDustSize = 0.45f;
-constexpr float kDustSeconds = 0.45f;
+constexpr float kDustSize = 0.55f;
+constexpr float kDustSeconds = 0.4f;
 constexpr float kClodSize = 0.07f;
 const platform::Color kDustColour{0.55f, 0.47f, 0.36f, 1.0f};
 const platform::Color kDustHighColour{0.68f, 0.61f, 0.5f, 1.0f};
 const platform::Color kClodColour{0.3f, 0.24f, 0.17f, 1.0f};
-constexpr int kSparks = 7;
-constexpr float kSparkFlashSize = 0.12f;
-constexpr float kSparkReach = 0.35f;
-constexpr float kSparkWidth = 0.025f;
-constexpr float kSparkLength = 0.22f;
+// Dust is this share of the way from the ground's colour to a light dust; its top paler still.
+constexpr float kDustFromGround = 0.5f;
+constexpr float kDustPaler = 0.15f;
+constexpr int kSparks = 9;
+constexpr float kSparkFlashSize = 0.22f;
+constexpr float kSparkReach = 0.45f;
+constexpr float kSparkWidth = 0.04f;
+constexpr float kSparkLength = 0.35f;
 constexpr float kSparkSeconds = 0.12f;
 const platform::Color kSparkColour{1.0f, 0.85f, 0.35f, 1.0f};
+const platform::Color kSparkFlashColour{1.0f, 0.97f, 0.8f, 1.0f};
 constexpr int kSplinters = 5;
 constexpr float kSplinterReach = 0.25f;
 constexpr float kSplinterWidth = 0.035f;
@@ -67,10 +71,17 @@ const platform::Color kFlashColour{1.0f, 0.93f, 0.55f, 1.0f};
 const platform::Color kExplosionColour{1.0f, 0.55f, 0.15f, 1.0f};
 // An explosion's parts, sized as shares of its radius.
 constexpr float kFlashShare = 1.2f;
-constexpr float kFireballShare = 0.45f;
-constexpr float kFireballRise = 0.1f;
-constexpr float kSmokeShare = 0.6f;
-constexpr float kSmokeRise = 0.35f;
+constexpr float kFireballShare = 0.6f;
+// A bright core inside the fireball, gone before it.
+constexpr float kCoreShare = 0.35f;
+const platform::Color kCoreColour{1.0f, 0.88f, 0.4f, 1.0f};
+constexpr float kFireballRise = 0.2f;
+constexpr float kSmokeShare = 0.7f;
+constexpr float kSmokeRise = 0.55f;
+// Smaller puffs either side make the smoke a cloud rather than a ball.
+constexpr float kPuffShare = 0.45f;
+constexpr float kPuffSide = 0.35f;
+constexpr float kPuffRise = 0.4f;
 constexpr float kSmokeSeconds = 1.2f;
 constexpr float kBlastFlashSeconds = 0.12f;
 constexpr int kDebrisPieces = 8;
@@ -79,6 +90,11 @@ constexpr float kDebrisSeconds = 0.7f;
 const platform::Color kBlastFlashColour{1.0f, 0.95f, 0.7f, 1.0f};
 const platform::Color kSmokeColour{0.28f, 0.27f, 0.26f, 1.0f};
 const platform::Color kDebrisColour{0.22f, 0.18f, 0.14f, 1.0f};
+platform::Color Mix(platform::Color from, platform::Color to, float share) {
+  return {from.r + (to.r - from.r) * share, from.g + (to.g - from.g) * share,
+          from.b + (to.b - from.b) * share, 1.0f};
+}
+
 }  // namespace
 
 void BasicEffects::Awake() {
@@ -200,12 +216,20 @@ void BasicEffects::Impact(platform::Collider* collider, glm::vec3 point, bool by
     record.collider = collider->gameObject().Name();
   }
   const Surface surface = record.surface;
-  ShowImpact(surface, point, normal);
+  // Dust takes the colour of the ground it rises from: pale off snow, brown off earth.
+  platform::Color dust = kDustColour;
+  if (const auto* shape = collider && surface == Surface::Ground
+                              ? collider->gameObject().GetComponent<platform::Shape>()
+                              : nullptr) {
+    dust = Mix(shape->color, kDustHighColour, kDustFromGround);
+  }
+  ShowImpact(surface, point, normal, dust);
   Keep(std::move(record));
   PlayAt(ImpactClip(surface), values.impactVolume, point);
 }
 
-void BasicEffects::ShowImpact(Surface surface, glm::vec3 point, glm::vec3 normal) {
+void BasicEffects::ShowImpact(Surface surface, glm::vec3 point, glm::vec3 normal,
+                              platform::Color dust) {
   const float length = glm::length(normal);
   const glm::vec3 out = length > kMinimumDirection ? normal / length : glm::vec3(0, 1, 0);
   // Two directions across the surface, to throw the pieces round the normal.
@@ -230,14 +254,21 @@ void BasicEffects::ShowImpact(Surface surface, glm::vec3 point, glm::vec3 normal
   };
   switch (surface) {
     case Surface::Ground:
-      Show(sphere, point + out * (kImpactSize * 0.5f), none, glm::vec3(kDustSize), kDustColour,
+      // A cloud of dust billowing off the surface, leaning one way and the other as it rises,
+      // and clods thrown out.
+      Show(sphere, point + out * (kDustSize * 0.25f), none, glm::vec3(kDustSize), dust,
            kDustSeconds);
-      Show(sphere, point + out * kDustSize, none, glm::vec3(kDustSize * 0.7f), kDustHighColour,
-           kDustSeconds * 1.5f);
-      fling(4, 0.9f, kDustSize, glm::vec3(kClodSize), kClodColour, kDustSeconds);
+      Show(sphere, point + out * (kDustSize * 0.6f) + across * (kDustSize * 0.35f), none,
+           glm::vec3(kDustSize * 0.8f), Mix(dust, platform::Color::white, kDustPaler),
+           kDustSeconds * 1.3f);
+      Show(sphere, point + out * (kDustSize * 0.7f) - across * (kDustSize * 0.3f), none,
+           glm::vec3(kDustSize * 0.65f), Mix(dust, platform::Color::white, kDustPaler),
+           kDustSeconds * 1.6f);
+      fling(5, 0.9f, kDustSize, glm::vec3(kClodSize), kClodColour, kDustSeconds);
       break;
     case Surface::Metal:
-      Show(sphere, point, none, glm::vec3(kSparkFlashSize), kSparkColour, kSparkSeconds);
+      Show(sphere, point + out * (kSparkFlashSize * 0.3f), none, glm::vec3(kSparkFlashSize),
+           kSparkFlashColour, kSparkSeconds);
       fling(kSparks, 1.2f, kSparkReach, {kSparkWidth, kSparkWidth, kSparkLength}, kSparkColour,
             kSparkSeconds);
       break;
@@ -273,6 +304,12 @@ void BasicEffects::Explosion(glm::vec3 point, float radius) {
        glm::vec3(kFireballShare * radius), kExplosionColour, kExplosionSeconds);
   Show(sphere, point + glm::vec3(0.0f, kSmokeRise * radius, 0.0f), none,
        glm::vec3(kSmokeShare * radius), kSmokeColour, kSmokeSeconds);
+  for (const float side : {-kPuffSide, kPuffSide}) {
+    Show(sphere, point + glm::vec3(side * radius, kPuffRise * radius, 0.3f * side * radius), none,
+         glm::vec3(kPuffShare * radius), kSmokeColour, kSmokeSeconds * 0.8f);
+  }
+  Show(sphere, point + glm::vec3(0.0f, kFireballRise * radius, 0.0f), none,
+       glm::vec3(kCoreShare * radius), kCoreColour, kExplosionSeconds * 0.6f);
   // Debris thrown round the point, the same pattern every time.
   for (int i = 0; i < kDebrisPieces; ++i) {
     const float angle = static_cast<float>(i) * (6.2831853f / static_cast<float>(kDebrisPieces));

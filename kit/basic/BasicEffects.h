@@ -94,8 +94,9 @@ class BasicEffects : public kit::Effects {
   [[nodiscard]] const platform::AudioClip* FindClip(const std::string& name) const;
   // The impact's clip of a surface (impactClip when nothing more fitting).
   [[nodiscard]] const platform::AudioClip* ImpactClip(Surface surface) const;
-  // The puff of an impact on surface at point, thrown out along normal.
-  void ShowImpact(Surface surface, glm::vec3 point, glm::vec3 normal);
+  // The puff of an impact on surface at point, thrown out along normal; dust is the colour of
+  // ground's dust.
+  void ShowImpact(Surface surface, glm::vec3 point, glm::vec3 normal, platform::Color dust);
 
   std::deque<EffectRecord> recent_;
   std::vector<Visual> visuals_;
