@@ -1,5 +1,9 @@
 #include "mission/EnemyNameplate.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "core/Layers.h"
@@ -8,6 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Model.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -18,6 +23,8 @@ namespace {
 constexpr glm::vec2 kPlateSize{120.0f, 34.0f};
 constexpr glm::vec2 kBarSize{90.0f, 7.0f};
 constexpr int kFontSize = 13;
+// The room a plate keeps clear around it from the next, in canvas units.
+constexpr glm::vec2 kPlateGap{4.0f, 2.0f};
 // Only scenery hides a plate: an enemy's own zones or another enemy do not.
 constexpr platform::LayerMask kHidingLayers =
     platform::LayerBit(kLayerScenery) | platform::LayerBit(kLayerBreakable);
@@ -50,33 +57,75 @@ void EnemyNameplate::Build(platform::GameObject& hud, const std::string& name) {
   plate = &root;
 }
 
-void EnemyNameplate::LateUpdate() {
+void EnemyNameplate::Aim() {
+  shown_ = false;
   if (!plate) {
     return;
   }
   platform::Camera* camera = platform::Camera::main();
-  const glm::vec3 head = transform().Position() + glm::vec3(0.0f, headHeight + kAboveHead, 0.0f);
+  glm::vec3 head = transform().Position() + glm::vec3(0.0f, headHeight + kAboveHead, 0.0f);
+  if (const platform::Model* body = figure.Get()) {
+    if (const auto point = body->NodePosition("HeadPoint")) {
+      head = *point + glm::vec3(0.0f, kAboveHead, 0.0f);
+    }
+  }
   bool shown = camera && health && health->IsAlive();
   glm::vec3 viewport{0.0f};
   if (shown) {
     const glm::vec3 eye = camera->transform().Position();
     viewport = camera->WorldToViewportPoint(head);
-    const float distance = glm::distance(eye, head);
-    shown = viewport.z > 0.0f && distance <= kMaxDistance && viewport.x >= 0.0f &&
+    distance_ = glm::distance(eye, head);
+    shown = viewport.z > 0.0f && distance_ <= kMaxDistance && viewport.x >= 0.0f &&
             viewport.x <= 1.0f && viewport.y >= 0.0f && viewport.y <= 1.0f &&
             !GetEngine().Get<platform::Physics>().Linecast(
                 eye, head, kHidingLayers, platform::QueryTriggerInteraction::Ignore);
   }
-  plate->SetActive(shown);
-  if (!shown) {
+  shown_ = shown;
+  wanted_ = {viewport.x * platform::Canvas::kWidth, viewport.y * platform::Canvas::kHeight};
+}
+
+void EnemyNameplate::LateUpdate() {
+  const std::int64_t frame = GetEngine().GetTime().frameCount;
+  if (laidOut_ == frame) {
     return;
   }
-  if (auto* rect = plate->GetComponent<platform::RectTransform>()) {
-    rect->SetAnchoredPosition(
-        {viewport.x * platform::Canvas::kWidth, viewport.y * platform::Canvas::kHeight});
+  std::vector<EnemyNameplate*> plates = GetEngine().FindObjectsOfType<EnemyNameplate>();
+  std::vector<EnemyNameplate*> shown;
+  for (EnemyNameplate* p : plates) {
+    p->laidOut_ = frame;
+    p->Aim();
+    if (p->plate) {
+      p->plate->SetActive(p->shown_);
+    }
+    if (p->shown_) {
+      shown.push_back(p);
+    }
   }
-  if (bar && health->initialHitPoints > 0.0f) {
-    bar->SetFillAmount(health->hitPoints / health->initialHitPoints);
+  std::stable_sort(
+      shown.begin(), shown.end(),
+      [](const EnemyNameplate* a, const EnemyNameplate* b) { return a->distance_ < b->distance_; });
+  const glm::vec2 room = kPlateSize + kPlateGap;
+  std::vector<glm::vec2> placed;
+  for (EnemyNameplate* p : shown) {
+    glm::vec2 at = p->wanted_;
+    // Raised over each plate it would cover until it covers none; each raise clears one
+    // plate for good, so this ends within as many rounds as there are plates.
+    for (std::size_t round = 0; round <= placed.size(); ++round) {
+      const auto over = std::find_if(placed.begin(), placed.end(), [&](glm::vec2 q) {
+        return std::abs(q.x - at.x) < room.x && std::abs(q.y - at.y) < room.y;
+      });
+      if (over == placed.end()) {
+        break;
+      }
+      at.y = over->y + room.y;
+    }
+    placed.push_back(at);
+    if (auto* rect = p->plate->GetComponent<platform::RectTransform>()) {
+      rect->SetAnchoredPosition(at);
+    }
+    if (p->bar && p->health->initialHitPoints > 0.0f) {
+      p->bar->SetFillAmount(p->health->hitPoints / p->health->initialHitPoints);
+    }
   }
 }
 

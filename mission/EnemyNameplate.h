@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include <glm/vec2.hpp>
 
 #include "kit/Fwd.h"
 #include "platform/engine/Component.h"
@@ -8,9 +11,15 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Fwd.h"
 
+namespace platform {
+class Model;
+}  // namespace platform
+
 // An enemy's name label and health bar on the heads-up display, kept over its head while the
 // player's camera sees the head (not behind scenery, not behind the camera, not too far), and
 // hidden once the enemy is dead. On the enemy's root object; the plate itself lives on the HUD.
+// Plates never cover one another: the first plate to update in a frame lays out all of them,
+// nearest enemy first, each later one raised above any it would overlap.
 class EnemyNameplate : public platform::Component {
  public:
   static constexpr float kAboveHead = 0.5f;
@@ -21,10 +30,22 @@ class EnemyNameplate : public platform::Component {
   platform::Ref<platform::Image> bar;
   platform::Ref<kit::EnemyHealth> health;
   float headHeight = 1.65f;
+  // The visible body: when set, the plate sits kAboveHead over its head node (HeadPoint, the
+  // head's centre) in every pose; else headHeight and kAboveHead above the root.
+  platform::Ref<platform::Model> figure;
 
   // Makes the plate under hud (a screen-space canvas's panel) with the enemy's name.
   void Build(platform::GameObject& hud, const std::string& name);
 
   void LateUpdate() override;
   void OnDestroy() override;
+
+ private:
+  // Finds where this frame's plate wants to be and whether it shows.
+  void Aim();
+
+  std::int64_t laidOut_ = -1;  // the frame it was last placed in
+  bool shown_ = false;
+  float distance_ = 0.0f;
+  glm::vec2 wanted_{0.0f};
 };

@@ -10,6 +10,7 @@
 #include "kit/basic/WeaponData.h"
 #include "mission/LoadingTips.h"
 #include "platform/base/AssetReader.h"
+#include "platform/render/ModelAsset.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/MissionContent.h"
 #include "scenes/TouchLayout.h"
@@ -28,6 +29,9 @@ struct GameContent {
   ProductSettings product;  // the store, the package identifier and the promotion's pages
   SignInCalendar signIn;    // the fourteen sign-in rewards
   LoadingTips loadingTips;  // the mission's loading panel draws one
+  // assets/models/: a figure per enemy kind and a first-person model per weapon class, each
+  // with the clips and nodes the game plays and places things by.
+  platform::ModelLibrary models;
 
   // Reads and checks every file; the first broken rule stops it.
   [[nodiscard]] static platform::AssetResult<std::shared_ptr<const GameContent>> Load(

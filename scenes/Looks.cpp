@@ -1,10 +1,19 @@
 #include "scenes/Looks.h"
 
+#include <cctype>
+#include <string>
 #include <string_view>
 
+#include "kit/basic/BasicEnemyAnimator.h"
+#include "kit/basic/BasicHitZone.h"
+#include "kit/basic/BasicWeaponSet.h"
+#include "kit/basic/BasicWeaponView.h"
 #include "kit/basic/EnemyData.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Model.h"
 #include "platform/render/Shape.h"
+#include "scenes/GameContent.h"
 
 namespace {
 
@@ -34,8 +43,47 @@ void DressScenery(platform::GameObject& object, MissionContent::ObjectKind kind,
                                        colour);
 }
 
+std::shared_ptr<const platform::ModelAsset> FigureOf(const GameContent& content,
+                                                     const kit::basic::EnemyKind& kind) {
+  std::string name = "figure_";
+  for (char c : kind.name) {
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return content.models.Find(name);
+}
+
 void DressEnemy(platform::Engine& engine, platform::GameObject& enemy,
-                const kit::basic::EnemyKind& kind) {
+                const kit::basic::EnemyKind& kind,
+                std::shared_ptr<const platform::ModelAsset> figure) {
+  if (figure) {
+    platform::GameObject& body = engine.CreateGameObject("Figure", &enemy);
+    platform::Model& model = body.AddComponent<platform::Model>();
+    model.asset = std::move(figure);
+    model.Play("idle", true, 0.0f);
+    enemy.AddComponent<kit::basic::BasicEnemyAnimator>().model = &model;
+    for (kit::basic::BasicHitZone* zone :
+         enemy.GetComponentsInChildren<kit::basic::BasicHitZone>()) {
+      zone->figure = &model;
+      // The zone's object goes to its joint, so its shape centres there.
+      for (platform::Collider* shape : zone->gameObject().GetComponents<platform::Collider>()) {
+        shape->SetCenter(glm::vec3(0.0f));
+      }
+      switch (zone->zone) {
+        case kit::basic::ZoneKind::Head:
+          zone->joint = "HeadPoint";
+          break;
+        case kit::basic::ZoneKind::Chest:
+          zone->joint = "ChestPoint";
+          break;
+        case kit::basic::ZoneKind::Limb:
+          zone->joint = "Hips";
+          zone->toGround = true;
+          break;
+      }
+      zone->Follow();
+    }
+    return;
+  }
   const float height = kind.eyeHeight + 0.15f;
   platform::GameObject& body = engine.CreateGameObject("BodyLook", &enemy);
   body.transform.SetLocalPosition({0.0f, height / 2.0f, 0.0f});
@@ -48,9 +96,17 @@ void DressEnemy(platform::Engine& engine, platform::GameObject& enemy,
                                      Color{0.85f, 0.68f, 0.55f, 1.0f});
 }
 
-void DressPlayerWeapon(platform::Engine& engine, platform::GameObject& camera) {
+void DressPlayerWeapon(platform::Engine& engine, platform::GameObject& camera,
+                       const GameContent& content, kit::basic::BasicWeaponSet* weapons) {
   platform::GameObject& gun = engine.CreateGameObject("WeaponModel", &camera);
-  gun.transform.SetLocalPosition({0.26f, -0.24f, 0.9f});
-  gun.AddComponent<platform::Shape>(PrimitiveType::Box, glm::vec3(0.05f, 0.08f, 0.32f),
-                                    Color{0.28f, 0.29f, 0.30f, 1.0f});
+  platform::Model& model = gun.AddComponent<platform::Model>();
+  model.inHand = true;
+  model.SetEnabled(false);
+  auto& view = gun.AddComponent<kit::basic::BasicWeaponView>();
+  view.model = &model;
+  view.weapons = weapons;
+  for (std::size_t i = 0; i < kit::basic::kWeaponClassCount; ++i) {
+    view.models[i] = content.models.Find(
+        std::string("weapon_") + kit::basic::ClassName(static_cast<kit::basic::WeaponClass>(i)));
+  }
 }

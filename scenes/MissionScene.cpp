@@ -43,6 +43,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Model.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -184,7 +185,8 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
     if (!kind) {
       continue;
     }
-    manager.enemiesObjects.push_back([kind, t, shared, headShot, shot](
+    std::shared_ptr<const platform::ModelAsset> figure = FigureOf(content, *kind);
+    manager.enemiesObjects.push_back([kind, t, shared, headShot, shot, figure](
                                          Engine& e, glm::vec3 at) -> GameObject& {
       kit::basic::EnemyBuild build;
       build.position = at;
@@ -200,11 +202,12 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
       build.headShotSound = headShot;
       build.shotSound = shot;
       GameObject& enemy = kit::basic::BuildBasicEnemy(e, *kind, build);
-      DressEnemy(e, enemy, *kind);
+      DressEnemy(e, enemy, *kind, figure);
       if (mission && mission->gamePlayPanel) {
         EnemyNameplate& plate = enemy.AddComponent<EnemyNameplate>();
         plate.health = enemy.GetComponent<kit::EnemyHealth>();
         plate.headHeight = kind->eyeHeight;
+        plate.figure = enemy.GetComponentInChildren<platform::Model>();
         plate.Build(*mission->gamePlayPanel, kind->name);
       }
       NPCAttack& attack = enemy.AddComponent<NPCAttack>();

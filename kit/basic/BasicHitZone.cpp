@@ -1,6 +1,9 @@
 #include "kit/basic/BasicHitZone.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "core/LogDropped.h"
 #include "kit/EnemyAI.h"
@@ -11,7 +14,9 @@
 #include "kit/basic/EnemyData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Model.h"
 
 namespace kit::basic {
 
@@ -31,6 +36,39 @@ void BasicHitZone::Configure(const EnemyKind& kind) {
   multiplier = ZoneMultiplier(kind, zone);
   bodyForce = kind.bodyForce;
 }
+
+void BasicHitZone::Follow() {
+  const platform::Model* model = figure.Get();
+  if (!model || !model->asset || joint.empty()) {
+    return;
+  }
+  if (jointOf_ != model->asset.get()) {
+    jointIndex_ = model->asset->FindNode(joint);
+    jointOf_ = model->asset.get();
+  }
+  if (jointIndex_ < 0) {
+    return;
+  }
+  const glm::mat4 local = model->NodeMatrices()[static_cast<std::size_t>(jointIndex_)];
+  const platform::Transform& frame = model->transform();
+  const glm::vec3 place = frame.TransformPoint(glm::vec3(local[3]));
+  const glm::mat3 turn(glm::normalize(glm::vec3(local[0])), glm::normalize(glm::vec3(local[1])),
+                       glm::normalize(glm::vec3(local[2])));
+  transform().SetPosition(place);
+  transform().SetRotation(frame.Rotation() * glm::quat_cast(turn));
+  if (toGround) {
+    if (auto* box = gameObject().GetComponent<platform::BoxCollider>()) {
+      // The joint's height above the figure's feet, along the joint's own down.
+      constexpr float kLowest = 0.1f;
+      const float height = std::max(local[3].y, kLowest);
+      const glm::vec3 size = box->size();
+      box->SetSize({size.x, height, size.z});
+      box->SetCenter({0.0f, -height * 0.5f, 0.0f});
+    }
+  }
+}
+
+void BasicHitZone::FixedUpdate() { Follow(); }
 
 platform::Rigidbody* BasicHitZone::Body() const {
   if (body) {

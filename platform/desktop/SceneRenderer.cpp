@@ -177,6 +177,10 @@ SceneRenderer::SceneRenderer(std::string& error) {
   if (!skyProgram_) {
     return;
   }
+  models_ = std::make_unique<ModelRenderer>(error);
+  if (!error.empty()) {
+    return;
+  }
 
   const GLuint shapes = shapeProgram_.get();
   shapeUniforms_ = {
@@ -310,7 +314,13 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
   OpaqueShapeState();
   Gather(engine, camera->transform().Position());
   DrawShapes(&engine.Get<RenderSettings>(), view, projection);
+  models_->ResetStats();
+  models_->DrawWorld(engine, view, projection, camera->transform().Position(), lighting,
+                     &engine.Get<RenderSettings>());
   DrawSky(engine, view, projection);
+  models_->DrawHand(*camera, size, lighting);
+  stats_.models = models_->LastStats().models;
+  stats_.drawCalls += models_->LastStats().drawCalls;
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);

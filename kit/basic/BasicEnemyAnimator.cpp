@@ -1,0 +1,115 @@
+#include "kit/basic/BasicEnemyAnimator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "kit/basic/BasicEnemyHealth.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Model.h"
+
+namespace kit::basic {
+
+namespace {
+
+// A push within this share of straight ahead or behind is a fall that way; else sideways.
+constexpr float kStraightFall = 0.6f;
+
+}  // namespace
+
+std::string_view EnemyClip(const EnemyDoing& doing) {
+  switch (doing.state) {
+    case EnemyState::Dead: {
+      if (doing.fall.z > kStraightFall) {
+        return "death_forward";
+      }
+      if (doing.fall.z < -kStraightFall || doing.fall == glm::vec3(0.0f)) {
+        return "death_backward";
+      }
+      return "death_side";
+    }
+    case EnemyState::HitReaction:
+      return "hit";
+    case EnemyState::Idle:
+      return doing.moving ? "walk" : "idle";
+    case EnemyState::Patrol:
+      return doing.moving ? "walk" : "idle";
+    case EnemyState::TakeCover:
+      if (doing.moving) {
+        return "run";
+      }
+      return doing.sees ? "aim_crouched" : "crouch";
+    case EnemyState::Alerted:
+    case EnemyState::Attack:
+      if (doing.moving) {
+        return "run";
+      }
+      return doing.firing ? "fire" : "aim";
+  }
+  return "idle";
+}
+
+EnemyDoing BasicEnemyAnimator::Doing() const {
+  EnemyDoing doing;
+  const auto* ai = gameObject().GetComponent<BasicEnemyAI>();
+  if (!ai) {
+    return doing;
+  }
+  doing.state = ai->State();
+  doing.moving = ai->IsMoving();
+  doing.hiding = ai->InCover();
+  doing.sees = ai->SeesTarget();
+  doing.firing = firing_;
+  if (const auto* health = gameObject().GetComponent<BasicEnemyHealth>()) {
+    const glm::vec3 push = health->FallDirection();
+    if (push != glm::vec3(0.0f)) {
+      doing.fall = transform().InverseTransformDirection(push);
+    }
+  }
+  return doing;
+}
+
+void BasicEnemyAnimator::Start() {
+  if (const auto* ai = gameObject().GetComponent<BasicEnemyAI>()) {
+    shotsSeen_ = ai->ShotsFired();
+  }
+}
+
+void BasicEnemyAnimator::Update() {
+  platform::Model* figure = model.Get();
+  const auto* ai = gameObject().GetComponent<BasicEnemyAI>();
+  if (!figure || !ai) {
+    return;
+  }
+  const bool shot = ai->ShotsFired() != shotsSeen_;
+  shotsSeen_ = ai->ShotsFired();
+  if (firing_ && figure->Clip() == "fire" && figure->Finished()) {
+    firing_ = false;
+  }
+  if (shot && ai->State() != EnemyState::Dead) {
+    firing_ = true;
+    figure->Play("fire", false, kFireBlendTime, true);
+    return;
+  }
+  const EnemyDoing doing = Doing();
+  const std::string_view clip = EnemyClip(doing);
+  if (clip == "fire") {
+    return;  // the shot's own clip plays out
+  }
+  firing_ = false;
+  const bool once = doing.state == EnemyState::Dead || doing.state == EnemyState::HitReaction;
+  figure->Play(clip, !once, kBlendTime);
+  // Beyond these the legs would blur or crawl; a little foot slide reads better.
+  constexpr float kSlowest = 0.7f;
+  constexpr float kFastest = 1.6f;
+  if (clip == "walk") {
+    figure->speed = std::clamp(ai->kind.moveSpeed / kWalkClipSpeed, kSlowest, kFastest);
+  } else if (clip == "run") {
+    figure->speed = std::clamp(ai->kind.moveSpeed / kRunClipSpeed, kSlowest, kFastest);
+  } else {
+    figure->speed = 1.0f;
+  }
+}
+
+}  // namespace kit::basic

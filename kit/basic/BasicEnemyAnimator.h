@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string_view>
+
+#include <glm/vec3.hpp>
+
+#include "kit/basic/BasicEnemyAI.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+namespace platform {
+class Model;
+}  // namespace platform
+
+namespace kit::basic {
+
+// What an enemy's brain and body are doing, as its figure's clip is chosen from it.
+struct EnemyDoing {
+  EnemyState state = EnemyState::Idle;
+  bool moving = false;
+  bool hiding = false;   // at its cover point
+  bool sees = false;     // the last look saw the target
+  bool firing = false;   // a shot went off within the fire clip's length
+  glm::vec3 fall{0.0f};  // the killing push in the figure's own axes (+z its front), or zero
+};
+
+// The clip a figure plays for what it does: idle standing; walk on patrol; run to cover or
+// anywhere while alerted; crouch hiding in cover, aim_crouched there while it sees the
+// target; aim while alerted or attacking, fire just after a shot; hit while staggered; and
+// on death the fall the push gives: death_forward when pushed from behind, death_backward
+// from the front (or with no push), death_side from either side.
+[[nodiscard]] std::string_view EnemyClip(const EnemyDoing& doing);
+
+// On an enemy's root beside BasicEnemyAI: each frame plays on model the clip EnemyClip
+// chooses, blended over kBlendTime, and the fire clip at each new shot. The walk and run
+// clips play faster or slower with the kind's move speed.
+class BasicEnemyAnimator : public platform::Component {
+ public:
+  static constexpr float kBlendTime = 0.15f;
+  static constexpr float kFireBlendTime = 0.05f;
+  // The speed the walk and run clips are made for (m/s).
+  static constexpr float kWalkClipSpeed = 1.2f;
+  static constexpr float kRunClipSpeed = 2.4f;
+
+  platform::Ref<platform::Model> model;
+
+  [[nodiscard]] EnemyDoing Doing() const;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  int shotsSeen_ = 0;
+  bool firing_ = false;
+};
+
+}  // namespace kit::basic
