@@ -79,7 +79,7 @@ void BasicEnemyAnimator::Start() {
 void BasicEnemyAnimator::Update() {
   platform::Model* figure = model.Get();
   const auto* ai = gameObject().GetComponent<BasicEnemyAI>();
-  if (!figure || !ai) {
+  if (!figure || !ai || held) {
     return;
   }
   const bool shot = ai->ShotsFired() != shotsSeen_;

@@ -43,6 +43,9 @@ class BasicEnemyAnimator : public platform::Component {
   static constexpr float kRunClipSpeed = 2.4f;
 
   platform::Ref<platform::Model> model;
+  // Held: the figure keeps what it was told to play (the console's `enemy pose`), whatever
+  // the brain does.
+  bool held = false;
 
   [[nodiscard]] EnemyDoing Doing() const;
 

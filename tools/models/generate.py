@@ -485,9 +485,9 @@ def build_figure(name, kind, eye_height):
             B((0, -FOREARM - 0.05, 0.0), (0.06, 0.09, 0.09), SKIN if style == "rebel" else (0.2, 0.2, 0.18))])
         _ = fore
         thigh = node(hips, "Thigh" + side, (sx * 0.10 * w, -0.04, 0), [
-            P((0, 0.04, 0), (0, -THIGH, 0), 0.075 * w, k["pants"], sides=8, end_radius=0.06 * w)])
+            P((0, 0.04, 0), (0, -THIGH, 0), 0.085 * w, k["pants"], sides=8, end_radius=0.065 * w)])
         node(thigh, "Shin" + side, (0, -THIGH, 0), [
-            P((0, 0, 0), (0, -SHIN + 0.06, 0), 0.06 * w, k["pants"], sides=8, end_radius=0.05 * w),
+            P((0, 0, 0), (0, -SHIN + 0.06, 0), 0.066 * w, k["pants"], sides=8, end_radius=0.055 * w),
             B((0, -SHIN + 0.03, 0.035), (0.11 * w, 0.10, 0.25), k["boots"], top=(0.9, 0.7))])
 
     gun = node(torso, "Gun", (0.08, TORSO * 0.62, 0.22), figure_gun(k["gun"]))
@@ -508,11 +508,11 @@ def scale_tree(node, s):
 
 
 # Poses: offsets from the rest pose, per node, as R(pitch, yaw, roll, translation).
-HOLD = {"UpperArmR": R(-35, 0, -8), "ForearmR": R(-75, 0, 0),
-        "UpperArmL": R(-62, 0, 22), "ForearmL": R(-40, 0, 0),
+HOLD = {"UpperArmR": R(-30, 0, -6), "ForearmR": R(-50, 0, 0),
+        "UpperArmL": R(-50, 0, 25), "ForearmL": R(-35, 0, 0),
         "Gun": R(18, -4, 0, (0, -0.06, 0))}
-AIM = {"UpperArmR": R(-70, 0, -20), "ForearmR": R(-55, 0, 0),
-       "UpperArmL": R(-82, 0, 38), "ForearmL": R(-20, 0, 0),
+AIM = {"UpperArmR": R(-60, 0, -18), "ForearmR": R(-30, 0, 0),
+       "UpperArmL": R(-80, 0, 40), "ForearmL": R(-10, 0, 0),
        "Gun": R(0, 0, 0, (-0.04, 0.14, 0.05)), "Head": R(6, 0, 0)}
 KNEEL = {"Hips": R(0, 0, 0, (0, -0.44, 0)), "ThighL": R(-88, 0, 0), "ShinL": R(86, 0, 0),
          "ThighR": R(-18, 0, 6), "ShinR": R(108, 0, 0), "Torso": R(10, 0, 0)}
@@ -585,7 +585,10 @@ def figure_clips(nodes, rest):
 SLEEVE = (0.28, 0.30, 0.22)
 GLOVE = (0.14, 0.13, 0.12)
 # Where the grip sits seen from the eye: right, down and ahead (metres).
-HAND_AT = (0.15, -0.17, 0.30)
+HAND_AT = (0.13, -0.15, 0.40)
+# The first-person models are drawn this much smaller than life: a gun at arm's length would
+# fill a quarter of a phone's screen.
+HAND_SCALE = 0.72
 
 
 def hands(grip_z, fore_z, fore_y):
@@ -635,17 +638,22 @@ def weapon_model(cls):
         body = [G((0, 0.0, 0.0), (0.045, 0.055, 0.045), (0.30, 0.34, 0.20), rings=5, segments=8),
                 B((0.0, 0.065, 0.0), (0.025, 0.02, 0.025), METAL),
                 B((0.0, 0.05, -0.03), (0.012, 0.07, 0.012), METAL),
-                B((0.01, -0.03, -0.03), (0.09, 0.08, 0.07), GLOVE),
-                P((0.02, -0.05, -0.05), (0.12, -0.25, -0.40), 0.05, SLEEVE, sides=7)]
+                B((0.01, -0.05, -0.005), (0.07, 0.045, 0.06), GLOVE),
+                P((0.02, -0.065, -0.02), (0.12, -0.25, -0.40), 0.042, SLEEVE, sides=7)]
         magazine = [G((0.0, 0.08, 0.0), (0.012, 0.012, 0.012), METAL, rings=3, segments=6)]
         muzzle_z, extra = 0.0, []
-    gun = root.add(Node("Gun", HAND_AT if cls != "grenade" else (0.18, -0.16, 0.34),
+    gun = root.add(Node("Gun", HAND_AT if cls != "grenade" else (0.10, -0.09, 0.30),
                         mesh=part("Gun", body + extra)))
     nodes["Gun"] = gun
     mag = gun.add(Node("Magazine", mesh=part("Magazine", magazine)))
     nodes["Magazine"] = mag
     muzzle = gun.add(Node("Muzzle", (0, 0.01, muzzle_z)))
     nodes["Muzzle"] = muzzle
+    for child in gun.children:
+        scale_tree(child, HAND_SCALE)
+    gun.mesh.positions = [mul(p, HAND_SCALE) for p in gun.mesh.positions]
+    # Turned a little in toward the sights, as a held gun is.
+    gun.rotation = euler(0, -2.5, 0)
     rest = {n: nodes[n].translation for n in nodes}
 
     idle = [(t, {"Gun": R(0.8 * math.sin(t * math.pi * 2 / 3), 0.6 * math.cos(t * math.pi * 2 / 3),
