@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/basic/BasicEnemyAnimator.h"
 #include "kit/basic/BasicHitZone.h"
@@ -10,6 +11,7 @@
 #include "kit/basic/BasicWeaponView.h"
 #include "kit/basic/EnemyData.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Model.h"
 #include "platform/render/Shape.h"
@@ -31,6 +33,29 @@ Color KindColour(std::string_view kind) {
     return Color{0.45f, 0.20f, 0.16f, 1.0f};
   }
   return Color{0.52f, 0.46f, 0.30f, 1.0f};
+}
+
+constexpr float kChestDepth = 0.4f;
+
+// The chest zone as tall as the figure's trunk: from its hips up to its neck (the head
+// node), around the chest point, in the rest pose, so it neither reaches the head nor leaves
+// a gap above the legs.
+void FitChest(const platform::Model& model, kit::basic::BasicHitZone& zone) {
+  auto* box = zone.gameObject().GetComponent<platform::BoxCollider>();
+  const platform::ModelAsset& asset = *model.asset;
+  const int chest = asset.FindNode("ChestPoint");
+  const int neck = asset.FindNode("Head");
+  const int hips = asset.FindNode("Hips");
+  if (!box || chest < 0 || neck < 0 || hips < 0) {
+    return;
+  }
+  std::vector<glm::mat4> rest;
+  asset.ModelSpace(asset.RestPose(), rest);
+  const float centre = rest[static_cast<std::size_t>(chest)][3].y;
+  const float top = rest[static_cast<std::size_t>(neck)][3].y;
+  const float bottom = rest[static_cast<std::size_t>(hips)][3].y;
+  box->SetSize({box->size().x, top - bottom, kChestDepth});
+  box->SetCenter({0.0f, (top + bottom) * 0.5f - centre, 0.0f});
 }
 
 }  // namespace
@@ -74,6 +99,7 @@ void DressEnemy(platform::Engine& engine, platform::GameObject& enemy,
           break;
         case kit::basic::ZoneKind::Chest:
           zone->joint = "ChestPoint";
+          FitChest(model, *zone);
           break;
         case kit::basic::ZoneKind::Limb:
           zone->joint = "Hips";

@@ -7,6 +7,7 @@
 
 #include "kit/basic/BasicEnemyHealth.h"
 #include "platform/engine/GameObject.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Model.h"
 
 namespace kit::basic {
@@ -69,6 +70,28 @@ EnemyDoing BasicEnemyAnimator::Doing() const {
   }
   return doing;
 }
+
+void BasicEnemyAnimator::FitCapsule() {
+  const platform::Model* figure = model.Get();
+  auto* capsule = gameObject().GetComponent<platform::CapsuleCollider>();
+  const auto* ai = gameObject().GetComponent<BasicEnemyAI>();
+  if (!figure || !figure->asset || !capsule || (ai && ai->State() == EnemyState::Dead)) {
+    return;
+  }
+  if (chestOf_ != figure->asset.get()) {
+    chestNode_ = figure->asset->FindNode("ChestPoint");
+    chestOf_ = figure->asset.get();
+  }
+  if (chestNode_ < 0) {
+    return;
+  }
+  const float chest = figure->NodeMatrices()[static_cast<std::size_t>(chestNode_)][3].y;
+  const float height = std::max(chest, capsule->radius() * 2.0f);
+  capsule->SetHeight(height);
+  capsule->SetCenter({0.0f, height * 0.5f, 0.0f});
+}
+
+void BasicEnemyAnimator::FixedUpdate() { FitCapsule(); }
 
 void BasicEnemyAnimator::Start() {
   if (const auto* ai = gameObject().GetComponent<BasicEnemyAI>()) {

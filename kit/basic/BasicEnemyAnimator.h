@@ -33,7 +33,9 @@ struct EnemyDoing {
 
 // On an enemy's root beside BasicEnemyAI: each frame plays on model the clip EnemyClip
 // chooses, blended over kBlendTime, and the fire clip at each new shot. The walk and run
-// clips play faster or slower with the kind's move speed.
+// clips play faster or slower with the kind's move speed. At each fixed step of a live enemy
+// its body capsule reaches from the feet to the figure's chest point, so a crouched figure's
+// capsule stays inside its hit zones as a standing one's does.
 class BasicEnemyAnimator : public platform::Component {
  public:
   static constexpr float kBlendTime = 0.15f;
@@ -49,11 +51,17 @@ class BasicEnemyAnimator : public platform::Component {
 
   [[nodiscard]] EnemyDoing Doing() const;
 
+  // Fits the capsule to the pose now (FixedUpdate does each step).
+  void FitCapsule();
+
   void Start() override;
+  void FixedUpdate() override;
   void Update() override;
 
  private:
   int shotsSeen_ = 0;
+  int chestNode_ = -1;
+  const void* chestOf_ = nullptr;  // the model chestNode_ was found in
   bool firing_ = false;
 };
 
