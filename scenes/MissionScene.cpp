@@ -20,6 +20,7 @@
 #include "kit/KitWorld.h"
 #include "kit/Mover.h"
 #include "kit/basic/BasicEffects.h"
+#include "kit/basic/BasicEnemyAnimator.h"
 #include "kit/basic/BasicEnemyArea.h"
 #include "kit/basic/BasicEnemyBuilder.h"
 #include "kit/basic/BasicEnemyHealth.h"
@@ -224,6 +225,9 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
                                           kEnemyFlashColour);
       flash.SetActive(false);
       attack.muzzleFlash = &flash;
+      if (auto* animator = enemy.GetComponent<kit::basic::BasicEnemyAnimator>()) {
+        animator->muzzleFlash = &flash;
+      }
       attack.muzzleFlashTransform = &flash.transform;
       return enemy;
     });

@@ -80,6 +80,7 @@ void BasicEnemyAnimator::FitCapsule() {
   }
   if (chestOf_ != figure->asset.get()) {
     chestNode_ = figure->asset->FindNode("ChestPoint");
+    muzzleNode_ = figure->asset->FindNode("Muzzle");
     chestOf_ = figure->asset.get();
   }
   if (chestNode_ < 0) {
@@ -92,6 +93,21 @@ void BasicEnemyAnimator::FitCapsule() {
 }
 
 void BasicEnemyAnimator::FixedUpdate() { FitCapsule(); }
+
+void BasicEnemyAnimator::LateUpdate() {
+  const platform::Model* figure = model.Get();
+  platform::GameObject* flash = muzzleFlash.Get();
+  if (!figure || !figure->asset || !flash) {
+    return;
+  }
+  if (chestOf_ != figure->asset.get()) {
+    FitCapsule();
+  }
+  if (muzzleNode_ >= 0) {
+    const glm::mat4& muzzle = figure->NodeMatrices()[static_cast<std::size_t>(muzzleNode_)];
+    flash->transform.SetPosition(figure->transform().TransformPoint(glm::vec3(muzzle[3])));
+  }
+}
 
 void BasicEnemyAnimator::Start() {
   if (const auto* ai = gameObject().GetComponent<BasicEnemyAI>()) {

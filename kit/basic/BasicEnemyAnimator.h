@@ -45,6 +45,9 @@ class BasicEnemyAnimator : public platform::Component {
   static constexpr float kRunClipSpeed = 2.4f;
 
   platform::Ref<platform::Model> model;
+  // Kept at the figure's muzzle (its Muzzle node) each frame, when set: the enemy's flash,
+  // whose place is also where its tracers start.
+  platform::Ref<platform::GameObject> muzzleFlash;
   // Held: the figure keeps what it was told to play (the console's `enemy pose`), whatever
   // the brain does.
   bool held = false;
@@ -57,10 +60,12 @@ class BasicEnemyAnimator : public platform::Component {
   void Start() override;
   void FixedUpdate() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   int shotsSeen_ = 0;
   int chestNode_ = -1;
+  int muzzleNode_ = -1;
   const void* chestOf_ = nullptr;  // the model chestNode_ was found in
   bool firing_ = false;
 };
