@@ -48,6 +48,7 @@ nlohmann::json Pose(const platform::Model& model) {
   if (const auto chest = model.NodePosition("ChestPoint")) {
     pose["chest"] = Vec(*chest);
   }
+  pose["facing"] = Vec(model.transform().Forward());
   const auto* animator =
       model.gameObject().Parent()
           ? model.gameObject().Parent()->GetComponent<kit::basic::BasicEnemyAnimator>()

@@ -33,7 +33,6 @@ std::string_view EnemyClip(const EnemyDoing& doing) {
     case EnemyState::HitReaction:
       return "hit";
     case EnemyState::Idle:
-      return doing.moving ? "walk" : "idle";
     case EnemyState::Patrol:
       return doing.moving ? "walk" : "idle";
     case EnemyState::TakeCover:

@@ -588,7 +588,7 @@ GLOVE = (0.14, 0.13, 0.12)
 HAND_AT = (0.13, -0.15, 0.40)
 # The first-person models are drawn this much smaller than life: a gun at arm's length would
 # fill a quarter of a phone's screen.
-HAND_SCALE = 0.72
+HAND_SCALE = 0.62
 
 
 def hands(grip_z, fore_z, fore_y):
@@ -603,14 +603,15 @@ def weapon_model(cls):
     nodes = {}
     root = Node("Root")
     nodes["Root"] = root
-    body_colour = (0.20, 0.21, 0.22)
+    body_colour = (0.30, 0.31, 0.33)
     if cls == "assault":
         body = [B((0, 0, 0.10), (0.055, 0.075, 0.46), body_colour),
                 B((0, 0.002, 0.40), (0.06, 0.062, 0.20), (0.26, 0.24, 0.18)),
                 P((0, 0.01, 0.48), (0, 0.01, 0.70), 0.012, METAL, sides=8),
                 B((0, -0.02, -0.22), (0.045, 0.085, 0.22), (0.26, 0.24, 0.18), top=(1.0, 1.0)),
                 B((0, -0.07, 0.0), (0.035, 0.08, 0.05), body_colour),
-                B((0, 0.055, 0.08), (0.02, 0.03, 0.22), METAL)]
+                B((0, 0.048, -0.08), (0.012, 0.025, 0.03), METAL),
+                B((0, 0.048, 0.36), (0.008, 0.03, 0.012), METAL)]
         magazine = [B((0, -0.09, 0.14), (0.035, 0.13, 0.06), (0.15, 0.15, 0.14), bottom=(1.0, 1.3))]
         muzzle_z, extra = 0.70, hands(0.0, 0.36, -0.03)
     elif cls == "sniper":
