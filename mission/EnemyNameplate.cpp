@@ -84,42 +84,53 @@ void EnemyNameplate::Aim() {
   wanted_ = {viewport.x * platform::Canvas::kWidth, viewport.y * platform::Canvas::kHeight};
 }
 
-void EnemyNameplate::LateUpdate() {
-  const std::int64_t frame = GetEngine().GetTime().frameCount;
-  if (laidOut_ == frame) {
-    return;
+void EnemyNameplate::OnEnable() { GetEngine().Get<NameplateBoard>().Add(*this); }
+
+void EnemyNameplate::OnDisable() {
+  GetEngine().Get<NameplateBoard>().Remove(*this);
+  if (plate) {
+    plate->SetActive(false);
   }
-  std::vector<EnemyNameplate*> plates = GetEngine().FindObjectsOfType<EnemyNameplate>();
-  std::vector<EnemyNameplate*> shown;
-  for (EnemyNameplate* p : plates) {
-    p->laidOut_ = frame;
+}
+
+void NameplateBoard::Add(EnemyNameplate& plate) {
+  if (std::find(plates_.begin(), plates_.end(), &plate) == plates_.end()) {
+    plates_.push_back(&plate);
+  }
+}
+
+void NameplateBoard::Remove(const EnemyNameplate& plate) { std::erase(plates_, &plate); }
+
+void NameplateBoard::LateFrame() {
+  shown_.clear();
+  for (EnemyNameplate* p : plates_) {
     p->Aim();
     if (p->plate) {
       p->plate->SetActive(p->shown_);
     }
     if (p->shown_) {
-      shown.push_back(p);
+      shown_.push_back(p);
     }
   }
   std::stable_sort(
-      shown.begin(), shown.end(),
+      shown_.begin(), shown_.end(),
       [](const EnemyNameplate* a, const EnemyNameplate* b) { return a->distance_ < b->distance_; });
   const glm::vec2 room = kPlateSize + kPlateGap;
-  std::vector<glm::vec2> placed;
-  for (EnemyNameplate* p : shown) {
+  placed_.clear();
+  for (EnemyNameplate* p : shown_) {
     glm::vec2 at = p->wanted_;
     // Raised over each plate it would cover until it covers none; each raise clears one
     // plate for good, so this ends within as many rounds as there are plates.
-    for (std::size_t round = 0; round <= placed.size(); ++round) {
-      const auto over = std::find_if(placed.begin(), placed.end(), [&](glm::vec2 q) {
+    for (std::size_t round = 0; round <= placed_.size(); ++round) {
+      const auto over = std::find_if(placed_.begin(), placed_.end(), [&](glm::vec2 q) {
         return std::abs(q.x - at.x) < room.x && std::abs(q.y - at.y) < room.y;
       });
-      if (over == placed.end()) {
+      if (over == placed_.end()) {
         break;
       }
       at.y = over->y + room.y;
     }
-    placed.push_back(at);
+    placed_.push_back(at);
     if (auto* rect = p->plate->GetComponent<platform::RectTransform>()) {
       rect->SetAnchoredPosition(at);
     }
@@ -130,6 +141,7 @@ void EnemyNameplate::LateUpdate() {
 }
 
 void EnemyNameplate::OnDestroy() {
+  GetEngine().Get<NameplateBoard>().Remove(*this);
   if (plate) {
     GetEngine().Destroy(*plate);
   }

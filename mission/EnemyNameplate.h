@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -9,6 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/System.h"
 #include "platform/ui/Fwd.h"
 
 namespace platform {
@@ -18,8 +19,8 @@ class Model;
 // An enemy's name label and health bar on the heads-up display, kept over its head while the
 // player's camera sees the head (not behind scenery, not behind the camera, not too far), and
 // hidden once the enemy is dead. On the enemy's root object; the plate itself lives on the HUD.
-// Plates never cover one another: the first plate to update in a frame lays out all of them,
-// nearest enemy first, each later one raised above any it would overlap.
+// Plates never cover one another: after every LateUpdate, NameplateBoard lays out all of
+// them, nearest enemy first, each later one raised above any it would overlap.
 class EnemyNameplate : public platform::Component {
  public:
   static constexpr float kAboveHead = 0.5f;
@@ -37,15 +38,31 @@ class EnemyNameplate : public platform::Component {
   // Makes the plate under hud (a screen-space canvas's panel) with the enemy's name.
   void Build(platform::GameObject& hud, const std::string& name);
 
-  void LateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  friend class NameplateBoard;
   // Finds where this frame's plate wants to be and whether it shows.
   void Aim();
 
-  std::int64_t laidOut_ = -1;  // the frame it was last placed in
   bool shown_ = false;
   float distance_ = 0.0f;
   glm::vec2 wanted_{0.0f};
+};
+
+// The enabled plates, laid out together once a frame after the components' LateUpdate.
+class NameplateBoard : public platform::System {
+ public:
+  using System::System;
+
+  void Add(EnemyNameplate& plate);
+  void Remove(const EnemyNameplate& plate);
+  void LateFrame() override;
+
+ private:
+  std::vector<EnemyNameplate*> plates_;  // each removes itself when disabled
+  std::vector<EnemyNameplate*> shown_;
+  std::vector<glm::vec2> placed_;
 };

@@ -87,6 +87,11 @@ void BasicEnemyAnimator::FitCapsule() {
   }
   const float chest = figure->NodeMatrices()[static_cast<std::size_t>(chestNode_)][3].y;
   const float height = std::max(chest, capsule->radius() * 2.0f);
+  // Left alone while the pose keeps it, so the physics has nothing to bring up to date.
+  constexpr float kSame = 1e-3f;
+  if (std::abs(capsule->height() - height) < kSame) {
+    return;
+  }
   capsule->SetHeight(height);
   capsule->SetCenter({0.0f, height * 0.5f, 0.0f});
 }

@@ -1,6 +1,7 @@
 #include "kit/basic/BasicHitZone.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -54,16 +55,24 @@ void BasicHitZone::Follow() {
   const glm::vec3 place = frame.TransformPoint(glm::vec3(local[3]));
   const glm::mat3 turn(glm::normalize(glm::vec3(local[0])), glm::normalize(glm::vec3(local[1])),
                        glm::normalize(glm::vec3(local[2])));
-  transform().SetPosition(place);
-  transform().SetRotation(frame.Rotation() * glm::quat_cast(turn));
+  // A zone that has not moved is left alone, so the physics has nothing to bring up to date.
+  constexpr float kStill = 1e-4f;
+  const glm::quat turned = frame.Rotation() * glm::quat_cast(turn);
+  if (glm::distance(transform().Position(), place) > kStill ||
+      std::abs(glm::dot(transform().Rotation(), turned)) < 1.0f - kStill * kStill) {
+    transform().SetPosition(place);
+    transform().SetRotation(turned);
+  }
   if (toGround) {
     if (auto* box = gameObject().GetComponent<platform::BoxCollider>()) {
       // The joint's height above the figure's feet, along the joint's own down.
       constexpr float kLowest = 0.1f;
       const float height = std::max(local[3].y, kLowest);
       const glm::vec3 size = box->size();
-      box->SetSize({size.x, height, size.z});
-      box->SetCenter({0.0f, -height * 0.5f, 0.0f});
+      if (std::abs(size.y - height) > kStill) {
+        box->SetSize({size.x, height, size.z});
+        box->SetCenter({0.0f, -height * 0.5f, 0.0f});
+      }
     }
   }
 }
