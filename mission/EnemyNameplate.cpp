@@ -120,7 +120,9 @@ void NameplateBoard::LateFrame() {
   for (EnemyNameplate* p : shown_) {
     glm::vec2 at = p->wanted_;
     // Raised over each plate it would cover until it covers none; each raise clears one
-    // plate for good, so this ends within as many rounds as there are plates.
+    // plate for good, so this ends within as many rounds as there are plates. A plate that
+    // would climb higher than kMaxRaises plates goes out: a tower of names says nothing.
+    int raises = 0;
     for (std::size_t round = 0; round <= placed_.size(); ++round) {
       const auto over = std::find_if(placed_.begin(), placed_.end(), [&](glm::vec2 q) {
         return std::abs(q.x - at.x) < room.x && std::abs(q.y - at.y) < room.y;
@@ -129,6 +131,11 @@ void NameplateBoard::LateFrame() {
         break;
       }
       at.y = over->y + room.y;
+      ++raises;
+    }
+    if (raises > EnemyNameplate::kMaxRaises) {
+      p->plate->SetActive(false);
+      continue;
     }
     placed_.push_back(at);
     if (auto* rect = p->plate->GetComponent<platform::RectTransform>()) {

@@ -20,11 +20,14 @@ class Model;
 // player's camera sees the head (not behind scenery, not behind the camera, not too far), and
 // hidden once the enemy is dead. On the enemy's root object; the plate itself lives on the HUD.
 // Plates never cover one another: after every LateUpdate, NameplateBoard lays out all of
-// them, nearest enemy first, each later one raised above any it would overlap.
+// them, nearest enemy first, each later one raised above any it would overlap (and left out
+// when that would stack it higher than kMaxRaises plates).
 class EnemyNameplate : public platform::Component {
  public:
   static constexpr float kAboveHead = 0.5f;
   static constexpr float kMaxDistance = 160.0f;
+  // A plate raised over more plates than this, to keep clear of them, is not shown.
+  static constexpr int kMaxRaises = 2;
 
   platform::Ref<platform::GameObject> plate;
   platform::Ref<platform::Text> label;
