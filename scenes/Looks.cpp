@@ -35,7 +35,7 @@ Color KindColour(std::string_view kind) {
   return Color{0.52f, 0.46f, 0.30f, 1.0f};
 }
 
-constexpr float kChestDepth = 0.4f;
+constexpr float kChestDepth = 0.56f;
 
 // The chest zone as tall as the figure's trunk: from its hips up to its neck (the head
 // node), around the chest point, in the rest pose, so it neither reaches the head nor leaves

@@ -43,6 +43,9 @@ class BasicEffects : public kit::Effects {
 
   EffectsValues values;
   platform::Ref<platform::AudioSource> audioSource;
+  // The player's muzzle flash is the weapon in hand's own (BasicWeaponView sets it while a
+  // model shows): recorded, but no flash is drawn in the world.
+  bool playerFlashInHand = false;
 
   // The whiz plays for an enemy's tracer only: it is the sound of a shot passing the player.
   void Tracer(glm::vec3 direction, glm::vec3 origin, float tracerDistance, float swimTracerDistance,

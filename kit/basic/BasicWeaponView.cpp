@@ -6,6 +6,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "kit/Player.h"
+#include "kit/basic/BasicEffects.h"
 #include "kit/basic/BasicWeapon.h"
 #include "kit/basic/BasicWeaponSet.h"
 #include "kit/basic/WeaponData.h"
@@ -58,6 +60,11 @@ void BasicWeaponView::LateUpdate() {
   const BasicWeapon* weapon = set ? set->CurrentBasicWeapon() : nullptr;
   if (!weapon || set->IsHolstered()) {
     figure->SetEnabled(false);
+    if (Player* player = set ? set->GetPlayer() : nullptr) {
+      if (auto* effects = dynamic_cast<BasicEffects*>(player->effects.Get())) {
+        effects->playerFlashInHand = false;
+      }
+    }
     shown_ = nullptr;
     return;
   }
@@ -71,6 +78,11 @@ void BasicWeaponView::LateUpdate() {
     reloading_ = weapon->IsReloading();
   }
   figure->SetEnabled(!weapon->IsZoomed() && asset != nullptr);
+  if (Player* player = set->GetPlayer()) {
+    if (auto* effects = dynamic_cast<BasicEffects*>(player->effects.Get())) {
+      effects->playerFlashInHand = figure->enabled();
+    }
+  }
 
   if (set->IsSwitching() && !switching_) {
     figure->speed = 1.0f;

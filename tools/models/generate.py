@@ -213,10 +213,12 @@ def G(centre, radii, colour, **kw):
 
 
 class Node:
-    def __init__(self, name, translation=(0, 0, 0), rotation=(0, 0, 0, 1), mesh=None):
+    def __init__(self, name, translation=(0, 0, 0), rotation=(0, 0, 0, 1), mesh=None,
+                 scale=(1, 1, 1)):
         self.name = name
         self.translation = translation
         self.rotation = rotation
+        self.scale = scale
         self.mesh = mesh
         self.children = []
 
@@ -286,6 +288,8 @@ class Writer:
             entry["translation"] = list(mirror_v(node.translation))
         if node.rotation != (0, 0, 0, 1):
             entry["rotation"] = list(mirror_q(node.rotation))
+        if node.scale != (1, 1, 1):
+            entry["scale"] = list(node.scale)
         index = len(self.doc["nodes"])
         self.doc["nodes"].append(entry)
         if node.mesh is not None:
@@ -304,6 +308,9 @@ class Writer:
                 if path_kind == "rotation":
                     values = [mirror_q(v) for _, v in keys]
                     kind = "VEC4"
+                elif path_kind == "scale":
+                    values = [v for _, v in keys]
+                    kind = "VEC3"
                 else:
                     values = [mirror_v(v) for _, v in keys]
                     kind = "VEC3"
@@ -332,9 +339,12 @@ class Writer:
 class Clip:
     """Keyframes per node: poses given as {node: (euler degrees, translation offset)}."""
 
-    def __init__(self, name, rest, keys, nodes):
+    def __init__(self, name, rest, keys, nodes, scales=None):
         self.name = name
         self.tracks = {}
+        # Scale keys by node: [(time, (x, y, z))], for parts that show only now and then.
+        for node_name, track in (scales or {}).items():
+            self.tracks[(node_name, "scale")] = track
         touched = set()
         for _, pose in keys:
             touched |= set(pose)
@@ -650,6 +660,13 @@ def weapon_model(cls):
     nodes["Magazine"] = mag
     muzzle = gun.add(Node("Muzzle", (0, 0.01, muzzle_z)))
     nodes["Muzzle"] = muzzle
+    if cls != "grenade":
+        # The flash: crossed blades of light ahead of the muzzle, shown only as a shot goes off.
+        hot, glow = (1.0, 0.95, 0.7), (1.0, 0.7, 0.25)
+        flash = [B((0, 0, 0.09), (0.17, 0.02, 0.18), hot, top=(0.2, 0.5), bottom=(0.2, 0.5)),
+                 B((0, 0, 0.09), (0.02, 0.17, 0.18), hot, top=(0.5, 0.2), bottom=(0.5, 0.2)),
+                 G((0, 0, 0.04), (0.05, 0.05, 0.09), glow, rings=3, segments=6)]
+        nodes["Flash"] = muzzle.add(Node("Flash", mesh=part("Flash", flash), scale=(0, 0, 0)))
     for child in gun.children:
         scale_tree(child, HAND_SCALE)
     gun.mesh.positions = [mul(p, HAND_SCALE) for p in gun.mesh.positions]
@@ -679,7 +696,9 @@ def weapon_model(cls):
                   (1.8, {"Gun": R(), "Magazine": R()})]
     switch = [(0.0, {"Gun": R(45, 0, 0, (0, -0.32, -0.05))}), (0.3, {"Gun": R(-3, 0, 0)}),
               (0.42, {"Gun": R()})]
-    clips = [Clip(n, rest, keys, nodes)
+    shown, hidden = (1.0, 1.0, 1.0), (0.0, 0.0, 0.0)
+    flash_keys = {"Flash": [(0.0, shown), (0.05, shown), (0.06, hidden)]} if "Flash" in nodes else {}
+    clips = [Clip(n, rest, keys, nodes, flash_keys if n == "fire" else None)
              for n, keys in (("idle", idle), ("fire", fire), ("reload", reload),
                              ("switch", switch))]
     return root, nodes, clips
