@@ -64,9 +64,15 @@ void EnemyNameplate::Aim() {
   }
   platform::Camera* camera = platform::Camera::main();
   glm::vec3 head = transform().Position() + glm::vec3(0.0f, headHeight + kAboveHead, 0.0f);
-  if (const platform::Model* body = figure.Get()) {
-    if (const auto point = body->NodePosition("HeadPoint")) {
-      head = *point + glm::vec3(0.0f, kAboveHead, 0.0f);
+  if (const platform::Model* body = figure.Get(); body && body->asset) {
+    if (headOf_ != body->asset.get()) {
+      headNode_ = body->asset->FindNode("HeadPoint");
+      headOf_ = body->asset.get();
+    }
+    if (headNode_ >= 0) {
+      const glm::mat4& node = body->NodeMatrices()[static_cast<std::size_t>(headNode_)];
+      head =
+          body->transform().TransformPoint(glm::vec3(node[3])) + glm::vec3(0.0f, kAboveHead, 0.0f);
     }
   }
   bool shown = camera && health && health->IsAlive();

@@ -51,6 +51,8 @@ class EnemyNameplate : public platform::Component {
   void Aim();
 
   bool shown_ = false;
+  int headNode_ = -1;
+  const void* headOf_ = nullptr;  // the model headNode_ was found in
   float distance_ = 0.0f;
   glm::vec2 wanted_{0.0f};
 };
