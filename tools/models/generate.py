@@ -468,16 +468,17 @@ def build_figure(name, kind, eye_height):
     torso = node(hips, "Torso", (0, 0.08, 0), torso_parts)
     node(torso, "ChestPoint", (0, TORSO * 0.55, 0))
 
-    head_parts = [G((0, HEAD_CENTRE, 0.0), (0.10, 0.125, 0.115), SKIN, rings=5, segments=10),
+    head_parts = [G((0, HEAD_CENTRE, 0.0), (0.10, 0.125, 0.115), SKIN, rings=7, segments=14),
+                  B((0, HEAD_CENTRE + 0.015, 0.095), (0.15, 0.025, 0.04), (0.16, 0.13, 0.11)),
                   B((0, HEAD_CENTRE - 0.02, 0.105), (0.03, 0.05, 0.03), SKIN),
                   P((0, 0.0, 0), (0, 0.06, 0), 0.05, SKIN, sides=6)]
     if style == "heavy":
-        head_parts += [G((0, HEAD_CENTRE + 0.04, -0.005), (0.125, 0.10, 0.135), k["hat"], rings=4,
-                         segments=10),
+        head_parts += [G((0, HEAD_CENTRE + 0.04, -0.005), (0.125, 0.10, 0.135), k["hat"], rings=5,
+                         segments=14),
                        B((0, HEAD_CENTRE + 0.02, 0.10), (0.17, 0.05, 0.04), (0.10, 0.10, 0.12))]
     elif style == "sniper":
-        head_parts += [G((0, HEAD_CENTRE + 0.02, -0.03), (0.135, 0.15, 0.14), k["hat"], rings=4,
-                         segments=10),
+        head_parts += [G((0, HEAD_CENTRE + 0.02, -0.03), (0.135, 0.15, 0.14), k["hat"], rings=5,
+                         segments=14),
                        B((0, HEAD_CENTRE - 0.09, -0.04), (0.22, 0.08, 0.18), k["hat"])]
     else:
         head_parts += [B((0, HEAD_CENTRE + 0.085, -0.01), (0.21, 0.06, 0.24), k["hat"],
@@ -489,15 +490,17 @@ def build_figure(name, kind, eye_height):
     sleeve = k["shirt"] if style != "heavy" else k["gear"]
     for side, sx in (("R", 1), ("L", -1)):
         arm = node(torso, "UpperArm" + side, (sx * 0.22 * w, TORSO - 0.06, 0), [
-            P((0, 0.02, 0), (0, -UPPER_ARM, 0), 0.055 * w, sleeve, sides=7, end_radius=0.045 * w)])
+            P((0, 0.02, 0), (0, -UPPER_ARM, 0), 0.055 * w, sleeve, sides=10, end_radius=0.045 * w),
+            G((0, 0.0, 0), (0.065 * w, 0.06, 0.065 * w), sleeve, rings=4, segments=8)])
         fore = node(arm, "Forearm" + side, (0, -UPPER_ARM, 0), [
-            P((0, 0, 0), (0, -FOREARM, 0), 0.045 * w, sleeve, sides=7, end_radius=0.038),
+            P((0, 0, 0), (0, -FOREARM, 0), 0.045 * w, sleeve, sides=10, end_radius=0.038),
             B((0, -FOREARM - 0.05, 0.0), (0.06, 0.09, 0.09), SKIN if style == "rebel" else (0.2, 0.2, 0.18))])
         _ = fore
         thigh = node(hips, "Thigh" + side, (sx * 0.10 * w, -0.04, 0), [
-            P((0, 0.04, 0), (0, -THIGH, 0), 0.085 * w, k["pants"], sides=8, end_radius=0.065 * w)])
+            P((0, 0.04, 0), (0, -THIGH, 0), 0.085 * w, k["pants"], sides=10, end_radius=0.065 * w),
+            G((0, -THIGH, 0.0), (0.068 * w, 0.06, 0.07 * w), k["pants"], rings=4, segments=8)])
         node(thigh, "Shin" + side, (0, -THIGH, 0), [
-            P((0, 0, 0), (0, -SHIN + 0.06, 0), 0.066 * w, k["pants"], sides=8, end_radius=0.055 * w),
+            P((0, 0, 0), (0, -SHIN + 0.06, 0), 0.066 * w, k["pants"], sides=10, end_radius=0.055 * w),
             B((0, -SHIN + 0.03, 0.035), (0.11 * w, 0.10, 0.25), k["boots"], top=(0.9, 0.7))])
 
     gun = node(torso, "Gun", (0.08, TORSO * 0.62, 0.22), figure_gun(k["gun"]))
