@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/EnumTable.h"
@@ -83,6 +85,55 @@ AssetResult<platform::Color> Colour(const json& object, const AssetPlace& at) {
   return at.Error("field \"colour\" must be an HTML colour, not \"" + text + "\"");
 }
 
+AssetResult<platform::Color> ColourField(const json& object, std::string_view key,
+                                         const AssetPlace& at) {
+  auto field = platform::RequireField(object, key, JsonType::Text, at);
+  if (!field) {
+    return *field.error;
+  }
+  const std::string text = (*field.value)->get<std::string>();
+  if (auto colour = platform::ParseHtmlColor(text)) {
+    return *colour;
+  }
+  return at.Error("field \"" + std::string(key) + "\" must be an HTML colour, not \"" + text +
+                  "\"");
+}
+
+// The optional "light" of an environment: toward the sun (not zero), its colour and the
+// ambient colours from above and below.
+std::optional<AssetError> ReadLight(const json& item, const AssetPlace& at, Content::Light& light) {
+  auto field = platform::OptionalField(item, "light", JsonType::Object, at);
+  if (!field) {
+    return *field.error;
+  }
+  if (!*field.value) {
+    return std::nullopt;
+  }
+  const json& l = **field.value;
+  const AssetPlace lightAt = at.Child("light");
+  if (auto e = platform::CheckFields(l, {"toSun", "sun", "sky", "ground"}, lightAt)) {
+    return e;
+  }
+  auto toSun = Vector(l, "toSun", lightAt);
+  if (!toSun) {
+    return *toSun.error;
+  }
+  if (glm::dot(*toSun.value, *toSun.value) < 1e-6f) {
+    return lightAt.Error("field \"toSun\" must not be zero");
+  }
+  light.toSun = *toSun.value;
+  platform::Color* targets[] = {&light.colour, &light.skyAmbient, &light.groundAmbient};
+  const char* keys[] = {"sun", "sky", "ground"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto colour = ColourField(l, keys[i], lightAt);
+    if (!colour) {
+      return *colour.error;
+    }
+    *targets[i] = *colour.value;
+  }
+  return std::nullopt;
+}
+
 AssetResult<Content::SceneryObject> ReadObject(const json& item, const AssetPlace& at) {
   if (auto e = platform::CheckFields(item, {"kind", "position", "size", "yaw", "colour"}, at)) {
     return *e;
@@ -125,7 +176,7 @@ AssetResult<Content::SceneryObject> ReadObject(const json& item, const AssetPlac
 }
 
 AssetResult<Content::Environment> ReadEnvironment(const json& item, const AssetPlace& at) {
-  if (auto e = platform::CheckFields(item, {"index", "name", "ground", "objects"}, at)) {
+  if (auto e = platform::CheckFields(item, {"index", "name", "ground", "light", "objects"}, at)) {
     return *e;
   }
   Content::Environment env;
@@ -144,6 +195,9 @@ AssetResult<Content::Environment> ReadEnvironment(const json& item, const AssetP
   }
   env.name = (*name.value)->get<std::string>();
   const AssetPlace named = at.Named(env.name);
+  if (auto e = ReadLight(item, named, env.light)) {
+    return *e;
+  }
 
   auto ground = platform::RequireField(item, "ground", JsonType::Object, named);
   if (!ground) {

@@ -19,8 +19,9 @@
 //
 // assets/levels/environments.json:
 //   {"environments": [{"index": 0, "name": "...", "ground": {"size": [w, d],
-//     "centre": [x, y, z], "colour": "#RRGGBB"}, "objects": [{"kind": "building", "position":
-//     [x, y, z], "size": [w, h, d], "yaw": degrees, "colour": "#RRGGBB"}, ...]}, ...]}
+//     "centre": [x, y, z], "colour": "#RRGGBB"}, "light": {"toSun": [x, y, z], "sun": "#RRGGBB",
+//     "sky": "#RRGGBB", "ground": "#RRGGBB"} (optional), "objects": [{"kind": "building",
+//     "position": [x, y, z], "size": [w, h, d], "yaw": degrees, "colour": "#RRGGBB"}, ...]}, ...]}
 // assets/levels/levels.json: one entry per level, its rules as LevelCatalogue reads them and
 //   {"level": 1, "environment": 1, "mission": {...}, "look": {...}, "playerStart": [x, y, z],
 //    "playerYaw": 0, "points": [{"kind": "spawn", "position": [x, y, z]}, ...],
@@ -41,9 +42,17 @@ struct MissionContent {
     float yaw = 0.0f;
     platform::Color colour;
   };
+  // The place's light, as platform::Sun holds it.
+  struct Light {
+    glm::vec3 toSun{0.6f, 0.7f, -0.35f};
+    platform::Color colour{0.78f, 0.75f, 0.68f, 1.0f};
+    platform::Color skyAmbient{0.38f, 0.41f, 0.46f, 1.0f};
+    platform::Color groundAmbient{0.22f, 0.21f, 0.20f, 1.0f};
+  };
   struct Environment {
     int index = 0;
     std::string name;
+    Light light;
     glm::vec3 groundCentre{0.0f};
     float groundWidth = 0.0f;
     float groundDepth = 0.0f;

@@ -43,6 +43,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Sun.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -108,6 +109,11 @@ void BuildEnvironments(Engine& engine, const MissionContent& mission, GameManage
   GameObject& root = engine.CreateGameObject("Environments");
   for (const MissionContent::Environment& env : mission.environments) {
     GameObject& group = engine.CreateGameObject("Environment" + std::to_string(env.index), &root);
+    platform::Sun& sun = group.AddComponent<platform::Sun>();
+    sun.toSun = env.light.toSun;
+    sun.color = env.light.colour;
+    sun.skyAmbient = env.light.skyAmbient;
+    sun.groundAmbient = env.light.groundAmbient;
     GameObject& ground = engine.CreateGameObject("Ground", &group);
     ground.SetLayer(kLayerScenery);
     ground.transform.SetPosition(env.groundCentre - glm::vec3(0.0f, kGroundThickness / 2.0f, 0.0f));

@@ -9,6 +9,7 @@ void DeleteBuffer(GLuint name) { glDeleteBuffers(1, &name); }
 void DeleteVertexArray(GLuint name) { glDeleteVertexArrays(1, &name); }
 void DeleteTexture(GLuint name) { glDeleteTextures(1, &name); }
 void DeleteProgram(GLuint name) { glDeleteProgram(name); }
+void DeleteFramebuffer(GLuint name) { glDeleteFramebuffers(1, &name); }
 
 GlBuffer MakeBuffer() {
   GLuint name = 0;
@@ -26,6 +27,12 @@ GlTexture MakeTexture() {
   GLuint name = 0;
   glGenTextures(1, &name);
   return GlTexture(name);
+}
+
+GlFramebuffer MakeFramebuffer() {
+  GLuint name = 0;
+  glGenFramebuffers(1, &name);
+  return GlFramebuffer(name);
 }
 
 namespace {

@@ -45,15 +45,18 @@ void DeleteBuffer(GLuint name);
 void DeleteVertexArray(GLuint name);
 void DeleteTexture(GLuint name);
 void DeleteProgram(GLuint name);
+void DeleteFramebuffer(GLuint name);
 
 using GlBuffer = GlName<DeleteBuffer>;
 using GlVertexArray = GlName<DeleteVertexArray>;
 using GlTexture = GlName<DeleteTexture>;
 using GlProgram = GlName<DeleteProgram>;
+using GlFramebuffer = GlName<DeleteFramebuffer>;
 
 [[nodiscard]] GlBuffer MakeBuffer();
 [[nodiscard]] GlVertexArray MakeVertexArray();
 [[nodiscard]] GlTexture MakeTexture();
+[[nodiscard]] GlFramebuffer MakeFramebuffer();
 
 // Compiles and links a program from GLSL 330 core sources; on failure an empty program and
 // the compiler's log, prefixed with what, in error.

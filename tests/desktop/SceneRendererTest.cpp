@@ -41,7 +41,7 @@ TEST_F(SceneRendererTest, EveryPrimitiveIsSeenFromEverySide) {
   platform::Shape& shape = MakeShape({0, 0, 0}, PrimitiveType::Box, {1, 1, 1}, Color::red);
   const glm::vec3 sides[] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
   for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
-                             PrimitiveType::Cylinder}) {
+                             PrimitiveType::Cylinder, PrimitiveType::Cone}) {
     shape.primitive = type;
     for (glm::vec3 side : sides) {
       const glm::vec3 from = side * 4.0f;

@@ -27,6 +27,17 @@ THEMES = [
     ("Coast Fort", "#8E8670", "#9C9A92", "#55606B", 1.1),
     ("Desert City", "#C9A46B", "#D8BE8C", "#9A6B3C", 1.0),
 ]
+# Each place's light: toward the sun (the player looks along +z), the sun's colour and the
+# ambient colours from the sky and from the ground.
+LIGHTS = [
+    ((-0.45, 0.55, 0.7), "#7F8FB8", "#2C3452", "#141416"),   # moonlight over the town
+    ((0.35, 0.8, 0.45), "#A8A49A", "#7A828C", "#4A4844"),    # overcast harbour
+    ((-0.5, 0.55, 0.65), "#F2EDE0", "#8294B4", "#9AA2AC"),   # high sun on snow
+    ((0.7, 0.22, 0.68), "#E09050", "#3C4862", "#1E2218"),    # low sun through the pines
+    ((-0.6, 0.6, -0.35), "#D2C8A6", "#5A646E", "#2E3026"),   # hazy day over the works
+    ((-0.62, 0.26, 0.74), "#F0AA7A", "#5C6C8A", "#302A2A"),  # dawn between the blocks
+    ((0.55, 0.5, 0.66), "#F6DEAE", "#7C8AA2", "#6A5640"),    # afternoon in the village
+]
 # The fields of a level entry that are authored in levels.json, not generated.
 AUTHORED_FIELDS = ("level", "environment", "mission", "look")
 
@@ -186,8 +197,10 @@ def make_environment(index, count, rng):
     for _ in range(2):
         x, z = rng.uniform(-40, 40), rng.uniform(18, 40)
         objects.append(box("mine", x, 0.05, z, 0.5, 0.1, 0.5, "#2B2B2B"))
+    to_sun, sun, sky, bounce = LIGHTS[index]
     env = {"index": index, "name": name,
            "ground": {"size": [320, 360], "centre": [0, 0, 90], "colour": ground},
+           "light": {"toSun": list(to_sun), "sun": sun, "sky": sky, "ground": bounce},
            "objects": objects}
     return env, starts
 
