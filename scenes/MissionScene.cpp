@@ -7,6 +7,7 @@
 #include "scenes/MissionFeedback.h"
 #include "scenes/MissionHud.h"
 #include "scenes/MissionScreen.h"
+#include "scenes/Scenery.h"
 
 #include <string>
 #include <utility>
@@ -57,7 +58,6 @@ using platform::Engine;
 using platform::GameObject;
 using Kind = MissionContent::ObjectKind;
 
-constexpr float kGroundThickness = 1.0f;
 constexpr int kKillNotices = 3;
 const char* const kSkies[] = {"Dusk", "Overcast", "Day"};  // the renderer's sky names
 constexpr const char* kHeadShotClip = "head_shot";
@@ -86,17 +86,10 @@ platform::Text& Label(Engine& engine, std::string name, GameObject& parent, glm:
   return label;
 }
 
-// One block of scenery with its collider (props get their kit component too).
-void Scenery(Engine& engine, GameObject& parent, const MissionContent::SceneryObject& object,
-             int index) {
-  GameObject& o = engine.CreateGameObject(
-      std::string(MissionContent::NameOf(object.kind)) + std::to_string(index), &parent);
-  o.SetLayer(kLayerScenery);
-  o.transform.SetPosition(object.position);
-  o.transform.SetRotation(glm::angleAxis(glm::radians(object.yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
-  platform::BoxCollider& box = o.AddComponent<platform::BoxCollider>();
-  box.SetSize(object.size);
-  DressScenery(o, object.kind, object.size, object.colour);
+// One object of scenery with its colliders (props get their kit component too).
+void Scenery(Engine& engine, GameObject& parent, const MissionContent& mission,
+             const MissionContent::SceneryObject& object, int index) {
+  GameObject& o = BuildScenery(engine, parent, mission, object, index);
   if (object.kind == Kind::Barrel) {
     o.AddComponent<kit::basic::BasicExplosiveObject>();
   }
@@ -114,16 +107,9 @@ void BuildEnvironments(Engine& engine, const MissionContent& mission, GameManage
     sun.color = env.light.colour;
     sun.skyAmbient = env.light.skyAmbient;
     sun.groundAmbient = env.light.groundAmbient;
-    GameObject& ground = engine.CreateGameObject("Ground", &group);
-    ground.SetLayer(kLayerScenery);
-    ground.transform.SetPosition(env.groundCentre - glm::vec3(0.0f, kGroundThickness / 2.0f, 0.0f));
-    ground.AddComponent<platform::BoxCollider>().SetSize(
-        {env.groundWidth, kGroundThickness, env.groundDepth});
-    ground.AddComponent<platform::Shape>(
-        platform::PrimitiveType::Box, glm::vec3(env.groundWidth, kGroundThickness, env.groundDepth),
-        env.groundColour);
+    BuildGround(engine, group, env);
     for (std::size_t i = 0; i < env.objects.size(); ++i) {
-      Scenery(engine, group, env.objects[i], static_cast<int>(i));
+      Scenery(engine, group, mission, env.objects[i], static_cast<int>(i));
     }
     group.SetActive(false);
     manager.environments.emplace_back(&group);

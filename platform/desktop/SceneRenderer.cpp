@@ -55,11 +55,11 @@ void main() {
 }
 )";
 
-// The fog follows RenderSettings::FogVisibility exactly: modes 1 linear, 2 exponential,
-// 3 exponential squared; 0 is off. The distance is taken per pixel: across a large triangle
-// (the ground) an interpolated distance would come out far too long. The shadow map is read
-// four times around the point, each read filtered by the hardware, and fades out toward its
-// edges so its end does not show as a line.
+// The fog follows RenderSettings::FogVisibility: one formula serves every mode (FogTerms), so
+// no pixel runs the code of the modes not in use. The distance is taken per pixel: across a large
+// triangle (the ground) an interpolated distance would come out far too long. The shadow map is
+// read twice across the point, each read filtered by the hardware (four texels compared), and fades
+// out toward its edges so its end does not show as a line.
 constexpr const char* kShapeFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vColor;
@@ -69,9 +69,9 @@ uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform int uFogMode;
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;
+uniform vec2 uFogLinear;
+uniform vec2 uFogExponent;
 uniform highp sampler2DShadow uShadowMap;
 uniform int uShadowOn;
 uniform float uShadowTexel;
@@ -85,13 +85,11 @@ float SunShare() {
   if (min(edge.x, edge.y) <= 0.0 || p.z >= 1.0) {
     return 1.0;
   }
-  float t = uShadowTexel * 0.75;
-  float lit = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
+  float t = uShadowTexel * 0.5;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z));
   float fade = smoothstep(0.0, 0.08, min(edge.x, edge.y));
-  return mix(1.0, lit * 0.25, fade);
+  return mix(1.0, lit * 0.5, fade);
 }
 void main() {
   vec3 n = normalize(vNormal);
@@ -99,18 +97,9 @@ void main() {
   float facing = max(dot(n, uToSun), 0.0);
   float sun = facing > 0.0 ? facing * SunShare() : 0.0;
   vec3 lit = vColor * (ambient + uSunColor * sun);
-  float vDistance = length(vEye);
-  float visibility = 1.0;
-  if (uFogMode == 1) {
-    float span = uFogParams.z - uFogParams.y;
-    visibility = span > 0.0 ? (uFogParams.z - vDistance) / span
-                            : (vDistance < uFogParams.y ? 1.0 : 0.0);
-  } else if (uFogMode == 2) {
-    visibility = exp(-uFogParams.x * vDistance);
-  } else if (uFogMode == 3) {
-    float d = uFogParams.x * vDistance;
-    visibility = exp(-d * d);
-  }
+  float d = length(vEye);
+  float visibility = clamp(uFogLinear.y - uFogLinear.x * d, 0.0, 1.0) *
+                     exp(-(uFogExponent.x * d + uFogExponent.y * d * d));
   fragColor = vec4(mix(uFogColor, lit, clamp(visibility, 0.0, 1.0)), 1.0);
 }
 )";
@@ -177,6 +166,8 @@ void main() {
 )";
 
 constexpr GLuint kInstanceFirstAttribute = 3;
+// The fewest pixels across a shape must cover to be drawn.
+constexpr float kMinPixels = 1.5f;
 // How far toward the fog's colour the sky turns at the horizon when fog is on.
 constexpr float kSkyFogShare = 0.85f;
 
@@ -242,6 +233,37 @@ glm::mat4 ToTexture(const glm::mat4& lightViewProjection) {
   return bias * lightViewProjection;
 }
 
+// The fog as the shader reads it: visibility = clamp(linear.y - linear.x d, 0, 1) *
+// exp(-(exponent.x d + exponent.y d^2)) at distance d.
+struct FogTerms {
+  glm::vec2 linear{0.0f, 1.0f};
+  glm::vec2 exponent{0.0f};
+};
+
+FogTerms FogTermsOf(const RenderSettings* fog) {
+  FogTerms terms;
+  if (!fog || !fog->fog) {
+    return terms;
+  }
+  switch (fog->fogMode) {
+    case FogMode::Linear: {
+      const float span = fog->fogEndDistance - fog->fogStartDistance;
+      // No span: clear before the start, fogged beyond it, by a step too steep to see.
+      const float scale = span > 0.0f ? 1.0f / span : 1.0e6f;
+      const float end = span > 0.0f ? fog->fogEndDistance : fog->fogStartDistance;
+      terms.linear = {scale, end * scale};
+      break;
+    }
+    case FogMode::Exponential:
+      terms.exponent = {fog->fogDensity, 0.0f};
+      break;
+    case FogMode::ExponentialSquared:
+      terms.exponent = {0.0f, fog->fogDensity * fog->fogDensity};
+      break;
+  }
+  return terms;
+}
+
 bool Drawable(const Shape& shape) {
   const glm::vec3 s = MeshScale(shape);
   if (shape.primitive == PrimitiveType::Capsule) {
@@ -279,9 +301,9 @@ SceneRenderer::SceneRenderer(std::string& error) {
 
   const GLuint shapes = shapeProgram_.get();
   const auto at = [shapes](const char* name) { return glGetUniformLocation(shapes, name); };
-  shapeUniforms_ = {at("uView"),       at("uProjection"),    at("uToSun"),     at("uSunColor"),
-                    at("uSkyAmbient"), at("uGroundAmbient"), at("uFogMode"),   at("uFogColor"),
-                    at("uFogParams"),  at("uShadowMatrix"),  at("uShadowMap"), at("uShadowOn"),
+  shapeUniforms_ = {at("uView"),        at("uProjection"),    at("uToSun"),     at("uSunColor"),
+                    at("uSkyAmbient"),  at("uGroundAmbient"), at("uFogColor"),  at("uFogLinear"),
+                    at("uFogExponent"), at("uShadowMatrix"),  at("uShadowMap"), at("uShadowOn"),
                     at("uShadowTexel")};
   glUseProgram(shapes);
   glUniform1i(shapeUniforms_.shadowMap, 1);
@@ -392,13 +414,17 @@ void SceneRenderer::AddInstance(const Shape& shape, const glm::mat4& world) {
       {instance, glm::vec3(instance.model[3]), glm::length(reach)});
 }
 
-void SceneRenderer::SelectVisible(const glm::mat4& viewProjection, glm::vec3 eye) {
+void SceneRenderer::SelectVisible(const glm::mat4& viewProjection, glm::vec3 eye,
+                                  float pixelsPerRadian) {
   const std::array<glm::vec4, 6> planes = ClipPlanes(viewProjection);
   for (Batch& batch : batches_) {
     std::vector<Gathered> seen;
     seen.reserve(batch.gathered.size());
     for (const Gathered& g : batch.gathered) {
-      if (SphereInside(planes, g.centre, g.radius)) {
+      // What would cover less than a pixel is left out, so far small parts cost nothing.
+      const float distance = glm::distance(g.centre, eye);
+      const bool tiny = g.radius * pixelsPerRadian < kMinPixels * distance;
+      if (!tiny && SphereInside(planes, g.centre, g.radius)) {
         seen.push_back(g);
       } else {
         ++stats_.culled;
@@ -603,6 +629,18 @@ void SceneRenderer::DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forw
   glm::vec3 flat{forward.x, 0.0f, forward.z};
   flat = glm::dot(flat, flat) > 1e-6f ? glm::normalize(flat) : glm::vec3(0.0f, 0.0f, 1.0f);
   const glm::vec3 centre = glm::vec3(eye.x, 0.0f, eye.z) + flat * shadows.ahead;
+  // The map of a frame or two ago serves while it still covers the same ground in the same
+  // light: only what moves (the figures) shows its shadow a frame late.
+  constexpr float kReuseReach = 2.0f;
+  if (shadowValid_ && shadowAge_ + 1 < std::max(shadows.interval, 1) &&
+      glm::distance(centre, shadowCentre_) < kReuseReach && toSun == shadowToSun_ &&
+      shadowSize_ == size) {
+    ++shadowAge_;
+    return;
+  }
+  shadowAge_ = 0;
+  shadowCentre_ = centre;
+  shadowToSun_ = toSun;
   const glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const glm::mat4 lightView = glm::lookAtRH(glm::vec3(0.0f), -toSun, up);
   glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
@@ -653,12 +691,12 @@ void SceneRenderer::DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forw
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  shadowsDrawn_ = true;
+  shadowValid_ = true;
 }
 
 void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
   stats_ = {};
-  shadowsDrawn_ = false;
+  bool shadowed = false;
   Camera* camera = engine.Get<Cameras>().Viewing();
   bool fromSun = false;
   sceneLighting_ = FindLighting(engine, fromSun);
@@ -666,6 +704,9 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
     Gather(engine);
     if (shadows.enabled) {
       DrawShadowPass(engine, camera->transform().Position(), camera->transform().Forward());
+      shadowed = shadowValid_;
+    } else {
+      shadowValid_ = false;
     }
   }
   glViewport(0, 0, size.x, size.y);
@@ -680,10 +721,11 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
   const glm::mat4 view = ViewMatrix(*camera);
   const glm::mat4 projection = ProjectionMatrix(*camera);
   OpaqueShapeState();
-  SelectVisible(projection * view, camera->transform().Position());
+  const float pixelsPerRadian =
+      static_cast<float>(size.y) / (2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f));
+  SelectVisible(projection * view, camera->transform().Position(), pixelsPerRadian);
   TerrainMesh* terrain = PrepareTerrain(engine);
-  DrawShapes(&engine.Get<RenderSettings>(), sceneLighting_, shadowsDrawn_, view, projection,
-             terrain);
+  DrawShapes(&engine.Get<RenderSettings>(), sceneLighting_, shadowed, view, projection, terrain);
   DrawSky(engine, view, projection, sceneLighting_, fromSun);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
@@ -700,11 +742,11 @@ void SceneRenderer::DrawShapes(const RenderSettings* fog, const Lighting& light,
   SetVector(shapeUniforms_.sunColor, light.sunColor);
   SetVector(shapeUniforms_.skyAmbient, light.skyAmbient);
   SetVector(shapeUniforms_.groundAmbient, light.groundAmbient);
-  glUniform1i(shapeUniforms_.fogMode, fog && fog->fog ? static_cast<int>(fog->fogMode) : 0);
+  const FogTerms terms = FogTermsOf(fog);
+  glUniform2f(shapeUniforms_.fogLinear, terms.linear.x, terms.linear.y);
+  glUniform2f(shapeUniforms_.fogExponent, terms.exponent.x, terms.exponent.y);
   if (fog) {
     SetColor(shapeUniforms_.fogColor, fog->fogColor);
-    glUniform3f(shapeUniforms_.fogParams, fog->fogDensity, fog->fogStartDistance,
-                fog->fogEndDistance);
   }
   glUniform1i(shapeUniforms_.shadowOn, shadowed ? 1 : 0);
   glUniformMatrix4fv(shapeUniforms_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
@@ -771,7 +813,8 @@ void SceneRenderer::DrawStage(const ModelView& stage, glm::vec2 topLeft, glm::ve
   const glm::mat4 projection =
       glm::perspectiveLH_NO(glm::radians(stage.fieldOfView), width / height,
                             kStageNearPlane * stage.distance, kStageFarPlane * stage.distance);
-  SelectVisible(projection * view, eye);
+  SelectVisible(projection * view, eye,
+                height / (2.0f * std::tan(glm::radians(stage.fieldOfView) * 0.5f)));
   Lighting light = lighting;
   light.toSun = glm::normalize(light.toSun);
   DrawShapes(nullptr, light, false, view, projection, nullptr);

@@ -40,12 +40,14 @@ class ShadowCaster {
 };
 
 // The shadow map over the play area: square, resolution texels a side, extent metres across,
-// centred ahead of the camera so most of it lies where the camera looks.
+// centred ahead of the camera so most of it lies where the camera looks, drawn again every
+// interval frames (sooner when the camera's view of the ground or the sun moves).
 struct ShadowSettings {
   bool enabled = true;
   int resolution = 1024;
   float extent = 150.0f;
   float ahead = 45.0f;
+  int interval = 2;
 };
 
 // Draws the world as the main camera sees it: every enabled Shape and Terrain on an active
@@ -81,9 +83,12 @@ class SceneRenderer {
   void RemoveShadowCaster(ShadowCaster& caster);
   // What the last Draw lit by and cast shadows with, for other drawers of the same scene:
   // the shadow map (a depth texture with comparison on) and the matrix from world space to
-  // its texture coordinates and depth; the texture is 0 when the last Draw cast none.
+  // its texture coordinates and depth; the texture is 0 when the last Draw cast none. A
+  // caster's DrawShadowDepth is called only on the frames the map is drawn again.
   [[nodiscard]] const Lighting& SceneLighting() const { return sceneLighting_; }
-  [[nodiscard]] GLuint ShadowTexture() const { return shadowsDrawn_ ? shadowDepth_.get() : 0; }
+  [[nodiscard]] GLuint ShadowTexture() const {
+    return shadowValid_ && shadows.enabled ? shadowDepth_.get() : 0;
+  }
   [[nodiscard]] const glm::mat4& ShadowMatrix() const { return shadowMatrix_; }
 
   // What the last Draw did, for tests and benchmarks.
@@ -137,8 +142,9 @@ class SceneRenderer {
 
   void ClearPending();
   void AddInstance(const Shape& shape, const glm::mat4& world);
-  // Sorts the gathered shapes inside view into the view's lists, nearest eye first.
-  void SelectVisible(const glm::mat4& viewProjection, glm::vec3 eye);
+  // Sorts the gathered shapes inside view into the view's lists, nearest eye first, leaving
+  // out those too small to see at pixelsPerRadian.
+  void SelectVisible(const glm::mat4& viewProjection, glm::vec3 eye, float pixelsPerRadian);
   void SelectShadowCasters(const glm::mat4& lightViewProjection);
   // The world's shapes, leaving out those on a stage.
   void Gather(Engine& engine);
@@ -167,14 +173,17 @@ class SceneRenderer {
   GlFramebuffer shadowFramebuffer_;
   GlTexture shadowDepth_;
   int shadowSize_ = 0;
-  bool shadowsDrawn_ = false;
+  bool shadowValid_ = false;
+  int shadowAge_ = 0;  // frames since the map was drawn
+  glm::vec3 shadowCentre_{0.0f};
+  glm::vec3 shadowToSun_{0.0f};
   glm::mat4 shadowMatrix_{1.0f};
   Lighting sceneLighting_;
   Stats stats_;
 
   struct ShapeUniforms {
     GLint view = -1, projection = -1, toSun = -1, sunColor = -1, skyAmbient = -1,
-          groundAmbient = -1, fogMode = -1, fogColor = -1, fogParams = -1, shadowMatrix = -1,
+          groundAmbient = -1, fogColor = -1, fogLinear = -1, fogExponent = -1, shadowMatrix = -1,
           shadowMap = -1, shadowOn = -1, shadowTexel = -1;
   } shapeUniforms_;
   GLint depthViewProjection_ = -1;
