@@ -636,6 +636,7 @@ void SceneRenderer::DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forw
       glm::distance(centre, shadowCentre_) < kReuseReach && toSun == shadowToSun_ &&
       shadowSize_ == size) {
     ++shadowAge_;
+    stats_.shadowReused = true;
     return;
   }
   shadowAge_ = 0;
@@ -695,6 +696,9 @@ void SceneRenderer::DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forw
 }
 
 void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
+  // A frame that keeps the last shadow map reports what drew it.
+  const std::size_t casters = stats_.shadowCasters;
+  const int shadowDraws = stats_.shadowDrawCalls;
   stats_ = {};
   bool shadowed = false;
   Camera* camera = engine.Get<Cameras>().Viewing();
@@ -705,6 +709,10 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
     if (shadows.enabled) {
       DrawShadowPass(engine, camera->transform().Position(), camera->transform().Forward());
       shadowed = shadowValid_;
+      if (stats_.shadowReused) {
+        stats_.shadowCasters = casters;
+        stats_.shadowDrawCalls = shadowDraws;
+      }
     } else {
       shadowValid_ = false;
     }

@@ -98,6 +98,7 @@ class SceneRenderer {
     std::size_t shadowCasters = 0;
     int drawCalls = 0;  // the view's, the sky's included
     int shadowDrawCalls = 0;
+    bool shadowReused = false;  // the map of an earlier frame served
   };
   [[nodiscard]] const Stats& LastStats() const { return stats_; }
 
