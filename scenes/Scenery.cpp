@@ -159,7 +159,8 @@ void BuildGround(platform::Engine& engine, GameObject& parent, const Content::En
   const auto height = [&t](int c, int r) {
     c = std::clamp(c, 0, t.columns - 1);
     r = std::clamp(r, 0, t.rows - 1);
-    return t.heights[static_cast<std::size_t>(r * t.columns + c)];
+    return t.heights[static_cast<std::size_t>(r) * static_cast<std::size_t>(t.columns) +
+                     static_cast<std::size_t>(c)];
   };
   for (int r = 0; r < t.rows; ++r) {
     for (int c = 0; c < t.columns; ++c) {

@@ -160,7 +160,7 @@ void main() {
                          : mix(uHorizon, uGround, min(-e * uFalloff, 1.0));
   colour = mix(colour, uFogColor, uFogAmount * (1.0 - smoothstep(0.0, 0.3, e)));
   float s = max(dot(d, uToSun), 0.0);
-  colour += uSunColor * uSunGlow * (smoothstep(0.9993, 0.9997, s) * 1.5 + pow(s, 24.0) * 0.35);
+  colour += uSunColor * uSunGlow * (smoothstep(0.99965, 0.9999, s) * 1.5 + pow(s, 48.0) * 0.3);
   fragColor = vec4(colour, 1.0);
 }
 )";
@@ -225,6 +225,12 @@ struct TerrainVertex {
   float side = 0.0f;
   glm::vec4 color;
 };
+
+// Point (column, row) of a grid columns wide, counted row by row.
+std::size_t GridIndex(int column, int row, int columns) {
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+         static_cast<std::size_t>(column);
+}
 
 // World space to the shadow map's texture coordinates and depth (0 to 1 each).
 glm::mat4 ToTexture(const glm::mat4& lightViewProjection) {
@@ -521,7 +527,7 @@ SceneRenderer::TerrainMesh* SceneRenderer::PrepareTerrain(Engine& engine) {
     const auto height = [&](int c, int r) {
       c = std::clamp(c, 0, columns - 1);
       r = std::clamp(r, 0, rows - 1);
-      return found->heights[static_cast<std::size_t>(r * columns + c)];
+      return found->heights[GridIndex(c, r, columns)];
     };
     std::vector<TerrainVertex> vertices;
     vertices.reserve(count);
@@ -532,7 +538,7 @@ SceneRenderer::TerrainMesh* SceneRenderer::PrepareTerrain(Engine& engine) {
         // The slope from the neighbours on either side.
         const float sx = (height(c + 1, r) - height(c - 1, r)) / (2.0f * dx);
         const float sz = (height(c, r + 1) - height(c, r - 1)) / (2.0f * dz);
-        const Color& colour = found->colours[static_cast<std::size_t>(r * columns + c)];
+        const Color& colour = found->colours[GridIndex(c, r, columns)];
         vertices.push_back({position,
                             glm::normalize(glm::vec3(-sx, 1.0f, -sz)),
                             0.0f,
@@ -541,7 +547,7 @@ SceneRenderer::TerrainMesh* SceneRenderer::PrepareTerrain(Engine& engine) {
     }
     // Each cell in two triangles, clockwise from above as the shapes' meshes are.
     std::vector<std::uint32_t> indices;
-    indices.reserve(static_cast<std::size_t>((columns - 1) * (rows - 1) * 6));
+    indices.reserve(GridIndex(0, rows - 1, columns - 1) * 6);
     for (int r = 0; r + 1 < rows; ++r) {
       for (int c = 0; c + 1 < columns; ++c) {
         const auto a = static_cast<std::uint32_t>(r * columns + c);

@@ -30,7 +30,7 @@ THEMES = [
 # Each place's light: toward the sun (the player looks along +z), the sun's colour and the
 # ambient colours from the sky and from the ground.
 LIGHTS = [
-    ((-0.45, 0.55, 0.7), "#7F8FB8", "#2C3452", "#141416"),   # moonlight over the town
+    ((-0.45, 0.55, 0.7), "#9AAAD2", "#3C4668", "#1C1C22"),   # moonlight over the town
     ((0.35, 0.8, 0.45), "#A8A49A", "#7A828C", "#4A4844"),    # overcast harbour
     ((-0.5, 0.55, 0.65), "#F2EDE0", "#8294B4", "#9AA2AC"),   # high sun on snow
     ((0.7, 0.22, 0.68), "#E09050", "#3C4862", "#1E2218"),    # low sun through the pines
