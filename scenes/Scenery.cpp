@@ -105,6 +105,12 @@ GameObject& BuildScenery(platform::Engine& engine, GameObject& parent,
   if (object.prefab < 0 || static_cast<std::size_t>(object.prefab) >= content.prefabs.size()) {
     o.AddComponent<platform::BoxCollider>().SetSize(object.size);
     DressScenery(o, object.kind, object.size, object.colour);
+    // A barrel or a mine goes when it blows up; the rest of the scenery stays put.
+    if (object.kind != Content::ObjectKind::Barrel && object.kind != Content::ObjectKind::Mine) {
+      for (platform::Shape* shape : o.GetComponents<platform::Shape>()) {
+        shape->stationary = true;
+      }
+    }
     return o;
   }
   int part = 0;
@@ -116,7 +122,8 @@ GameObject& BuildScenery(platform::Engine& engine, GameObject& parent,
     if (p.solid) {
       PartCollider(child, p);
     }
-    child.AddComponent<platform::Shape>(p.shape, p.size, p.colour.value_or(object.colour));
+    child.AddComponent<platform::Shape>(p.shape, p.size, p.colour.value_or(object.colour))
+        .stationary = true;
   }
   return o;
 }

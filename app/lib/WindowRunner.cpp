@@ -61,8 +61,8 @@ void RegisterWindowCommands(Console& console, platform::desktop::Desktop& deskto
   console.Register(
       "render", "",
       "what the last frame drew: shapes in view, left out, casting shadows, draw calls of the "
-      "view and of the shadow pass, whether the shadow map was an earlier frame's, whether "
-      "shadows are on and the shadow map's size",
+      "view and of the shadow pass, whether the stationary shapes' shadow was kept from an "
+      "earlier frame, whether shadows are on and the shadow map's size",
       [&desktop](Console&, const Args&) {
         platform::desktop::SceneRenderer& renderer = desktop.GetSceneRenderer();
         const platform::desktop::SceneRenderer::Stats& stats = renderer.LastStats();
@@ -71,7 +71,7 @@ void RegisterWindowCommands(Console& console, platform::desktop::Desktop& deskto
                                  {"shadowCasters", stats.shadowCasters},
                                  {"drawCalls", stats.drawCalls},
                                  {"shadowDrawCalls", stats.shadowDrawCalls},
-                                 {"shadowReused", stats.shadowReused},
+                                 {"staticShadowKept", stats.staticShadowKept},
                                  {"shadows", renderer.shadows.enabled},
                                  {"shadowMap", renderer.shadows.resolution}};
         return Reply::Line(answer.dump());

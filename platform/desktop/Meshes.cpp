@@ -9,8 +9,8 @@ namespace platform::desktop {
 
 namespace {
 
-constexpr int kSegments = 16;  // around the y axis
-constexpr int kRings = 12;     // pole to pole on a sphere (even, so a capsule splits at a ring)
+constexpr int kSegments = 12;  // around the y axis
+constexpr int kRings = 10;     // pole to pole on a sphere (even, so a capsule splits at a ring)
 
 void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
   const auto base = static_cast<std::uint32_t>(mesh.vertices.size());

@@ -85,17 +85,18 @@ float SunShare() {
   if (min(edge.x, edge.y) <= 0.0 || p.z >= 1.0) {
     return 1.0;
   }
-  float t = uShadowTexel * 0.5;
-  float lit = texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z));
+  float lit = texture(uShadowMap, p);
   float fade = smoothstep(0.0, 0.08, min(edge.x, edge.y));
-  return mix(1.0, lit * 0.5, fade);
+  return mix(1.0, lit, fade);
 }
 void main() {
   vec3 n = normalize(vNormal);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  float facing = max(dot(n, uToSun), 0.0);
-  float sun = facing > 0.0 ? facing * SunShare() : 0.0;
+  float sun = max(dot(n, uToSun), 0.0);
+  // A real branch: blocks of pixels turned away from the sun skip the shadow map.
+  if (sun > 0.0) {
+    sun *= SunShare();
+  }
   vec3 lit = vColor * (ambient + uSunColor * sun);
   float d = length(vEye);
   float visibility = clamp(uFogLinear.y - uFogLinear.x * d, 0.0, 1.0) *
@@ -230,6 +231,29 @@ struct TerrainVertex {
 std::size_t GridIndex(int column, int row, int columns) {
   return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
          static_cast<std::size_t>(column);
+}
+
+// A square depth texture of size texels a side, compared on reading, and the framebuffer
+// that draws into it.
+GlTexture MakeDepthTarget(int size, GlFramebuffer& framebuffer) {
+  GlTexture depth = MakeTexture();
+  glBindTexture(GL_TEXTURE_2D, depth.get());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  framebuffer = MakeFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth.get(), 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  return depth;
 }
 
 // World space to the shadow map's texture coordinates and depth (0 to 1 each).
@@ -383,10 +407,12 @@ void SceneRenderer::RemoveShadowCaster(ShadowCaster& caster) {
 }
 
 void SceneRenderer::ClearPending() {
+  stationarySignature_ = 0.0;
   for (Batch& batch : batches_) {
     batch.gathered.clear();
     batch.pending.clear();
     batch.shadowPending.clear();
+    batch.shadowStatic.clear();
   }
 }
 
@@ -416,8 +442,13 @@ void SceneRenderer::AddInstance(const Shape& shape, const glm::mat4& world) {
   const glm::vec3 reach = glm::vec3(glm::length(glm::vec3(instance.model[0])) * half.x,
                                     glm::length(glm::vec3(instance.model[1])) * half.y,
                                     glm::length(glm::vec3(instance.model[2])) * half.z);
+  const glm::vec3 centre{instance.model[3]};
+  if (shape.stationary) {
+    // Where every stationary shape stands, summed: it changes when one comes or goes.
+    stationarySignature_ += glm::dot(centre, glm::vec3(1.0f, 3.0f, 7.0f)) + 1.0f;
+  }
   batches_[static_cast<std::size_t>(shape.primitive)].gathered.push_back(
-      {instance, glm::vec3(instance.model[3]), glm::length(reach)});
+      {instance, centre, glm::length(reach), shape.stationary});
 }
 
 void SceneRenderer::SelectVisible(const glm::mat4& viewProjection, glm::vec3 eye,
@@ -451,16 +482,22 @@ void SceneRenderer::SelectVisible(const glm::mat4& viewProjection, glm::vec3 eye
   }
 }
 
-void SceneRenderer::SelectShadowCasters(const glm::mat4& lightViewProjection) {
+void SceneRenderer::SelectShadowCasters(const glm::mat4& lightViewProjection, float texel,
+                                        bool withStationary) {
   const std::array<glm::vec4, 6> planes = ClipPlanes(lightViewProjection);
   for (Batch& batch : batches_) {
     batch.shadowPending.clear();
+    batch.shadowStatic.clear();
     for (const Gathered& g : batch.gathered) {
-      if (SphereInside(planes, g.centre, g.radius)) {
-        batch.shadowPending.push_back(g.instance);
+      if (g.stationary && !withStationary) {
+        continue;
+      }
+      // A shape narrower than a texel leaves no shadow the map can hold.
+      if (g.radius >= texel && SphereInside(planes, g.centre, g.radius)) {
+        (g.stationary ? batch.shadowStatic : batch.shadowPending).push_back(g.instance);
       }
     }
-    stats_.shadowCasters += batch.shadowPending.size();
+    stats_.shadowCasters += batch.shadowPending.size() + batch.shadowStatic.size();
   }
 }
 
@@ -608,25 +645,10 @@ void SceneRenderer::DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forw
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
   const int size = std::clamp(shadows.resolution, 64, 4096);
   if (!shadowDepth_ || shadowSize_ != size) {
-    shadowDepth_ = MakeTexture();
-    glBindTexture(GL_TEXTURE_2D, shadowDepth_.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    shadowFramebuffer_ = MakeFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_.get(),
-                           0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
+    shadowDepth_ = MakeDepthTarget(size, shadowFramebuffer_);
+    staticDepth_ = MakeDepthTarget(size, staticFramebuffer_);
     shadowSize_ = size;
+    staticValid_ = false;
   }
 
   // A square from the sun over the ground ahead; its centre moves in whole texels so the
@@ -635,37 +657,33 @@ void SceneRenderer::DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forw
   glm::vec3 flat{forward.x, 0.0f, forward.z};
   flat = glm::dot(flat, flat) > 1e-6f ? glm::normalize(flat) : glm::vec3(0.0f, 0.0f, 1.0f);
   const glm::vec3 centre = glm::vec3(eye.x, 0.0f, eye.z) + flat * shadows.ahead;
-  // The map of a frame or two ago serves while it still covers the same ground in the same
-  // light: only what moves (the figures) shows its shadow a frame late.
-  constexpr float kReuseReach = 2.0f;
-  if (shadowValid_ && shadowAge_ + 1 < std::max(shadows.interval, 1) &&
-      glm::distance(centre, shadowCentre_) < kReuseReach && toSun == shadowToSun_ &&
-      shadowSize_ == size) {
-    ++shadowAge_;
-    stats_.shadowReused = true;
-    return;
-  }
-  shadowAge_ = 0;
-  shadowCentre_ = centre;
-  shadowToSun_ = toSun;
-  const glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  const glm::mat4 lightView = glm::lookAtRH(glm::vec3(0.0f), -toSun, up);
-  glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
-  const float half = shadows.extent * 0.5f;
   const float texel = shadows.extent / static_cast<float>(size);
-  c.x = std::round(c.x / texel) * texel;
-  c.y = std::round(c.y / texel) * texel;
-  constexpr float kDepthReach = 250.0f;
-  const glm::mat4 lightProjection = glm::orthoRH_NO(c.x - half, c.x + half, c.y - half, c.y + half,
-                                                    -c.z - kDepthReach, -c.z + kDepthReach);
-  const glm::mat4 lightViewProjection = lightProjection * lightView;
-  shadowMatrix_ = ToTexture(lightViewProjection);
-  SelectShadowCasters(lightViewProjection);
+  // The depth of the stationary shapes is kept while the map covers nearly the same ground in
+  // the same light over the same shapes; each frame starts from a copy of it and adds what
+  // moves.
+  constexpr float kKeepReach = 12.0f;
+  const bool keep = staticValid_ && glm::distance(centre, shadowCentre_) < kKeepReach &&
+                    toSun == shadowToSun_ && stationarySignature_ == staticSignature_;
+  if (!keep) {
+    shadowCentre_ = centre;
+    shadowToSun_ = toSun;
+    staticSignature_ = stationarySignature_;
+    const glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAtRH(glm::vec3(0.0f), -toSun, up);
+    glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
+    const float half = shadows.extent * 0.5f;
+    c.x = std::round(c.x / texel) * texel;
+    c.y = std::round(c.y / texel) * texel;
+    constexpr float kDepthReach = 250.0f;
+    const glm::mat4 lightProjection = glm::orthoRH_NO(
+        c.x - half, c.x + half, c.y - half, c.y + half, -c.z - kDepthReach, -c.z + kDepthReach);
+    lightViewProjection_ = lightProjection * lightView;
+    shadowMatrix_ = ToTexture(lightViewProjection_);
+  }
+  SelectShadowCasters(lightViewProjection_, texel, !keep);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
   glViewport(0, 0, size, size);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Both sides cast: a plane or an open shape still throws its shadow.
@@ -673,28 +691,38 @@ void SceneRenderer::DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forw
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(depthProgram_.get());
-  glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-  for (Batch& batch : batches_) {
-    if (batch.shadowPending.empty()) {
-      continue;
+  glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+  const auto drawList = [this](Batch& batch, const std::vector<Instance>& list) {
+    if (list.empty()) {
+      return;
     }
     glBindVertexArray(batch.shadowArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, batch.shadowInstances.get());
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batch.shadowPending.size() * sizeof(Instance)),
-                 batch.shadowPending.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)),
+                 list.data(), GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(batch.shadowPending.size()));
+                            static_cast<GLsizei>(list.size()));
     ++stats_.shadowDrawCalls;
+  };
+  if (!keep) {
+    glBindFramebuffer(GL_FRAMEBUFFER, staticFramebuffer_.get());
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (Batch& batch : batches_) {
+      drawList(batch, batch.shadowStatic);
+    }
+    staticValid_ = true;
   }
-  if (TerrainMesh* terrain = PrepareTerrain(engine)) {
-    glUseProgram(depthProgram_.get());
-    glBindVertexArray(terrain->vertexArray.get());
-    glDrawElementsInstanced(GL_TRIANGLES, terrain->indexCount, GL_UNSIGNED_INT, nullptr, 1);
-    ++stats_.shadowDrawCalls;
+  stats_.staticShadowKept = keep;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFramebuffer_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_.get());
+  glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
+  glUseProgram(depthProgram_.get());
+  for (Batch& batch : batches_) {
+    drawList(batch, batch.shadowPending);
   }
   for (ShadowCaster* caster : casters_) {
-    caster->DrawShadowDepth(engine, lightViewProjection);
+    caster->DrawShadowDepth(engine, lightViewProjection_);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -702,9 +730,6 @@ void SceneRenderer::DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forw
 }
 
 void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
-  // A frame that keeps the last shadow map reports what drew it.
-  const std::size_t casters = stats_.shadowCasters;
-  const int shadowDraws = stats_.shadowDrawCalls;
   stats_ = {};
   bool shadowed = false;
   Camera* camera = engine.Get<Cameras>().Viewing();
@@ -715,10 +740,6 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
     if (shadows.enabled) {
       DrawShadowPass(engine, camera->transform().Position(), camera->transform().Forward());
       shadowed = shadowValid_;
-      if (stats_.shadowReused) {
-        stats_.shadowCasters = casters;
-        stats_.shadowDrawCalls = shadowDraws;
-      }
     } else {
       shadowValid_ = false;
     }

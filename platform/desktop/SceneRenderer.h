@@ -40,19 +40,20 @@ class ShadowCaster {
 };
 
 // The shadow map over the play area: square, resolution texels a side, extent metres across,
-// centred ahead of the camera so most of it lies where the camera looks, drawn again every
-// interval frames (sooner when the camera's view of the ground or the sun moves).
+// centred ahead of the camera so most of it lies where the camera looks. The stationary
+// shapes' depth is drawn again only when the map moves to other ground, the sun turns or a
+// stationary shape comes or goes; what moves is drawn over a copy of it every frame.
 struct ShadowSettings {
   bool enabled = true;
   int resolution = 1024;
   float extent = 150.0f;
   float ahead = 45.0f;
-  int interval = 2;
 };
 
 // Draws the world as the main camera sees it: every enabled Shape and Terrain on an active
 // object, lit by the scene's Sun (or lighting when there is none) with shadows from one depth
-// pass over the play area, fogged as RenderSettings says, over the sky RenderSettings names.
+// pass over the play area (the shapes cast, the terrain only receives: it is flat where the
+// play is), fogged as RenderSettings says, over the sky RenderSettings names.
 // Shapes outside the view (or, for the shadow pass, outside the shadow map) are left out; one
 // instanced draw per primitive kind and pass, whatever the number of shapes. Without a main
 // camera it only clears to kBackgroundColor. Needs a current GL 3.3 core context for its
@@ -83,8 +84,8 @@ class SceneRenderer {
   void RemoveShadowCaster(ShadowCaster& caster);
   // What the last Draw lit by and cast shadows with, for other drawers of the same scene:
   // the shadow map (a depth texture with comparison on) and the matrix from world space to
-  // its texture coordinates and depth; the texture is 0 when the last Draw cast none. A
-  // caster's DrawShadowDepth is called only on the frames the map is drawn again.
+  // its texture coordinates and depth; the texture is 0 when the last Draw cast none. Casters
+  // are drawn every frame, as what moves.
   [[nodiscard]] const Lighting& SceneLighting() const { return sceneLighting_; }
   [[nodiscard]] GLuint ShadowTexture() const {
     return shadowValid_ && shadows.enabled ? shadowDepth_.get() : 0;
@@ -98,7 +99,7 @@ class SceneRenderer {
     std::size_t shadowCasters = 0;
     int drawCalls = 0;  // the view's, the sky's included
     int shadowDrawCalls = 0;
-    bool shadowReused = false;  // the map of an earlier frame served
+    bool staticShadowKept = false;  // the stationary shapes' depth of an earlier frame served
   };
   [[nodiscard]] const Stats& LastStats() const { return stats_; }
 
@@ -115,6 +116,7 @@ class SceneRenderer {
     Instance instance;
     glm::vec3 centre;
     float radius;
+    bool stationary;
   };
   struct Batch {
     GlVertexArray vertexArray;
@@ -126,7 +128,8 @@ class SceneRenderer {
     GLsizei indexCount = 0;
     std::vector<Gathered> gathered;
     std::vector<Instance> pending;
-    std::vector<Instance> shadowPending;
+    std::vector<Instance> shadowPending;  // what moves
+    std::vector<Instance> shadowStatic;   // what stands still, when its depth is drawn
   };
   // The GPU copy of one terrain, remade when the terrain it was made from changes.
   struct TerrainMesh {
@@ -146,7 +149,9 @@ class SceneRenderer {
   // Sorts the gathered shapes inside view into the view's lists, nearest eye first, leaving
   // out those too small to see at pixelsPerRadian.
   void SelectVisible(const glm::mat4& viewProjection, glm::vec3 eye, float pixelsPerRadian);
-  void SelectShadowCasters(const glm::mat4& lightViewProjection);
+  // The gathered shapes inside the shadow map and at least a texel (metres) across; the
+  // stationary ones only withStationary.
+  void SelectShadowCasters(const glm::mat4& lightViewProjection, float texel, bool withStationary);
   // The world's shapes, leaving out those on a stage.
   void Gather(Engine& engine);
   // The shapes of object and its active descendants, placed by toStage after their own world.
@@ -174,10 +179,15 @@ class SceneRenderer {
   GlFramebuffer shadowFramebuffer_;
   GlTexture shadowDepth_;
   int shadowSize_ = 0;
+  GlFramebuffer staticFramebuffer_;
+  GlTexture staticDepth_;
   bool shadowValid_ = false;
-  int shadowAge_ = 0;  // frames since the map was drawn
+  bool staticValid_ = false;
   glm::vec3 shadowCentre_{0.0f};
   glm::vec3 shadowToSun_{0.0f};
+  glm::mat4 lightViewProjection_{1.0f};
+  double stationarySignature_ = 0.0;  // of this frame's stationary shapes
+  double staticSignature_ = 0.0;      // of those in staticDepth_
   glm::mat4 shadowMatrix_{1.0f};
   Lighting sceneLighting_;
   Stats stats_;

@@ -35,6 +35,10 @@ class Shape final : public Component {
   PrimitiveType primitive = PrimitiveType::Box;
   glm::vec3 size{1.0f};
   Color color = Color::white;
+  // Set on a shape that never moves (scenery): the renderer may keep its shadow between
+  // frames. A stationary shape that moves anyway shadows where it stood until the view's
+  // ground changes.
+  bool stationary = false;
 };
 
 }  // namespace platform

@@ -602,9 +602,9 @@ def prop_prefab(kind, rng):
                              part("sphere", 0, 3.6, 0, 3.0, 3.0, 3.0, "#4E7A3A")]), 1.5, 5.1
     if kind == "palm":
         parts = [part("cylinder", 0, 3.0, 0, 0.35, 6.0, 0.35, "#7A6040")]
-        for i in range(6):
-            parts.append(part("box", 0, 6.0, 0, 0.5, 0.08, 3.4, "#4E7A30", yaw=i * 60, pitch=-14,
-                              solid=False))
+        for i in range(4):
+            parts.append(part("box", 0, 6.0, 0, 0.6, 0.08, 3.6, "#4E7A30", yaw=i * 90 + 20,
+                              pitch=-14, solid=False))
         return prefab(kind, parts), 1.8, 6.5
     if kind == "bush":
         return prefab(kind, [part("sphere", 0, 0.6, 0, 1.4, 1.4, 1.4, "#3E5E2E"),
@@ -812,7 +812,7 @@ def add_props(env, index, guard, rng, terrain):
         placed += 1
     # Beyond the field: far buildings on the flat, trees on the hills.
     far = "pine" if index == 3 else "snow_pine" if index == 2 else "palm" if index == 6 else None
-    for k in range(60):
+    for k in range(40):
         x, z = rng.uniform(-220, 220), rng.uniform(200, 320)
         if index == 1 and z > 268:
             continue  # the sea
