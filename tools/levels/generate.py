@@ -7,6 +7,13 @@ player's start, the points and the links. The seven environments are laid out by
 in them from a fixed seed, so running this again gives the same files. Every spawn, cover and
 patrol point is kept only if the player's start sees it (a clear line to its chest or head
 height) and lies at a distance a sniper wants; the game's loader checks the same again.
+
+Then each place is dressed: every block of the layout becomes a prefab of primitive parts that
+stays inside its block (so the lines kept above stay clear), props, trees and far buildings are
+added only where they block no kept line, point or walk between points, and a terrain is
+written that is flat over the play area and rises outside it. The prefabs are listed once in
+environments.json and the objects name them; the game gives every solid part a collider of its
+shape, and this tool checks every point is still seen over the parts as it draws them.
 """
 import json
 import math
