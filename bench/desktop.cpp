@@ -192,6 +192,7 @@ void BM_Level30MissionFrame(benchmark::State& state) {
     return;
   }
   platform::desktop::Desktop& desktop = *opened.desktop;
+  desktop.GetSceneRenderer().shadows.enabled = state.range(0) != 0;
   kit::Player* player = nullptr;
   const auto frame = [&] {
     if (player) {
@@ -227,7 +228,13 @@ void BM_Level30MissionFrame(benchmark::State& state) {
                               fs::temp_directory_path() / "sniper-bench-level30.png", error);
   fs::remove_all(cache);
 }
-BENCHMARK(BM_Level30MissionFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 1 with the sun's shadows, 0 without.
+BENCHMARK(BM_Level30MissionFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The executable from its start to its first frame of the main menu, and out: the start-up
 // scene's 0.2 s of game time in fixed frames, the menu's first frame, then quit. The cold run

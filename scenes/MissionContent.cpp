@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <string>
 
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/EnumTable.h"
@@ -21,7 +24,12 @@ constexpr platform::EnumName<Content::ObjectKind> kObjectKinds[] = {
     {Content::ObjectKind::Building, "building"}, {Content::ObjectKind::Wall, "wall"},
     {Content::ObjectKind::Crate, "crate"},       {Content::ObjectKind::Rock, "rock"},
     {Content::ObjectKind::Tree, "tree"},         {Content::ObjectKind::Barrel, "barrel"},
-    {Content::ObjectKind::Mine, "mine"},
+    {Content::ObjectKind::Mine, "mine"},         {Content::ObjectKind::Prop, "prop"},
+};
+constexpr platform::EnumName<platform::PrimitiveType> kShapes[] = {
+    {platform::PrimitiveType::Box, "box"},         {platform::PrimitiveType::Sphere, "sphere"},
+    {platform::PrimitiveType::Capsule, "capsule"}, {platform::PrimitiveType::Cylinder, "cylinder"},
+    {platform::PrimitiveType::Cone, "cone"},
 };
 constexpr platform::EnumName<Content::PointKind> kPointKinds[] = {
     {Content::PointKind::Spawn, "spawn"},
@@ -83,8 +91,61 @@ AssetResult<platform::Color> Colour(const json& object, const AssetPlace& at) {
   return at.Error("field \"colour\" must be an HTML colour, not \"" + text + "\"");
 }
 
-AssetResult<Content::SceneryObject> ReadObject(const json& item, const AssetPlace& at) {
-  if (auto e = platform::CheckFields(item, {"kind", "position", "size", "yaw", "colour"}, at)) {
+AssetResult<platform::Color> ColourField(const json& object, std::string_view key,
+                                         const AssetPlace& at) {
+  auto field = platform::RequireField(object, key, JsonType::Text, at);
+  if (!field) {
+    return *field.error;
+  }
+  const std::string text = (*field.value)->get<std::string>();
+  if (auto colour = platform::ParseHtmlColor(text)) {
+    return *colour;
+  }
+  return at.Error("field \"" + std::string(key) + "\" must be an HTML colour, not \"" + text +
+                  "\"");
+}
+
+// The optional "light" of an environment: toward the sun (not zero), its colour and the
+// ambient colours from above and below.
+std::optional<AssetError> ReadLight(const json& item, const AssetPlace& at, Content::Light& light) {
+  auto field = platform::OptionalField(item, "light", JsonType::Object, at);
+  if (!field) {
+    return *field.error;
+  }
+  if (!*field.value) {
+    return std::nullopt;
+  }
+  const json& l = **field.value;
+  const AssetPlace lightAt = at.Child("light");
+  if (auto e = platform::CheckFields(l, {"toSun", "sun", "sky", "ground"}, lightAt)) {
+    return e;
+  }
+  auto toSun = Vector(l, "toSun", lightAt);
+  if (!toSun) {
+    return *toSun.error;
+  }
+  if (glm::dot(*toSun.value, *toSun.value) < 1e-6f) {
+    return lightAt.Error("field \"toSun\" must not be zero");
+  }
+  light.toSun = *toSun.value;
+  platform::Color* targets[] = {&light.colour, &light.skyAmbient, &light.groundAmbient};
+  const char* keys[] = {"sun", "sky", "ground"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto colour = ColourField(l, keys[i], lightAt);
+    if (!colour) {
+      return *colour.error;
+    }
+    *targets[i] = *colour.value;
+  }
+  return std::nullopt;
+}
+
+using PrefabNames = std::map<std::string, int, std::less<>>;
+
+AssetResult<Content::SceneryObject> ReadObject(const json& item, const PrefabNames& prefabs,
+                                               const AssetPlace& at) {
+  if (auto e = platform::CheckFields(item, {"kind", "prefab", "position", "size", "yaw", "colour"},
+                                     at)) {
     return *e;
   }
   Content::SceneryObject object;
@@ -121,11 +182,241 @@ AssetResult<Content::SceneryObject> ReadObject(const json& item, const AssetPlac
     return *colour.error;
   }
   object.colour = *colour.value;
+  auto prefab = platform::OptionalField(item, "prefab", JsonType::Text, at);
+  if (!prefab) {
+    return *prefab.error;
+  }
+  if (*prefab.value) {
+    const std::string name = (*prefab.value)->get<std::string>();
+    const auto found = prefabs.find(name);
+    if (found == prefabs.end()) {
+      return at.Error("no prefab named \"" + name + "\"");
+    }
+    object.prefab = found->second;
+  }
   return object;
 }
 
-AssetResult<Content::Environment> ReadEnvironment(const json& item, const AssetPlace& at) {
-  if (auto e = platform::CheckFields(item, {"index", "name", "ground", "objects"}, at)) {
+AssetResult<Content::Part> ReadPart(const json& item, const AssetPlace& at) {
+  if (auto e = platform::CheckFields(
+          item, {"shape", "position", "size", "yaw", "pitch", "colour", "solid"}, at)) {
+    return *e;
+  }
+  Content::Part part;
+  auto shape = platform::RequireField(item, "shape", JsonType::Text, at);
+  if (!shape) {
+    return *shape.error;
+  }
+  const std::string shapeText = (*shape.value)->get<std::string>();
+  const auto parsed = platform::ValueOf(kShapes, shapeText);
+  if (!parsed) {
+    return at.Error("unknown shape \"" + shapeText + "\"");
+  }
+  part.shape = *parsed;
+  auto position = Vector(item, "position", at);
+  if (!position) {
+    return *position.error;
+  }
+  part.position = *position.value;
+  auto size = Vector(item, "size", at);
+  if (!size) {
+    return *size.error;
+  }
+  part.size = *size.value;
+  if (part.size.x <= 0.0f || part.size.y <= 0.0f || part.size.z <= 0.0f) {
+    return at.Error("every size must be above 0");
+  }
+  if (part.shape == platform::PrimitiveType::Sphere &&
+      (part.size.x != part.size.y || part.size.x != part.size.z)) {
+    return at.Error("a sphere is as wide every way");
+  }
+  for (auto [key, target] : {std::pair{"yaw", &part.yaw}, std::pair{"pitch", &part.pitch}}) {
+    if (item.contains(key)) {
+      auto angle = Yaw(item, key, at);
+      if (!angle) {
+        return *angle.error;
+      }
+      *target = *angle.value;
+    }
+  }
+  if (item.contains("colour")) {
+    auto colour = Colour(item, at);
+    if (!colour) {
+      return *colour.error;
+    }
+    part.colour = *colour.value;
+  }
+  auto solid = platform::OptionalField(item, "solid", JsonType::Boolean, at);
+  if (!solid) {
+    return *solid.error;
+  }
+  if (*solid.value) {
+    part.solid = (*solid.value)->get<bool>();
+  }
+  return part;
+}
+
+std::optional<AssetError> ReadPrefabs(const json& document, const AssetPlace& at,
+                                      std::vector<Content::Prefab>& prefabs, PrefabNames& names) {
+  auto field = platform::OptionalField(document, "prefabs", JsonType::Array, at);
+  if (!field) {
+    return *field.error;
+  }
+  if (!*field.value) {
+    return std::nullopt;
+  }
+  const AssetPlace prefabsAt = at.Child("prefabs");
+  const json& all = **field.value;
+  for (std::size_t n = 0; n < all.size(); ++n) {
+    const json& body = all[n];
+    const AssetPlace prefabAt = prefabsAt.Child(n);
+    if (auto e = platform::CheckType(body, JsonType::Object, prefabAt)) {
+      return e;
+    }
+    if (auto e = platform::CheckFields(body, {"name", "parts"}, prefabAt)) {
+      return e;
+    }
+    auto nameField = platform::RequireField(body, "name", JsonType::Text, prefabAt);
+    if (!nameField) {
+      return *nameField.error;
+    }
+    const std::string name = (*nameField.value)->get<std::string>();
+    const AssetPlace namedAt = prefabAt.Named(name);
+    if (names.contains(name)) {
+      return namedAt.Error("prefab \"" + name + "\" appears twice");
+    }
+    auto parts = platform::RequireField(body, "parts", JsonType::Array, namedAt);
+    if (!parts) {
+      return *parts.error;
+    }
+    const json& list = **parts.value;
+    if (list.empty() || list.size() > Content::kMaxPrefabParts) {
+      return namedAt.Error("a prefab has 1 to " + std::to_string(Content::kMaxPrefabParts) +
+                           " parts");
+    }
+    Content::Prefab prefab{name, {}};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const AssetPlace partAt = namedAt.Child("parts").Child(i);
+      if (auto e = platform::CheckType(list[i], JsonType::Object, partAt)) {
+        return e;
+      }
+      auto part = ReadPart(list[i], partAt);
+      if (!part) {
+        return *part.error;
+      }
+      prefab.parts.push_back(*part.value);
+    }
+    names.emplace(name, static_cast<int>(prefabs.size()));
+    prefabs.push_back(std::move(prefab));
+  }
+  return std::nullopt;
+}
+
+std::optional<AssetError> ReadTerrain(const json& item, const AssetPlace& at,
+                                      std::optional<Content::TerrainData>& terrain) {
+  auto field = platform::OptionalField(item, "terrain", JsonType::Object, at);
+  if (!field) {
+    return *field.error;
+  }
+  if (!*field.value) {
+    return std::nullopt;
+  }
+  const json& t = **field.value;
+  const AssetPlace terrainAt = at.Child("terrain");
+  if (auto e = platform::CheckFields(
+          t, {"grid", "size", "centre", "heights", "patch", "steep", "high", "water", "highLine"},
+          terrainAt)) {
+    return e;
+  }
+  Content::TerrainData data;
+  const auto pair = [&](std::string_view key, bool whole, double low,
+                        double high) -> AssetResult<glm::dvec2> {
+    auto f = platform::RequireField(t, key, JsonType::Array, terrainAt);
+    if (!f) {
+      return *f.error;
+    }
+    const json& list = **f.value;
+    const std::string rule = "field \"" + std::string(key) + "\" must be two " +
+                             (whole ? "whole numbers" : "numbers") + " from " +
+                             std::to_string(static_cast<int>(low)) + " to " +
+                             std::to_string(static_cast<int>(high));
+    if (list.size() != 2) {
+      return terrainAt.Error(rule);
+    }
+    glm::dvec2 v;
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (!platform::HasType(list[i], whole ? JsonType::WholeNumber : JsonType::Number)) {
+        return terrainAt.Error(rule);
+      }
+      v[static_cast<int>(i)] = list[i].get<double>();
+      if (!(v[static_cast<int>(i)] >= low && v[static_cast<int>(i)] <= high)) {
+        return terrainAt.Error(rule);
+      }
+    }
+    return v;
+  };
+  auto grid = pair("grid", true, 2, Content::kMaxTerrainPoints);
+  if (!grid) {
+    return *grid.error;
+  }
+  data.columns = static_cast<int>(grid.value->x);
+  data.rows = static_cast<int>(grid.value->y);
+  auto size = pair("size", false, 1, 4.0 * Content::kWorldLimit);
+  if (!size) {
+    return *size.error;
+  }
+  data.size = glm::vec2(*size.value);
+  auto centre = Vector(t, "centre", terrainAt);
+  if (!centre) {
+    return *centre.error;
+  }
+  data.centre = *centre.value;
+  auto heights = platform::RequireField(t, "heights", JsonType::Array, terrainAt);
+  if (!heights) {
+    return *heights.error;
+  }
+  const json& list = **heights.value;
+  const auto count = static_cast<std::size_t>(data.columns) * static_cast<std::size_t>(data.rows);
+  if (list.size() != count) {
+    return terrainAt.Error("field \"heights\" must hold one height for each of the " +
+                           std::to_string(count) + " grid points");
+  }
+  data.heights.reserve(count);
+  for (const json& h : list) {
+    if (!platform::HasType(h, JsonType::Number) ||
+        !(std::fabs(h.get<double>()) <= Content::kWorldLimit)) {
+      return terrainAt.Error("every height must be a number at most " +
+                             std::to_string(static_cast<int>(Content::kWorldLimit)) +
+                             " either side of 0");
+    }
+    data.heights.push_back(h.get<float>());
+  }
+  platform::Color* targets[] = {&data.patch, &data.steep, &data.high, &data.water};
+  const char* keys[] = {"patch", "steep", "high", "water"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    auto colour = ColourField(t, keys[i], terrainAt);
+    if (!colour) {
+      return *colour.error;
+    }
+    *targets[i] = *colour.value;
+  }
+  auto line = platform::RequireField(t, "highLine", JsonType::Number, terrainAt);
+  if (!line) {
+    return *line.error;
+  }
+  if (auto e = platform::CheckNumberRange(**line.value, -Content::kWorldLimit, Content::kWorldLimit,
+                                          terrainAt, "field \"highLine\"")) {
+    return *e;
+  }
+  data.highLine = (*line.value)->get<float>();
+  terrain = std::move(data);
+  return std::nullopt;
+}
+
+AssetResult<Content::Environment> ReadEnvironment(const json& item, const PrefabNames& prefabs,
+                                                  const AssetPlace& at) {
+  if (auto e = platform::CheckFields(
+          item, {"index", "name", "ground", "light", "terrain", "objects"}, at)) {
     return *e;
   }
   Content::Environment env;
@@ -144,6 +435,12 @@ AssetResult<Content::Environment> ReadEnvironment(const json& item, const AssetP
   }
   env.name = (*name.value)->get<std::string>();
   const AssetPlace named = at.Named(env.name);
+  if (auto e = ReadLight(item, named, env.light)) {
+    return *e;
+  }
+  if (auto e = ReadTerrain(item, named, env.terrain)) {
+    return *e;
+  }
 
   auto ground = platform::RequireField(item, "ground", JsonType::Object, named);
   if (!ground) {
@@ -189,7 +486,7 @@ AssetResult<Content::Environment> ReadEnvironment(const json& item, const AssetP
     if (auto e = platform::CheckType((**objects.value)[i], JsonType::Object, objectAt)) {
       return *e;
     }
-    auto object = ReadObject((**objects.value)[i], objectAt);
+    auto object = ReadObject((**objects.value)[i], prefabs, objectAt);
     if (!object) {
       return *object.error;
     }
@@ -334,7 +631,11 @@ AssetResult<MissionContent> MissionContent::Read(const json& envs, const json& l
                                                  std::string_view lvlFile) {
   MissionContent content;
   const AssetPlace envDoc = AssetPlace::Document(std::string(envFile));
-  if (auto e = platform::CheckFields(envs, {"environments"}, envDoc)) {
+  if (auto e = platform::CheckFields(envs, {"prefabs", "environments"}, envDoc)) {
+    return *e;
+  }
+  PrefabNames prefabNames;
+  if (auto e = ReadPrefabs(envs, envDoc, content.prefabs, prefabNames)) {
     return *e;
   }
   auto envList = platform::RequireField(envs, "environments", JsonType::Array, envDoc);
@@ -348,7 +649,7 @@ AssetResult<MissionContent> MissionContent::Read(const json& envs, const json& l
     if (auto e = platform::CheckType((**envList.value)[i], JsonType::Object, at)) {
       return *e;
     }
-    auto env = ReadEnvironment((**envList.value)[i], at);
+    auto env = ReadEnvironment((**envList.value)[i], prefabNames, at);
     if (!env) {
       return *env.error;
     }

@@ -7,6 +7,7 @@
 #include "scenes/MissionFeedback.h"
 #include "scenes/MissionHud.h"
 #include "scenes/MissionScreen.h"
+#include "scenes/Scenery.h"
 
 #include <string>
 #include <utility>
@@ -45,6 +46,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Model.h"
+#include "platform/render/Sun.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -58,7 +60,6 @@ using platform::Engine;
 using platform::GameObject;
 using Kind = MissionContent::ObjectKind;
 
-constexpr float kGroundThickness = 1.0f;
 constexpr int kKillNotices = 3;
 const char* const kSkies[] = {"Dusk", "Overcast", "Day"};  // the renderer's sky names
 constexpr const char* kHeadShotClip = "head_shot";
@@ -89,17 +90,10 @@ platform::Text& Label(Engine& engine, std::string name, GameObject& parent, glm:
   return label;
 }
 
-// One block of scenery with its collider (props get their kit component too).
-void Scenery(Engine& engine, GameObject& parent, const MissionContent::SceneryObject& object,
-             int index) {
-  GameObject& o = engine.CreateGameObject(
-      std::string(MissionContent::NameOf(object.kind)) + std::to_string(index), &parent);
-  o.SetLayer(kLayerScenery);
-  o.transform.SetPosition(object.position);
-  o.transform.SetRotation(glm::angleAxis(glm::radians(object.yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
-  platform::BoxCollider& box = o.AddComponent<platform::BoxCollider>();
-  box.SetSize(object.size);
-  DressScenery(o, object.kind, object.size, object.colour);
+// One object of scenery with its colliders (props get their kit component too).
+void Scenery(Engine& engine, GameObject& parent, const MissionContent& mission,
+             const MissionContent::SceneryObject& object, int index) {
+  GameObject& o = BuildScenery(engine, parent, mission, object, index);
   if (object.kind == Kind::Barrel) {
     o.AddComponent<kit::basic::BasicExplosiveObject>();
   }
@@ -112,16 +106,14 @@ void BuildEnvironments(Engine& engine, const MissionContent& mission, GameManage
   GameObject& root = engine.CreateGameObject("Environments");
   for (const MissionContent::Environment& env : mission.environments) {
     GameObject& group = engine.CreateGameObject("Environment" + std::to_string(env.index), &root);
-    GameObject& ground = engine.CreateGameObject("Ground", &group);
-    ground.SetLayer(kLayerScenery);
-    ground.transform.SetPosition(env.groundCentre - glm::vec3(0.0f, kGroundThickness / 2.0f, 0.0f));
-    ground.AddComponent<platform::BoxCollider>().SetSize(
-        {env.groundWidth, kGroundThickness, env.groundDepth});
-    ground.AddComponent<platform::Shape>(
-        platform::PrimitiveType::Box, glm::vec3(env.groundWidth, kGroundThickness, env.groundDepth),
-        env.groundColour);
+    platform::Sun& sun = group.AddComponent<platform::Sun>();
+    sun.toSun = env.light.toSun;
+    sun.color = env.light.colour;
+    sun.skyAmbient = env.light.skyAmbient;
+    sun.groundAmbient = env.light.groundAmbient;
+    BuildGround(engine, group, env);
     for (std::size_t i = 0; i < env.objects.size(); ++i) {
-      Scenery(engine, group, env.objects[i], static_cast<int>(i));
+      Scenery(engine, group, mission, env.objects[i], static_cast<int>(i));
     }
     group.SetActive(false);
     manager.environments.emplace_back(&group);

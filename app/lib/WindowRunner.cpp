@@ -6,12 +6,15 @@
 #include <ostream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
 #include "app/lib/Replay.h"
 #include "app/lib/WindowInputCommands.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/InputBindings.h"
+#include "platform/desktop/SceneRenderer.h"
 #include "platform/engine/Engine.h"
 #include "scenes/GameContent.h"
 
@@ -48,6 +51,30 @@ void RegisterWindowCommands(Console& console, platform::desktop::Desktop& deskto
           throw ConsoleError(error);
         }
         return Reply::Line(std::to_string(image.width) + "x" + std::to_string(image.height));
+      });
+  console.Register(
+      "render shadows", "on|off", "draws the sun's shadows or leaves them out",
+      [&desktop](Console&, const Args& args) {
+        desktop.GetSceneRenderer().shadows.enabled = args.Choice(0, {"on", "off"}) == 0;
+        return Reply::Ok();
+      });
+  console.Register(
+      "render", "",
+      "what the last frame drew: shapes in view, left out, casting shadows, draw calls of the "
+      "view and of the shadow pass, whether the stationary shapes' shadow was kept from an "
+      "earlier frame, whether shadows are on and the shadow map's size",
+      [&desktop](Console&, const Args&) {
+        platform::desktop::SceneRenderer& renderer = desktop.GetSceneRenderer();
+        const platform::desktop::SceneRenderer::Stats& stats = renderer.LastStats();
+        nlohmann::json answer = {{"shapes", stats.shapes},
+                                 {"culled", stats.culled},
+                                 {"shadowCasters", stats.shadowCasters},
+                                 {"drawCalls", stats.drawCalls},
+                                 {"shadowDrawCalls", stats.shadowDrawCalls},
+                                 {"staticShadowKept", stats.staticShadowKept},
+                                 {"shadows", renderer.shadows.enabled},
+                                 {"shadowMap", renderer.shadows.resolution}};
+        return Reply::Line(answer.dump());
       });
 }
 

@@ -9,6 +9,7 @@ void DeleteBuffer(GLuint name) { glDeleteBuffers(1, &name); }
 void DeleteVertexArray(GLuint name) { glDeleteVertexArrays(1, &name); }
 void DeleteTexture(GLuint name) { glDeleteTextures(1, &name); }
 void DeleteProgram(GLuint name) { glDeleteProgram(name); }
+void DeleteFramebuffer(GLuint name) { glDeleteFramebuffers(1, &name); }
 
 GlBuffer MakeBuffer() {
   GLuint name = 0;
@@ -49,6 +50,12 @@ std::string GlslAsEs300(std::string_view source) {
   const std::string_view rest =
       lineEnd == std::string_view::npos ? std::string_view() : source.substr(lineEnd);
   return std::string(kEs) + std::string(rest);
+}
+
+GlFramebuffer MakeFramebuffer() {
+  GLuint name = 0;
+  glGenFramebuffers(1, &name);
+  return GlFramebuffer(name);
 }
 
 namespace {

@@ -51,15 +51,18 @@ void DeleteBuffer(GLuint name);
 void DeleteVertexArray(GLuint name);
 void DeleteTexture(GLuint name);
 void DeleteProgram(GLuint name);
+void DeleteFramebuffer(GLuint name);
 
 using GlBuffer = GlName<DeleteBuffer>;
 using GlVertexArray = GlName<DeleteVertexArray>;
 using GlTexture = GlName<DeleteTexture>;
 using GlProgram = GlName<DeleteProgram>;
+using GlFramebuffer = GlName<DeleteFramebuffer>;
 
 [[nodiscard]] GlBuffer MakeBuffer();
 [[nodiscard]] GlVertexArray MakeVertexArray();
 [[nodiscard]] GlTexture MakeTexture();
+[[nodiscard]] GlFramebuffer MakeFramebuffer();
 
 // A GLSL 330 core source as GLSL ES 3.00 (WebGL 2): the version line replaced, and default
 // precisions given for floats, ints and the samplers ES leaves without one. A source with

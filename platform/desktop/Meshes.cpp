@@ -9,8 +9,8 @@ namespace platform::desktop {
 
 namespace {
 
-constexpr int kSegments = 24;  // around the y axis
-constexpr int kRings = 16;     // pole to pole on a sphere (even, so a capsule splits at a ring)
+constexpr int kSegments = 12;  // around the y axis
+constexpr int kRings = 10;     // pole to pole on a sphere (even, so a capsule splits at a ring)
 
 void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
   const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
@@ -114,6 +114,37 @@ Mesh Cylinder() {
   return mesh;
 }
 
+// The base at y = -0.5, the tip at +0.5; each side facet has its own tip vertex so the normals
+// across the slope stay those of the cone, not of a point.
+Mesh Cone() {
+  Mesh mesh;
+  const float h = 0.5f;
+  // The slope's normal leans up by atan(radius / height) = atan(0.5).
+  const float up = 0.5f / std::sqrt(1.25f);
+  const float out = 1.0f / std::sqrt(1.25f);
+  for (std::uint32_t s = 0; s < kSegments; ++s) {
+    const float a0 = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+    const float a1 = glm::two_pi<float>() * static_cast<float>(s + 1) / kSegments;
+    const float mid = (a0 + a1) * 0.5f;
+    const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+    mesh.vertices.push_back({{0.0f, h, 0.0f}, Around(mid, out, up)});
+    mesh.vertices.push_back({Around(a0, h, -h), Around(a0, out, up)});
+    mesh.vertices.push_back({Around(a1, h, -h), Around(a1, out, up)});
+    mesh.indices.insert(mesh.indices.end(), {base, base + 2, base + 1});
+  }
+  const auto centre = static_cast<std::uint32_t>(mesh.vertices.size());
+  mesh.vertices.push_back({{0.0f, -h, 0.0f}, {0.0f, -1.0f, 0.0f}});
+  for (int s = 0; s <= kSegments; ++s) {
+    const float angle = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+    mesh.vertices.push_back({Around(angle, h, -h), {0.0f, -1.0f, 0.0f}});
+  }
+  for (std::uint32_t s = 0; s < kSegments; ++s) {
+    const std::uint32_t a = centre + 1 + s;
+    mesh.indices.insert(mesh.indices.end(), {centre, a, a + 1});
+  }
+  return mesh;
+}
+
 }  // namespace
 
 Mesh MakeMesh(PrimitiveType type) {
@@ -128,6 +159,8 @@ Mesh MakeMesh(PrimitiveType type) {
       return Cylinder();
     case PrimitiveType::Plane:
       return Plane();
+    case PrimitiveType::Cone:
+      return Cone();
   }
   return Box();
 }

@@ -74,6 +74,21 @@ void main() {
 }
 )";
 
+// The depth of the posed parts as the sun sees them, for the shadow map.
+constexpr const char* kModelDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in float aNode;
+uniform mat4 uLightViewProjection;
+uniform mat4 uNodes[48];
+void main() {
+  gl_Position = uLightViewProjection * (uNodes[int(aNode + 0.5)] * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kModelDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
 struct GpuVertex {
   glm::vec3 position;
   glm::vec3 normal;
@@ -102,9 +117,13 @@ void SetVector(GLint location, glm::vec3 v) { glUniform3f(location, v.x, v.y, v.
 }  // namespace
 
 ModelRenderer::ModelRenderer(ProgramBuilder& programs)
-    : program_(programs.Start("model shader", kModelVertex, kModelFragment)) {}
+    : program_(programs.Start("model shader", kModelVertex, kModelFragment)),
+      depthProgram_(programs.Start("model shadow shader", kModelDepthVertex, kModelDepthFragment)) {
+}
 
 void ModelRenderer::ProgramsLinked() {
+  depthNodes_ = glGetUniformLocation(depthProgram_.get(), "uNodes");
+  depthLightViewProjection_ = glGetUniformLocation(depthProgram_.get(), "uLightViewProjection");
   const GLuint p = program_.get();
   uniforms_ = {glGetUniformLocation(p, "uView"),          glGetUniformLocation(p, "uProjection"),
                glGetUniformLocation(p, "uNodes"),         glGetUniformLocation(p, "uToSun"),
@@ -238,6 +257,33 @@ void ModelRenderer::DrawWorld(Engine& engine, const glm::mat4& view, const glm::
   Begin(view, projection, lighting, fog);
   for (const Model* model : visible_) {
     DrawOne(*model, model->transform().LocalToWorldMatrix());
+  }
+  glBindVertexArray(0);
+}
+
+void ModelRenderer::DrawShadowDepth(Engine& engine, const glm::mat4& lightViewProjection) {
+  glUseProgram(depthProgram_.get());
+  glUniformMatrix4fv(depthLightViewProjection_, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+  for (const Model* model : engine.FindObjectsOfType<Model>()) {
+    if (!model->enabled() || model->inHand || !model->asset || model->asset->nodes.empty() ||
+        model->gameObject().GetComponentInParent<ModelView>() ||
+        !MaybeVisible(lightViewProjection, model->transform().Position(), kCullRadius)) {
+      continue;
+    }
+    Gpu* gpu = Upload(model->asset);
+    if (!gpu) {
+      continue;
+    }
+    const glm::mat4 world = model->transform().LocalToWorldMatrix();
+    const std::vector<glm::mat4>& pose = model->NodeMatrices();
+    nodes_.resize(pose.size());
+    for (std::size_t i = 0; i < pose.size(); ++i) {
+      nodes_[i] = world * pose[i];
+    }
+    glUniformMatrix4fv(depthNodes_, static_cast<GLsizei>(nodes_.size()), GL_FALSE,
+                       glm::value_ptr(nodes_[0]));
+    glBindVertexArray(gpu->vertexArray.get());
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
   }
   glBindVertexArray(0);
 }

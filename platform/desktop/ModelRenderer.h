@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/desktop/Gl.h"
+#include "platform/desktop/ShadowCaster.h"
 #include "platform/engine/Fwd.h"
 #include "platform/render/Fwd.h"
 
@@ -23,7 +24,7 @@ struct Lighting;
 // is seen, each vertex naming its node, and one draw per model on screen places every node
 // from the pose the Model holds (a uniform array of node matrices). Lit and fogged as the
 // shape shader, with its uniforms' names. Needs a current GL 3.3 core context for its life.
-class ModelRenderer {
+class ModelRenderer final : public ShadowCaster {
  public:
   static constexpr std::size_t kMaxNodes = 48;      // a model with more is not drawn
   static constexpr float kHandFieldOfView = 55.0f;  // degrees, whatever the camera's zoom
@@ -32,8 +33,12 @@ class ModelRenderer {
 
   // Starts its shader program in programs; ProgramsLinked once programs has finished.
   explicit ModelRenderer(ProgramBuilder& programs);
-  // Reads the linked program's uniforms.
+  // Reads the linked programs' uniforms.
   void ProgramsLinked();
+  ~ModelRenderer() override = default;
+
+  // The world's models (not those in hand or on a stage) inside the light's view, as depth.
+  void DrawShadowDepth(Engine& engine, const glm::mat4& lightViewProjection) override;
   ModelRenderer(const ModelRenderer&) = delete;
   ModelRenderer& operator=(const ModelRenderer&) = delete;
 
@@ -69,6 +74,9 @@ class ModelRenderer {
   void DrawOne(const Model& model, const glm::mat4& world);
 
   GlProgram program_;
+  GlProgram depthProgram_;
+  GLint depthNodes_ = -1;
+  GLint depthLightViewProjection_ = -1;
   std::vector<std::unique_ptr<Gpu>> gpu_;
   std::vector<glm::mat4> nodes_;
   std::vector<const Model*> visible_;

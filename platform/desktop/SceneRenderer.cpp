@@ -15,6 +15,8 @@
 #include "platform/render/Cameras.h"
 #include "platform/render/ModelView.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Sun.h"
+#include "platform/render/Terrain.h"
 
 namespace platform::desktop {
 
@@ -35,9 +37,11 @@ layout(location = 10) in vec4 aColor;
 layout(location = 11) in vec2 aStretch;
 uniform mat4 uView;
 uniform mat4 uProjection;
+uniform mat4 uShadowMatrix;
 out vec3 vNormal;
 out vec3 vColor;
 out vec3 vEye;
+out vec4 vShadow;
 void main() {
   vec3 local = aPosition * aStretch.x + vec3(0.0, aSide * aStretch.y, 0.0);
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(local, 1.0);
@@ -45,43 +49,80 @@ void main() {
   vEye = eye.xyz;
   vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
   vColor = aColor.rgb;
+  // Looked up a little off the surface, so a face does not shadow itself.
+  vShadow = uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.06, 1.0);
   gl_Position = uProjection * eye;
 }
 )";
 
-// The fog follows RenderSettings::FogVisibility exactly: modes 1 linear, 2 exponential,
-// 3 exponential squared; 0 is off. The distance is taken per pixel: across a large triangle
-// (the ground) an interpolated distance would come out far too long.
+// The fog follows RenderSettings::FogVisibility: one formula serves every mode (FogTerms), so
+// no pixel runs the code of the modes not in use. The distance is taken per pixel: across a large
+// triangle (the ground) an interpolated distance would come out far too long. The shadow map is
+// read twice across the point, each read filtered by the hardware (four texels compared), and fades
+// out toward its edges so its end does not show as a line.
 constexpr const char* kShapeFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vColor;
 in vec3 vEye;
+in vec4 vShadow;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform int uFogMode;
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;
+uniform vec2 uFogLinear;
+uniform vec2 uFogExponent;
+uniform highp sampler2DShadow uShadowMap;
+uniform int uShadowOn;
+uniform float uShadowTexel;
 out vec4 fragColor;
+float SunShare() {
+  if (uShadowOn == 0) {
+    return 1.0;
+  }
+  vec3 p = vShadow.xyz / vShadow.w;
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  if (min(edge.x, edge.y) <= 0.0 || p.z >= 1.0) {
+    return 1.0;
+  }
+  float lit = texture(uShadowMap, p);
+  float fade = smoothstep(0.0, 0.08, min(edge.x, edge.y));
+  return mix(1.0, lit, fade);
+}
 void main() {
   vec3 n = normalize(vNormal);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 lit = vColor * (ambient + uSunColor * max(dot(n, uToSun), 0.0));
-  float vDistance = length(vEye);
-  float visibility = 1.0;
-  if (uFogMode == 1) {
-    float span = uFogParams.z - uFogParams.y;
-    visibility = span > 0.0 ? (uFogParams.z - vDistance) / span
-                            : (vDistance < uFogParams.y ? 1.0 : 0.0);
-  } else if (uFogMode == 2) {
-    visibility = exp(-uFogParams.x * vDistance);
-  } else if (uFogMode == 3) {
-    float d = uFogParams.x * vDistance;
-    visibility = exp(-d * d);
+  float sun = max(dot(n, uToSun), 0.0);
+  // A real branch: blocks of pixels turned away from the sun skip the shadow map.
+  if (sun > 0.0) {
+    sun *= SunShare();
   }
+  vec3 lit = vColor * (ambient + uSunColor * sun);
+  float d = length(vEye);
+  float visibility = clamp(uFogLinear.y - uFogLinear.x * d, 0.0, 1.0) *
+                     exp(-(uFogExponent.x * d + uFogExponent.y * d * d));
   fragColor = vec4(mix(uFogColor, lit, clamp(visibility, 0.0, 1.0)), 1.0);
 }
+)";
+
+// The shadow pass: depth only, from the shapes' own layout.
+constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in float aSide;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 11) in vec2 aStretch;
+uniform mat4 uLightViewProjection;
+void main() {
+  vec3 local = aPosition * aStretch.x + vec3(0.0, aSide * aStretch.y, 0.0);
+  gl_Position = uLightViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(local, 1.0));
+}
+)";
+
+constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 // One triangle over the whole viewport at the far plane, so shapes already drawn hide it. The
@@ -98,23 +139,38 @@ void main() {
 }
 )";
 
-// The gradient of Skies.cpp's SkyColor over the view direction's elevation.
+// The gradient of Skies.cpp's SkyColor over the view direction's elevation; the fog's colour
+// takes over toward the horizon so fogged ground meets the sky without a seam, and the sun
+// shows as a disc in a glow.
 constexpr const char* kSkyFragment = R"(#version 330 core
 in vec3 vDirection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform float uFalloff;
+uniform vec3 uFogColor;
+uniform float uFogAmount;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uSunGlow;
 out vec4 fragColor;
 void main() {
-  float e = clamp(normalize(vDirection).y, -1.0, 1.0);
+  vec3 d = normalize(vDirection);
+  float e = clamp(d.y, -1.0, 1.0);
   vec3 colour = e >= 0.0 ? mix(uHorizon, uZenith, sqrt(e))
                          : mix(uHorizon, uGround, min(-e * uFalloff, 1.0));
+  colour = mix(colour, uFogColor, uFogAmount * (1.0 - smoothstep(0.0, 0.3, e)));
+  float s = max(dot(d, uToSun), 0.0);
+  colour += uSunColor * uSunGlow * (smoothstep(0.99965, 0.9999, s) * 1.5 + pow(s, 48.0) * 0.3);
   fragColor = vec4(colour, 1.0);
 }
 )";
 
 constexpr GLuint kInstanceFirstAttribute = 3;
+// The fewest pixels across a shape must cover to be drawn.
+constexpr float kMinPixels = 1.5f;
+// How far toward the fog's colour the sky turns at the horizon when fog is on.
+constexpr float kSkyFogShare = 0.85f;
 
 // A stage's clip planes, as shares of its camera's distance: room for models a few times
 // larger than the distance in depth.
@@ -147,6 +203,97 @@ void OpaqueShapeState() {
   glFrontFace(GL_CW);
 }
 
+// The six planes (a, b, c, d with a x + b y + c z + d >= 0 inside) of what viewProjection
+// puts inside GL's clip volume.
+std::array<glm::vec4, 6> ClipPlanes(const glm::mat4& viewProjection) {
+  const glm::mat4 m = glm::transpose(viewProjection);
+  return {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+}
+
+bool SphereInside(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
+  for (const glm::vec4& plane : planes) {
+    if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius * glm::length(glm::vec3(plane))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// One terrain point as the shape shader reads it: its colour per point, not per instance.
+struct TerrainVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  float side = 0.0f;
+  glm::vec4 color;
+};
+
+// Point (column, row) of a grid columns wide, counted row by row.
+std::size_t GridIndex(int column, int row, int columns) {
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+         static_cast<std::size_t>(column);
+}
+
+// A square depth texture of size texels a side, compared on reading, and the framebuffer
+// that draws into it.
+GlTexture MakeDepthTarget(int size, GlFramebuffer& framebuffer) {
+  GlTexture depth = MakeTexture();
+  glBindTexture(GL_TEXTURE_2D, depth.get());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  framebuffer = MakeFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth.get(), 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  return depth;
+}
+
+// World space to the shadow map's texture coordinates and depth (0 to 1 each).
+glm::mat4 ToTexture(const glm::mat4& lightViewProjection) {
+  const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                         glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+  return bias * lightViewProjection;
+}
+
+// The fog as the shader reads it: visibility = clamp(linear.y - linear.x d, 0, 1) *
+// exp(-(exponent.x d + exponent.y d^2)) at distance d.
+struct FogTerms {
+  glm::vec2 linear{0.0f, 1.0f};
+  glm::vec2 exponent{0.0f};
+};
+
+FogTerms FogTermsOf(const RenderSettings* fog) {
+  FogTerms terms;
+  if (!fog || !fog->fog) {
+    return terms;
+  }
+  switch (fog->fogMode) {
+    case FogMode::Linear: {
+      const float span = fog->fogEndDistance - fog->fogStartDistance;
+      // No span: clear before the start, fogged beyond it, by a step too steep to see.
+      const float scale = span > 0.0f ? 1.0f / span : 1.0e6f;
+      const float end = span > 0.0f ? fog->fogEndDistance : fog->fogStartDistance;
+      terms.linear = {scale, end * scale};
+      break;
+    }
+    case FogMode::Exponential:
+      terms.exponent = {fog->fogDensity, 0.0f};
+      break;
+    case FogMode::ExponentialSquared:
+      terms.exponent = {0.0f, fog->fogDensity * fog->fogDensity};
+      break;
+  }
+  return terms;
+}
+
 bool Drawable(const Shape& shape) {
   const glm::vec3 s = MeshScale(shape);
   if (shape.primitive == PrimitiveType::Capsule) {
@@ -170,42 +317,52 @@ glm::mat4 ProjectionMatrix(const Camera& camera) {
 
 SceneRenderer::SceneRenderer(ProgramBuilder& programs) {
   shapeProgram_ = programs.Start("shape shader", kShapeVertex, kShapeFragment);
+  depthProgram_ = programs.Start("shadow shader", kDepthVertex, kDepthFragment);
   skyProgram_ = programs.Start("sky shader", kSkyVertex, kSkyFragment);
   models_ = std::make_unique<ModelRenderer>(programs);
+  // The figures cast with the shapes; registered for the renderer's whole life.
+  AddShadowCaster(*models_);
   skyArray_ = MakeVertexArray();
 
   for (int kind = 0; kind < kPrimitiveTypeCount; ++kind) {
     const Mesh mesh = MakeMesh(static_cast<PrimitiveType>(kind));
     Batch& batch = batches_[static_cast<std::size_t>(kind)];
-    batch.vertexArray = MakeVertexArray();
     batch.vertices = MakeBuffer();
     batch.indices = MakeBuffer();
     batch.instances = MakeBuffer();
+    batch.shadowInstances = MakeBuffer();
     batch.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    glBindVertexArray(batch.vertexArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, batch.vertices.get());
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
-    constexpr int stride = sizeof(MeshVertex);
-    FloatAttribute(0, 3, stride, offsetof(MeshVertex, position));
-    FloatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
-    FloatAttribute(2, 1, stride, offsetof(MeshVertex, side));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indices.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, batch.instances.get());
-    constexpr int instanceStride = sizeof(Instance);
-    for (GLuint column = 0; column < 4; ++column) {
-      FloatAttribute(kInstanceFirstAttribute + column, 4, instanceStride,
-                     offsetof(Instance, model) + column * sizeof(glm::vec4), 1);
+    // The view and the shadow pass read the same mesh with their own instance lists.
+    for (auto [array, instances] : {std::pair{&batch.vertexArray, batch.instances.get()},
+                                    std::pair{&batch.shadowArray, batch.shadowInstances.get()}}) {
+      *array = MakeVertexArray();
+      glBindVertexArray(array->get());
+      glBindBuffer(GL_ARRAY_BUFFER, batch.vertices.get());
+      constexpr int stride = sizeof(MeshVertex);
+      FloatAttribute(0, 3, stride, offsetof(MeshVertex, position));
+      FloatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
+      FloatAttribute(2, 1, stride, offsetof(MeshVertex, side));
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indices.get());
+      glBindBuffer(GL_ARRAY_BUFFER, instances);
+      constexpr int instanceStride = sizeof(Instance);
+      for (GLuint column = 0; column < 4; ++column) {
+        FloatAttribute(kInstanceFirstAttribute + column, 4, instanceStride,
+                       offsetof(Instance, model) + column * sizeof(glm::vec4), 1);
+      }
+      FloatAttribute(7, 3, instanceStride, offsetof(Instance, normal0), 1);
+      FloatAttribute(8, 3, instanceStride, offsetof(Instance, normal1), 1);
+      FloatAttribute(9, 3, instanceStride, offsetof(Instance, normal2), 1);
+      FloatAttribute(10, 4, instanceStride, offsetof(Instance, color), 1);
+      FloatAttribute(11, 2, instanceStride, offsetof(Instance, stretch), 1);
     }
-    FloatAttribute(7, 3, instanceStride, offsetof(Instance, normal0), 1);
-    FloatAttribute(8, 3, instanceStride, offsetof(Instance, normal1), 1);
-    FloatAttribute(9, 3, instanceStride, offsetof(Instance, normal2), 1);
-    FloatAttribute(10, 4, instanceStride, offsetof(Instance, color), 1);
-    FloatAttribute(11, 2, instanceStride, offsetof(Instance, stretch), 1);
   }
   glBindVertexArray(0);
 }
@@ -213,21 +370,46 @@ SceneRenderer::SceneRenderer(ProgramBuilder& programs) {
 void SceneRenderer::ProgramsLinked() {
   models_->ProgramsLinked();
   const GLuint shapes = shapeProgram_.get();
-  shapeUniforms_ = {
-      glGetUniformLocation(shapes, "uView"),       glGetUniformLocation(shapes, "uProjection"),
-      glGetUniformLocation(shapes, "uToSun"),      glGetUniformLocation(shapes, "uSunColor"),
-      glGetUniformLocation(shapes, "uSkyAmbient"), glGetUniformLocation(shapes, "uGroundAmbient"),
-      glGetUniformLocation(shapes, "uFogMode"),    glGetUniformLocation(shapes, "uFogColor"),
-      glGetUniformLocation(shapes, "uFogParams")};
+  const auto at = [shapes](const char* name) { return glGetUniformLocation(shapes, name); };
+  shapeUniforms_ = {at("uView"),        at("uProjection"),    at("uToSun"),     at("uSunColor"),
+                    at("uSkyAmbient"),  at("uGroundAmbient"), at("uFogColor"),  at("uFogLinear"),
+                    at("uFogExponent"), at("uShadowMatrix"),  at("uShadowMap"), at("uShadowOn"),
+                    at("uShadowTexel")};
+  glUseProgram(shapes);
+  glUniform1i(shapeUniforms_.shadowMap, 1);
+  glUseProgram(0);
+  depthViewProjection_ = glGetUniformLocation(depthProgram_.get(), "uLightViewProjection");
   const GLuint sky = skyProgram_.get();
-  skyUniforms_ = {glGetUniformLocation(sky, "uInverseViewProjection"),
-                  glGetUniformLocation(sky, "uZenith"), glGetUniformLocation(sky, "uHorizon"),
-                  glGetUniformLocation(sky, "uGround"), glGetUniformLocation(sky, "uFalloff")};
+  const auto skyAt = [sky](const char* name) { return glGetUniformLocation(sky, name); };
+  skyUniforms_ = {skyAt("uInverseViewProjection"),
+                  skyAt("uZenith"),
+                  skyAt("uHorizon"),
+                  skyAt("uGround"),
+                  skyAt("uFalloff"),
+                  skyAt("uFogColor"),
+                  skyAt("uFogAmount"),
+                  skyAt("uToSun"),
+                  skyAt("uSunColor"),
+                  skyAt("uSunGlow")};
+}
+
+void SceneRenderer::AddShadowCaster(ShadowCaster& caster) {
+  if (std::find(casters_.begin(), casters_.end(), &caster) == casters_.end()) {
+    casters_.push_back(&caster);
+  }
+}
+
+void SceneRenderer::RemoveShadowCaster(ShadowCaster& caster) {
+  casters_.erase(std::remove(casters_.begin(), casters_.end(), &caster), casters_.end());
 }
 
 void SceneRenderer::ClearPending() {
+  stationarySignature_ = 0.0;
   for (Batch& batch : batches_) {
+    batch.gathered.clear();
     batch.pending.clear();
+    batch.shadowPending.clear();
+    batch.shadowStatic.clear();
   }
 }
 
@@ -237,12 +419,15 @@ void SceneRenderer::AddInstance(const Shape& shape, const glm::mat4& world) {
   }
   Instance instance;
   instance.stretch = {1.0f, 0.0f};
+  // Half the unit mesh's extent along each axis, before the instance's matrix.
+  glm::vec3 half{0.5f};
   if (shape.primitive == PrimitiveType::Capsule) {
     // The halves of a unit-radius capsule move apart by the straight length; the transform's
     // own scale still applies on top.
     const float radius = shape.size.x * 0.5f;
     instance.model = world;
     instance.stretch = {radius, std::max(shape.size.y * 0.5f - radius, 0.0f)};
+    half = {radius, radius + instance.stretch.y, radius};
   } else {
     instance.model = glm::scale(world, MeshScale(shape));
   }
@@ -251,24 +436,69 @@ void SceneRenderer::AddInstance(const Shape& shape, const glm::mat4& world) {
   instance.normal1 = normal[1];
   instance.normal2 = normal[2];
   instance.color = {shape.color.r, shape.color.g, shape.color.b, 1.0f};
-  batches_[static_cast<std::size_t>(shape.primitive)].pending.push_back(instance);
-  ++stats_.shapes;
+  const glm::vec3 reach = glm::vec3(glm::length(glm::vec3(instance.model[0])) * half.x,
+                                    glm::length(glm::vec3(instance.model[1])) * half.y,
+                                    glm::length(glm::vec3(instance.model[2])) * half.z);
+  const glm::vec3 centre{instance.model[3]};
+  if (shape.stationary) {
+    // Where every stationary shape stands, summed: it changes when one comes or goes.
+    stationarySignature_ += glm::dot(centre, glm::vec3(1.0f, 3.0f, 7.0f)) + 1.0f;
+  }
+  batches_[static_cast<std::size_t>(shape.primitive)].gathered.push_back(
+      {instance, centre, glm::length(reach), shape.stationary});
 }
 
-void SceneRenderer::SortPending(glm::vec3 eye) {
-  // Nearest first, so the depth test turns away what is hidden before it is shaded.
+void SceneRenderer::SelectVisible(const glm::mat4& viewProjection, glm::vec3 eye,
+                                  float pixelsPerRadian) {
+  const std::array<glm::vec4, 6> planes = ClipPlanes(viewProjection);
   for (Batch& batch : batches_) {
-    std::vector<Instance>& list = batch.pending;
-    const auto distance = [eye](const Instance& i) {
-      const glm::vec3 d = glm::vec3(i.model[3]) - eye;
+    std::vector<Gathered> seen;
+    seen.reserve(batch.gathered.size());
+    for (const Gathered& g : batch.gathered) {
+      // What would cover less than a pixel is left out, so far small parts cost nothing.
+      const float distance = glm::distance(g.centre, eye);
+      const bool tiny = g.radius * pixelsPerRadian < kMinPixels * distance;
+      if (!tiny && SphereInside(planes, g.centre, g.radius)) {
+        seen.push_back(g);
+      } else {
+        ++stats_.culled;
+      }
+    }
+    // Nearest first, so the depth test turns away what is hidden before it is shaded.
+    const auto distance = [eye](const Gathered& g) {
+      const glm::vec3 d = g.centre - eye;
       return glm::dot(d, d);
     };
-    std::sort(list.begin(), list.end(),
-              [&](const Instance& a, const Instance& b) { return distance(a) < distance(b); });
+    std::sort(seen.begin(), seen.end(),
+              [&](const Gathered& a, const Gathered& b) { return distance(a) < distance(b); });
+    batch.pending.clear();
+    for (const Gathered& g : seen) {
+      batch.pending.push_back(g.instance);
+    }
+    stats_.shapes += batch.pending.size();
   }
 }
 
-void SceneRenderer::Gather(Engine& engine, glm::vec3 eye) {
+void SceneRenderer::SelectShadowCasters(const glm::mat4& lightViewProjection, float texel,
+                                        bool withStationary) {
+  const std::array<glm::vec4, 6> planes = ClipPlanes(lightViewProjection);
+  for (Batch& batch : batches_) {
+    batch.shadowPending.clear();
+    batch.shadowStatic.clear();
+    for (const Gathered& g : batch.gathered) {
+      if (g.stationary && !withStationary) {
+        continue;
+      }
+      // A shape narrower than a texel leaves no shadow the map can hold.
+      if (g.radius >= texel && SphereInside(planes, g.centre, g.radius)) {
+        (g.stationary ? batch.shadowStatic : batch.shadowPending).push_back(g.instance);
+      }
+    }
+    stats_.shadowCasters += batch.shadowPending.size() + batch.shadowStatic.size();
+  }
+}
+
+void SceneRenderer::Gather(Engine& engine) {
   ClearPending();
   for (const Shape* shape : engine.FindObjectsOfType<Shape>()) {
     // A model on a stage is drawn with the interface, in its rectangle.
@@ -277,7 +507,6 @@ void SceneRenderer::Gather(Engine& engine, glm::vec3 eye) {
     }
     AddInstance(*shape, shape->transform().LocalToWorldMatrix());
   }
-  SortPending(eye);
 }
 
 void SceneRenderer::GatherStage(const GameObject& object, const glm::mat4& toStage) {
@@ -291,14 +520,232 @@ void SceneRenderer::GatherStage(const GameObject& object, const glm::mat4& toSta
   }
 }
 
+Lighting SceneRenderer::FindLighting(Engine& engine, bool& fromSun) const {
+  for (const Sun* sun : engine.FindObjectsOfType<Sun>()) {
+    if (!sun->enabled() || glm::dot(sun->toSun, sun->toSun) <= 0.0f) {
+      continue;
+    }
+    fromSun = true;
+    return {glm::normalize(sun->toSun), Rgb(sun->color), Rgb(sun->skyAmbient),
+            Rgb(sun->groundAmbient)};
+  }
+  fromSun = false;
+  Lighting light = lighting;
+  light.toSun = glm::normalize(light.toSun);
+  return light;
+}
+
+SceneRenderer::TerrainMesh* SceneRenderer::PrepareTerrain(Engine& engine) {
+  const Terrain* found = nullptr;
+  for (const Terrain* terrain : engine.FindObjectsOfType<Terrain>()) {
+    if (terrain->enabled() && terrain->Drawable()) {
+      found = terrain;
+      break;
+    }
+  }
+  if (!found) {
+    return nullptr;
+  }
+  TerrainMesh& mesh = terrain_;
+  const std::size_t count = found->heights.size();
+  if (mesh.source != found || mesh.heights != found->heights.data() ||
+      mesh.colours != found->colours.data() || mesh.count != count) {
+    mesh.source = found;
+    mesh.heights = found->heights.data();
+    mesh.colours = found->colours.data();
+    mesh.count = count;
+    const int columns = found->columns;
+    const int rows = found->rows;
+    const float dx = found->extent.x / static_cast<float>(columns - 1);
+    const float dz = found->extent.y / static_cast<float>(rows - 1);
+    const auto height = [&](int c, int r) {
+      c = std::clamp(c, 0, columns - 1);
+      r = std::clamp(r, 0, rows - 1);
+      return found->heights[GridIndex(c, r, columns)];
+    };
+    std::vector<TerrainVertex> vertices;
+    vertices.reserve(count);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        const glm::vec3 position{-found->extent.x * 0.5f + static_cast<float>(c) * dx, height(c, r),
+                                 -found->extent.y * 0.5f + static_cast<float>(r) * dz};
+        // The slope from the neighbours on either side.
+        const float sx = (height(c + 1, r) - height(c - 1, r)) / (2.0f * dx);
+        const float sz = (height(c, r + 1) - height(c, r - 1)) / (2.0f * dz);
+        const Color& colour = found->colours[GridIndex(c, r, columns)];
+        vertices.push_back({position,
+                            glm::normalize(glm::vec3(-sx, 1.0f, -sz)),
+                            0.0f,
+                            {colour.r, colour.g, colour.b, 1.0f}});
+      }
+    }
+    // Each cell in two triangles, clockwise from above as the shapes' meshes are.
+    std::vector<std::uint32_t> indices;
+    indices.reserve(GridIndex(0, rows - 1, columns - 1) * 6);
+    for (int r = 0; r + 1 < rows; ++r) {
+      for (int c = 0; c + 1 < columns; ++c) {
+        const auto a = static_cast<std::uint32_t>(r * columns + c);
+        const auto b = a + static_cast<std::uint32_t>(columns);
+        indices.insert(indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+      }
+    }
+    if (!mesh.vertexArray) {
+      mesh.vertexArray = MakeVertexArray();
+      mesh.vertices = MakeBuffer();
+      mesh.indices = MakeBuffer();
+      mesh.instance = MakeBuffer();
+      glBindVertexArray(mesh.vertexArray.get());
+      glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
+      constexpr int stride = sizeof(TerrainVertex);
+      FloatAttribute(0, 3, stride, offsetof(TerrainVertex, position));
+      FloatAttribute(1, 3, stride, offsetof(TerrainVertex, normal));
+      FloatAttribute(2, 1, stride, offsetof(TerrainVertex, side));
+      FloatAttribute(10, 4, stride, offsetof(TerrainVertex, color));
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
+      glBindBuffer(GL_ARRAY_BUFFER, mesh.instance.get());
+      constexpr int instanceStride = sizeof(Instance);
+      for (GLuint column = 0; column < 4; ++column) {
+        FloatAttribute(kInstanceFirstAttribute + column, 4, instanceStride,
+                       offsetof(Instance, model) + column * sizeof(glm::vec4), 1);
+      }
+      FloatAttribute(7, 3, instanceStride, offsetof(Instance, normal0), 1);
+      FloatAttribute(8, 3, instanceStride, offsetof(Instance, normal1), 1);
+      FloatAttribute(9, 3, instanceStride, offsetof(Instance, normal2), 1);
+      FloatAttribute(11, 2, instanceStride, offsetof(Instance, stretch), 1);
+    }
+    glBindVertexArray(mesh.vertexArray.get());
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(TerrainVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    mesh.indexCount = static_cast<GLsizei>(indices.size());
+  }
+  // The terrain's place may move; its instance is written every frame.
+  Instance instance;
+  instance.model = found->transform().LocalToWorldMatrix();
+  const glm::mat3 normal = glm::inverseTranspose(glm::mat3(instance.model));
+  instance.normal0 = normal[0];
+  instance.normal1 = normal[1];
+  instance.normal2 = normal[2];
+  instance.color = glm::vec4(1.0f);
+  instance.stretch = {1.0f, 0.0f};
+  glBindVertexArray(mesh.vertexArray.get());
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.instance.get());
+  glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &instance, GL_STREAM_DRAW);
+  return &mesh;
+}
+
+void SceneRenderer::DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forward) {
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  const int size = std::clamp(shadows.resolution, 64, 4096);
+  if (!shadowDepth_ || shadowSize_ != size) {
+    shadowDepth_ = MakeDepthTarget(size, shadowFramebuffer_);
+    staticDepth_ = MakeDepthTarget(size, staticFramebuffer_);
+    shadowSize_ = size;
+    staticValid_ = false;
+  }
+
+  // A square from the sun over the ground ahead; its centre moves in whole texels so the
+  // shadows' edges stay put as the camera turns.
+  const glm::vec3 toSun = sceneLighting_.toSun;
+  glm::vec3 flat{forward.x, 0.0f, forward.z};
+  flat = glm::dot(flat, flat) > 1e-6f ? glm::normalize(flat) : glm::vec3(0.0f, 0.0f, 1.0f);
+  const glm::vec3 centre = glm::vec3(eye.x, 0.0f, eye.z) + flat * shadows.ahead;
+  const float texel = shadows.extent / static_cast<float>(size);
+  // The depth of the stationary shapes is kept while the map covers nearly the same ground in
+  // the same light over the same shapes; each frame starts from a copy of it and adds what
+  // moves.
+  constexpr float kKeepReach = 12.0f;
+  const bool keep = staticValid_ && glm::distance(centre, shadowCentre_) < kKeepReach &&
+                    toSun == shadowToSun_ && stationarySignature_ == staticSignature_;
+  if (!keep) {
+    shadowCentre_ = centre;
+    shadowToSun_ = toSun;
+    staticSignature_ = stationarySignature_;
+    const glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAtRH(glm::vec3(0.0f), -toSun, up);
+    glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
+    const float half = shadows.extent * 0.5f;
+    c.x = std::round(c.x / texel) * texel;
+    c.y = std::round(c.y / texel) * texel;
+    constexpr float kDepthReach = 250.0f;
+    const glm::mat4 lightProjection = glm::orthoRH_NO(
+        c.x - half, c.x + half, c.y - half, c.y + half, -c.z - kDepthReach, -c.z + kDepthReach);
+    lightViewProjection_ = lightProjection * lightView;
+    shadowMatrix_ = ToTexture(lightViewProjection_);
+  }
+  SelectShadowCasters(lightViewProjection_, texel, !keep);
+
+  glViewport(0, 0, size, size);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Both sides cast: a plane or an open shape still throws its shadow.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(depthProgram_.get());
+  glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+  const auto drawList = [this](Batch& batch, const std::vector<Instance>& list) {
+    if (list.empty()) {
+      return;
+    }
+    glBindVertexArray(batch.shadowArray.get());
+    glBindBuffer(GL_ARRAY_BUFFER, batch.shadowInstances.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)),
+                 list.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(list.size()));
+    ++stats_.shadowDrawCalls;
+  };
+  if (!keep) {
+    glBindFramebuffer(GL_FRAMEBUFFER, staticFramebuffer_.get());
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (Batch& batch : batches_) {
+      drawList(batch, batch.shadowStatic);
+    }
+    staticValid_ = true;
+  }
+  stats_.staticShadowKept = keep;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFramebuffer_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_.get());
+  glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
+  glUseProgram(depthProgram_.get());
+  for (Batch& batch : batches_) {
+    drawList(batch, batch.shadowPending);
+  }
+  for (ShadowCaster* caster : casters_) {
+    caster->DrawShadowDepth(engine, lightViewProjection_);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  shadowValid_ = true;
+}
+
 void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
   stats_ = {};
+  bool shadowed = false;
+  Camera* camera = engine.Get<Cameras>().Viewing();
+  bool fromSun = false;
+  sceneLighting_ = FindLighting(engine, fromSun);
+  if (camera) {
+    Gather(engine);
+    if (shadows.enabled) {
+      DrawShadowPass(engine, camera->transform().Position(), camera->transform().Forward());
+      shadowed = shadowValid_;
+    } else {
+      shadowValid_ = false;
+    }
+  }
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(kBackgroundColor.r, kBackgroundColor.g, kBackgroundColor.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  Camera* camera = engine.Get<Cameras>().Viewing();
   if (!camera) {
     return;
   }
@@ -306,13 +753,16 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
   const glm::mat4 view = ViewMatrix(*camera);
   const glm::mat4 projection = ProjectionMatrix(*camera);
   OpaqueShapeState();
-  Gather(engine, camera->transform().Position());
-  DrawShapes(&engine.Get<RenderSettings>(), view, projection);
+  const float pixelsPerRadian =
+      static_cast<float>(size.y) / (2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f));
+  SelectVisible(projection * view, camera->transform().Position(), pixelsPerRadian);
+  TerrainMesh* terrain = PrepareTerrain(engine);
+  DrawShapes(&engine.Get<RenderSettings>(), sceneLighting_, shadowed, view, projection, terrain);
   models_->ResetStats();
-  models_->DrawWorld(engine, view, projection, camera->transform().Position(), lighting,
+  models_->DrawWorld(engine, view, projection, camera->transform().Position(), sceneLighting_,
                      &engine.Get<RenderSettings>());
-  DrawSky(engine, view, projection);
-  models_->DrawHand(*camera, size, lighting);
+  DrawSky(engine, view, projection, sceneLighting_, fromSun);
+  models_->DrawHand(*camera, size, sceneLighting_);
   stats_.models = models_->LastStats().models;
   stats_.drawCalls += models_->LastStats().drawCalls;
   glDisable(GL_CULL_FACE);
@@ -320,21 +770,29 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawShapes(const RenderSettings* fog, const glm::mat4& view,
-                               const glm::mat4& projection) {
+void SceneRenderer::DrawShapes(const RenderSettings* fog, const Lighting& light, bool shadowed,
+                               const glm::mat4& view, const glm::mat4& projection,
+                               TerrainMesh* terrain) {
   glUseProgram(shapeProgram_.get());
   glUniformMatrix4fv(shapeUniforms_.view, 1, GL_FALSE, glm::value_ptr(view));
   glUniformMatrix4fv(shapeUniforms_.projection, 1, GL_FALSE, glm::value_ptr(projection));
-  SetVector(shapeUniforms_.toSun, glm::normalize(lighting.toSun));
-  SetVector(shapeUniforms_.sunColor, lighting.sunColor);
-  SetVector(shapeUniforms_.skyAmbient, lighting.skyAmbient);
-  SetVector(shapeUniforms_.groundAmbient, lighting.groundAmbient);
-  glUniform1i(shapeUniforms_.fogMode, fog && fog->fog ? static_cast<int>(fog->fogMode) : 0);
+  SetVector(shapeUniforms_.toSun, glm::normalize(light.toSun));
+  SetVector(shapeUniforms_.sunColor, light.sunColor);
+  SetVector(shapeUniforms_.skyAmbient, light.skyAmbient);
+  SetVector(shapeUniforms_.groundAmbient, light.groundAmbient);
+  const FogTerms terms = FogTermsOf(fog);
+  glUniform2f(shapeUniforms_.fogLinear, terms.linear.x, terms.linear.y);
+  glUniform2f(shapeUniforms_.fogExponent, terms.exponent.x, terms.exponent.y);
   if (fog) {
     SetColor(shapeUniforms_.fogColor, fog->fogColor);
-    glUniform3f(shapeUniforms_.fogParams, fog->fogDensity, fog->fogStartDistance,
-                fog->fogEndDistance);
   }
+  glUniform1i(shapeUniforms_.shadowOn, shadowed ? 1 : 0);
+  glUniformMatrix4fv(shapeUniforms_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+  glUniform1f(shapeUniforms_.shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize_, 1)));
+  // The sampler reads unit 1 whether or not shadows are on, so it always has a depth texture.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowDepth_.get());
+  glActiveTexture(GL_TEXTURE0);
   for (Batch& batch : batches_) {
     if (batch.pending.empty()) {
       continue;
@@ -347,6 +805,12 @@ void SceneRenderer::DrawShapes(const RenderSettings* fog, const glm::mat4& view,
                  batch.pending.data(), GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(batch.pending.size()));
+    ++stats_.drawCalls;
+  }
+  // Last, so what stands on it hides most of it from shading.
+  if (terrain) {
+    glBindVertexArray(terrain->vertexArray.get());
+    glDrawElementsInstanced(GL_TRIANGLES, terrain->indexCount, GL_UNSIGNED_INT, nullptr, 1);
     ++stats_.drawCalls;
   }
 }
@@ -373,7 +837,6 @@ void SceneRenderer::DrawStage(const ModelView& stage, glm::vec2 topLeft, glm::ve
   // Turning +z about x by the elevation tips it down, toward -y.
   const glm::quat look = glm::angleAxis(glm::radians(stage.elevation), glm::vec3(1.0f, 0.0f, 0.0f));
   const glm::vec3 eye = look * glm::vec3(0.0f, 0.0f, -stage.distance);
-  SortPending(eye);
 
   glViewport(static_cast<GLint>(std::lround(topLeft.x)),
              static_cast<GLint>(std::lround(static_cast<float>(size.y) - bottomRight.y)),
@@ -388,15 +851,21 @@ void SceneRenderer::DrawStage(const ModelView& stage, glm::vec2 topLeft, glm::ve
   const glm::mat4 projection =
       glm::perspectiveLH_NO(glm::radians(stage.fieldOfView), width / height,
                             kStageNearPlane * stage.distance, kStageFarPlane * stage.distance);
-  DrawShapes(nullptr, view, projection);
+  SelectVisible(projection * view, eye,
+                height / (2.0f * std::tan(glm::radians(stage.fieldOfView) * 0.5f)));
+  Lighting light = lighting;
+  light.toSun = glm::normalize(light.toSun);
+  DrawShapes(nullptr, light, false, view, projection, nullptr);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawSky(Engine& engine, const glm::mat4& view, const glm::mat4& projection) {
-  const std::string& name = engine.Get<RenderSettings>().skybox;
+void SceneRenderer::DrawSky(Engine& engine, const glm::mat4& view, const glm::mat4& projection,
+                            const Lighting& light, bool sunGlow) {
+  const RenderSettings& settings = engine.Get<RenderSettings>();
+  const std::string& name = settings.skybox;
   if (name.empty()) {
     return;
   }
@@ -416,6 +885,11 @@ void SceneRenderer::DrawSky(Engine& engine, const glm::mat4& view, const glm::ma
   SetVector(skyUniforms_.horizon, Rgb(sky->horizon));
   SetVector(skyUniforms_.ground, Rgb(sky->ground));
   glUniform1f(skyUniforms_.falloff, kSkyGroundFalloff);
+  SetColor(skyUniforms_.fogColor, settings.fogColor);
+  glUniform1f(skyUniforms_.fogAmount, settings.fog ? kSkyFogShare : 0.0f);
+  SetVector(skyUniforms_.toSun, glm::normalize(light.toSun));
+  SetVector(skyUniforms_.sunColor, light.sunColor);
+  glUniform1f(skyUniforms_.sunGlow, sunGlow ? 1.0f : 0.0f);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyArray_.get());

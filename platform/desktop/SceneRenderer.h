@@ -12,6 +12,7 @@
 #include "platform/base/Color.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/ModelRenderer.h"
+#include "platform/desktop/ShadowCaster.h"
 #include "platform/engine/Fwd.h"
 #include "platform/render/Fwd.h"
 #include "platform/render/Shape.h"
@@ -29,11 +30,26 @@ struct Lighting {
   glm::vec3 groundAmbient{0.22f, 0.21f, 0.20f};
 };
 
-// Draws the world as the main camera sees it: every enabled Shape on an active object, lit by
-// Lighting, fogged as RenderSettings says, over the sky RenderSettings names. One instanced
-// draw per primitive kind, whatever the number of shapes; the Models through ModelRenderer,
-// those in hand last, over everything. Without a main camera it only clears
-// to kBackgroundColor. Needs a current GL 3.3 core context for its whole life.
+// The shadow map over the play area: square, resolution texels a side, extent metres across,
+// centred ahead of the camera so most of it lies where the camera looks. The stationary
+// shapes' depth is drawn again only when the map moves to other ground, the sun turns or a
+// stationary shape comes or goes; what moves is drawn over a copy of it every frame.
+struct ShadowSettings {
+  bool enabled = true;
+  int resolution = 1024;
+  float extent = 150.0f;
+  float ahead = 45.0f;
+};
+
+// Draws the world as the main camera sees it: every enabled Shape and Terrain on an active
+// object, lit by the scene's Sun (or lighting when there is none) with shadows from one depth
+// pass over the play area (the shapes cast, the terrain only receives: it is flat where the
+// play is), fogged as RenderSettings says, over the sky RenderSettings names.
+// Shapes outside the view (or, for the shadow pass, outside the shadow map) are left out; one
+// instanced draw per primitive kind and pass, whatever the number of shapes. Without a main
+// camera it only clears to kBackgroundColor. Needs a current GL 3.3 core context for its
+// whole life. The Models are drawn through ModelRenderer, those in hand last, over
+// everything, and cast shadows with the shapes.
 class SceneRenderer {
  public:
   // Starts its programs in programs and builds the meshes; ProgramsLinked follows programs'
@@ -53,13 +69,32 @@ class SceneRenderer {
   void DrawStage(const ModelView& stage, glm::vec2 topLeft, glm::vec2 bottomRight,
                  glm::vec2 clipMin, glm::vec2 clipMax, glm::ivec2 size);
 
+  // The light of scenes without a Sun, and of stages.
   Lighting lighting;
+  ShadowSettings shadows;
+
+  // Casters stay registered until removed; each must outlive its registration.
+  void AddShadowCaster(ShadowCaster& caster);
+  void RemoveShadowCaster(ShadowCaster& caster);
+  // What the last Draw lit by and cast shadows with, for other drawers of the same scene:
+  // the shadow map (a depth texture with comparison on) and the matrix from world space to
+  // its texture coordinates and depth; the texture is 0 when the last Draw cast none. Casters
+  // are drawn every frame, as what moves.
+  [[nodiscard]] const Lighting& SceneLighting() const { return sceneLighting_; }
+  [[nodiscard]] GLuint ShadowTexture() const {
+    return shadowValid_ && shadows.enabled ? shadowDepth_.get() : 0;
+  }
+  [[nodiscard]] const glm::mat4& ShadowMatrix() const { return shadowMatrix_; }
 
   // What the last Draw did, for tests and benchmarks.
   struct Stats {
-    std::size_t shapes = 0;
+    std::size_t shapes = 0;  // drawn in the view
+    std::size_t culled = 0;  // left out of the view
     std::size_t models = 0;
-    int drawCalls = 0;
+    std::size_t shadowCasters = 0;
+    int drawCalls = 0;  // the view's, the sky's included
+    int shadowDrawCalls = 0;
+    bool staticShadowKept = false;  // the stationary shapes' depth of an earlier frame served
   };
   [[nodiscard]] const Stats& LastStats() const { return stats_; }
 
@@ -71,40 +106,97 @@ class SceneRenderer {
     glm::vec4 color;
     glm::vec2 stretch;  // capsule: radius and half its straight length; else (1, 0)
   };
+  // A shape's instance with the sphere that bounds it, for culling.
+  struct Gathered {
+    Instance instance;
+    glm::vec3 centre;
+    float radius;
+    bool stationary;
+  };
   struct Batch {
     GlVertexArray vertexArray;
+    GlVertexArray shadowArray;
     GlBuffer vertices;
     GlBuffer indices;
     GlBuffer instances;
+    GlBuffer shadowInstances;
     GLsizei indexCount = 0;
+    std::vector<Gathered> gathered;
     std::vector<Instance> pending;
+    std::vector<Instance> shadowPending;  // what moves
+    std::vector<Instance> shadowStatic;   // what stands still, when its depth is drawn
+  };
+  // The GPU copy of one terrain, remade when the terrain it was made from changes.
+  struct TerrainMesh {
+    GlVertexArray vertexArray;
+    GlBuffer vertices;
+    GlBuffer indices;
+    GlBuffer instance;
+    GLsizei indexCount = 0;
+    const void* source = nullptr;
+    const void* heights = nullptr;
+    const void* colours = nullptr;
+    std::size_t count = 0;
   };
 
   void ClearPending();
   void AddInstance(const Shape& shape, const glm::mat4& world);
-  void SortPending(glm::vec3 eye);
+  // Sorts the gathered shapes inside view into the view's lists, nearest eye first, leaving
+  // out those too small to see at pixelsPerRadian.
+  void SelectVisible(const glm::mat4& viewProjection, glm::vec3 eye, float pixelsPerRadian);
+  // The gathered shapes inside the shadow map and at least a texel (metres) across; the
+  // stationary ones only withStationary.
+  void SelectShadowCasters(const glm::mat4& lightViewProjection, float texel, bool withStationary);
   // The world's shapes, leaving out those on a stage.
-  void Gather(Engine& engine, glm::vec3 eye);
+  void Gather(Engine& engine);
   // The shapes of object and its active descendants, placed by toStage after their own world.
   void GatherStage(const GameObject& object, const glm::mat4& toStage);
+  // The light of the engine's scene: its first active Sun's, or lighting.
+  [[nodiscard]] Lighting FindLighting(Engine& engine, bool& fromSun) const;
+  // The depth pass from the sun over the play area ahead of eye, looking along forward.
+  void DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forward);
+  // The first drawable Terrain of the scene, uploaded; nullptr when there is none.
+  TerrainMesh* PrepareTerrain(Engine& engine);
   // Draws what was gathered; fog may be empty (none).
-  void DrawShapes(const RenderSettings* fog, const glm::mat4& view, const glm::mat4& projection);
-  void DrawSky(Engine& engine, const glm::mat4& view, const glm::mat4& projection);
+  void DrawShapes(const RenderSettings* fog, const Lighting& light, bool shadowed,
+                  const glm::mat4& view, const glm::mat4& projection, TerrainMesh* terrain);
+  void DrawSky(Engine& engine, const glm::mat4& view, const glm::mat4& projection,
+               const Lighting& light, bool sunGlow);
 
   std::unique_ptr<ModelRenderer> models_;
   GlProgram shapeProgram_;
+  GlProgram depthProgram_;
   GlProgram skyProgram_;
   GlVertexArray skyArray_;
   std::array<Batch, kPrimitiveTypeCount> batches_;
+  TerrainMesh terrain_;
   std::set<std::string, std::less<>> warnedSkies_;
+  std::vector<ShadowCaster*> casters_;
+  GlFramebuffer shadowFramebuffer_;
+  GlTexture shadowDepth_;
+  int shadowSize_ = 0;
+  GlFramebuffer staticFramebuffer_;
+  GlTexture staticDepth_;
+  bool shadowValid_ = false;
+  bool staticValid_ = false;
+  glm::vec3 shadowCentre_{0.0f};
+  glm::vec3 shadowToSun_{0.0f};
+  glm::mat4 lightViewProjection_{1.0f};
+  double stationarySignature_ = 0.0;  // of this frame's stationary shapes
+  double staticSignature_ = 0.0;      // of those in staticDepth_
+  glm::mat4 shadowMatrix_{1.0f};
+  Lighting sceneLighting_;
   Stats stats_;
 
   struct ShapeUniforms {
     GLint view = -1, projection = -1, toSun = -1, sunColor = -1, skyAmbient = -1,
-          groundAmbient = -1, fogMode = -1, fogColor = -1, fogParams = -1;
+          groundAmbient = -1, fogColor = -1, fogLinear = -1, fogExponent = -1, shadowMatrix = -1,
+          shadowMap = -1, shadowOn = -1, shadowTexel = -1;
   } shapeUniforms_;
+  GLint depthViewProjection_ = -1;
   struct SkyUniforms {
-    GLint inverseViewProjection = -1, zenith = -1, horizon = -1, ground = -1, falloff = -1;
+    GLint inverseViewProjection = -1, zenith = -1, horizon = -1, ground = -1, falloff = -1,
+          fogColor = -1, fogAmount = -1, toSun = -1, sunColor = -1, sunGlow = -1;
   } skyUniforms_;
 };
 

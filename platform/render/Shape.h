@@ -10,8 +10,8 @@
 namespace platform {
 
 // The solid primitives a Shape can be.
-enum class PrimitiveType : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane };
-inline constexpr int kPrimitiveTypeCount = 5;
+enum class PrimitiveType : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Cone };
+inline constexpr int kPrimitiveTypeCount = 6;
 
 // Something visible: a primitive of the given size and colour, centred on its object and
 // turned and scaled with its transform. Plain data that scene builders attach; the desktop
@@ -24,6 +24,7 @@ inline constexpr int kPrimitiveTypeCount = 5;
 //             unused.
 //   Cylinder  x and z the diameters, y the height.
 //   Plane     x by z, facing +y, seen from above only; y is unused.
+//   Cone      x and z the diameters of its base, y the height, the tip up.
 // The colour's alpha is ignored: shapes are opaque.
 class Shape final : public Component {
  public:
@@ -34,6 +35,10 @@ class Shape final : public Component {
   PrimitiveType primitive = PrimitiveType::Box;
   glm::vec3 size{1.0f};
   Color color = Color::white;
+  // Set on a shape that never moves (scenery): the renderer may keep its shadow between
+  // frames. A stationary shape that moves anyway shadows where it stood until the view's
+  // ground changes.
+  bool stationary = false;
 };
 
 }  // namespace platform

@@ -109,7 +109,7 @@ TEST(CanvasMappingTest, FitsAndCentresTheCanvas) {
 TEST(MeshesTest, EveryTriangleFacesOutward) {
   using platform::PrimitiveType;
   for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
-                             PrimitiveType::Cylinder, PrimitiveType::Plane}) {
+                             PrimitiveType::Cylinder, PrimitiveType::Plane, PrimitiveType::Cone}) {
     const platform::desktop::Mesh mesh = platform::desktop::MakeMesh(type);
     ASSERT_EQ(mesh.indices.size() % 3, 0u);
     int inward = 0;

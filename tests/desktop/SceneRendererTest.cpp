@@ -6,6 +6,7 @@
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/Skies.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Sun.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(SceneRendererTest, EveryPrimitiveIsSeenFromEverySide) {
   platform::Shape& shape = MakeShape({0, 0, 0}, PrimitiveType::Box, {1, 1, 1}, Color::red);
   const glm::vec3 sides[] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
   for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
-                             PrimitiveType::Cylinder}) {
+                             PrimitiveType::Cylinder, PrimitiveType::Cone}) {
     shape.primitive = type;
     for (glm::vec3 side : sides) {
       const glm::vec3 from = side * 4.0f;
@@ -192,6 +193,83 @@ TEST_F(SceneRendererTest, ASmallerFieldOfViewNarrowsWhatIsSeen) {
   const double expected = std::tan(glm::radians(30.0)) / std::tan(glm::radians(10.0));
   EXPECT_NEAR(static_cast<double>(zoomed) / wide, expected, 0.1 * expected)
       << wide << " px at 60 degrees, " << zoomed << " px at 20";
+}
+
+// A box over red ground in a low sun from +x: with shadows on, a patch of the ground beside
+// it keeps only the ambient light; with them off every ground pixel is lit alike. A drawer's
+// ShadowCaster is asked for its depth with the map's own matrix every frame.
+class RecordingCaster : public platform::desktop::ShadowCaster {
+ public:
+  void DrawShadowDepth(platform::Engine&, const glm::mat4& lightViewProjection) override {
+    ++calls;
+    last = lightViewProjection;
+  }
+  int calls = 0;
+  glm::mat4 last{0.0f};
+};
+
+TEST_F(SceneRendererTest, TheSunsShadowDarkensTheGroundBesideABoxAndAsksEveryCaster) {
+  ASSERT_TRUE(Open(kSize));
+  MakeCamera({0, 12, -12}, glm::normalize(glm::vec3(0, -1, 1)));
+  MakeShape({0, 0, 0}, PrimitiveType::Plane, {60, 0, 60}, Color::red);
+  platform::Shape& box = MakeShape({0, 2.5f, 0}, PrimitiveType::Box, {2, 5, 2}, Color::blue);
+  platform::Sun& sun = engine().CreateGameObject("Sun").AddComponent<platform::Sun>();
+  sun.toSun = {1.0f, 0.8f, 0.0f};
+  sun.color = Color::white;
+  sun.skyAmbient = sun.groundAmbient = Color{0.2f, 0.2f, 0.2f, 1.0f};
+  RecordingCaster caster;
+  platform::desktop::SceneRenderer& renderer = desktop().GetSceneRenderer();
+  renderer.AddShadowCaster(caster);
+  const auto shadedGround = [&] {
+    int count = 0;
+    const platform::desktop::PixelImage image = desktop().ReadPixels();
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const Color c = image.At(x, y);
+        // Red ground at a fraction of its lit brightness; the box is blue.
+        count += c.b < 0.05f && c.r > 0.1f && c.r < 0.4f;
+      }
+    }
+    return count;
+  };
+  for (bool stationary : {false, true}) {
+    SCOPED_TRACE(stationary ? "stationary box" : "moving box");
+    box.stationary = stationary;
+    renderer.shadows.enabled = true;
+    Frame();
+    Frame();
+    EXPECT_GT(shadedGround(), 200);
+    renderer.shadows.enabled = false;
+    Frame();
+    EXPECT_EQ(shadedGround(), 0);
+  }
+  EXPECT_EQ(caster.calls, 4);
+  const glm::vec4 texture = renderer.ShadowMatrix() * glm::vec4(1, 2, 3, 1);
+  const glm::vec4 clip = caster.last * glm::vec4(1, 2, 3, 1);
+  EXPECT_NEAR(texture.x, clip.x * 0.5f + 0.5f, 1e-4f);
+  EXPECT_NEAR(texture.y, clip.y * 0.5f + 0.5f, 1e-4f);
+  renderer.RemoveShadowCaster(caster);
+  renderer.shadows.enabled = true;
+  Frame();
+  EXPECT_EQ(caster.calls, 4);
+}
+
+// The scenery's shadow is drawn once and kept while nothing stationary comes or goes.
+TEST_F(SceneRendererTest, AStationaryShapesShadowIsKeptUntilTheSceneryChanges) {
+  ASSERT_TRUE(Open(kSize));
+  MakeCamera({0, 12, -12}, glm::normalize(glm::vec3(0, -1, 1)));
+  MakeShape({0, 0, 0}, PrimitiveType::Plane, {60, 0, 60}, Color::red).stationary = true;
+  MakeShape({0, 2.5f, 0}, PrimitiveType::Box, {2, 5, 2}, Color::blue).stationary = true;
+  const platform::desktop::SceneRenderer& renderer = desktop().GetSceneRenderer();
+  Frame();
+  EXPECT_FALSE(renderer.LastStats().staticShadowKept);
+  Frame();
+  EXPECT_TRUE(renderer.LastStats().staticShadowKept);
+  MakeShape({5, 1, 0}, PrimitiveType::Box, {1, 2, 1}, Color::blue).stationary = true;
+  Frame();
+  EXPECT_FALSE(renderer.LastStats().staticShadowKept);
+  Frame();
+  EXPECT_TRUE(renderer.LastStats().staticShadowKept);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "scenes/Scenery.h"
 
 namespace {
 
@@ -51,20 +52,19 @@ TEST(MissionContentTest, ShippedContentLoads) {
 }
 
 // Every level is fair: each of its points is seen from the player's start over the scenery
-// (a clear ray to chest or head height), a good share sit at sniper distances, and some are
+// as the game builds it, every solid part with its collider (a clear ray to chest or head
+// height: the lines the generator keeps), a good share sit at sniper distances, and some are
 // close enough for a head shot to count (more on levels that ask for many head shots).
 TEST(MissionContentTest, EveryPointIsSeenFromThePlayersStart) {
   const MissionContent& content = Shipped();
   for (const MissionContent::Environment& env : content.environments) {
     platform::Engine engine;
-    for (const MissionContent::SceneryObject& object : env.objects) {
-      if (object.kind == MissionContent::ObjectKind::Mine) {
-        continue;
+    platform::GameObject& place = engine.CreateGameObject("Place");
+    BuildGround(engine, place, env);
+    for (std::size_t i = 0; i < env.objects.size(); ++i) {
+      if (env.objects[i].kind != MissionContent::ObjectKind::Mine) {
+        (void)BuildScenery(engine, place, content, env.objects[i], static_cast<int>(i));
       }
-      platform::GameObject& o = engine.CreateGameObject("Object");
-      o.transform.SetPosition(object.position);
-      o.transform.SetRotation(glm::angleAxis(glm::radians(object.yaw), glm::vec3(0, 1, 0)));
-      o.AddComponent<platform::BoxCollider>().SetSize(object.size);
     }
     platform::Physics& physics = engine.Get<platform::Physics>();
     for (const MissionContent::Level& level : content.levels) {
@@ -135,6 +135,10 @@ TEST(MissionContentTest, BadContentIsRefusedWithFileEntryAndRule) {
   const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
     return text;
+  };
+  const auto withPrefab = [&](const std::string& prefabs) {
+    return replaced(env(okObject), R"({"environments": [)",
+                    R"({"prefabs": [)" + prefabs + R"(], "environments": [)");
   };
 
   struct Case {
@@ -220,6 +224,36 @@ TEST(MissionContentTest, BadContentIsRefusedWithFileEntryAndRule) {
        "lvl.json: /levels/0/links/0: a link is two different point indexes below 4"},
       {"a link to itself", env(okObject), levels("[2, 2]", 30),
        "lvl.json: /levels/0/links/0: a link is two different point indexes below 4"},
+      {"an object naming no prefab",
+       env(R"({"kind": "building", "prefab": "hut", "position": [0, 0, 0], "size": [1, 1, 1], "yaw": 0, "colour": "#FF0000"})"),
+       levels("", 30), "env.json: /environments/6/objects/0: no prefab named \"hut\""},
+      {"a sphere part not as wide every way",
+       withPrefab(
+           R"({"name": "ball", "parts": [{"shape": "sphere", "position": [0, 0, 0], "size": [1, 2, 1]}]})"),
+       levels("", 30), "env.json: /prefabs/0/parts/0: a sphere is as wide every way"},
+      {"a part of no known shape",
+       withPrefab(
+           R"({"name": "hut", "parts": [{"shape": "wedge", "position": [0, 0, 0], "size": [1, 1, 1]}]})"),
+       levels("", 30), "env.json: /prefabs/0/parts/0: unknown shape \"wedge\""},
+      {"a prefab named twice",
+       withPrefab(
+           R"({"name": "hut", "parts": [{"shape": "box", "position": [0, 0, 0], "size": [1, 1, 1]}]}, )"
+           R"({"name": "hut", "parts": [{"shape": "box", "position": [0, 0, 0], "size": [1, 1, 1]}]})"),
+       levels("", 30), "env.json: /prefabs/1 (hut): prefab \"hut\" appears twice"},
+      {"a terrain short of heights",
+       replaced(
+           env(okObject), R"("index": 6, "name": "E6", )",
+           R"("index": 6, "name": "E6", "terrain": {"grid": [2, 2], "size": [10, 10], "centre": [0, 0, 0], )"
+           R"("heights": [0, 0, 0], "patch": "#000000", "steep": "#000000", "high": "#000000", )"
+           R"("water": "#000000", "highLine": 5}, )"),
+       levels("", 30),
+       "env.json: /environments/6/terrain: field \"heights\" must hold one height for each "
+       "of the 4 grid points"},
+      {"a light toward no sun",
+       replaced(env(okObject), R"("index": 6, "name": "E6", )",
+                R"("index": 6, "name": "E6", "light": {"toSun": [0, 0, 0], "sun": "#FFFFFF", )"
+                R"("sky": "#FFFFFF", "ground": "#FFFFFF"}, )"),
+       levels("", 30), "env.json: /environments/6/light: field \"toSun\" must not be zero"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
