@@ -412,6 +412,20 @@ std::string_view PrizeIcon(const LuckDrawItem& item) {
   }
 }
 
+// Scene glue of the wheel's free button: once a spin has stopped, the video mark shows
+// whether today's free spin is used, at once rather than at the panel's next showing.
+class FreeSpinShown : public platform::Component {
+ public:
+  platform::Ref<LuckDrawPlane> plane;
+
+  void LateUpdate() override {
+    LuckDrawPlane* p = plane.Get();
+    if (p && p->_currentLuckDraw && !p->_currentLuckDraw->IsSpinning()) {
+      p->UpdateFreeLuckDrawBtnState();
+    }
+  }
+};
+
 void BuildWheel(Engine& engine, MainMenuManager& m, GameObject& canvas,
                 const std::filesystem::path& assetsFolder) {
   GameObject& panel = Panel(engine, "SpinWheelPanel", canvas, "LUCKY DRAW");
@@ -473,6 +487,7 @@ void BuildWheel(Engine& engine, MainMenuManager& m, GameObject& canvas,
            Call(m, &MainMenuManager::_BackToMainMenu));
   m.spinWheelPanel = &panel;
   m.spinWheelController = &plane;
+  panel.AddComponent<FreeSpinShown>().plane = plane;
 }
 
 }  // namespace

@@ -235,4 +235,20 @@ TEST_F(EconomyPanelsTest, TheVideoIconShowsOnceTheFreeSpinIsUsed) {
   EXPECT_FALSE(Active(icon));
 }
 
+// The used free spin shows on the free button as soon as the wheel stops, not at the panel's
+// next showing.
+TEST_F(EconomyPanelsTest, TheUsedFreeSpinShowsOnceTheWheelStops) {
+  engine->GetClock().Set(platform::DateTime{2026, 6, 10, 12, 0, 0});
+  Archive().SetLocalArchiveData(LuckDrawPlane::kFreeDayKey, 9);
+  Click("Canvas/MainMenuPanel/SpinWheelButton");
+  const std::string icon = "Canvas/SpinWheelPanel/FreeButton/WatchIcon";
+  EXPECT_FALSE(Active(icon));
+  EXPECT_EQ(Click("Canvas/SpinWheelPanel/FreeButton"), platform::UiInputResult::Done);
+  EXPECT_FALSE(Active(icon)) << "while the wheel turns";
+  Run(40.0);  // the wheel speeds up, turns and slows to its prize
+  ASSERT_FALSE(
+      At("Canvas/SpinWheelPanel").GetComponent<LuckDrawPlane>()->_currentLuckDraw->IsSpinning());
+  EXPECT_TRUE(Active(icon));
+}
+
 }  // namespace
