@@ -251,4 +251,24 @@ TEST_F(EconomyPanelsTest, TheUsedFreeSpinShowsOnceTheWheelStops) {
   EXPECT_TRUE(Active(icon));
 }
 
+// After EQUIP the shop says which weapon is equipped where the button stood; another weapon
+// on show does not say so.
+TEST_F(EconomyPanelsTest, TheEquippedWeaponSaysSoInTheShop) {
+  Archive().SetPlayerMoney(100000);
+  Click("Canvas/MainMenuPanel/WeaponShopButton");
+  Click("Canvas/WeaponShopPanel/TabSNIPER/Normal");
+  Click("Canvas/WeaponShopPanel/Grid/WeaponItem1");
+  Click("Canvas/WeaponShopPanel/CashBuyButton");
+  Click("Canvas/ReceiveRewardPlane/Card/CloseButton");
+  engine->Tick(scenetests::kFrame);
+  const std::string badge = "Canvas/WeaponShopPanel/EquippedBadge";
+  EXPECT_FALSE(Active(badge));
+  EXPECT_EQ(Click("Canvas/WeaponShopPanel/EquipButton"), platform::UiInputResult::Done);
+  engine->Tick(scenetests::kFrame);
+  EXPECT_TRUE(Active(badge));
+  EXPECT_EQ(Click("Canvas/WeaponShopPanel/Grid/WeaponItem2"), platform::UiInputResult::Done);
+  engine->Tick(scenetests::kFrame);
+  EXPECT_FALSE(Active(badge));
+}
+
 }  // namespace
