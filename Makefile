@@ -4,10 +4,11 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: deps release debug asan play test test-asan bench balance sounds fuzz lint format clean
+.PHONY: deps release debug asan play test test-asan bench balance sounds fuzz lint format clean \
+  deps-web web serve
 
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps base
 
 # Refuses to write a build folder that belongs to another user, or to make one as root in
 # another user's tree; only the folder about to be written is looked at.
@@ -106,6 +107,36 @@ format:
 	else \
 	  find . -path ./build -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) -print0; \
 	fi | xargs -0 -r clang-format -i
+
+# The game in a browser: build/web/ (index.html, sniper.js, sniper.wasm, sniper.data) from the
+# same sources, compiled by emscripten for WebGL 2. Installs the optional web group of
+# scripts/install-deps; the libraries it compiles in are built once under build/web-deps/.
+deps-web:
+	@bash scripts/install-deps web
+
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+build/wasm/build.ninja: | deps-web owner-wasm
+	@JOBS=$(JOBS) bash scripts/web-deps
+	@$(WEB_ENV) emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DSNIPER_BUILD_TESTS=OFF -DSNIPER_BUILD_BENCH=OFF -DSNIPER_BUILD_TOOLS=OFF \
+	  -DSNIPER_WEB_OUT=$(CURDIR)/build/web >/dev/null
+	@touch $@
+
+.PHONY: owner-wasm
+owner-wasm:
+	@bash scripts/check-owner build/wasm
+
+web: build/wasm/build.ninja
+	@$(WEB_ENV) cmake --build build/wasm -j $(JOBS)
+	@echo "web: build/web/ ($$(du -sh build/web | cut -f1)); make serve serves it"
+
+# Serves build/web/ over HTTP with the types browsers need (.wasm as application/wasm).
+# WEB_HOST=0.0.0.0 lets a phone on the same network play it (README.md).
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+serve:
+	@test -f build/web/index.html || { echo "serve: no build/web/index.html; run make web first" >&2; exit 1; }
+	@python3 scripts/serve --host $(WEB_HOST) --port $(WEB_PORT) build/web
 
 clean:
 	rm -rf build

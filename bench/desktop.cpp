@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,56 @@ BENCHMARK(BM_MainMenuFirstFrameColdCache)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainMenuFirstFrameWarmCache)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The window's start with no shader cache at all (MESA_SHADER_CACHE_DISABLE), 1280x720: the
+// time from the program's load to the first frame of the start-up scene, as `window start`
+// reports it, and each step's end as counters (milliseconds from the load). The first frame's
+// draw is where the driver compiles the 2D program's code (llvmpipe does it at first use).
+void BM_WindowFirstFrameNoShaderCache(benchmark::State& state) {
+  const fs::path work = NewFolder("sniper-bench-start");
+  const fs::path script = work / "start.txt";
+  const fs::path answer = work / "answer.txt";
+  std::ofstream(script) << "advance frames 1\nwindow start\nquit\n";
+  const char* steps[] = {"openBegan", "window", "renderers", "opened"};
+  std::map<std::string, double> sums;
+  int failures = 0;
+  for (auto _ : state) {
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "MESA_SHADER_CACHE_DISABLE=true '" SNIPER_BINARY "' --fresh --window 1280x720 --script '" +
+        script.string() + "' >'" + answer.string() + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    std::ifstream in(answer);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // {"openBegan":8.9,...,"frames":[54.1,119.9]}: the second frame is the start-up scene's.
+    const std::size_t frames = text.find("\"frames\":[");
+    const std::size_t comma = frames == std::string::npos ? frames : text.find(',', frames);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || comma == std::string::npos) {
+      ++failures;
+      state.SetIterationTime(0.0);
+      continue;
+    }
+    state.SetIterationTime(std::stod(text.substr(comma + 1)) / 1000.0);
+    for (const char* step : steps) {
+      const std::size_t at = text.find(std::string("\"") + step + "\":");
+      if (at != std::string::npos) {
+        sums[step] += std::stod(text.substr(at + std::string(step).size() + 3));
+      }
+    }
+  }
+  for (const char* step : steps) {
+    state.counters[std::string(step) + "_ms"] =
+        sums[step] / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  }
+  if (failures > 0) {
+    state.SkipWithError("the executable failed or did not report its start");
+  }
+  fs::remove_all(work);
+}
+BENCHMARK(BM_WindowFirstFrameNoShaderCache)
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -223,9 +223,11 @@ glm::vec2 BotBrain::Scan(const View& view, float dt) {
 
 Controls BotBrain::Think(const View& view, float dt) {
   Controls controls;
+  wantsBreath_ = false;
   if (view.inMission && !view.won && !view.lost) {
     Decide(view, dt, controls);
   }
+  Breathe(wantsBreath_, dt, controls);
   // The look scale is measured against what this frame writes.
   lastLook_ = controls.look;
   return controls;
@@ -255,6 +257,21 @@ void BotBrain::Decide(const View& view, float dt, Controls& controls) {
     return;
   }
   Engage(view.enemies[static_cast<std::size_t>(index)], view, dt, empty, switching, controls);
+}
+
+void BotBrain::Breathe(bool wanted, float dt, Controls& controls) {
+  breatheLeft_ = std::max(0.0f, breatheLeft_ - dt);
+  if (holdingBreath_) {
+    breathHeld_ += dt;
+    if (!wanted || breathHeld_ >= kHoldBreathSeconds) {
+      holdingBreath_ = false;
+      breatheLeft_ = kBreatheSeconds;
+    }
+  } else if (wanted && breatheLeft_ <= 0.0f) {
+    holdingBreath_ = true;
+    breathHeld_ = 0.0f;
+  }
+  controls.holdBreath = holdingBreath_;
 }
 
 void BotBrain::FollowZoom(const View& view) {
@@ -409,6 +426,9 @@ void BotBrain::Engage(const Sighting& seen, const View& view, float dt, bool emp
   const glm::vec2 error = AimAt(seen, view, dt, controls);
   const float zone = aimHead_ ? HeadDegrees(seen, view.fieldOfView)
                               : ShareToDegrees(seen.height * kBodyShare, view.fieldOfView);
+  // Zoomed, the view sways; a breath held for the last of the aim steadies it for the shot.
+  wantsBreath_ =
+      !empty && Zoomed(view) && (holdingBreath_ || glm::length(error) <= zone * kBreathWithin);
   if (glm::length(error) <= zone * kOnPoint) {
     settled_ += dt;
   } else {

@@ -20,6 +20,7 @@ struct Controls {
   bool switchWeapon = false;   // tap: the other carried weapon
   bool selectGrenade = false;  // tap: the grenade in hand
   bool crouch = false;         // hold
+  bool holdBreath = false;     // hold: steadies a scoped aim for a few seconds
   bool healthKit = false;      // tap of the display's health-kit button
   bool autoShoot = false;      // tap of the display's auto-shoot button
 };
@@ -27,9 +28,10 @@ struct Controls {
 // The bot's decisions, from what it sees alone: it scans, picks a figure, waits its reaction
 // time, turns towards the head or the body under a turn-rate limit with an aim error drawn per
 // shot, zooms in for small figures, fires once the crosshair has settled on the point, reloads
-// an empty magazine, crouches for a while after being hit, uses a health kit when low and sets
-// auto-shoot by the level's objectives, its weapon and its skill. Its own random draws are seeded,
-// so a run repeats.
+// an empty magazine, holds its breath for the last of a zoomed aim and the shots after it
+// (letting go before the breath gives out, then breathing a while before the next), crouches for a
+// while after being hit, uses a health kit when low and sets auto-shoot by the level's objectives,
+// its weapon and its skill. Its own random draws are seeded, so a run repeats.
 class BotBrain {
  public:
   enum class Doing { Scan, React, Aim, Reload, Cover, Grenade };
@@ -85,6 +87,13 @@ class BotBrain {
   // The share of the error the look removes each frame: under 1, so a frame's delay in the view
   // does not overshoot.
   static constexpr float kAimGain = 0.7f;
+  // A held breath steadies the zoomed view for some 4 s, as a player learns: it holds once the
+  // aim is within this many times the zone of the point, keeps it over the shots that follow,
+  // lets go a little before the breath gives out or once the aim ends, and breathes this long
+  // (the sway grows meanwhile) before holding again.
+  static constexpr float kBreathWithin = 4.0f;
+  static constexpr float kHoldBreathSeconds = 3.5f;
+  static constexpr float kBreatheSeconds = 2.2f;
   // A magazine above this is an assault rifle's: it switches to the rifle with the scope.
   static constexpr int kRifleMagazine = 12;
   static constexpr float kSwitchSeconds = 1.5f;
@@ -101,6 +110,7 @@ class BotBrain {
   // The figure it aims at, or none.
   [[nodiscard]] const platform::Ref<platform::Transform>& Target() const { return target_; }
   [[nodiscard]] bool AimsAtHead() const { return aimHead_; }
+  [[nodiscard]] bool HoldsBreath() const { return holdingBreath_; }
   // Kills it takes for head shots: the kill counter rising just after a shot at a head.
   [[nodiscard]] int HeadShotKills() const { return headShotKills_; }
   // How far the view turns per unit of look delta, as the bot has measured it.
@@ -151,6 +161,8 @@ class BotBrain {
               Controls& controls);
   // Turns towards the head or the body and zooms for a small figure; the error left, degrees.
   glm::vec2 AimAt(const Sighting& seen, const View& view, float dt, Controls& controls);
+  // Holds the breath while wanted, within what a breath lasts and after breathing out.
+  void Breathe(bool wanted, float dt, Controls& controls);
   void LearnLookScale(const View& view);
   void DrawNoise();
   [[nodiscard]] bool Zoomed(const View& view) const {
@@ -203,6 +215,10 @@ class BotBrain {
   int switches_ = 0;     // weapon switches asked for
   int drySwitches_ = 0;  // of those, away from a weapon with no rounds left
   float sinceSwitch_ = 10.0f;
+  bool wantsBreath_ = false;  // this frame's aim is scoped at a target
+  bool holdingBreath_ = false;
+  float breathHeld_ = 0.0f;   // seconds the breath has been held
+  float breatheLeft_ = 0.0f;  // seconds of breathing before it can hold again
 };
 
 }  // namespace bot

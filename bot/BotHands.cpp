@@ -67,14 +67,8 @@ void BotHands::Apply(const Controls& controls, platform::TouchControls& touch,
   if (controls.selectGrenade) {
     Tap(touch, kSelectGrenade);
   }
-  if (controls.crouch != crouching_) {
-    if (controls.crouch) {
-      touch.Press(kCrouch);
-    } else {
-      touch.Release(kCrouch);
-    }
-    crouching_ = controls.crouch;
-  }
+  Hold(touch, kCrouch, controls.crouch, crouching_);
+  Hold(touch, kHoldBreath, controls.holdBreath, holdingBreath_);
   if (controls.healthKit) {
     TapOnScreen(engine, kHealthKitButton);
   }
@@ -89,10 +83,21 @@ void BotHands::Release(platform::TouchControls& touch) {
   if (BotLookFeed* feed = touch.GetEngine().Find<BotLookFeed>()) {
     feed->LetGo();
   }
-  if (crouching_) {
-    touch.Release(kCrouch);
-    crouching_ = false;
+  Hold(touch, kCrouch, false, crouching_);
+  Hold(touch, kHoldBreath, false, holdingBreath_);
+}
+
+void BotHands::Hold(platform::TouchControls& touch, std::string_view name, bool wanted,
+                    bool& down) {
+  if (wanted == down) {
+    return;
   }
+  if (wanted) {
+    touch.Press(name);
+  } else {
+    touch.Release(name);
+  }
+  down = wanted;
 }
 
 }  // namespace bot

@@ -45,10 +45,11 @@ class BotHands {
   static constexpr std::string_view kCrouch = platform::inputs::kCrouch;
   static constexpr std::string_view kSwitchWeapon = platform::inputs::kSwitchOwnWeapon;
   static constexpr std::string_view kSelectGrenade = platform::inputs::kSelectNextGrenade;
+  static constexpr std::string_view kHoldBreath = platform::inputs::kHoldBreath;
   static constexpr std::string_view kLookX = platform::inputs::kMouseX;
   static constexpr std::string_view kLookY = platform::inputs::kMouseY;
-  static constexpr std::array<std::string_view, 6> kButtons = {
-      kFire, kZoom, kReload, kCrouch, kSwitchWeapon, kSelectGrenade};
+  static constexpr std::array<std::string_view, 7> kButtons = {
+      kFire, kZoom, kReload, kCrouch, kSwitchWeapon, kSelectGrenade, kHoldBreath};
   static constexpr std::array<std::string_view, 2> kAxes = {kLookX, kLookY};
   static constexpr const char* kHealthKitButton = "Canvas/HUD/GamePlayPanel/HealthKitButton";
   static constexpr const char* kAutoShootButton = "Canvas/HUD/GamePlayPanel/AutoShootButton";
@@ -59,7 +60,11 @@ class BotHands {
   void Release(platform::TouchControls& touch);
 
  private:
+  // Sets a held control down or up as wanted.
+  static void Hold(platform::TouchControls& touch, std::string_view name, bool wanted, bool& down);
+
   bool crouching_ = false;
+  bool holdingBreath_ = false;
 };
 
 }  // namespace bot

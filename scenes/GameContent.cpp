@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "services/PromotionGameManager.h"
+
 platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     const std::filesystem::path& assetsFolder) {
   auto content = std::make_shared<GameContent>();
@@ -66,5 +68,15 @@ platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     return *tips.error;
   }
   content->loadingTips = std::move(*tips.value);
+  auto grounds = GroundSounds::Load(assetsFolder);
+  if (!grounds) {
+    return *grounds.error;
+  }
+  content->grounds = std::move(*grounds.value);
+  auto pictures = std::make_shared<ShippedPromotionPictures>();
+  if (auto error = PromotionGameManager::CheckShippedContent(assetsFolder, pictures.get())) {
+    return *error;
+  }
+  content->promotionPictures = std::move(pictures);
   return std::shared_ptr<const GameContent>(std::move(content));
 }

@@ -11,9 +11,11 @@
 #include "mission/LoadingTips.h"
 #include "platform/base/AssetReader.h"
 #include "scenes/EnemyTemplates.h"
+#include "scenes/GroundSounds.h"
 #include "scenes/MissionContent.h"
 #include "scenes/TouchLayout.h"
 #include "services/ProductSettings.h"
+#include "services/PromotionTexture.h"
 
 // Everything the scenes are built from that is read from assets/ once, at start-up, and
 // shared by every scene built afterwards.
@@ -28,6 +30,9 @@ struct GameContent {
   ProductSettings product;  // the store, the package identifier and the promotion's pages
   SignInCalendar signIn;    // the fourteen sign-in rewards
   LoadingTips loadingTips;  // the mission's loading panel draws one
+  GroundSounds grounds;     // each environment's footsteps
+  // The promotion's shipped texts checked and their pictures decoded, once for the process.
+  std::shared_ptr<const ShippedPromotionPictures> promotionPictures;
 
   // Reads and checks every file; the first broken rule stops it.
   [[nodiscard]] static platform::AssetResult<std::shared_ptr<const GameContent>> Load(

@@ -48,6 +48,8 @@ platform::Image& Overlay(platform::Engine& engine, const char* name, GameObject&
   platform::Image& image = object.AddComponent<platform::Image>();
   image.SetSprite(sprite);
   image.color = colour;
+  // Feedback drawn over the controls: a finger goes through it to the control beneath.
+  image.raycastTarget = false;
   return image;
 }
 

@@ -61,6 +61,8 @@ constexpr int kKillNotices = 3;
 const char* const kSkies[] = {"Dusk", "Overcast", "Day"};  // the renderer's sky names
 constexpr const char* kHeadShotClip = "head_shot";
 constexpr const char* kEnemyShotClip = "gunshot_enemy";
+// An enemy's steps on ground that has no sound of its own.
+constexpr const char* kEnemyStepClip = "footstep_ground";
 // An enemy's muzzle: ahead of its right shoulder, a little under its eyes; its flash shows
 // while it fires.
 constexpr glm::vec3 kEnemyMuzzleOffset{0.22f, -0.3f, 0.55f};
@@ -177,6 +179,7 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
   platform::Audio& audio = engine.Get<platform::Audio>();
   const platform::AudioClip* headShot = audio.Clip(kHeadShotClip);
   const platform::AudioClip* shot = audio.Clip(kEnemyShotClip);
+  const platform::AudioClip* step = audio.Clip(kEnemyStepClip);
   auto shared =
       std::make_shared<std::vector<platform::Ref<kit::basic::BasicEnemyArea>>>(std::move(areas));
   for (const EnemyTemplates::Template& t : content.templates.templates) {
@@ -184,7 +187,7 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
     if (!kind) {
       continue;
     }
-    manager.enemiesObjects.push_back([kind, t, shared, headShot, shot](
+    manager.enemiesObjects.push_back([kind, t, shared, headShot, shot, step](
                                          Engine& e, glm::vec3 at) -> GameObject& {
       kit::basic::EnemyBuild build;
       build.position = at;
@@ -199,6 +202,7 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
       }
       build.headShotSound = headShot;
       build.shotSound = shot;
+      build.footstepSound = step;
       GameObject& enemy = kit::basic::BuildBasicEnemy(e, *kind, build);
       DressEnemy(e, enemy, *kind);
       if (mission && mission->gamePlayPanel) {
@@ -260,6 +264,7 @@ void BuildMissionScene(Engine& engine, const GameContent& content) {
   manager.levels = content.mission.catalogue;
   manager.loadingTips = content.loadingTips.tips;
   BuildEnvironments(engine, content.mission, manager);
+  BuildGroundSounds(engine, content.grounds, manager);
   auto areas = BuildLevels(engine, content.mission, manager);
   manager.player = &BuildKitPlayer(engine, content, PlayerInput::TouchControls);
   BuildTemplates(engine, content, manager, std::move(areas));

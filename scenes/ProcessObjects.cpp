@@ -21,6 +21,7 @@ void MakeProcessObjects(platform::Engine& engine, const GameContent& content) {
   catalogue.isClearWeapon = content.catalogue.isClearWeapon;
   services.AddComponent<MusicController>();
   MakeAdServices(services);
-  services.AddComponent<PromotionGameManager>(content.product);
+  services.AddComponent<PromotionGameManager>(content.product).shippedPictures =
+      content.promotionPictures;
   services.AddComponent<RemoteConfigManager>();
 }

@@ -71,6 +71,19 @@ platform::Button& ButtonAt(Engine& engine, std::string name, GameObject& parent,
 // A shipped picture of the product's fixed lists, as a sprite; none (logged) when it cannot be
 // read, which start-up has ruled out for the shipped assets.
 platform::Sprite FixedPicture(Engine& engine, std::string_view folder, const std::string& name) {
+  // Start-up decoded the shipped pictures already; a bare test scene decodes the file.
+  const PromotionGameManager* manager = PromotionGameManager::instance.Get();
+  if (manager && manager->shippedPictures) {
+    const bool highly = folder == PromotionGameManager::kHighlyIconFolder;
+    const PromotionTextureList& list =
+        highly ? manager->shippedPictures->highly : manager->shippedPictures->common;
+    const std::string wanted = std::filesystem::path(name).stem().string();
+    for (const std::shared_ptr<const PromotionTexture>& texture : list) {
+      if (texture && texture->name == wanted && texture->channels == 4) {
+        return PromotionSprite(engine, *texture);
+      }
+    }
+  }
   const std::filesystem::path path = engine.GetApplication().assetsPath /
                                      PromotionGameManager::kPromotionFolder / std::string(folder);
   const PromotionPictureLoad load = LoadPromotionPicture(path, name, 4);

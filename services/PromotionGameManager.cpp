@@ -303,6 +303,11 @@ fs::path PromotionGameManager::ShippedTextPath(bool isHighlyPromotion) const {
 }
 
 void PromotionGameManager::ReloadShippedTextures() {
+  if (shippedPictures) {
+    _commonLocalTexture2d = shippedPictures->common;
+    _highlyLocalTexture2d = shippedPictures->highly;
+    return;
+  }
   const fs::path folder = GetEngine().GetApplication().assetsPath / kPromotionFolder;
   std::vector<std::string> problems;
   _commonLocalTexture2d =
@@ -406,7 +411,7 @@ void PromotionGameManager::LogProblems(const std::vector<platform::AssetError>& 
 }
 
 std::optional<platform::AssetError> PromotionGameManager::CheckShippedContent(
-    const fs::path& assetsFolder) {
+    const fs::path& assetsFolder, ShippedPromotionPictures* decoded) {
   const fs::path folder = assetsFolder / kPromotionFolder;
   PromotionTextureList common;
   PromotionTextureList highly;
@@ -420,6 +425,13 @@ std::optional<platform::AssetError> PromotionGameManager::CheckShippedContent(
                                     kCommonIconFolder)) {
     return error;
   }
-  return CheckShippedText(folder, kHighlyJsonTxtName, ReadHighlyPromotionText, highly,
-                          "GameTextureName", kHighlyIconFolder);
+  if (auto error = CheckShippedText(folder, kHighlyJsonTxtName, ReadHighlyPromotionText, highly,
+                                    "GameTextureName", kHighlyIconFolder)) {
+    return error;
+  }
+  if (decoded != nullptr) {
+    decoded->common = std::move(common);
+    decoded->highly = std::move(highly);
+  }
+  return std::nullopt;
 }

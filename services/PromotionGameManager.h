@@ -72,6 +72,9 @@ class PromotionGameManager : public platform::Component {
   std::int32_t adsIconIndex = 0;
   // The store page settings; read from assets/product.json when awake unless set before.
   ProductSettings settings;
+  // The shipped pictures start-up decoded; without them (a test's bare manager) every reload
+  // decodes the shipped folders itself.
+  std::shared_ptr<const ShippedPromotionPictures> shippedPictures;
 
   PromotionGameManager() = default;
   // With settings already read, as start-up hands them on.
@@ -130,9 +133,10 @@ class PromotionGameManager : public platform::Component {
   [[nodiscard]] std::filesystem::path ShippedTextPath(bool isHighlyPromotion) const;
 
   // Checks the shipped promotion content of an assets folder as start-up does: both texts
-  // follow every rule, every entry's picture is shipped and decodes. The first broken rule.
+  // follow every rule, every entry's picture is shipped and decodes. The first broken rule;
+  // when there is none and decoded is given, the pictures as decoded go there.
   [[nodiscard]] static std::optional<platform::AssetError> CheckShippedContent(
-      const std::filesystem::path& assetsFolder);
+      const std::filesystem::path& assetsFolder, ShippedPromotionPictures* decoded = nullptr);
 
  private:
   void ReloadShippedTextures();

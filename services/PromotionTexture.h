@@ -29,6 +29,13 @@ struct PromotionTexture {
 
 using PromotionTextureList = std::vector<std::shared_ptr<const PromotionTexture>>;
 
+// The pictures the game ships for both lists, decoded once when start-up checks them and
+// shared from then on: shipped files do not change while the game runs.
+struct ShippedPromotionPictures {
+  PromotionTextureList common;  // the more-games icons
+  PromotionTextureList highly;  // the highly-recommended pictures
+};
+
 // Picture names and files come from promotion texts, which are outside input: a name must be
 // a plain file name inside its folder, and a file is decoded only when it is a PNG of at most
 // kMaxPromotionPictureBytes whose header gives at most kMaxPromotionPictureSide pixels a side.

@@ -6,7 +6,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "scenes/MissionContent.h"
-#include "services/PromotionGameManager.h"
 
 namespace app {
 
@@ -39,9 +38,6 @@ std::optional<platform::AssetError> LoadAssets(platform::Engine& engine,
   }
   // The package identifier is a product setting; the application reports the one shipped.
   engine.GetApplication().identifier = content->product.packageId;
-  if (auto error = PromotionGameManager::CheckShippedContent(folder)) {
-    return error;
-  }
   return std::nullopt;
 }
 

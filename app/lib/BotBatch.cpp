@@ -10,11 +10,13 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
 #include <stdexcept>
 #include <system_error>
+#include <variant>
 
 #include "app/lib/BotReport.h"
 #include "app/lib/HeadlessRunner.h"
@@ -49,6 +51,20 @@ std::optional<int> WholeNumber(std::string_view text) {
   return value;
 }
 
+// "I/K" as two whole numbers.
+std::optional<std::pair<int, int>> Fraction(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::optional<int> first = WholeNumber(text.substr(0, slash));
+  const std::optional<int> second = WholeNumber(text.substr(slash + 1));
+  if (!first || !second) {
+    return std::nullopt;
+  }
+  return std::pair{*first, *second};
+}
+
 std::string ItemName(const BatchItem& item) {
   return item.level > 0
              ? "level " + std::to_string(item.level) + " seed " + std::to_string(item.seed)
@@ -72,6 +88,7 @@ std::vector<std::string> PlayItem(const HeadlessOptions& options, const BatchIte
     request.assetsDir = options.assetsDir;
     request.frameRate = options.frameRate;
     request.save = options.bot.save;
+    request.damageSteps = options.bot.damageSteps;
     lines.push_back(ResultLine(kLevelRunLine, index, FormatRunRow({PlayLevelRun(request), 0, 0})));
     return lines;
   }
@@ -235,26 +252,12 @@ std::string JoinLevels(const std::vector<int>& levels) {
   return text;
 }
 
-// The worker's command line: the batch's own settings and its share.
-std::vector<std::string> WorkerArguments(const HeadlessOptions& options,
-                                         const std::filesystem::path& executable, int index,
-                                         int count) {
-  std::vector<std::string> args = {executable.string(),
-                                   "--headless",
-                                   "--bot",
-                                   "--bot-worker",
-                                   std::to_string(index) + "/" + std::to_string(count),
-                                   "--seed",
-                                   std::to_string(options.seed),
-                                   "--fps",
-                                   ExactText(options.frameRate),
-                                   "--bot-skill",
-                                   BotSkillName(options.bot.skill),
-                                   "--runs",
-                                   std::to_string(options.bot.runs)};
-  if (!options.assetsDir.empty()) {
-    args.insert(args.end(), {"--assets-dir", options.assetsDir.string()});
-  }
+// The settings that make a batch what it is, as command-line arguments: the runs, their seeds
+// and how they are played, without the folders (which differ from host to host).
+std::vector<std::string> BatchSettings(const HeadlessOptions& options) {
+  std::vector<std::string> args = {
+      "--seed",      std::to_string(options.seed),    "--fps",  ExactText(options.frameRate),
+      "--bot-skill", BotSkillName(options.bot.skill), "--runs", std::to_string(options.bot.runs)};
   if (options.bot.campaign) {
     // The shortest text that reads back as the same rate, so workers play what one process would.
     std::array<char, 32> fill{};
@@ -263,11 +266,142 @@ std::vector<std::string> WorkerArguments(const HeadlessOptions& options,
                              "--ad-fill", std::string(fill.data(), written.ptr)});
   } else {
     args.insert(args.end(), {"--levels", JoinLevels(options.bot.levels)});
-    if (!options.bot.save.empty()) {
-      args.insert(args.end(), {"--bot-save", options.bot.save.string()});
+    if (options.bot.damageSteps > 0) {
+      args.insert(args.end(), {"--bot-damage-steps", std::to_string(options.bot.damageSteps)});
     }
   }
   return args;
+}
+
+std::string ShardText(int index, int count) {
+  return std::to_string(index + 1) + "/" + std::to_string(count);
+}
+
+// The worker's command line: the batch's own settings and its share.
+std::vector<std::string> WorkerArguments(const HeadlessOptions& options,
+                                         const std::filesystem::path& executable, int index,
+                                         int count) {
+  std::vector<std::string> args = {executable.string(), "--headless", "--bot", "--bot-worker",
+                                   std::to_string(index) + "/" + std::to_string(count)};
+  const std::vector<std::string> settings = BatchSettings(options);
+  args.insert(args.end(), settings.begin(), settings.end());
+  if (options.bot.IsShard()) {
+    args.insert(args.end(), {"--shard", ShardText(options.bot.shardIndex, options.bot.shardCount)});
+  }
+  if (!options.assetsDir.empty()) {
+    args.insert(args.end(), {"--assets-dir", options.assetsDir.string()});
+  }
+  if (!options.bot.campaign && !options.bot.save.empty()) {
+    args.insert(args.end(), {"--bot-save", options.bot.save.string()});
+  }
+  return args;
+}
+
+std::string JoinWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) {
+    text += (text.empty() ? "" : " ") + word;
+  }
+  return text;
+}
+
+// What the report weighs the runs against: the level catalogue's goals and the weapon
+// catalogue's next upgrades. False, with the line on err, when the levels cannot be read.
+bool AddCatalogues(const std::filesystem::path& assets, ReportInput& input, std::ostream& err) {
+  auto levels = LevelCatalogue::Load(assets);
+  if (!levels) {
+    err << "sniper: " << levels.error->Message() << "\n";
+    return false;
+  }
+  input.goals = [catalogue = std::move(*levels.value)](int level) {
+    return GameLevelGoals(catalogue, level);
+  };
+  const platform::AssetResult<WeaponCatalogue> catalogue =
+      WeaponCatalogue::Load(assets / WeaponCatalogue::kFile);
+  if (catalogue) {
+    input.upgrades = NextUpgradeCosts(catalogue.value->weapons);
+  }
+  return true;
+}
+
+// shard.txt: "shard I/N", "batch <settings>", then "lost <run>" for each run the shard lost.
+std::string ShardFileText(const HeadlessOptions& options, const std::vector<std::string>& lost) {
+  std::string text = "shard " + ShardText(options.bot.shardIndex, options.bot.shardCount) + "\n";
+  text += "batch " + JoinWords(BatchSettings(options)) + "\n";
+  for (const std::string& line : lost) {
+    text += "lost " + line + "\n";
+  }
+  return text;
+}
+
+bool IsCampaignBatch(const std::string& batch) {
+  return (" " + batch + " ").find(" --campaign ") != std::string::npos;
+}
+
+// One shard's report folder, read back.
+struct ShardReport {
+  std::filesystem::path folder;
+  int index = 0;  // 0-based
+  int count = 0;
+  std::string batch;  // the settings line
+  std::vector<std::string> lost;
+  std::vector<RunRow> rows;
+  std::vector<CampaignRecord> campaigns;
+};
+
+// Reads a shard's folder; the reason it cannot be merged otherwise.
+std::variant<ShardReport, std::string> ReadShard(const std::filesystem::path& folder) {
+  ShardReport shard;
+  shard.folder = folder;
+  std::ifstream file(folder / kShardFile);
+  if (!file) {
+    return folder.string() + " has no " + kShardFile + ": it is no shard's report (--shard I/N)";
+  }
+  std::string line;
+  std::optional<std::pair<int, int>> place;
+  if (std::getline(file, line) && line.rfind("shard ", 0) == 0) {
+    place = ParseShard(std::string_view(line).substr(6));
+  }
+  if (!place || !std::getline(file, line) || line.rfind("batch ", 0) != 0) {
+    return (folder / kShardFile).string() + " is not a shard file (shard I/N, then batch ...)";
+  }
+  shard.index = place->first;
+  shard.count = place->second;
+  shard.batch = line.substr(6);
+  while (std::getline(file, line)) {
+    if (line.rfind("lost ", 0) != 0) {
+      return (folder / kShardFile).string() + " has a line that is no lost run: " + line;
+    }
+    shard.lost.push_back(line.substr(5));
+  }
+  std::ifstream runs(folder / "runs.csv");
+  std::optional<std::vector<RunRow>> rows = ReadRunsCsv(runs);
+  if (!rows) {
+    return (folder / "runs.csv").string() + " is missing or not a runs table";
+  }
+  shard.rows = std::move(*rows);
+  if (IsCampaignBatch(shard.batch)) {
+    std::ifstream campaigns(folder / "campaigns.csv");
+    std::optional<std::vector<CampaignRecord>> records =
+        campaigns ? ReadCampaignsCsv(campaigns) : std::vector<CampaignRecord>{};
+    if (!records) {
+      return (folder / "campaigns.csv").string() + " is not a campaigns table";
+    }
+    shard.campaigns = std::move(*records);
+  }
+  return shard;
+}
+
+// The skill a batch's settings line names.
+BotSkill SkillOf(const std::string& batch) {
+  const std::string key = "--bot-skill ";
+  const std::size_t at = batch.find(key);
+  if (at == std::string::npos) {
+    return BotSkill::Expert;
+  }
+  const std::size_t start = at + key.size();
+  return ParseBotSkill(batch.substr(start, batch.find(' ', start) - start))
+      .value_or(BotSkill::Expert);
 }
 
 struct Worker {
@@ -399,16 +533,19 @@ std::variant<std::vector<int>, std::string> ParseLevelList(std::string_view text
 }
 
 std::optional<std::pair<int, int>> ParseWorkerShare(std::string_view text) {
-  const std::size_t slash = text.find('/');
-  if (slash == std::string_view::npos) {
+  const std::optional<std::pair<int, int>> share = Fraction(text);
+  if (!share || share->first < 0 || share->first >= share->second) {
     return std::nullopt;
   }
-  const std::optional<int> index = WholeNumber(text.substr(0, slash));
-  const std::optional<int> count = WholeNumber(text.substr(slash + 1));
-  if (!index || !count || *index < 0 || *index >= *count) {
+  return share;
+}
+
+std::optional<std::pair<int, int>> ParseShard(std::string_view text) {
+  const std::optional<std::pair<int, int>> shard = Fraction(text);
+  if (!shard || shard->first < 1 || shard->first > shard->second) {
     return std::nullopt;
   }
-  return std::pair{*index, *count};
+  return std::pair{shard->first - 1, shard->second};
 }
 
 std::vector<BatchItem> PlanBatch(const HeadlessOptions& options) {
@@ -418,14 +555,21 @@ std::vector<BatchItem> PlanBatch(const HeadlessOptions& options) {
     for (std::uint64_t i = 0; i < runs; ++i) {
       plan.push_back({0, options.seed + i});
     }
-    return plan;
-  }
-  for (int level : options.bot.levels) {
-    for (std::uint64_t i = 0; i < runs; ++i) {
-      plan.push_back({level, options.seed + i});
+  } else {
+    for (int level : options.bot.levels) {
+      for (std::uint64_t i = 0; i < runs; ++i) {
+        plan.push_back({level, options.seed + i});
+      }
     }
   }
-  return plan;
+  if (!options.bot.IsShard()) {
+    return plan;
+  }
+  const auto count = std::size_t(options.bot.shardCount);
+  const auto index = std::size_t(options.bot.shardIndex);
+  const std::size_t first = index * plan.size() / count;
+  const std::size_t last = (index + 1) * plan.size() / count;
+  return {plan.begin() + std::ptrdiff_t(first), plan.begin() + std::ptrdiff_t(last)};
 }
 
 int RunBotWorker(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
@@ -457,16 +601,11 @@ int RunBotBatch(const HeadlessOptions& options, const BatchSetup& setup, std::os
   Progress progress(err, plan.size(), setup.progressOnTerminal);
   Collector collector(plan.size(), progress);
   // The report weighs every level's runs against that level's goals.
-  auto levels = LevelCatalogue::Load(options.assetsDir);
-  if (!levels) {
-    err << "sniper: " << levels.error->Message() << "\n";
-    return kBadAssetStatus;
-  }
   ReportInput input;
   input.skill = options.bot.skill;
-  input.goals = [catalogue = std::move(*levels.value)](int level) {
-    return GameLevelGoals(catalogue, level);
-  };
+  if (!AddCatalogues(options.assetsDir, input, err)) {
+    return kBadAssetStatus;
+  }
   const int jobs = std::clamp<int>(options.bot.jobs, 1, int(std::max<std::size_t>(plan.size(), 1)));
 
   if (jobs == 1) {
@@ -526,12 +665,82 @@ int RunBotBatch(const HeadlessOptions& options, const BatchSetup& setup, std::os
   }
 
   collector.Fill(input);
-  const platform::AssetResult<WeaponCatalogue> catalogue =
-      WeaponCatalogue::Load(options.assetsDir / WeaponCatalogue::kFile);
-  if (catalogue) {
-    input.upgrades = NextUpgradeCosts(catalogue.value->weapons);
+  if (!WriteReportFolder(options.bot.report, input, err, options.bot.plots ? "gnuplot" : "")) {
+    return kLostRunsStatus;
   }
-  if (!WriteReportFolder(options.bot.report, input, err)) {
+  if (options.bot.IsShard()) {
+    std::ofstream shard(options.bot.report / kShardFile, std::ios::binary | std::ios::trunc);
+    shard << ShardFileText(options, input.failures);
+    if (!shard.flush()) {
+      err << "sniper: cannot write " << (options.bot.report / kShardFile).string() << "\n";
+      return kLostRunsStatus;
+    }
+  }
+  out << "report: " << (options.bot.report / "report.md").string() << "\n";
+  return input.failures.empty() ? 0 : kLostRunsStatus;
+}
+
+int MergeBotReports(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<std::optional<ShardReport>> slices;
+  std::string batch;  // the settings every shard must share: the first folder's
+  std::filesystem::path firstFolder;
+  for (const std::filesystem::path& folder : options.bot.mergeReports) {
+    std::variant<ShardReport, std::string> read = ReadShard(folder);
+    if (const std::string* why = std::get_if<std::string>(&read)) {
+      err << "sniper: " << *why << "\n";
+      return kBadReportStatus;
+    }
+    ShardReport& shard = std::get<ShardReport>(read);
+    if (slices.empty()) {
+      slices.resize(std::size_t(shard.count));
+      batch = shard.batch;
+      firstFolder = folder;
+    }
+    if (std::size_t(shard.count) != slices.size() || shard.batch != batch) {
+      err << "sniper: " << folder.string() << " holds a shard of another batch than "
+          << firstFolder.string() << "\n";
+      return kBadReportStatus;
+    }
+    std::optional<ShardReport>& place = slices[std::size_t(shard.index)];
+    if (place) {
+      err << "sniper: " << folder.string() << " holds shard " << ShardText(shard.index, shard.count)
+          << ", as " << place->folder.string() << " does\n";
+      return kBadReportStatus;
+    }
+    place = std::move(shard);
+  }
+  for (std::size_t i = 0; i < slices.size(); ++i) {
+    if (!slices[i]) {
+      err << "sniper: shard " << ShardText(int(i), int(slices.size()))
+          << " is missing from the folders to merge\n";
+      return kBadReportStatus;
+    }
+  }
+
+  ReportInput input;
+  input.skill = SkillOf(batch);
+  if (!AddCatalogues(options.assetsDir, input, err)) {
+    return kBadAssetStatus;
+  }
+  for (const std::optional<ShardReport>& slice : slices) {
+    input.failures.insert(input.failures.end(), slice->lost.begin(), slice->lost.end());
+    if (!IsCampaignBatch(slice->batch)) {
+      for (const RunRow& row : slice->rows) {
+        input.levelRuns.push_back(row.run);
+      }
+      continue;
+    }
+    // Each campaign's missions, in order, are the rows that name its seed.
+    for (CampaignRecord campaign : slice->campaigns) {
+      for (const RunRow& row : slice->rows) {
+        if (row.mission > 0 && row.campaign == campaign.seed) {
+          campaign.runs.push_back(row.run);
+        }
+      }
+      input.campaigns.push_back(std::move(campaign));
+    }
+  }
+  if (!WriteReportFolder(options.bot.report, input, err, options.bot.plots ? "gnuplot" : "")) {
     return kLostRunsStatus;
   }
   out << "report: " << (options.bot.report / "report.md").string() << "\n";

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "app/lib/BotRuns.h"
 #include "app/lib/Console.h"
@@ -8,6 +9,7 @@
 #include "bot/BotPlayer.h"
 #include "core/ArchiveData.h"
 #include "core/GameConfig.h"
+#include "core/weapons/WeaponItem.h"
 #include "core/weapons/WeaponManager.h"
 #include "frontend/MainMenuManager.h"
 #include "mission/LevelCatalogue.h"
@@ -58,14 +60,15 @@ BotRunRecord PlayLevelRun(const LevelRunRequest& request) {
     return record;
   }
   // A given save keeps its own weapons and supplies; the level is unlocked either way.
-  const bool saved = !request.save.empty() || GiveLevelRunSave(*runner, request.level);
+  const bool saved =
+      !request.save.empty() || GiveLevelRunSave(*runner, request.level, request.damageSteps);
   if (!saved || !StartMissionWithBot(*runner, request.level, request.seed, request.skill)) {
     return record;
   }
   return PlayMissionWithBot(*runner, request.level, request.seed, request.skill);
 }
 
-bool GiveLevelRunSave(HeadlessRunner& runner, int level) {
+bool GiveLevelRunSave(HeadlessRunner& runner, int level, int damageSteps) {
   WeaponManager* catalogue = WeaponManager::Instance.Get();
   if (catalogue && !catalogue->weapons.loaded()) {
     // Ownership is read from the save when the catalogue starts; granting before would be lost.
@@ -83,6 +86,19 @@ bool GiveLevelRunSave(HeadlessRunner& runner, int level) {
   }
   catalogue->Save2File();
   ArchiveData& archive = ArchiveData::GetInstance();
+  const std::string_view damage = kWeaponAttributeNames[0];
+  for (const int id : {GameConfig::defaultFirstWeaponId, GameConfig::defaultSecondWeaponId}) {
+    const WeaponItem& item = catalogue->weapons[static_cast<std::size_t>(id - 1)];
+    // The panel's own arithmetic: each step adds its amount, the last one stops at the maximum.
+    float value = archive.GetWeaponAttributeNum(id, damage);
+    int steps = 0;
+    while (steps < damageSteps && value < item.damageNumTotal) {
+      value = std::min(value + GameConfig::u_damage_base, item.damageNumTotal);
+      ++steps;
+    }
+    archive.SetWeaponAttributeNum(id, damage, value);
+    archive.SetWeaponUpgradeTimes(id, damage, steps);
+  }
   archive.SetFirstWeaponIndex(GameConfig::defaultFirstWeaponId);
   archive.SetSecondWeaponIndex(GameConfig::defaultSecondWeaponId);
   archive.SetGrenadeNum(MainMenuManager::kStarterGrenades);

@@ -449,14 +449,110 @@ std::optional<std::string> HeadShotCause(const std::vector<const BotRunRecord*>&
 
 }  // namespace
 
-std::vector<BalanceProblem> FindBalanceProblems(const std::vector<BotRunRecord>& runs,
-                                                const GoalsOf& goalsOf) {
+namespace {
+
+// A cause with the count of runs it explains; the most telling is listed first.
+using CountedCauses = std::vector<std::pair<int, std::string>>;
+
+std::vector<std::string> Ordered(CountedCauses causes) {
+  std::stable_sort(causes.begin(), causes.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> texts;
+  for (auto& [count, text] : causes) {
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+// Why runs were lost: each cause of loss among losses, and head shots over every run of the
+// level (those that lost and those that won).
+std::vector<std::string> LossCauses(const std::vector<const BotRunRecord*>& losses,
+                                    const std::vector<const BotRunRecord*>& levelRuns,
+                                    const LevelGoals& goals) {
+  CountedCauses causes;
+  int timeouts = 0;
+  int deaths = 0;
+  int stuck = 0;
+  for (const BotRunRecord* run : losses) {
+    if (run->causeOfLoss == "time") {
+      ++timeouts;
+    } else if (run->causeOfLoss == "killed") {
+      ++deaths;
+    } else {
+      ++stuck;
+    }
+  }
+  const std::string of = " of " + std::to_string(losses.size()) + " losses";
+  if (timeouts > 0) {
+    causes.emplace_back(timeouts, "time limit too short: " + std::to_string(timeouts) + of +
+                                      " ran out of the " + Seconds(goals.timeLimit));
+  }
+  if (deaths > 0) {
+    causes.emplace_back(deaths,
+                        "enemy damage too high: " + std::to_string(deaths) + of + " were deaths");
+  }
+  if (stuck > 0) {
+    causes.emplace_back(
+        stuck, "the bot got stuck (no result within its frame cap): " + std::to_string(stuck) + of);
+  }
+  if (std::optional<std::string> headShots = HeadShotCause(levelRuns, goals, 0)) {
+    causes.emplace_back(0, *headShots);
+  }
+  return Ordered(std::move(causes));
+}
+
+// Why wins fell short of three stars: each three-star condition they missed.
+std::vector<std::string> StarCauses(const std::vector<const BotRunRecord*>& wins,
+                                    const LevelGoals& goals) {
+  CountedCauses causes;
+  int slow = 0;
+  int hurt = 0;
+  int shortOfHeadShots = 0;
+  std::vector<double> times;
+  std::vector<double> hitPoints;
+  for (const BotRunRecord* run : wins) {
+    times.push_back(run->timeTaken);
+    hitPoints.push_back(run->hitPointsAtEnd);
+    slow += goals.timeGoal > 0.0 && run->timeTaken > goals.timeGoal ? 1 : 0;
+    hurt +=
+        goals.healthGoal > 0 && run->hitPointsAtEnd < static_cast<float>(goals.healthGoal) ? 1 : 0;
+    shortOfHeadShots += goals.headShotGoal > 0 && run->headShots < goals.headShotGoal ? 1 : 0;
+  }
+  const std::string of = " of " + std::to_string(wins.size()) + " wins";
+  if (slow > 0) {
+    causes.emplace_back(slow, "time goal too short: " + std::to_string(slow) + of +
+                                  " took longer than " + Seconds(goals.timeGoal) + " (median " +
+                                  Seconds(Median(times)) + ")");
+  }
+  if (hurt > 0) {
+    causes.emplace_back(hurt, "enemy damage too high: " + std::to_string(hurt) + of +
+                                  " ended below " + std::to_string(goals.healthGoal) +
+                                  " hit points (median " + Fixed(Median(hitPoints), 1) + ")");
+  }
+  if (std::optional<std::string> headShots = HeadShotCause(wins, goals, shortOfHeadShots)) {
+    causes.emplace_back(shortOfHeadShots, *headShots);
+  }
+  return Ordered(std::move(causes));
+}
+
+std::map<int, std::vector<const BotRunRecord*>> ByLevel(const std::vector<BotRunRecord>& runs) {
   std::map<int, std::vector<const BotRunRecord*>> byLevel;
   for (const BotRunRecord& run : runs) {
     byLevel[run.level].push_back(&run);
   }
+  return byLevel;
+}
+
+std::string Bounds(double low, double high) {
+  return high >= 1.0 ? "at least " + Percent(low) : Percent(low) + " to " + Percent(high);
+}
+
+}  // namespace
+
+std::vector<BalanceProblem> FindBalanceProblems(const std::vector<BotRunRecord>& runs,
+                                                const GoalsOf& goalsOf) {
   std::vector<BalanceProblem> problems;
-  for (const auto& [level, levelRuns] : byLevel) {
+  for (const auto& [level, levelRuns] : ByLevel(runs)) {
     const LevelGoals goals = goalsOf(level);
     std::vector<const BotRunRecord*> wins;
     bool threeStars = false;
@@ -472,76 +568,88 @@ std::vector<BalanceProblem> FindBalanceProblems(const std::vector<BotRunRecord>&
     BalanceProblem problem;
     problem.level = level;
     problem.neverWon = wins.empty();
-    // A cause with the count of runs it explains; the most telling is listed first.
-    std::vector<std::pair<int, std::string>> causes;
-    if (problem.neverWon) {
-      int timeouts = 0;
-      int deaths = 0;
-      int stuck = 0;
-      std::vector<double> deathHitPoints;
-      for (const BotRunRecord* run : levelRuns) {
-        if (run->causeOfLoss == "time") {
-          ++timeouts;
-        } else if (run->causeOfLoss == "killed") {
-          ++deaths;
-        } else {
-          ++stuck;
-        }
-      }
-      const std::string of = " of " + std::to_string(levelRuns.size()) + " losses";
-      if (timeouts > 0) {
-        causes.emplace_back(timeouts, "time limit too short: " + std::to_string(timeouts) + of +
-                                          " ran out of the " + Seconds(goals.timeLimit));
-      }
-      if (deaths > 0) {
-        causes.emplace_back(
-            deaths, "enemy damage too high: " + std::to_string(deaths) + of + " were deaths");
-      }
-      if (stuck > 0) {
-        causes.emplace_back(stuck, "the bot got stuck (no result within its frame cap): " +
-                                       std::to_string(stuck) + of);
-      }
-      if (std::optional<std::string> headShots = HeadShotCause(levelRuns, goals, 0)) {
-        causes.emplace_back(0, *headShots);
-      }
-    } else {
-      int slow = 0;
-      int hurt = 0;
-      int shortOfHeadShots = 0;
-      std::vector<double> times;
-      std::vector<double> hitPoints;
-      for (const BotRunRecord* run : wins) {
-        times.push_back(run->timeTaken);
-        hitPoints.push_back(run->hitPointsAtEnd);
-        slow += goals.timeGoal > 0.0 && run->timeTaken > goals.timeGoal ? 1 : 0;
-        hurt += goals.healthGoal > 0 && run->hitPointsAtEnd < static_cast<float>(goals.healthGoal)
-                    ? 1
-                    : 0;
-        shortOfHeadShots += goals.headShotGoal > 0 && run->headShots < goals.headShotGoal ? 1 : 0;
-      }
-      const std::string of = " of " + std::to_string(wins.size()) + " wins";
-      if (slow > 0) {
-        causes.emplace_back(slow, "time goal too short: " + std::to_string(slow) + of +
-                                      " took longer than " + Seconds(goals.timeGoal) + " (median " +
-                                      Seconds(Median(times)) + ")");
-      }
-      if (hurt > 0) {
-        causes.emplace_back(hurt, "enemy damage too high: " + std::to_string(hurt) + of +
-                                      " ended below " + std::to_string(goals.healthGoal) +
-                                      " hit points (median " + Fixed(Median(hitPoints), 1) + ")");
-      }
-      if (std::optional<std::string> headShots = HeadShotCause(wins, goals, shortOfHeadShots)) {
-        causes.emplace_back(shortOfHeadShots, *headShots);
-      }
-    }
-    std::stable_sort(causes.begin(), causes.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [count, text] : causes) {
-      problem.causes.push_back(std::move(text));
-    }
+    problem.causes =
+        problem.neverWon ? LossCauses(levelRuns, levelRuns, goals) : StarCauses(wins, goals);
     problems.push_back(std::move(problem));
   }
   return problems;
+}
+
+const std::vector<CurveBand>& CurveBands() {
+  // A new player is carried through the first levels and meets a slope, not a cliff, on the
+  // last ten; the expert wins everywhere but must earn the late levels' third star.
+  static const std::vector<CurveBand> kBands = {
+      {BotSkill::Novice, 1, 5, 0.95, 1.0, 0.0, 1.0},
+      {BotSkill::Novice, 21, 30, 0.40, 0.70, 0.0, 1.0},
+      {BotSkill::Average, 21, 30, 0.60, 0.90, 0.0, 1.0},
+      {BotSkill::Expert, 1, 30, 0.90, 1.0, 0.0, 1.0},
+      {BotSkill::Expert, 1, 10, 0.0, 1.0, 0.90, 1.0},
+      {BotSkill::Expert, 21, 30, 0.0, 1.0, 0.30, 0.70},
+  };
+  return kBands;
+}
+
+std::vector<CurveMiss> FindCurveMisses(const std::vector<BotRunRecord>& runs, BotSkill skill,
+                                       const GoalsOf& goalsOf) {
+  std::vector<CurveMiss> misses;
+  const std::string who = std::string("the ") + BotSkillName(skill);
+  for (const auto& [level, levelRuns] : ByLevel(runs)) {
+    std::vector<const BotRunRecord*> wins;
+    std::vector<const BotRunRecord*> losses;
+    std::vector<const BotRunRecord*> winsShort;  // won without three stars
+    for (const BotRunRecord* run : levelRuns) {
+      (run->won ? wins : losses).push_back(run);
+      if (run->won && run->stars < kFullStars) {
+        winsShort.push_back(run);
+      }
+    }
+    const std::size_t runCount = levelRuns.size();
+    const double n = double(runCount);
+    const double winRate = double(wins.size()) / n;
+    const double threeStarRate = double(wins.size() - winsShort.size()) / n;
+    for (const CurveBand& band : CurveBands()) {
+      if (band.skill != skill || level < band.first || level > band.last) {
+        continue;
+      }
+      // "the novice won 80 % of 5 runs; the curve asks at least 95 % on levels 1-5"
+      const auto asked = [&](const std::string& did, double low, double high) {
+        std::string text = who;
+        text += did;
+        text += " of ";
+        text += std::to_string(runCount);
+        text += " runs; the curve asks ";
+        text += Bounds(low, high);
+        text += " on levels ";
+        text += std::to_string(band.first);
+        text += "-";
+        text += std::to_string(band.last);
+        return text;
+      };
+      if (winRate < band.minWin || winRate > band.maxWin) {
+        CurveMiss miss{level,
+                       asked(" won " + Percent(winRate), band.minWin, band.maxWin),
+                       winRate > band.maxWin,
+                       {}};
+        if (!miss.tooEasy) {
+          miss.causes = LossCauses(losses, levelRuns, goalsOf(level));
+        }
+        misses.push_back(std::move(miss));
+      }
+      if (threeStarRate < band.minThreeStars || threeStarRate > band.maxThreeStars) {
+        CurveMiss miss{level,
+                       asked(" earned three stars in " + Percent(threeStarRate), band.minThreeStars,
+                             band.maxThreeStars),
+                       threeStarRate > band.maxThreeStars,
+                       {}};
+        if (!miss.tooEasy) {
+          miss.causes = winsShort.empty() ? LossCauses(losses, levelRuns, goalsOf(level))
+                                          : StarCauses(winsShort, goalsOf(level));
+        }
+        misses.push_back(std::move(miss));
+      }
+    }
+  }
+  return misses;
 }
 
 std::string BalanceRules() {
@@ -555,6 +663,23 @@ std::string BalanceRules() {
          "head shots asked to enemies out of head-shot range. Enemies out of head-shot range "
          "is also named when most runs that killed made no head shot, or when the runs take more "
          "than half the time limit and hit less than half their shots.";
+}
+
+std::string CurveRules() {
+  std::string text = "The curve the game aims at, as shares of a skill's runs on a band of levels:";
+  for (const CurveBand& band : CurveBands()) {
+    const std::string levels =
+        " on levels " + std::to_string(band.first) + "-" + std::to_string(band.last);
+    text += std::string(" the ") + BotSkillName(band.skill) +
+            (band.minWin > 0.0 || band.maxWin < 1.0
+                 ? " wins " + Bounds(band.minWin, band.maxWin)
+                 : " earns three stars in " + Bounds(band.minThreeStars, band.maxThreeStars)) +
+            levels + ";";
+  }
+  text.back() = '.';
+  return text +
+         " A level outside a band of this report's skill is listed with the likely causes "
+         "of its losses or missing stars when it is too hard.";
 }
 
 std::vector<UpgradeCost> NextUpgradeCosts(const std::vector<WeaponItem>& catalogue) {
@@ -644,7 +769,7 @@ std::string LevelsData(const std::vector<LevelSummary>& levels, const GoalsOf& g
   }
   std::string text =
       "# level win_rate_percent mean_stars median_time min_time max_time time_limit time_goal "
-      "cumulative_mean_cash\n";
+      "cumulative_mean_cash three_star_percent\n";
   double cumulativeCash = 0.0;
   for (const LevelSummary& s : levels) {
     const LevelGoals goals = goalsOf(s.level);
@@ -658,7 +783,8 @@ std::string LevelsData(const std::vector<LevelSummary>& levels, const GoalsOf& g
             Fixed(range[s.level].first, 3) + " " + Fixed(range[s.level].second, 3) + " " +
             Fixed(goals.timeLimit, 1) + " " +
             (goals.timeGoal > 0.0 ? Fixed(goals.timeGoal, 1) : std::string("NaN")) + " " +
-            Fixed(cumulativeCash, 1) + "\n";
+            Fixed(cumulativeCash, 1) + " " +
+            Fixed(s.runs ? 100.0 * s.stars[kFullStars] / s.runs : 0.0, 1) + "\n";
   }
   return text;
 }
@@ -808,6 +934,18 @@ std::string RunGnuplot(const std::string& gnuplot, const std::filesystem::path& 
          ", plots/gnuplot.log says why): the plots may be missing" + kept;
 }
 
+// " Likely cause: a; b.", or that none stands out.
+std::string CausesSentence(const std::vector<std::string>& causes) {
+  if (causes.empty()) {
+    return " No cause stands out in the records.";
+  }
+  std::string text = " Likely cause: ";
+  for (std::size_t i = 0; i < causes.size(); ++i) {
+    text += (i > 0 ? "; " : "") + causes[i];
+  }
+  return text + ".";
+}
+
 }  // namespace
 
 std::string ReportMarkdown(const ReportInput& input, const std::string& plotNote) {
@@ -834,18 +972,21 @@ std::string ReportMarkdown(const ReportInput& input, const std::string& plotNote
   for (const BalanceProblem& p : problems) {
     md += "- Level " + std::to_string(p.level) +
           (p.neverWon ? ": no run won it." : ": no run earned three stars.");
-    if (p.causes.empty()) {
-      md += " No cause stands out in the records.";
-    } else {
-      md += " Likely cause: ";
-      for (std::size_t i = 0; i < p.causes.size(); ++i) {
-        md += (i > 0 ? "; " : "") + p.causes[i];
-      }
-      md += ".";
-    }
-    md += "\n";
+    md += CausesSentence(p.causes) + "\n";
   }
   md += "\n" + BalanceRules() + "\n";
+
+  const std::vector<CurveMiss> misses = FindCurveMisses(runs, input.skill, input.goals);
+  md += "\n## Outside the curve\n\n";
+  if (misses.empty()) {
+    md += std::string("None: every level played lies within the curve for the ") +
+          BotSkillName(input.skill) + ".\n";
+  }
+  for (const CurveMiss& miss : misses) {
+    md += "- Level " + std::to_string(miss.level) + ": " + miss.what + ".";
+    md += (miss.tooEasy ? std::string(" Too easy.") : CausesSentence(miss.causes)) + "\n";
+  }
+  md += "\n" + CurveRules() + "\n";
 
   md += "\n## Levels\n\n";
   md +=
@@ -952,7 +1093,9 @@ bool WriteReportFolder(const std::filesystem::path& folder, const ReportInput& i
         !WriteText(script, PlotScript(levels, campaigns, input.upgrades), err)) {
       return false;
     }
-    plotNote = RunGnuplot(gnuplot, plots, script.filename(), plots / "gnuplot.log");
+    plotNote = gnuplot.empty()
+                   ? "they are drawn with --plots; their data and script are in plots/"
+                   : RunGnuplot(gnuplot, plots, script.filename(), plots / "gnuplot.log");
   }
   return WriteText(folder / "report.md", ReportMarkdown(input, plotNote), err);
 }

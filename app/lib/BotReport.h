@@ -93,6 +93,32 @@ struct BalanceProblem {
 // How the causes are judged, for the report's readers.
 [[nodiscard]] std::string BalanceRules();
 
+// The difficulty curve the game aims at: on levels first to last, the share of a skill's runs
+// that win, and that earn three stars, lies within these bounds (0 to 1).
+struct CurveBand {
+  BotSkill skill = BotSkill::Expert;
+  int first = 1;
+  int last = 1;
+  double minWin = 0.0;
+  double maxWin = 1.0;
+  double minThreeStars = 0.0;
+  double maxThreeStars = 1.0;
+};
+[[nodiscard]] const std::vector<CurveBand>& CurveBands();
+
+// A level whose runs of one skill fall outside a band of the curve: what the curve asks and
+// what the runs did, with the likely causes when the level is too hard (as a balance problem's).
+struct CurveMiss {
+  int level = 0;
+  std::string what;
+  bool tooEasy = false;  // above the band, so no cause is looked for
+  std::vector<std::string> causes;
+};
+[[nodiscard]] std::vector<CurveMiss> FindCurveMisses(const std::vector<BotRunRecord>& runs,
+                                                     BotSkill skill, const GoalsOf& goals);
+// The curve's bands in words, for the report's readers.
+[[nodiscard]] std::string CurveRules();
+
 // A purchase a player saves for, with its cash price.
 struct UpgradeCost {
   std::string name;
@@ -118,7 +144,8 @@ struct ReportInput {
 // Writes runs.csv, campaigns.csv (when there are campaigns), the plots (plots/*.svg, drawn by
 // running gnuplot with their data and script beside them) and report.md into folder, making
 // it when needed. False, with one line on err, when a file cannot be written; a missing or
-// failing gnuplot only notes so in report.md.
+// failing gnuplot only notes so in report.md. With gnuplot empty the plots' data and script
+// are written but not drawn (gnuplot's start is most of a short batch's report).
 bool WriteReportFolder(const std::filesystem::path& folder, const ReportInput& input,
                        std::ostream& err, const std::string& gnuplot = "gnuplot");
 

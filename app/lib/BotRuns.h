@@ -45,6 +45,9 @@ struct LevelRunRequest {
   // A save to start from (a settings.db, copied), its weapons and supplies kept; empty for the
   // default weapons and supplies.
   std::filesystem::path save;
+  // Without a save: damage upgrades each default weapon has bought, as the upgrade panel buys
+  // them, up to the weapon's maximum.
+  int damageSteps = 0;
 };
 
 [[nodiscard]] BotRunRecord PlayLevelRun(const LevelRunRequest& request);
@@ -54,8 +57,9 @@ class HeadlessRunner;
 // Writes the level run's save into runner's fresh store: level unlocked, the catalogue's default
 // weapons (GameConfig::defaultFirstWeaponId and defaultSecondWeaponId) owned and carried in the
 // two slots, the new player's supplies (grenades and health kits as the first-run pack gives) and
-// no cash. False when the runner has no weapon catalogue to own them in.
-bool GiveLevelRunSave(HeadlessRunner& runner, int level);
+// no cash; with damageSteps, that many damage upgrades bought for each default weapon (fewer
+// where its maximum comes first). False when the runner has no weapon catalogue to own them in.
+bool GiveLevelRunSave(HeadlessRunner& runner, int level, int damageSteps = 0);
 
 // Opens level in the save (unlocked and current), loads the mission scene at once and puts the
 // bot on it; it plays from the next frame. False when the scene could not be loaded.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -495,6 +496,14 @@ std::string FloatJson(float value) {
     text += ".0";
   }
   return text;
+}
+
+nlohmann::json FloatValue(float value) {
+  if (!std::isfinite(value)) {
+    return FormatReal(value);
+  }
+  // The number the text says, as a reader of the text would take it.
+  return std::strtod(FormatReal(value).c_str(), nullptr);
 }
 
 std::string JsonString(std::string_view text) {

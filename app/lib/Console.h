@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/engine/Fwd.h"
 
 namespace app {
@@ -184,6 +186,9 @@ class Console {
 // A float as a JSON value: a number that keeps its fraction mark ("1.0"), or the JSON-safe
 // strings "NaN", "Infinity", "-Infinity".
 [[nodiscard]] std::string FloatJson(float value);
+// The same value as a JSON value (a number, or the text for one that is not finite), made
+// without writing and reading the text back.
+[[nodiscard]] nlohmann::json FloatValue(float value);
 // A JSON string literal; invalid UTF-8 bytes become U+FFFD instead of failing.
 [[nodiscard]] std::string JsonString(std::string_view text);
 // A JSON array of strings.

@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 
-nlohmann::json Rounded(float value) { return nlohmann::json::parse(FloatJson(value)); }
+nlohmann::json Rounded(float value) { return FloatValue(value); }
 
 nlohmann::json Point(glm::vec2 point) { return {Rounded(point.x), Rounded(point.y)}; }
 
@@ -48,6 +48,7 @@ nlohmann::json Describe(const bot::BotPlayer& bot) {
           {"damageArrows", view.damageArrows},
           {"look", Point(controls.look)},
           {"crouch", controls.crouch},
+          {"holdBreath", controls.holdBreath},
           {"shotsFired", bot.ShotsFired()},
           {"shotsHit", bot.ShotsHit()},
           {"won", view.won},

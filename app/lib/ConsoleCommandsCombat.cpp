@@ -33,7 +33,7 @@ namespace app {
 
 namespace {
 
-nlohmann::json Num(float value) { return nlohmann::json::parse(FloatJson(value)); }
+nlohmann::json Num(float value) { return FloatValue(value); }
 
 // The name of the root object of transform, or null.
 nlohmann::json RootName(const platform::Ref<platform::Transform>& transform) {

@@ -50,6 +50,11 @@ constexpr platform::EnumName<kit::basic::EffectKind> kEffects[] = {
     {kit::basic::EffectKind::Explosion, "explosion"},
     {kit::basic::EffectKind::MuzzleFlash, "muzzle"},
 };
+constexpr platform::EnumName<kit::basic::Surface> kSurfaces[] = {
+    {kit::basic::Surface::Other, "other"}, {kit::basic::Surface::Ground, "ground"},
+    {kit::basic::Surface::Metal, "metal"}, {kit::basic::Surface::Wood, "wood"},
+    {kit::basic::Surface::Flesh, "flesh"},
+};
 constexpr platform::EnumName<kit::DamageKind> kDamageKinds[] = {
     {kit::DamageKind::Shot, "shot"},
     {kit::DamageKind::Blast, "blast"},
@@ -66,12 +71,9 @@ constexpr int kMaxFireFrames = 600;  // a shot that has not gone off after this 
 // Game time sums float steps; a walk this close to its end is done.
 constexpr double kWalkTolerance = 1e-6;
 
-nlohmann::json Vec(glm::vec3 v) {
-  return {nlohmann::json::parse(FloatJson(v.x)), nlohmann::json::parse(FloatJson(v.y)),
-          nlohmann::json::parse(FloatJson(v.z))};
-}
+nlohmann::json Vec(glm::vec3 v) { return {FloatValue(v.x), FloatValue(v.y), FloatValue(v.z)}; }
 
-nlohmann::json Num(float value) { return nlohmann::json::parse(FloatJson(value)); }
+nlohmann::json Num(float value) { return FloatValue(value); }
 
 kit::Player& ThePlayer(Console& console) {
   kit::Player* player = console.GetEngine().Get<kit::KitWorld>().FindPlayer();
@@ -415,6 +417,9 @@ Reply Effects(Console& console, const Args& args) {
     }
     if (!r.collider.empty()) {
       e["collider"] = r.collider;
+    }
+    if (r.kind == kit::basic::EffectKind::Impact) {
+      e["surface"] = std::string(platform::NameOf(kSurfaces, r.surface));
     }
     list.push_back(e);
   }

@@ -45,7 +45,7 @@ Reply State(Console&, const Args&) {
   const nlohmann::json state = {
       {"level", m.level},
       {"state", std::string(platform::NameOf(kStates, m.CurState()))},
-      {"timeLeft", nlohmann::json::parse(FloatJson(m.GetTimeLeft()))},
+      {"timeLeft", FloatValue(m.GetTimeLeft())},
       {"timeText", TextOf(m.timeText)},
       {"enemyKilled", m.enemyKilled},
       {"enemyGenerated", m.enemyGenerated},
@@ -65,8 +65,8 @@ Reply Objectives(Console&, const Args&) {
   const nlohmann::json lines = {TextOf(m.firstObjectiveText), TextOf(m.secondObjectiveText),
                                 TextOf(m.thirdObjectiveText)};
   return Reply::Line(nlohmann::json{{"objectives", lines},
-                                    {"totalTime", nlohmann::json::parse(FloatJson(m.totalTime))},
-                                    {"targetTime", nlohmann::json::parse(FloatJson(m._targetTime))}}
+                                    {"totalTime", FloatValue(m.totalTime)},
+                                    {"targetTime", FloatValue(m._targetTime)}}
                          .dump());
 }
 

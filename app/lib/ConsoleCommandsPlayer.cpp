@@ -10,7 +10,7 @@ namespace app {
 namespace {
 
 // A float as the console writes it everywhere: its shortest text, not its double widening.
-nlohmann::json Float(float value) { return nlohmann::json::parse(FloatJson(value)); }
+nlohmann::json Float(float value) { return FloatValue(value); }
 
 // The player's belongings and settings as the game reads them from the save.
 Reply Player(Console&, const Args&) {

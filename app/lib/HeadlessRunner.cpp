@@ -51,6 +51,7 @@ constexpr int kMaxWindowSide = 16384;
 constexpr std::int64_t kMaxFrames = 100'000'000;
 constexpr int kMaxBotRuns = 100'000;
 constexpr int kMaxBotJobs = 256;
+constexpr int kMaxDamageSteps = 100;
 
 // This program's file; the content is found relative to it, not to the working folder.
 std::filesystem::path SelfExecutable() {
@@ -142,7 +143,8 @@ std::optional<std::string> WhyNotASave(const std::filesystem::path& path) {
   if (ec) {
     why = path.string() + " cannot be read: " + ec.message();
   } else {
-    platform::SettingsStore::OpenResult opened = platform::SettingsStore::Open(folder);
+    platform::SettingsStore::OpenResult opened = platform::SettingsStore::Open(
+        folder, nullptr, platform::SettingsStore::Durability::Throwaway);
     if (opened.status != platform::SettingsStore::OpenStatus::Opened) {
       why = path.string() + " is not a save the game can read";
       if (!opened.message.empty()) {
@@ -181,6 +183,8 @@ struct CommandLine {
   std::string report;
   std::string save;
   std::string worker;
+  std::string shard;
+  std::vector<std::string> merge;
   CLI::Option* headless = nullptr;
   CLI::Option* dataDirOption = nullptr;
   CLI::Option* scriptOption = nullptr;
@@ -192,6 +196,8 @@ struct CommandLine {
   CLI::Option* saveOption = nullptr;
   CLI::Option* jobsOption = nullptr;
   CLI::Option* workerOption = nullptr;
+  CLI::Option* shardOption = nullptr;
+  CLI::Option* mergeOption = nullptr;
 };
 
 // The run's own options: headless or not, the frame rate and the seed.
@@ -348,7 +354,6 @@ void AddBotOptions(CLI::App& cli, CommandLine& line) {
   line.reportOption =
       cli.add_option("--report", line.report, "folder of the bot's runs.csv, report.md and plots")
           ->type_name("DIR")
-          ->needs(line.bot)
           ->check(CLI::Validator(
               [](std::string& path) -> std::string {
                 std::error_code ec;
@@ -360,6 +365,9 @@ void AddBotOptions(CLI::App& cli, CommandLine& line) {
                 return path.empty() ? "a report folder needs a name" : "";
               },
               "DIR"));
+  cli.add_flag("--plots", line.options.bot.plots,
+               "with --report: draw the report's charts with gnuplot (else only their data)")
+      ->needs(line.reportOption);
   line.campaignOption =
       cli.add_flag("--campaign", line.options.bot.campaign,
                    "the bot plays campaigns from a fresh install through the menus")
@@ -394,12 +402,37 @@ void AddBotOptions(CLI::App& cli, CommandLine& line) {
                 return WhyNotASave(path).value_or(std::string());
               },
               "FILE"));
+  cli.add_option("--bot-damage-steps", line.options.bot.damageSteps,
+                 "level runs without --bot-save start with this many damage upgrades bought for "
+                 "each default weapon")
+      ->type_name("K")
+      ->needs(line.levelsOption)
+      ->excludes(line.saveOption)
+      ->check(CLI::Range(0, kMaxDamageSteps));
   line.jobsOption = cli.add_option("--jobs", line.options.bot.jobs,
                                    "bot runs played at once, in as many processes")
                         ->type_name("K")
                         ->needs(line.bot)
                         ->check(CLI::Range(1, kMaxBotJobs))
                         ->capture_default_str();
+  line.shardOption =
+      cli.add_option("--shard", line.shard,
+                     "plays only the I-th of N equal slices of the batch, on the whole batch's "
+                     "seeds; --merge-report joins the slices' reports")
+          ->type_name("I/N")
+          ->needs(line.bot)
+          ->needs(line.headless)
+          ->check(CLI::Validator(
+              [](std::string& text) -> std::string {
+                return ParseShard(text) ? "" : "expected I/N with 1 <= I <= N, got " + text;
+              },
+              "I/N"));
+  line.mergeOption =
+      cli.add_option("--merge-report", line.merge,
+                     "merges the report folders of a batch's shards (--shard) into --report DIR")
+          ->type_name("DIR...")
+          ->expected(1, -1)
+          ->excludes(line.bot);
   line.workerOption =
       cli.add_option("--bot-worker", line.worker)
           ->group("")
@@ -432,6 +465,12 @@ std::optional<std::string> RefusedCombination(const CommandLine& line) {
           "--bot --headless plays on saves of its own, without --script, --data-dir or --fresh");
     }
   }
+  if (line.mergeOption->count() > 0 && line.reportOption->count() == 0) {
+    return std::string("--merge-report needs --report DIR for the merged report");
+  }
+  if (line.reportOption->count() > 0 && !options.bot.enabled && line.mergeOption->count() == 0) {
+    return std::string("--report needs --bot or --merge-report");
+  }
   if (options.bot.enabled && !options.headless &&
       (line.reportOption->count() > 0 || line.jobsOption->count() > 0 ||
        line.campaignOption->count() > 0)) {
@@ -457,6 +496,12 @@ HeadlessOptions ToOptions(const CommandLine& line) {
     options.bot.workerIndex = share->first;
     options.bot.workerCount = share->second;
   }
+  if (!line.shard.empty()) {
+    const std::optional<std::pair<int, int>> shard = ParseShard(line.shard);
+    options.bot.shardIndex = shard->first;
+    options.bot.shardCount = shard->second;
+  }
+  options.bot.mergeReports.assign(line.merge.begin(), line.merge.end());
   if (line.framesOption->count() > 0) {
     options.frames = line.frames;
   }
@@ -594,6 +639,9 @@ int HeadlessRunner::Main(int argc, const char* const* argv, std::istream& in, st
     if (!options->recording.replay.empty()) {
       return RunReplay(std::move(*options), in, out, err);
     }
+    if (!options->bot.mergeReports.empty()) {
+      return MergeBotReports(*options, out, err);
+    }
     if (options->headless && options->bot.IsWorker()) {
       return RunBotWorker(*options, out, err);
     }
@@ -655,7 +703,11 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
   }
   platform::SettingsStore::OpenResult opened;
   if (!dataFolder_.empty()) {
-    opened = platform::SettingsStore::Open(dataFolder_);
+    // A fresh run's folder goes at the end: its save needs no durability.
+    opened = platform::SettingsStore::Open(dataFolder_, nullptr,
+                                           removeDataFolder_
+                                               ? platform::SettingsStore::Durability::Throwaway
+                                               : platform::SettingsStore::Durability::Kept);
   }
   // Another instance owns this save, or it cannot be used and what is in its way cannot be
   // moved aside: say so and touch nothing, rather than play on a store that keeps nothing.

@@ -34,16 +34,25 @@ struct BotOptions {
   int runs = 1;             // runs of each level
   BotSkill skill = BotSkill::Expert;
   std::filesystem::path report;  // folder of the CSV, report.md and plots
-  bool campaign = false;         // from a fresh install through the menus
-  int campaignTo = 0;            // a campaign ends once this level is won; 0: the last one
-  double adFill = 0.8;           // share of a campaign's video requests the ad stand-ins fill
-  std::filesystem::path save;    // level runs start from a copy of this settings file
-  int jobs = 1;                  // processes playing at once
+  bool plots = false;          // --plots: the report's charts drawn (gnuplot), not only their data
+  bool campaign = false;       // from a fresh install through the menus
+  int campaignTo = 0;          // a campaign ends once this level is won; 0: the last one
+  double adFill = 0.8;         // share of a campaign's video requests the ad stand-ins fill
+  std::filesystem::path save;  // level runs start from a copy of this settings file
+  int damageSteps = 0;         // level runs without a save: damage upgrades bought
+  int jobs = 1;                // processes playing at once
   // A worker of a --jobs batch (the hidden --bot-worker I/K): plays the runs whose place in
   // the batch is I modulo K and writes their rows to standard output.
   int workerIndex = -1;
   int workerCount = 0;
   [[nodiscard]] bool IsWorker() const { return workerCount > 0; }
+  // --shard I/N: the batch plays only its I-th of N equal slices (shardIndex I - 1), on the
+  // seeds the whole batch gives those runs, and its report folder says which slice it holds.
+  int shardIndex = 0;
+  int shardCount = 0;  // 0: no --shard, the whole batch
+  [[nodiscard]] bool IsShard() const { return shardCount > 0; }
+  // --merge-report DIR...: the shards' report folders, merged into the report folder.
+  std::vector<std::filesystem::path> mergeReports;
 };
 
 // Recording a session and replaying one (Replay.h).

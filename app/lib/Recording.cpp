@@ -35,6 +35,9 @@ enum class Item : std::uint8_t {
   Paused = 15,
 };
 
+// A frame's end check: this bit set in its byte, the changed parts' bits in the others.
+constexpr std::uint8_t kCheckItem = 0x80;
+
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 constexpr std::size_t kHashChunk = std::size_t{1} << 16;
@@ -198,7 +201,18 @@ bool DecodeFrame(std::string_view bytes, std::vector<std::string>& names, float&
   };
   while (!in.AtEnd()) {
     const std::optional<std::string_view> kindByte = in.Bytes(1);
-    const auto item = static_cast<Item>(static_cast<std::uint8_t>((*kindByte)[0]));
+    const auto itemByte = static_cast<std::uint8_t>((*kindByte)[0]);
+    if ((itemByte & kCheckItem) != 0) {
+      const std::optional<std::string_view> hash = in.Bytes(2);
+      if (!hash || itemByte == kCheckItem) {
+        return false;
+      }
+      frame.changedParts = itemByte & ~kCheckItem;
+      frame.changedHash = static_cast<std::uint16_t>(static_cast<std::uint8_t>((*hash)[0]) |
+                                                     (static_cast<std::uint8_t>((*hash)[1]) << 8));
+      continue;
+    }
+    const auto item = static_cast<Item>(itemByte);
     RecordedInput input;
     switch (item) {
       case Item::Step: {
@@ -476,6 +490,11 @@ std::string_view RecordingEncoder::Add(const RecordedFrame& frame) {
     PutVarint(items, frame.digest->size());
     items += body;
   }
+  if (frame.changedParts != 0) {
+    items.push_back(static_cast<char>(kCheckItem | (frame.changedParts & ~kCheckItem)));
+    items.push_back(static_cast<char>(frame.changedHash & 0xff));
+    items.push_back(static_cast<char>(frame.changedHash >> 8));
+  }
   const std::size_t start = bytes_.size();
   PutVarint(bytes_, items.size());
   bytes_ += items;
@@ -495,12 +514,17 @@ std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& er
     error = "the recording ends inside its header";
     return std::nullopt;
   }
+  const std::optional<std::string> headerText = in.Text();
   if (*format != kRecordingFormat) {
-    error = "the recording is of format " + std::to_string(*format) + "; this build (" +
-            BuildIdentity() + ") reads format " + std::to_string(kRecordingFormat);
+    // Every format so far opens with the same header, which names the build that made it.
+    const nlohmann::json json =
+        headerText ? nlohmann::json::parse(*headerText, nullptr, false) : nlohmann::json();
+    const bool named = json.is_object() && json.contains("build") && json["build"].is_string();
+    error = "the recording is of format " + std::to_string(*format) +
+            (named ? " (build " + json["build"].get<std::string>() + ")" : std::string()) +
+            "; this build " + BuildIdentity() + " reads format " + std::to_string(kRecordingFormat);
     return std::nullopt;
   }
-  const std::optional<std::string> headerText = in.Text();
   std::optional<RecordingHeader> header =
       headerText ? ParseHeader(*headerText) : std::optional<RecordingHeader>();
   if (!header) {

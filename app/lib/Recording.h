@@ -18,7 +18,7 @@ namespace app {
 
 // A recorded session: what a run was started with, and per frame the step and the input the
 // engine took (docs/recording.md describes the bytes).
-inline constexpr std::uint32_t kRecordingFormat = 1;
+inline constexpr std::uint32_t kRecordingFormat = 2;
 inline constexpr std::string_view kRecordingMagic = "SNIPREC\n";
 
 // This build's identity: a recording made by another build is refused, since the same input
@@ -62,13 +62,20 @@ struct RecordedInput {
 // What the game's state was at a frame: short named values, compared while replaying.
 using StateDigest = std::vector<std::pair<std::string, std::string>>;
 
+// Parts of the digest a frame's end check can name: one bit each in its item's byte.
+inline constexpr std::size_t kFrameCheckParts = 7;
+
 struct RecordedFrame {
   float step = 0.0f;                  // real seconds of the frame
   std::optional<glm::ivec2> screen;   // the screen's size, when it changed
   std::optional<std::int64_t> clock;  // the clock (DateTime seconds), when it changed
   std::optional<bool> paused;         // the application paused (minimised), when it changed
   std::vector<RecordedInput> inputs;  // before and at the frame's start
-  std::optional<StateDigest> digest;  // once a second of game time
+  std::optional<StateDigest> digest;  // once a second of game time, at the frame's start
+  // The state at the frame's end: a bit for each digest part (by its place) that changed during
+  // the frame, and a 16-bit hash of the changed parts' values; 0 and 0 when none changed.
+  std::uint8_t changedParts = 0;
+  std::uint16_t changedHash = 0;
 };
 
 // Writes a recording: the header, then frame after frame, each flushed whole, so that a

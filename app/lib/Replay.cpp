@@ -48,7 +48,9 @@ std::filesystem::path TemporaryFolder() {
 // The recorded start save as a settings file in folder, so the run starts on it as a --fresh
 // run starts on a copy; false when it cannot be written.
 bool WriteSave(const RecordingHeader& header, const std::filesystem::path& folder) {
-  platform::SettingsStore::OpenResult opened = platform::SettingsStore::Open(folder);
+  // The folder goes when the replay ends.
+  platform::SettingsStore::OpenResult opened = platform::SettingsStore::Open(
+      folder, nullptr, platform::SettingsStore::Durability::Throwaway);
   if (!opened.store || !opened.store->IsPersistent()) {
     return false;
   }

@@ -1,8 +1,10 @@
 #include "app/lib/SessionRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <tuple>
 
 #include "app/lib/Console.h"
 #include "app/lib/StateDigest.h"
@@ -176,6 +178,8 @@ void SessionRecorder::StartChecking(const Recording& recording, Console& console
   console_ = &console;
   replaying_ = &recording;
   replayFrame_ = 0;
+  checkedFrame_ = 0;
+  lastParts_.clear();
 }
 
 void SessionRecorder::BeginFrame() {
@@ -248,9 +252,110 @@ void SessionRecorder::Record() {
     frame.digest = ComputeDigest(*console_);
     digesting_ = false;
   }
-  const std::string_view bytes = encoder_->Add(frame);
+  pending_ = std::move(frame);
+}
+
+namespace {
+
+// Which of the digest's parts differ from last (all, when there is no last), and a 16-bit hash
+// of their values.
+std::pair<std::uint8_t, std::uint16_t> ChangedParts(const StateDigest& now,
+                                                    const std::vector<std::string>& last) {
+  std::uint8_t mask = 0;
+  std::string values;
+  for (std::size_t i = 0; i < now.size() && i < kFrameCheckParts; ++i) {
+    if (i >= last.size() || last[i] != now[i].second) {
+      mask |= static_cast<std::uint8_t>(1u << i);
+      values += now[i].second;
+      values += '\n';
+    }
+  }
+  return {mask, mask == 0 ? std::uint16_t{0} : ShortHash(values)};
+}
+
+std::vector<std::string> PartValues(const StateDigest& digest) {
+  std::vector<std::string> values;
+  values.reserve(digest.size());
+  for (const auto& part : digest) {
+    values.push_back(part.second);
+  }
+  return values;
+}
+
+// "player and mission", "input, store or player": the parts named by mask.
+std::string PartNames(const StateDigest& digest, std::uint8_t mask, const char* last = " and ") {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < digest.size() && i < kFrameCheckParts; ++i) {
+    if ((mask & (1u << i)) != 0) {
+      names.push_back(digest[i].first);
+    }
+  }
+  if (names.empty()) {
+    return "nothing";
+  }
+  std::string text = names.front();
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    text += (i + 1 == names.size() ? last : ", ") + names[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+void SessionRecorder::FinishRecord() {
+  if (!pending_) {
+    return;
+  }
+  digesting_ = true;
+  const StateDigest now = ComputeDigest(*console_, nullptr, &digestCache_);
+  digesting_ = false;
+  std::tie(pending_->changedParts, pending_->changedHash) = ChangedParts(now, lastParts_);
+  lastParts_ = PartValues(now);
+  const std::string_view bytes = encoder_->Add(*pending_);
+  pending_.reset();
   output_.Append(bytes);
   session_.Append(bytes);
+}
+
+void SessionRecorder::CheckFrameEnd() {
+  // A late frame reached twice (a system made during the walk) checks once.
+  if (difference_ || replayFrame_ == 0 || replayFrame_ > replaying_->frames.size() ||
+      checkedFrame_ == replayFrame_) {
+    return;
+  }
+  checkedFrame_ = replayFrame_;
+  const RecordedFrame& frame = replaying_->frames[replayFrame_ - 1];
+  const StateDigest now = ComputeDigest(*console_, nullptr, &digestCache_);
+  const auto [mask, hash] = ChangedParts(now, lastParts_);
+  if (mask == frame.changedParts && hash == frame.changedHash) {
+    lastParts_ = PartValues(now);
+    return;
+  }
+  // Until this frame the runs agreed, so a part that changed in one and not in the other is
+  // what differs; with the same parts changed, one of them changed to another value.
+  const std::uint8_t differing = mask != frame.changedParts ? mask ^ frame.changedParts : mask;
+  std::string line = "the replay differs from the recording at the end of frame " +
+                     std::to_string(replayFrame_) + " (game time " +
+                     FormatDouble(GetEngine().GetTime().time) + " s): ";
+  line += mask != frame.changedParts
+              ? "the recording changed " + PartNames(now, frame.changedParts) + ", the replay " +
+                    PartNames(now, mask)
+              : PartNames(now, mask, " or ") + " changed otherwise";
+  char hashes[40];
+  std::snprintf(hashes, sizeof hashes, " (hash was %04x, is %04x)", frame.changedHash, hash);
+  line += hashes;
+  // The first differing part as the replay has it.
+  std::map<std::string, std::string> full;
+  (void)ComputeDigest(*console_, &full);
+  for (std::size_t i = 0; i < now.size() && i < kFrameCheckParts; ++i) {
+    if ((differing & (1u << i)) != 0) {
+      std::string shown = full[now[i].first];
+      std::replace(shown.begin(), shown.end(), '\n', ' ');
+      line += "; " + now[i].first + " is " + shown;
+      break;
+    }
+  }
+  difference_ = std::move(line);
 }
 
 void SessionRecorder::Check() {
@@ -297,9 +402,13 @@ void SessionRecorder::Check() {
 }
 
 void SessionRecorder::LateFrame() {
+  if (replaying_) {
+    CheckFrameEnd();
+  }
   if (!encoder_) {
     return;
   }
+  FinishRecord();
   if (followSystemClock_) {
     GetEngine().GetClock().Set(platform::Clock::System().Now());
   }

@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/lib/Recording.h"
+#include "app/lib/StateDigest.h"
 #include "platform/engine/System.h"
 #include "platform/input/TouchControls.h"
 
@@ -35,7 +36,9 @@ class Console;
 // the frame's game code reads: the frame's step, the screen's size, the clock, the pointer and
 // click input given since the last frame, and the virtual buttons and axes as latched. Once a
 // second of game time it takes the state's digest there too; a replay takes its own at the
-// same point and compares.
+// same point and compares. At the frame's end (its late frame) it takes the digest again and
+// keeps which parts changed during the frame and a 16-bit hash of them, so a replay finds a
+// difference at the frame whose input made it.
 class SessionRecorder final : public platform::System {
  public:
   static constexpr int kOrder = platform::TouchControls::kOrder + 1;
@@ -77,6 +80,9 @@ class SessionRecorder final : public platform::System {
                       bool ranFrames);
   void Record();
   void Check();
+  // The frame's end: the changed parts of the state, recorded or checked.
+  void FinishRecord();
+  void CheckFrameEnd();
 
   Console* console_ = nullptr;
   std::optional<RecordingEncoder> encoder_;
@@ -92,6 +98,11 @@ class SessionRecorder final : public platform::System {
   std::optional<std::int64_t> clock_;
   bool paused_ = false;
   std::int64_t digestSecond_ = -1;
+  // The frame being recorded, from its start (input, full digest) to its end (what changed).
+  std::optional<RecordedFrame> pending_;
+  // The digest's part values at the last frame's end, recorded or replayed.
+  std::vector<std::string> lastParts_;
+  DigestCache digestCache_;
   std::int64_t lastFrame_ = 0;
   std::filesystem::path reportFolder_;
   std::ostream* notices_ = nullptr;
@@ -99,6 +110,7 @@ class SessionRecorder final : public platform::System {
 
   const Recording* replaying_ = nullptr;
   std::size_t replayFrame_ = 0;
+  std::size_t checkedFrame_ = 0;
   std::optional<std::string> difference_;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "app/lib/Recording.h"
 
@@ -14,7 +16,20 @@ class Console;
 // health, weapon and ammunition), the live enemies (positions, health, state) and the
 // mission (state, time, counters). The larger parts are hashes; full, when given, receives
 // each part's whole text, for saying what differs.
+// 16 bits of a 64-bit FNV-1a hash of text, folded: a frame check's hash of a part.
+[[nodiscard]] std::uint16_t ShortHash(std::string_view text);
+
+// What a digest taken every frame keeps between frames: the store's part, made again only
+// when the store changed.
+struct DigestCache {
+  const void* store = nullptr;
+  std::uint64_t changes = 0;
+  bool pending = false;
+  std::string hash;
+};
+
 [[nodiscard]] StateDigest ComputeDigest(Console& console,
-                                        std::map<std::string, std::string>* full = nullptr);
+                                        std::map<std::string, std::string>* full = nullptr,
+                                        DigestCache* cache = nullptr);
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/lib/WindowInputCommands.h"
 
+#include <cmath>
+
 #include "app/lib/Console.h"
 #include "platform/desktop/Desktop.h"
 
@@ -17,6 +19,18 @@ glm::vec2 Centre(platform::desktop::Desktop& desktop) {
 }  // namespace
 
 void RegisterWindowInputCommands(Console& console, platform::desktop::Desktop& desktop) {
+  console.Register(
+      "window start", "",
+      "where the window's start went: milliseconds from the program's load to each step",
+      [&desktop](Console&, const Args&) {
+        const platform::desktop::Desktop::StartTimes& t = desktop.GetStartTimes();
+        const auto ms = [](double value) { return FormatDouble(std::round(value * 10.0) / 10.0); };
+        return Reply::Line("{\"parallelCompile\":" + std::string(FormatBool(t.parallelCompile)) +
+                           ",\"openBegan\":" + ms(t.openBegan) + ",\"window\":" + ms(t.window) +
+                           ",\"renderers\":" + ms(t.renderers) + ",\"linked\":" + ms(t.linked) +
+                           ",\"opened\":" + ms(t.opened) + ",\"frames\":[" + ms(t.frames[0]) + "," +
+                           ms(t.frames[1]) + "]}");
+      });
   console.Register("window key", "NAME down|up",
                    "presses or lets go of a key by SDL's name (W, Space, Escape) at the next "
                    "frame",

@@ -32,19 +32,56 @@ constexpr float kFlashSize = 0.22f;
 constexpr float kPlayerFlashSize = 0.05f;
 constexpr float kFlashSeconds = 0.05f;
 constexpr float kExplosionSeconds = 0.35f;
+// A shot passing the listener further off than this makes no whiz.
+constexpr float kWhizReach = 8.0f;
 // Drawn effects past this many reuse the oldest.
-constexpr std::size_t kMaxVisuals = 48;
+constexpr std::size_t kMaxVisuals = 96;
 const platform::Color kPlayerTracer{1.0f, 0.86f, 0.35f, 1.0f};
 const platform::Color kEnemyTracer{1.0f, 0.45f, 0.2f, 1.0f};
-const platform::Color kImpactColour{0.45f, 0.4f, 0.34f, 1.0f};
+const platform::Color kImpactColour{0.55f, 0.54f, 0.52f, 1.0f};
+// The puffs by surface.
+constexpr float kDustSize = 0.55f;
+constexpr float kDustSeconds = 0.4f;
+constexpr float kClodSize = 0.07f;
+const platform::Color kDustColour{0.55f, 0.47f, 0.36f, 1.0f};
+const platform::Color kDustHighColour{0.68f, 0.61f, 0.5f, 1.0f};
+const platform::Color kClodColour{0.3f, 0.24f, 0.17f, 1.0f};
+// Dust is this share of the way from the ground's colour to a light dust; its top paler still.
+constexpr float kDustFromGround = 0.5f;
+constexpr float kDustPaler = 0.15f;
+constexpr int kSparks = 9;
+constexpr float kSparkFlashSize = 0.22f;
+constexpr float kSparkReach = 0.45f;
+constexpr float kSparkWidth = 0.04f;
+constexpr float kSparkLength = 0.35f;
+constexpr float kSparkSeconds = 0.12f;
+const platform::Color kSparkColour{1.0f, 0.85f, 0.35f, 1.0f};
+const platform::Color kSparkFlashColour{1.0f, 0.97f, 0.8f, 1.0f};
+constexpr int kSplinters = 5;
+constexpr float kSplinterReach = 0.25f;
+constexpr float kSplinterWidth = 0.035f;
+constexpr float kSplinterLength = 0.16f;
+constexpr float kSplinterSeconds = 0.4f;
+const platform::Color kSplinterColour{0.62f, 0.45f, 0.25f, 1.0f};
+const platform::Color kWoodDustColour{0.72f, 0.6f, 0.42f, 1.0f};
+constexpr float kBloodSize = 0.3f;
+const platform::Color kBloodColour{0.6f, 0.04f, 0.04f, 1.0f};
+const platform::Color kBloodMistColour{0.78f, 0.12f, 0.1f, 1.0f};
 const platform::Color kFlashColour{1.0f, 0.93f, 0.55f, 1.0f};
 const platform::Color kExplosionColour{1.0f, 0.55f, 0.15f, 1.0f};
 // An explosion's parts, sized as shares of its radius.
 constexpr float kFlashShare = 1.2f;
-constexpr float kFireballShare = 0.45f;
-constexpr float kFireballRise = 0.1f;
-constexpr float kSmokeShare = 0.6f;
-constexpr float kSmokeRise = 0.35f;
+constexpr float kFireballShare = 0.6f;
+// A bright core inside the fireball, gone before it.
+constexpr float kCoreShare = 0.35f;
+const platform::Color kCoreColour{1.0f, 0.88f, 0.4f, 1.0f};
+constexpr float kFireballRise = 0.2f;
+constexpr float kSmokeShare = 0.7f;
+constexpr float kSmokeRise = 0.55f;
+// Smaller puffs either side make the smoke a cloud rather than a ball.
+constexpr float kPuffShare = 0.45f;
+constexpr float kPuffSide = 0.35f;
+constexpr float kPuffRise = 0.4f;
 constexpr float kSmokeSeconds = 1.2f;
 constexpr float kBlastFlashSeconds = 0.12f;
 constexpr int kDebrisPieces = 8;
@@ -53,6 +90,11 @@ constexpr float kDebrisSeconds = 0.7f;
 const platform::Color kBlastFlashColour{1.0f, 0.95f, 0.7f, 1.0f};
 const platform::Color kSmokeColour{0.28f, 0.27f, 0.26f, 1.0f};
 const platform::Color kDebrisColour{0.22f, 0.18f, 0.14f, 1.0f};
+platform::Color Mix(platform::Color from, platform::Color to, float share) {
+  return {from.r + (to.r - from.r) * share, from.g + (to.g - from.g) * share,
+          from.b + (to.b - from.b) * share, 1.0f};
+}
+
 }  // namespace
 
 void BasicEffects::Awake() {
@@ -73,31 +115,51 @@ void BasicEffects::Awake() {
   woodImpactClip_ = FindClip(values.woodImpactClip);
 }
 
-const platform::AudioClip* BasicEffects::ImpactClip(const platform::Collider* collider) const {
-  const auto either = [this](const platform::AudioClip* clip) { return clip ? clip : impactClip_; };
+Surface SurfaceOf(const platform::Collider* collider) {
   if (!collider) {
-    return impactClip_;
+    return Surface::Other;
   }
   const platform::GameObject& object = collider->gameObject();
   if (object.GetComponentInParent<EnemyHealth>()) {
-    return either(fleshImpactClip_);
+    return Surface::Flesh;
   }
   // The scenery is named by its kind and a number ("barrel3", "crate12").
   const std::string& name = object.Name();
   if (name == "Ground") {
-    return either(groundImpactClip_);
+    return Surface::Ground;
   }
   for (const char* metal : {"barrel", "mine"}) {
     if (name.starts_with(metal)) {
-      return either(metalImpactClip_);
+      return Surface::Metal;
     }
   }
   for (const char* wood : {"crate", "tree"}) {
     if (name.starts_with(wood)) {
-      return either(woodImpactClip_);
+      return Surface::Wood;
     }
   }
-  return impactClip_;
+  return Surface::Other;
+}
+
+const platform::AudioClip* BasicEffects::ImpactClip(Surface surface) const {
+  const platform::AudioClip* fitting = nullptr;
+  switch (surface) {
+    case Surface::Flesh:
+      fitting = fleshImpactClip_;
+      break;
+    case Surface::Ground:
+      fitting = groundImpactClip_;
+      break;
+    case Surface::Metal:
+      fitting = metalImpactClip_;
+      break;
+    case Surface::Wood:
+      fitting = woodImpactClip_;
+      break;
+    case Surface::Other:
+      break;
+  }
+  return fitting ? fitting : impactClip_;
 }
 
 const platform::AudioClip* BasicEffects::FindClip(const std::string& name) const {
@@ -126,9 +188,17 @@ void BasicEffects::Tracer(glm::vec3 direction, glm::vec3 origin, float tracerDis
          {kTracerWidth, kTracerWidth, kTracerLength}, byPlayer ? kPlayerTracer : kEnemyTracer,
          kTracerSeconds);
   }
+  const glm::vec3 along = record.direction;
   Keep(std::move(record));
-  if (!byPlayer) {
-    Play(whizClip_, values.whizVolume);
+  if (!byPlayer && along != glm::vec3(0.0f)) {
+    // Heard from the nearest point of the shot's line to the listener, so a shot passing on the
+    // left whizzes on the left; a shot fired away from the listener passes nobody.
+    const glm::vec3 listener = GetEngine().Get<platform::Audio>().ListenerPosition();
+    const float ahead = glm::dot(listener - origin, along);
+    const glm::vec3 nearest = origin + along * std::max(ahead, 0.0f);
+    if (ahead >= 0.0f && glm::length(listener - nearest) <= kWhizReach) {
+      PlayAt(whizClip_, values.whizVolume, nearest);
+    }
   }
 }
 
@@ -141,13 +211,85 @@ void BasicEffects::Impact(platform::Collider* collider, glm::vec3 point, bool by
   record.byEnemy = byEnemy;
   record.byPlayer = !byEnemy;
   record.melee = melee;
+  record.surface = SurfaceOf(collider);
   if (collider) {
     record.collider = collider->gameObject().Name();
   }
-  Show(static_cast<int>(platform::PrimitiveType::Sphere), point, glm::quat(1, 0, 0, 0),
-       glm::vec3(kImpactSize), kImpactColour, kImpactSeconds);
+  const Surface surface = record.surface;
+  // Dust takes the colour of the ground it rises from: pale off snow, brown off earth.
+  platform::Color dust = kDustColour;
+  if (const auto* shape = collider && surface == Surface::Ground
+                              ? collider->gameObject().GetComponent<platform::Shape>()
+                              : nullptr) {
+    dust = Mix(shape->color, kDustHighColour, kDustFromGround);
+  }
+  ShowImpact(surface, point, normal, dust);
   Keep(std::move(record));
-  PlayAt(ImpactClip(collider), values.impactVolume, point);
+  PlayAt(ImpactClip(surface), values.impactVolume, point);
+}
+
+void BasicEffects::ShowImpact(Surface surface, glm::vec3 point, glm::vec3 normal,
+                              platform::Color dust) {
+  const float length = glm::length(normal);
+  const glm::vec3 out = length > kMinimumDirection ? normal / length : glm::vec3(0, 1, 0);
+  // Two directions across the surface, to throw the pieces round the normal.
+  const glm::vec3 across =
+      glm::normalize(std::abs(out.y) < 0.9f ? glm::cross(out, glm::vec3(0, 1, 0))
+                                            : glm::cross(out, glm::vec3(1, 0, 0)));
+  const glm::vec3 other = glm::cross(out, across);
+  const auto sphere = static_cast<int>(platform::PrimitiveType::Sphere);
+  const auto box = static_cast<int>(platform::PrimitiveType::Box);
+  const glm::quat none(1, 0, 0, 0);
+  // Pieces flung out in a cone round the normal, the same pattern every time: each a thin box
+  // along its way, reach metres out.
+  const auto fling = [&](int pieces, float spread, float reach, glm::vec3 size,
+                         platform::Color colour, float seconds) {
+    for (int i = 0; i < pieces; ++i) {
+      const float angle = static_cast<float>(i) * (6.2831853f / static_cast<float>(pieces));
+      const glm::vec3 way =
+          glm::normalize(out + spread * (std::cos(angle) * across + std::sin(angle) * other));
+      const float far = reach * (0.6f + 0.2f * static_cast<float>(i % 3));
+      Show(box, point + way * far, glm::rotation(glm::vec3(0, 0, 1), way), size, colour, seconds);
+    }
+  };
+  switch (surface) {
+    case Surface::Ground:
+      // A cloud of dust billowing off the surface, leaning one way and the other as it rises,
+      // and clods thrown out.
+      Show(sphere, point + out * (kDustSize * 0.25f), none, glm::vec3(kDustSize), dust,
+           kDustSeconds);
+      Show(sphere, point + out * (kDustSize * 0.6f) + across * (kDustSize * 0.35f), none,
+           glm::vec3(kDustSize * 0.8f), Mix(dust, platform::Color::white, kDustPaler),
+           kDustSeconds * 1.3f);
+      Show(sphere, point + out * (kDustSize * 0.7f) - across * (kDustSize * 0.3f), none,
+           glm::vec3(kDustSize * 0.65f), Mix(dust, platform::Color::white, kDustPaler),
+           kDustSeconds * 1.6f);
+      fling(5, 0.9f, kDustSize, glm::vec3(kClodSize), kClodColour, kDustSeconds);
+      break;
+    case Surface::Metal:
+      Show(sphere, point + out * (kSparkFlashSize * 0.3f), none, glm::vec3(kSparkFlashSize),
+           kSparkFlashColour, kSparkSeconds);
+      fling(kSparks, 1.2f, kSparkReach, {kSparkWidth, kSparkWidth, kSparkLength}, kSparkColour,
+            kSparkSeconds);
+      break;
+    case Surface::Wood:
+      Show(sphere, point + out * (kImpactSize * 0.3f), none, glm::vec3(kImpactSize),
+           kWoodDustColour, kImpactSeconds);
+      fling(kSplinters, 0.8f, kSplinterReach, {kSplinterWidth, kSplinterWidth, kSplinterLength},
+            kSplinterColour, kSplinterSeconds);
+      break;
+    case Surface::Flesh:
+      Show(sphere, point + out * (kImpactSize * 0.3f), none, glm::vec3(kBloodSize), kBloodColour,
+           kImpactSeconds);
+      Show(sphere, point + out * kBloodSize, none, glm::vec3(kBloodSize * 0.6f), kBloodMistColour,
+           kImpactSeconds * 1.5f);
+      break;
+    case Surface::Other:
+      Show(sphere, point + out * (kImpactSize * 0.3f), none, glm::vec3(kImpactSize), kImpactColour,
+           kImpactSeconds);
+      fling(3, 0.9f, kImpactSize, glm::vec3(kClodSize), kImpactColour, kImpactSeconds);
+      break;
+  }
 }
 
 void BasicEffects::Explosion(glm::vec3 point, float radius) {
@@ -162,6 +304,12 @@ void BasicEffects::Explosion(glm::vec3 point, float radius) {
        glm::vec3(kFireballShare * radius), kExplosionColour, kExplosionSeconds);
   Show(sphere, point + glm::vec3(0.0f, kSmokeRise * radius, 0.0f), none,
        glm::vec3(kSmokeShare * radius), kSmokeColour, kSmokeSeconds);
+  for (const float side : {-kPuffSide, kPuffSide}) {
+    Show(sphere, point + glm::vec3(side * radius, kPuffRise * radius, 0.3f * side * radius), none,
+         glm::vec3(kPuffShare * radius), kSmokeColour, kSmokeSeconds * 0.8f);
+  }
+  Show(sphere, point + glm::vec3(0.0f, kFireballRise * radius, 0.0f), none,
+       glm::vec3(kCoreShare * radius), kCoreColour, kExplosionSeconds * 0.6f);
   // Debris thrown round the point, the same pattern every time.
   for (int i = 0; i < kDebrisPieces; ++i) {
     const float angle = static_cast<float>(i) * (6.2831853f / static_cast<float>(kDebrisPieces));
@@ -261,15 +409,8 @@ void BasicEffects::Keep(EffectRecord record) {
   }
 }
 
-void BasicEffects::Play(const platform::AudioClip* clip, float volume) {
-  // An unknown clip was reported once, at creation; a source that cannot play stays quiet.
-  if (!clip || !audioSource || !audioSource->isActiveAndEnabled()) {
-    return;
-  }
-  audioSource->PlayOneShot(clip, volume);
-}
-
 void BasicEffects::PlayAt(const platform::AudioClip* clip, float volume, glm::vec3 point) {
+  // An unknown clip was reported once, at creation; a source that cannot play stays quiet.
   if (!clip || !audioSource || !audioSource->isActiveAndEnabled()) {
     return;
   }

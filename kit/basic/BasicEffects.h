@@ -20,6 +20,14 @@ namespace kit::basic {
 
 enum class EffectKind { Tracer, Impact, Explosion, MuzzleFlash };
 
+// What a shot struck, as its impact looks and sounds: dust off the ground, sparks off metal
+// (barrels, mines), splinters off wood (crates, trees), a red puff off a figure, grey dust off
+// anything else (walls, rocks) or nothing known.
+enum class Surface { Other, Ground, Metal, Wood, Flesh };
+
+// The surface of what collider belongs to; Other for none.
+[[nodiscard]] Surface SurfaceOf(const platform::Collider* collider);
+
 // One effect shown, as a renderer draws it and tests read it.
 struct EffectRecord {
   EffectKind kind = EffectKind::Tracer;
@@ -30,7 +38,8 @@ struct EffectRecord {
   bool byEnemy = false;
   bool melee = false;
   std::int64_t frame = 0;
-  std::string collider;  // impact: the name of the struck collider's object
+  std::string collider;              // impact: the name of the struck collider's object
+  Surface surface = Surface::Other;  // impact: what it struck
 };
 
 // Our kit's shot effects: keeps the latest effects (values.recentCapacity of them, the oldest
@@ -44,10 +53,12 @@ class BasicEffects : public kit::Effects {
   EffectsValues values;
   platform::Ref<platform::AudioSource> audioSource;
 
-  // The whiz plays for an enemy's tracer only: it is the sound of a shot passing the player.
+  // The whiz plays for an enemy's tracer only: it is the sound of a shot passing the player,
+  // heard from the point of the line nearest the listener, and only when that is near.
   void Tracer(glm::vec3 direction, glm::vec3 origin, float tracerDistance, float swimTracerDistance,
               bool byPlayer) override;
-  // Plays the impact sound of what collider belongs to, heard from point; collider may be null.
+  // Shows the puff of what collider belongs to (SurfaceOf) round point, thrown out along
+  // normal, and plays its impact sound, heard from point; collider may be null.
   void Impact(platform::Collider* collider, glm::vec3 point, bool byEnemy, bool melee,
               glm::vec3 normal) override;
   // A blast at point of radius: a flash, a fireball, smoke and debris for a moment; plays the
@@ -78,12 +89,14 @@ class BasicEffects : public kit::Effects {
   // Shows a shape for seconds of real time, from the spare ones or a new one.
   void Show(int primitive, glm::vec3 position, glm::quat rotation, glm::vec3 size,
             platform::Color colour, float seconds);
-  void Play(const platform::AudioClip* clip, float volume);
-  // The same, heard from point.
+  // Plays clip heard from point.
   void PlayAt(const platform::AudioClip* clip, float volume, glm::vec3 point);
   [[nodiscard]] const platform::AudioClip* FindClip(const std::string& name) const;
-  // The impact's clip by what collider belongs to (impactClip when nothing more fitting).
-  [[nodiscard]] const platform::AudioClip* ImpactClip(const platform::Collider* collider) const;
+  // The impact's clip of a surface (impactClip when nothing more fitting).
+  [[nodiscard]] const platform::AudioClip* ImpactClip(Surface surface) const;
+  // The puff of an impact on surface at point, thrown out along normal; dust is the colour of
+  // ground's dust.
+  void ShowImpact(Surface surface, glm::vec3 point, glm::vec3 normal, platform::Color dust);
 
   std::deque<EffectRecord> recent_;
   std::vector<Visual> visuals_;

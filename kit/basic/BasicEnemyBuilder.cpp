@@ -6,6 +6,7 @@
 #include "kit/basic/BasicEnemyAI.h"
 #include "kit/basic/BasicEnemyArea.h"
 #include "kit/basic/BasicEnemyHealth.h"
+#include "kit/basic/BasicFootsteps.h"
 #include "kit/basic/BasicHitZone.h"
 #include "kit/basic/EnemyData.h"
 #include "platform/audio/AudioSource.h"
@@ -30,6 +31,9 @@ constexpr float kLegsFraction = 0.55f;
 constexpr float kChestBelowEyes = 0.05f;
 constexpr float kHeadRadius = 0.15f;
 constexpr float kHeadAboveEyes = 0.03f;
+// An enemy's stride and how loud its steps are where it walks.
+constexpr float kStepLength = 1.6f;
+constexpr float kStepVolume = 0.5f;
 
 BasicHitZone& AddZone(platform::Engine& engine, platform::GameObject& root, const char* name,
                       ZoneKind zone, const EnemyKind& kind, BasicEnemyAI& ai) {
@@ -68,6 +72,14 @@ platform::GameObject& BuildBasicEnemy(platform::Engine& engine, const EnemyKind&
   auto& audio = root.AddComponent<platform::AudioSource>();
   audio.playOnAwake = false;
   audio.spatialBlend = 1.0f;  // an enemy's shot is heard from where it stands
+  if (build.footstepSound) {
+    auto& steps = root.AddComponent<BasicFootsteps>();
+    steps.clip = build.footstepSound;
+    steps.stepLength = kStepLength;
+    steps.volume = kStepVolume;
+    // Its own colliders are not the ground it walks on.
+    steps.groundMask = platform::kDefaultRaycastLayers & ~platform::LayerBit(kLayerEnemy);
+  }
 
   auto& ai = root.AddComponent<BasicEnemyAI>();
   ai.Configure(kind);

@@ -11,6 +11,7 @@
 
 #include "kit/Input.h"
 #include "kit/Player.h"
+#include "kit/basic/BasicFootsteps.h"
 #include "kit/basic/BasicLeanCollider.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -370,7 +371,9 @@ void BasicMover::Step(float dt) {
     return;
   }
   stride_ += glm::length(glm::vec2(velocity_.x, velocity_.z)) * dt;
-  if (stride_ < values.stepLength || !footstep_) {
+  // The ground's own sound when it has one (snow, gravel), else the mover's.
+  const platform::AudioClip* step = FootstepOn(ground_.Get(), footstep_);
+  if (stride_ < values.stepLength || !step) {
     return;
   }
   stride_ = std::fmod(stride_, values.stepLength);
@@ -382,7 +385,7 @@ void BasicMover::Step(float dt) {
   const float softer = stance_ == Stance::Standing    ? 1.0f
                        : stance_ == Stance::Crouching ? 0.5f
                                                       : 0.25f;
-  source->PlayOneShot(footstep_, values.footstepVolume * softer);
+  source->PlayOneShot(step, values.footstepVolume * softer);
 }
 
 void BasicMover::Forget() {

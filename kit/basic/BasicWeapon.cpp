@@ -301,6 +301,7 @@ void BasicWeapon::Launch(glm::vec3 origin, glm::vec3 direction, glm::vec3 up) {
     shot.effects = player->effects;
   }
   LaunchProjectile(GetEngine(), shot);
+  Play(flight.launchSound, launchClip_, launchClipLooked_);
 }
 
 float BasicWeapon::CurrentSpread() const {

@@ -123,7 +123,9 @@ class BasicWeapon : public kit::Weapon {
   int zoomStep_ = 0;
   const platform::AudioClip* fireClip_ = nullptr;  // owned by the Audio system
   const platform::AudioClip* reloadClip_ = nullptr;
+  const platform::AudioClip* launchClip_ = nullptr;
   bool fireClipLooked_ = false;
+  bool launchClipLooked_ = false;
   bool reloadClipLooked_ = false;
 };
 

@@ -2,6 +2,9 @@
 
 #include <glm/glm.hpp>
 
+#include "kit/Effects.h"
+#include "kit/KitWorld.h"
+#include "kit/Player.h"
 #include "kit/basic/Blast.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -24,6 +27,11 @@ void DetonateProp(platform::Component& prop, float radius, float damage, float f
   }
   const glm::vec3 point = any ? (low + high) * 0.5f : prop.transform().Position();
   platform::Engine& engine = prop.GetEngine();
+  // Seen and heard as a grenade's blast is, through the player's effects.
+  const Player* player = engine.Get<KitWorld>().FindPlayer();
+  if (Effects* effects = player ? player->effects.Get() : nullptr) {
+    effects->Explosion(point, radius);
+  }
   // The prop cannot tell who hit it (a plain damage receiver takes only an amount), so its
   // blast is its own.
   Explode(engine, point, radius, damage, force, &prop.transform(), false);

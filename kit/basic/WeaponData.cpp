@@ -294,7 +294,8 @@ platform::LayerMask ReadHitMask(FieldReader& entry) {
 
 ProjectileData ReadProjectile(FieldReader& in) {
   ProjectileData projectile;
-  in.Known({"speed", "lift", "radius", "fuse", "impact", "bounce", "bounceSound", "poolSlot"});
+  in.Known({"speed", "lift", "radius", "fuse", "impact", "bounce", "bounceSound", "launchSound",
+            "poolSlot"});
   projectile.speed = in.Number("speed", 0.0f, kMaxProjectileSpeed, true);
   projectile.lift = in.Number("lift", 0.0f, kMaxLift, false, 0.0f);
   projectile.radius = in.Number("radius", 0.0f, kMaxProjectileRadius, true);
@@ -302,6 +303,7 @@ ProjectileData ReadProjectile(FieldReader& in) {
   projectile.impact = in.Flag("impact", false);
   projectile.bounce = in.Number("bounce", 0.0f, 1.0f, false, 0.0f);
   projectile.bounceSound = in.Text("bounceSound", false);
+  projectile.launchSound = in.Text("launchSound", false);
   if (in.Has("poolSlot")) {
     projectile.poolSlot = in.Whole("poolSlot", 0, kMaxPoolSlot);
   }

@@ -54,6 +54,7 @@ struct ProjectileData {
   bool impact = false;          // detonates on its first contact; otherwise it bounces
   float bounce = 0.0f;          // share of its speed kept by a bounce
   std::string bounceSound;      // clip of a bounce, louder the harder it hits; empty for none
+  std::string launchSound;      // clip of the round leaving the weapon (a launcher's report)
   std::optional<int> poolSlot;  // the kit pool's slot it is taken from, when there is a pool
 };
 

@@ -165,6 +165,15 @@ AudioPlacement Audio::Place(const AudioSource& source, const glm::vec3* at) cons
   return placed;
 }
 
+glm::vec3 Audio::ListenerPosition() const {
+  if (const Cameras* cameras = GetEngine().Find<Cameras>()) {
+    if (const Camera* listener = cameras->Main()) {
+      return listener->gameObject().transform.Position();
+    }
+  }
+  return glm::vec3(0.0f);
+}
+
 float Audio::TimePitch(const AudioSource& source) const {
   const float timeScale = GetEngine().GetTime().timeScale;
   if (IsMusic(source) || timeScale <= 0.0f || timeScale >= 1.0f) {

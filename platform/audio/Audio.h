@@ -126,6 +126,8 @@ class Audio : public System {
   // A one-shot at a point (at) is heard from there, fully placed, whatever the source's blend.
   [[nodiscard]] AudioPlacement Place(const AudioSource& source,
                                      const glm::vec3* at = nullptr) const;
+  // Where the listener stands: the main camera, or the origin without one.
+  [[nodiscard]] glm::vec3 ListenerPosition() const;
   // The factor on source's pitch from the time scale: while game time runs slower than real
   // time but not stopped, the time scale (at least kSlowestPitch); otherwise, and for music, 1.
   [[nodiscard]] float TimePitch(const AudioSource& source) const;

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 
 #include "platform/desktop/DrawLayer.h"
 #include "platform/desktop/FrameFences.h"
@@ -38,23 +40,51 @@ Desktop::~Desktop() {
   parts_.reset();
 }
 
+namespace {
+
+// When the program was loaded (its static objects made, just before main): what the start
+// times count from.
+const std::chrono::steady_clock::time_point kLoaded = std::chrono::steady_clock::now();
+
+double SinceLoaded() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kLoaded)
+      .count();
+}
+
+#ifdef __EMSCRIPTEN__
+// The web build has one thread: there the atlas is baked when the draw layer takes it.
+constexpr std::launch kFontBaking = std::launch::deferred;
+#else
+constexpr std::launch kFontBaking = std::launch::async;
+#endif
+
+}  // namespace
+
 Desktop::Opened Desktop::Open(Engine& engine, DesktopConfig config) {
   Opened opened;
+  StartTimes times;
+  times.openBegan = SinceLoaded();
+  // The atlas needs no GL: it is baked while the window and its context are made.
+  std::future<DrawLayer::BakedFonts> fonts =
+      std::async(kFontBaking, [file = config.fontFile] { return DrawLayer::BakeFonts(file); });
   std::unique_ptr<Window> window = Window::Open(config.window, opened.error);
   if (!window) {
     return opened;
   }
+  times.window = SinceLoaded();
+  times.parallelCompile = window->HasParallelShaderCompile();
   std::unique_ptr<Desktop> desktop(new Desktop(engine, std::move(window)));
 
-  desktop->scene_ = std::make_unique<SceneRenderer>(opened.error);
-  if (!opened.error.empty()) {
-    return opened;
-  }
+  // Every program is started before any is waited for: a driver that compiles on threads of
+  // its own works on them while the rest of the start goes on.
+  ProgramBuilder programs;
+  desktop->scene_ = std::make_unique<SceneRenderer>(programs);
   Parts& parts = *desktop->parts_;
-  parts.layer = std::make_unique<DrawLayer>(config.fontFile, opened.error);
+  parts.layer = std::make_unique<DrawLayer>(fonts.get(), programs, opened.error);
   if (!opened.error.empty()) {
     return opened;
   }
+  times.renderers = SinceLoaded();
   parts.sprites = std::make_unique<SpriteTextures>(
       engine.Get<SpriteLibrary>(), engine.GetApplication().assetsPath, engine.GetLog());
   if (std::optional<AssetError> missing = parts.sprites->Check()) {
@@ -84,7 +114,15 @@ Desktop::Opened Desktop::Open(Engine& engine, DesktopConfig config) {
   if (!desktop->window_->HasVsync() && config.window.vsync) {
     opened.notes.push_back("the display does not wait for vsync; frames run unpaced");
   }
+  if (opened.error = programs.Finish(); !opened.error.empty()) {
+    return opened;
+  }
+  desktop->scene_->ProgramsLinked();
+  parts.layer->ProgramsLinked();
+  times.linked = SinceLoaded();
   desktop->UpdateScreen();
+  times.opened = SinceLoaded();
+  desktop->startTimes_ = times;
   opened.desktop = std::move(desktop);
   return opened;
 }
@@ -144,6 +182,12 @@ void Desktop::Draw() {
 void Desktop::Present() {
   window_->Swap();
   parts_->fences.EndFrame();
+  for (double& shown : startTimes_.frames) {
+    if (shown == 0.0) {
+      shown = SinceLoaded();
+      break;
+    }
+  }
 }
 
 std::size_t Desktop::FramesInFlight() const { return parts_->fences.InFlight(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -41,6 +42,19 @@ struct DesktopConfig {
 // A frame of the window runner: PumpEvents, the engine's Tick, Draw, Present.
 class Desktop {
  public:
+  // Where the start went: milliseconds from the program's load to the end of each step, the
+  // first frame's draw and its showing; 0 for a step not reached yet.
+  struct StartTimes {
+    bool parallelCompile = false;  // the driver compiles on threads of its own
+    double openBegan = 0.0;        // Open called (the engine and its assets were ready)
+    double window = 0.0;           // the window and its GL context made
+    double renderers = 0.0;  // the renderers' programs given to the driver, the atlas uploaded
+    double linked = 0.0;     // the sprites checked, input and sound made, the programs linked
+    double opened = 0.0;     // Open done
+    // The first two Presents done: a script's window shows a picture before its first frame
+    // runs, so there the second is the first frame of the start-up scene.
+    std::array<double, 2> frames{};
+  };
   struct Opened {
     std::unique_ptr<Desktop> desktop;  // empty when the window could not be made
     std::string error;                 // why not; a missing sprite picture names its file
@@ -65,6 +79,8 @@ class Desktop {
   [[nodiscard]] std::size_t FramesInFlight() const;
   // The pixels Draw drew last (read before Present).
   [[nodiscard]] PixelImage ReadPixels() const;
+
+  [[nodiscard]] const StartTimes& GetStartTimes() const { return startTimes_; }
 
   [[nodiscard]] glm::ivec2 DrawableSize() const;
   [[nodiscard]] Window& GetWindow() { return *window_; }
@@ -98,6 +114,7 @@ class Desktop {
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<InputMapper> input_;
   std::unique_ptr<SoundPlayer> sound_;
+  StartTimes startTimes_;
 };
 
 }  // namespace platform::desktop

@@ -45,29 +45,50 @@ constexpr int kOversampleH = 2;
 
 }  // namespace
 
-DrawLayer::DrawLayer(const std::filesystem::path& fontFile, std::string& error) {
-  context_ = ImGui::CreateContext();
+void DrawLayer::AtlasDeleter::operator()(ImFontAtlas* atlas) const { IM_DELETE(atlas); }
+
+DrawLayer::BakedFonts DrawLayer::BakeFonts(const std::filesystem::path& fontFile) {
+  BakedFonts baked;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fontFile, ec)) {
+    baked.error = "no font at " + fontFile.string() + " (Debian: fonts-dejavu-core)";
+    return baked;
+  }
+  Atlas atlas(IM_NEW(ImFontAtlas)());
+  ImFontConfig config;
+  config.OversampleH = kOversampleH;
+  config.OversampleV = 1;
+  for (const float size : kBakedSizes) {
+    if (!atlas->AddFontFromFileTTF(fontFile.c_str(), size, &config, kGlyphRanges)) {
+      baked.error = "cannot read the font " + fontFile.string();
+      return baked;
+    }
+  }
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+  baked.atlas = std::move(atlas);
+  return baked;
+}
+
+DrawLayer::DrawLayer(BakedFonts fonts, ProgramBuilder& programs, std::string& error)
+    : atlas_(std::move(fonts.atlas)) {
+  if (!atlas_) {
+    error = fonts.error;
+    return;
+  }
+  context_ = ImGui::CreateContext(atlas_.get());
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
+#ifndef __EMSCRIPTEN__
+  // WebGL 2 has no base vertex: there ImGui splits a list's vertices at 64k instead.
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(fontFile, ec)) {
-    error = "no font at " + fontFile.string() + " (Debian: fonts-dejavu-core)";
-    return;
-  }
-  ImFontConfig config;
-  config.OversampleH = kOversampleH;
-  config.OversampleV = 1;
+#endif
   for (std::size_t i = 0; i < kBakedSizes.size(); ++i) {
-    fonts_[i] =
-        io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kBakedSizes[i], &config, kGlyphRanges);
-    if (!fonts_[i]) {
-      error = "cannot read the font " + fontFile.string();
-      return;
-    }
+    fonts_[i] = io.Fonts->Fonts[static_cast<int>(i)];
   }
   unsigned char* pixels = nullptr;
   int width = 0;
@@ -78,12 +99,7 @@ DrawLayer::DrawLayer(const std::filesystem::path& fontFile, std::string& error) 
   // The atlas lives on in the texture; ImGui's copy of the pixels is not needed again.
   io.Fonts->ClearTexData();
 
-  program_ = LinkProgram("2D shader", kVertex, kFragment, error);
-  if (!program_) {
-    return;
-  }
-  projection_ = glGetUniformLocation(program_.get(), "uViewport");
-  texture_ = glGetUniformLocation(program_.get(), "uTexture");
+  program_ = programs.Start("2D shader", kVertex, kFragment);
   vertexArray_ = MakeVertexArray();
   vertices_ = MakeBuffer();
   indices_ = MakeBuffer();
@@ -97,6 +113,11 @@ DrawLayer::DrawLayer(const std::filesystem::path& fontFile, std::string& error) 
                         BufferOffset(offsetof(ImDrawVert, col)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.get());
   glBindVertexArray(0);
+}
+
+void DrawLayer::ProgramsLinked() {
+  projection_ = glGetUniformLocation(program_.get(), "uViewport");
+  texture_ = glGetUniformLocation(program_.get(), "uTexture");
 }
 
 DrawLayer::~DrawLayer() {
@@ -177,9 +198,14 @@ void DrawLayer::Render(const ImDrawData& data) {
                 static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
       glBindTexture(GL_TEXTURE_2D,
                     static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.GetTexID())));
+#ifdef __EMSCRIPTEN__
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+                     BufferOffset(cmd.IdxOffset * sizeof(ImDrawIdx)));
+#else
       glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
                                BufferOffset(cmd.IdxOffset * sizeof(ImDrawIdx)),
                                static_cast<GLint>(cmd.VtxOffset));
+#endif
     }
   }
   glDisable(GL_SCISSOR_TEST);

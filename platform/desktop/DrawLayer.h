@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -11,6 +12,7 @@
 struct ImDrawList;
 struct ImDrawData;
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace platform::desktop {
@@ -24,9 +26,24 @@ class DrawLayer {
   // bake at least as large, scaled down, or from the largest, scaled up.
   static constexpr std::array<float, 3> kBakedSizes{18.0f, 36.0f, 72.0f};
 
-  // Loads the font file and builds the atlas and the shader; on failure error says why and
-  // the layer must not be used. Needs a current GL 3.3 core context for its whole life.
-  DrawLayer(const std::filesystem::path& fontFile, std::string& error);
+  // The font atlas baked from a font file, which needs no GL: start-up bakes it on a thread
+  // of its own while the window and its context are made.
+  struct AtlasDeleter {
+    void operator()(ImFontAtlas* atlas) const;
+  };
+  using Atlas = std::unique_ptr<ImFontAtlas, AtlasDeleter>;
+  struct BakedFonts {
+    Atlas atlas;
+    std::string error;  // why there is no atlas
+  };
+  [[nodiscard]] static BakedFonts BakeFonts(const std::filesystem::path& fontFile);
+
+  // Uploads the baked atlas and starts its program in programs; on failure error says why and
+  // the layer must not be used. ProgramsLinked follows programs' Finish. Needs a current GL 3.3
+  // core context for its whole life.
+  DrawLayer(BakedFonts fonts, ProgramBuilder& programs, std::string& error);
+  // Reads the program's uniforms, once programs said it linked.
+  void ProgramsLinked();
   DrawLayer(const DrawLayer&) = delete;
   DrawLayer& operator=(const DrawLayer&) = delete;
   ~DrawLayer();
@@ -44,6 +61,8 @@ class DrawLayer {
   void SetUpState();
   void Render(const ImDrawData& data);
 
+  // The context draws with the atlas, so the atlas goes after it.
+  Atlas atlas_;
   ImGuiContext* context_ = nullptr;
   std::array<ImFont*, kBakedSizes.size()> fonts_{};
   GlTexture fontTexture_;

@@ -23,6 +23,11 @@ FrameFences::~FrameFences() {
 }
 
 void FrameFences::EndFrame() {
+#ifdef __EMSCRIPTEN__
+  // The browser bounds the frames it queues itself, and a WebGL fence changes state only
+  // between the page's tasks, so waiting on one within a frame would never end.
+  return;
+#endif
   if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) {
     fences_.push_back(fence);
   }

@@ -28,6 +28,29 @@ GlTexture MakeTexture() {
   return GlTexture(name);
 }
 
+std::string GlslAsEs300(std::string_view source) {
+  constexpr std::string_view kCore = "#version 330 core";
+  constexpr std::string_view kEs =
+      "#version 300 es\n"
+      "precision highp float;\n"
+      "precision highp int;\n"
+      "precision highp sampler2D;\n"
+      "precision highp sampler3D;\n"
+      "precision highp samplerCube;\n"
+      "precision highp sampler2DShadow;\n"
+      "precision highp samplerCubeShadow;\n"
+      "precision highp sampler2DArray;\n"
+      "precision highp sampler2DArrayShadow;";
+  const std::size_t start = source.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos || source.substr(start, kCore.size()) != kCore) {
+    return std::string(source);
+  }
+  const std::size_t lineEnd = source.find('\n', start);
+  const std::string_view rest =
+      lineEnd == std::string_view::npos ? std::string_view() : source.substr(lineEnd);
+  return std::string(kEs) + std::string(rest);
+}
+
 namespace {
 
 std::string ShaderLog(GLuint shader) {
@@ -46,53 +69,85 @@ std::string ProgramLog(GLuint program) {
   return text.data();
 }
 
-GLuint Compile(GLenum kind, std::string_view source, std::string& error) {
+GLuint StartShader(GLenum kind, std::string_view source) {
   GLuint shader = glCreateShader(kind);
+#ifdef __EMSCRIPTEN__
+  const std::string converted = GlslAsEs300(source);
+  source = converted;
+#endif
   const char* text = source.data();
   const auto length = static_cast<GLint>(source.size());
   glShaderSource(shader, 1, &text, &length);
   glCompileShader(shader);
+  return shader;
+}
+
+// The compile's log when the shader failed; empty when it compiled (waiting for it).
+std::string ShaderFailure(GLenum kind, GLuint shader) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    error =
-        (kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + ShaderLog(shader);
-    glDeleteShader(shader);
-    return 0;
+  if (ok == GL_TRUE) {
+    return {};
   }
-  return shader;
+  return (kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + ShaderLog(shader);
 }
 
 }  // namespace
 
 GlProgram LinkProgram(std::string_view what, std::string_view vertexSource,
                       std::string_view fragmentSource, std::string& error) {
-  std::string why;
-  const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, why);
-  const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentSource, why) : 0;
-  if (!vertex || !fragment) {
-    if (vertex) {
-      glDeleteShader(vertex);
+  ProgramBuilder builder;
+  GlProgram program = builder.Start(what, vertexSource, fragmentSource);
+  error = builder.Finish();
+  return error.empty() ? std::move(program) : GlProgram();
+}
+
+ProgramBuilder::~ProgramBuilder() {
+  for (const Pending& pending : started_) {
+    glDeleteShader(pending.vertex);
+    glDeleteShader(pending.fragment);
+  }
+}
+
+GlProgram ProgramBuilder::Start(std::string_view what, std::string_view vertexSource,
+                                std::string_view fragmentSource) {
+  Pending pending{std::string(what), glCreateProgram(), StartShader(GL_VERTEX_SHADER, vertexSource),
+                  StartShader(GL_FRAGMENT_SHADER, fragmentSource)};
+  glAttachShader(pending.program, pending.vertex);
+  glAttachShader(pending.program, pending.fragment);
+  // Linking shaders whose compile failed fails too; the compile's log says why, in Finish.
+  glLinkProgram(pending.program);
+  started_.push_back(std::move(pending));
+  return GlProgram(started_.back().program);
+}
+
+std::string ProgramBuilder::Finish() {
+  std::string error;
+  for (const Pending& pending : started_) {
+    if (error.empty()) {
+      std::string why = ShaderFailure(GL_VERTEX_SHADER, pending.vertex);
+      if (why.empty()) {
+        why = ShaderFailure(GL_FRAGMENT_SHADER, pending.fragment);
+      }
+      if (why.empty()) {
+        GLint ok = GL_FALSE;
+        glGetProgramiv(pending.program, GL_LINK_STATUS, &ok);
+        if (ok != GL_TRUE) {
+          why = "link: " + ProgramLog(pending.program);
+        }
+      }
+      if (!why.empty()) {
+        error = pending.what + ": " + why;
+      }
     }
-    error = std::string(what) + ": " + why;
-    return {};
+    // The program keeps what it needs; the shaders go once it is linked.
+    glDetachShader(pending.program, pending.vertex);
+    glDetachShader(pending.program, pending.fragment);
+    glDeleteShader(pending.vertex);
+    glDeleteShader(pending.fragment);
   }
-  GlProgram program(glCreateProgram());
-  glAttachShader(program.get(), vertex);
-  glAttachShader(program.get(), fragment);
-  glLinkProgram(program.get());
-  // The program keeps what it needs; the shaders go once it is linked.
-  glDetachShader(program.get(), vertex);
-  glDetachShader(program.get(), fragment);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    error = std::string(what) + ": link: " + ProgramLog(program.get());
-    return {};
-  }
-  return program;
+  started_.clear();
+  return error;
 }
 
 GlTexture MakeRgbaTexture(int width, int height, const unsigned char* pixels) {

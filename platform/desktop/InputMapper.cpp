@@ -147,6 +147,27 @@ void InputMapper::PointerEvent(const SDL_Event& event, Window& window) {
   }
 }
 
+void InputMapper::FingerEvent(const SDL_Event& event, Window& window) {
+  const std::int64_t id = event.tfinger.fingerId;
+  if (event.type == SDL_FINGERDOWN ? finger_.has_value() : finger_ != id) {
+    return;
+  }
+  // SDL gives a finger's place as fractions of the window.
+  const glm::vec2 size(window.Size());
+  const glm::vec2 point = CanvasPoint(static_cast<int>(event.tfinger.x * size.x),
+                                      static_cast<int>(event.tfinger.y * size.y), window);
+  auto& ui = engine_.Get<UiInput>();
+  if (event.type == SDL_FINGERDOWN) {
+    finger_ = id;
+    ui.PointerDown(point);
+  } else if (event.type == SDL_FINGERMOTION) {
+    ui.PointerMove(point);
+  } else {
+    finger_.reset();
+    ui.PointerUp(point);
+  }
+}
+
 void InputMapper::Handle(const SDL_Event& event, Window& window) {
   auto& touch = engine_.Get<TouchControls>();
   switch (event.type) {
@@ -172,6 +193,10 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
       return;
     }
     case SDL_MOUSEMOTION:
+      // SDL's mouse events made from touches: the finger's own events carry them.
+      if (event.motion.which == SDL_TOUCH_MOUSEID) {
+        return;
+      }
       if (looking_) {
         motion_ +=
             glm::vec2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel));
@@ -184,6 +209,9 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       const std::uint8_t button = event.button.button;
       const unsigned bit = SDL_BUTTON(button);
+      if (event.button.which == SDL_TOUCH_MOUSEID) {
+        return;
+      }
       if (looking_ || (!down && (mouseHeld_ & bit))) {
         if (button < mouseNames_.size()) {
           Feed(mouseNames_[button], down);
@@ -194,6 +222,11 @@ void InputMapper::Handle(const SDL_Event& event, Window& window) {
       PointerEvent(event, window);
       return;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      FingerEvent(event, window);
+      return;
     case SDL_MOUSEWHEEL:
       wheel_ += event.wheel.preciseY;
       return;

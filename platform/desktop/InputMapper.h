@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,10 @@ class Window;
 // cursor, motion turns into "Mouse X" / "Mouse Y", and mouse buttons press their bound
 // buttons. Otherwise (menus, a pause at time scale 0) the cursor is free and the left button
 // is the UI pointer, through the same UiInput calls as the console's click. Escape frees the
-// mouse; a click on no widget, a resume after a pause or a scene change takes it back.
+// mouse; a click on no widget, a resume after a pause or a scene change takes it back. A finger
+// on a touch screen is always the UI pointer, so it presses the on-screen control it lands on
+// (the first finger down, until it lifts; the mouse events SDL makes from touches are left
+// out).
 class InputMapper {
  public:
   InputMapper(Engine& engine, InputBindings bindings, std::vector<std::string> mouseLookScenes);
@@ -46,6 +51,7 @@ class InputMapper {
  private:
   void Feed(const std::string& name, bool down);
   void PointerEvent(const SDL_Event& event, Window& window);
+  void FingerEvent(const SDL_Event& event, Window& window);
   [[nodiscard]] bool WantsMouseLook() const;
   [[nodiscard]] glm::vec2 CanvasPoint(int x, int y, const Window& window) const;
 
@@ -58,6 +64,7 @@ class InputMapper {
   std::map<int, AxisBinding> padAxes_;             // SDL controller axis -> axis
   std::map<std::string, int, std::less<>> holds_;  // inputs holding each button down
   std::map<int, void*> pads_;                      // SDL game controllers by joystick instance id
+  std::optional<std::int64_t> finger_;             // the finger that is the UI pointer, by SDL's id
   glm::vec2 motion_{0.0f};
   float wheel_ = 0.0f;
   bool looking_ = false;

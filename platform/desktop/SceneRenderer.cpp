@@ -168,27 +168,9 @@ glm::mat4 ProjectionMatrix(const Camera& camera) {
                                camera.nearClipPlane, camera.farClipPlane);
 }
 
-SceneRenderer::SceneRenderer(std::string& error) {
-  shapeProgram_ = LinkProgram("shape shader", kShapeVertex, kShapeFragment, error);
-  if (!shapeProgram_) {
-    return;
-  }
-  skyProgram_ = LinkProgram("sky shader", kSkyVertex, kSkyFragment, error);
-  if (!skyProgram_) {
-    return;
-  }
-
-  const GLuint shapes = shapeProgram_.get();
-  shapeUniforms_ = {
-      glGetUniformLocation(shapes, "uView"),       glGetUniformLocation(shapes, "uProjection"),
-      glGetUniformLocation(shapes, "uToSun"),      glGetUniformLocation(shapes, "uSunColor"),
-      glGetUniformLocation(shapes, "uSkyAmbient"), glGetUniformLocation(shapes, "uGroundAmbient"),
-      glGetUniformLocation(shapes, "uFogMode"),    glGetUniformLocation(shapes, "uFogColor"),
-      glGetUniformLocation(shapes, "uFogParams")};
-  const GLuint sky = skyProgram_.get();
-  skyUniforms_ = {glGetUniformLocation(sky, "uInverseViewProjection"),
-                  glGetUniformLocation(sky, "uZenith"), glGetUniformLocation(sky, "uHorizon"),
-                  glGetUniformLocation(sky, "uGround"), glGetUniformLocation(sky, "uFalloff")};
+SceneRenderer::SceneRenderer(ProgramBuilder& programs) {
+  shapeProgram_ = programs.Start("shape shader", kShapeVertex, kShapeFragment);
+  skyProgram_ = programs.Start("sky shader", kSkyVertex, kSkyFragment);
   skyArray_ = MakeVertexArray();
 
   for (int kind = 0; kind < kPrimitiveTypeCount; ++kind) {
@@ -225,6 +207,20 @@ SceneRenderer::SceneRenderer(std::string& error) {
     FloatAttribute(11, 2, instanceStride, offsetof(Instance, stretch), 1);
   }
   glBindVertexArray(0);
+}
+
+void SceneRenderer::ProgramsLinked() {
+  const GLuint shapes = shapeProgram_.get();
+  shapeUniforms_ = {
+      glGetUniformLocation(shapes, "uView"),       glGetUniformLocation(shapes, "uProjection"),
+      glGetUniformLocation(shapes, "uToSun"),      glGetUniformLocation(shapes, "uSunColor"),
+      glGetUniformLocation(shapes, "uSkyAmbient"), glGetUniformLocation(shapes, "uGroundAmbient"),
+      glGetUniformLocation(shapes, "uFogMode"),    glGetUniformLocation(shapes, "uFogColor"),
+      glGetUniformLocation(shapes, "uFogParams")};
+  const GLuint sky = skyProgram_.get();
+  skyUniforms_ = {glGetUniformLocation(sky, "uInverseViewProjection"),
+                  glGetUniformLocation(sky, "uZenith"), glGetUniformLocation(sky, "uHorizon"),
+                  glGetUniformLocation(sky, "uGround"), glGetUniformLocation(sky, "uFalloff")};
 }
 
 void SceneRenderer::ClearPending() {

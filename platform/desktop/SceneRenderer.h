@@ -33,9 +33,11 @@ struct Lighting {
 // to kBackgroundColor. Needs a current GL 3.3 core context for its whole life.
 class SceneRenderer {
  public:
-  // Compiles the shaders and builds the meshes; on failure error says why and the renderer
-  // must not be used.
-  explicit SceneRenderer(std::string& error);
+  // Starts its programs in programs and builds the meshes; ProgramsLinked follows programs'
+  // Finish (a failure there: the renderer must not be used).
+  explicit SceneRenderer(ProgramBuilder& programs);
+  // Reads the programs' uniforms, once programs said they linked.
+  void ProgramsLinked();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 

@@ -8,6 +8,11 @@
 namespace platform::desktop {
 
 StderrCapture::StderrCapture() {
+#ifdef __EMSCRIPTEN__
+  // The browser's file descriptors share one stream between duplicates, so restoring would
+  // close standard error for good; nothing there prints to it unasked anyway.
+  return;
+#endif
   std::fflush(stderr);
   std::FILE* file = std::tmpfile();
   if (file == nullptr) {

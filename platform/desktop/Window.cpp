@@ -2,14 +2,26 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/desktop/Gl.h"
+
 namespace platform::desktop {
 
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+#ifdef __EMSCRIPTEN__
+// WebGL 2, which SDL makes when asked for OpenGL ES 3.0.
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_ES;
+constexpr int kGlMajor = 3;
+constexpr int kGlMinor = 0;
+#else
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_CORE;
 constexpr int kGlMajor = 3;
 constexpr int kGlMinor = 3;
+#endif
 constexpr int kDepthBits = 24;
+// glMaxShaderCompilerThreadsKHR's "as many threads as the implementation likes".
+constexpr GLuint kAsManyAsTheDriverLikes = 0xFFFFFFFFu;
 
 }  // namespace
 
@@ -28,7 +40,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     return nullptr;
   }
   std::unique_ptr<Window> window(new Window());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGlProfile);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlMajor);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinor);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -48,6 +60,18 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
     return nullptr;
   }
+  // Programs started together (ProgramBuilder) then compile at once where the driver can. The
+  // browser decides that for itself: WebGL has no call for it.
+#ifndef __EMSCRIPTEN__
+  if (SDL_GL_ExtensionSupported("GL_KHR_parallel_shader_compile") == SDL_TRUE) {
+    const auto threads = reinterpret_cast<PFNGLMAXSHADERCOMPILERTHREADSKHRPROC>(
+        SDL_GL_GetProcAddress("glMaxShaderCompilerThreadsKHR"));
+    if (threads != nullptr) {
+      threads(kAsManyAsTheDriverLikes);
+      window->parallelCompile_ = true;
+    }
+  }
+#endif
   window->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!config.vsync) {
     SDL_GL_SetSwapInterval(0);

@@ -44,6 +44,9 @@ class Window {
   [[nodiscard]] SDL_Window* Handle() const { return window_; }
   // Whether the swap waits for the display.
   [[nodiscard]] bool HasVsync() const { return vsync_; }
+  // Whether the driver compiles shaders on threads of its own (GL_KHR_parallel_shader_compile),
+  // told to use as many as it likes.
+  [[nodiscard]] bool HasParallelShaderCompile() const { return parallelCompile_; }
 
  private:
   Window() = default;
@@ -51,6 +54,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool vsync_ = false;
+  bool parallelCompile_ = false;
 };
 
 }  // namespace platform::desktop

@@ -639,6 +639,7 @@ std::string KeyAt(sqlite3_stmt* row, int column) {
 }  // namespace
 
 struct SettingsStore::Db {
+  Durability durability = Durability::Kept;
   // Rows per multi-row insert: one statement run per batch instead of per key.
   static constexpr std::size_t kBatchRows = 16;
   struct Row {
@@ -698,8 +699,10 @@ struct SettingsStore::Db {
   // Open's database step: opens (or creates) the file at path and loads its values into
   // values, cleared first. A file that is not ours comes back Bad with nothing written to it;
   // the connection is closed whenever the file cannot be used.
-  static Attempt Open(const std::filesystem::path& path, Values& values, Log* log) {
+  static Attempt Open(const std::filesystem::path& path, Values& values, Log* log,
+                      Durability durability) {
     auto db = std::make_unique<Db>();
+    db->durability = durability;
     if (std::optional<Inspection> problem = db->Connect(path)) {
       return {nullptr, problem->state, std::move(problem->reason)};
     }
@@ -823,6 +826,13 @@ struct SettingsStore::Db {
     // Exclusive before the first read, so that WAL keeps its index in memory (no -shm).
     if (rc = Exec("PRAGMA locking_mode=EXCLUSIVE"); rc != SQLITE_OK) {
       return Failure(rc, "locking");
+    }
+    // A store thrown away at the end has nothing to keep through a power cut: SQLite never
+    // waits for the disk, from the new file's first write on.
+    if (durability == Durability::Throwaway) {
+      if (rc = Exec("PRAGMA synchronous=OFF"); rc != SQLITE_OK) {
+        return Failure(rc, "setting up the journal");
+      }
     }
     // Until the file is known to be ours, closing must not checkpoint a leftover WAL into it
     // (and then delete that WAL).
@@ -1086,7 +1096,8 @@ struct SettingsStore::Db {
     if (mode.size() != 1 || mode.front().front() != "wal") {
       return SQLITE_CANTOPEN;
     }
-    return Exec("PRAGMA synchronous=NORMAL");
+    return Exec(durability == Durability::Throwaway ? "PRAGMA synchronous=OFF"
+                                                    : "PRAGMA synchronous=NORMAL");
   }
 
   int CreateSchema() const {
@@ -1350,7 +1361,8 @@ std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
 }
 
 // Every step that fails ends Open on a store in memory.
-SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& folder, Log* log) {
+SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& folder, Log* log,
+                                              Durability durability) {
   OpenResult result;
   const auto inMemory = [&result, log](Fallback fallback) {
     return InMemoryResult(std::move(result), fallback.status, std::move(fallback.message),
@@ -1373,6 +1385,7 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& folde
   std::unique_ptr<SettingsStore> store(new SettingsStore());
   store->log_ = log;
   store->path_ = dbPath;
+  store->durability_ = durability;
   const NamesFound entries = LookAt(dbPath);
   const std::vector<Leftover> leftovers = ReadLeftovers(dbPath, entries);
   const std::string_view wal = WalBytes(leftovers);
@@ -1427,7 +1440,7 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& folde
   }
   Db::Attempt opened = knownBad ? Db::Attempt{nullptr, FileState::Bad, knownBad->reason}
                        : cut    ? Db::Attempt{nullptr, FileState::Bad, *cut}
-                                : Db::Open(dbPath, store->values_, log);
+                                : Db::Open(dbPath, store->values_, log, durability);
   if (opened.state == FileState::Bad) {
     ValueMap backup;
     std::string age;
@@ -1446,7 +1459,7 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& folde
       std::filesystem::remove(dbPath, ec);
       result.message += "; the backup could not be put in its place (" + error + ")";
     }
-    opened = Db::Open(dbPath, store->values_, log);
+    opened = Db::Open(dbPath, store->values_, log, durability);
   } else if (opened.db != nullptr) {
     if (result.status != OpenStatus::Recovered) {
       result.status = opened.state == FileState::Ours ? OpenStatus::Opened : OpenStatus::Created;
@@ -1604,6 +1617,7 @@ void SettingsStore::Set(std::string_view key, Value value) {
     }
     it->second = std::move(value);
   }
+  ++changeCount_;
   if (!pending_.contains(key)) {
     pending_.emplace(key);
   }
@@ -1615,6 +1629,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
     return;
   }
   values_.erase(it);
+  ++changeCount_;
   if (!pending_.contains(key)) {
     pending_.emplace(key);
   }
@@ -1622,6 +1637,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
 
 void SettingsStore::DeleteAll() {
   values_.clear();
+  ++changeCount_;
   pending_.clear();
   clearPending_ = true;
 }
@@ -1745,7 +1761,7 @@ void SettingsStore::KeepTheName() {
     message += "; what is there now is moved aside to " + aside.string();
   }
   ValueMap scratch;
-  Db::Attempt opened = Db::Open(path_, scratch, log_);
+  Db::Attempt opened = Db::Open(path_, scratch, log_, durability_);
   const int rc = opened.db != nullptr ? opened.db->Rewrite(values_) : SQLITE_CANTOPEN;
   if (rc != SQLITE_DONE) {
     MarkNotKept("the save was " + std::string(*lost) + " and cannot be made again");
@@ -1768,8 +1784,9 @@ void SettingsStore::KeepTheName() {
 
 void SettingsStore::BackUpIfDue(double realTime, bool always) {
   lastBackup_ = std::min(lastBackup_, realTime);
-  if (db_ == nullptr || !backupDue_ || HasPendingChanges() || heldBack_ ||
-      health_.state != SaveHealth::State::Ok ||
+  // A store thrown away at the end never needs its backup.
+  if (db_ == nullptr || durability_ == Durability::Throwaway || !backupDue_ ||
+      HasPendingChanges() || heldBack_ || health_.state != SaveHealth::State::Ok ||
       (!always && realTime - lastBackup_ < backupInterval)) {
     return;
   }

@@ -106,10 +106,18 @@ class SettingsStore {
   // A bad file becomes settings.db.bad-YYYYMMDD-HHMMSS (UTC), with its -wal/-shm beside it.
   static constexpr const char* kBadFilePrefix = "settings.db.bad-";
 
+  // How much a store's commits are worth keeping. Kept: a killed process loses nothing
+  // committed, a power cut at most what came after the last checkpoint, and a backup is kept
+  // beside the file. Throwaway, for a store whose folder is removed when the run ends (a
+  // --fresh run, a bot's batch save): the same commits, but SQLite never waits for the disk and
+  // no backup is made.
+  enum class Durability : std::uint8_t { Kept, Throwaway };
+
   // Opens (or creates) the store in folder, creating the folder when missing. The store
   // holds the database exclusively until destroyed. Never throws for a bad file. log, when
   // given, must outlive the store.
-  static OpenResult Open(const std::filesystem::path& folder, Log* log = nullptr);
+  static OpenResult Open(const std::filesystem::path& folder, Log* log = nullptr,
+                         Durability durability = Durability::Kept);
   // Where later failures are logged (the engine hands over its own log); nullptr for none.
   void SetLog(Log* log) { log_ = log; }
   // A store that lives only in memory (headless tests, --fresh runs without a folder).
@@ -136,6 +144,9 @@ class SettingsStore {
 
   // Every key and value, sorted by key.
   [[nodiscard]] std::vector<std::pair<std::string, Value>> Entries() const;
+  // A count of the changes to the values so far: the same count, the same values (a per-frame
+  // digest of the store skips reading them all while nothing changed).
+  [[nodiscard]] std::uint64_t ChangeCount() const { return changeCount_; }
 
   // The frame's commit: writes every change since the last commit in one transaction.
   // realTime (seconds) lets the store checkpoint at most once per checkpointInterval and, while
@@ -219,6 +230,7 @@ class SettingsStore {
   void MarkNotKept(std::string reason);
 
   ValueMap values_;
+  std::uint64_t changeCount_ = 0;
   // Keys changed since the last commit; their current value (or absence) is in values_.
   std::unordered_set<std::string, Hash, std::equal_to<>> pending_;
   bool clearPending_ = false;
@@ -228,6 +240,7 @@ class SettingsStore {
   std::unique_ptr<Db> db_;
   std::filesystem::path path_;
   Log* log_ = nullptr;
+  Durability durability_ = Durability::Kept;
   double lastCheckpoint_ = 0.0;
   bool checkpointDue_ = false;
   bool checkpointFailing_ = false;

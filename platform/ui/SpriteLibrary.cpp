@@ -145,7 +145,7 @@ bool SpriteLibrary::Add(std::string name, int width, int height, std::string fil
                                  (file.empty() ? "" : ", " + file) + ")");
     return false;
   }
-  entries_[std::move(name)] = Entry{width, height, std::move(file)};
+  entries_[std::move(name)] = Entry{width, height, std::move(file), nullptr};
   return true;
 }
 

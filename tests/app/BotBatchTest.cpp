@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,27 @@ class BotBatchTest : public testing::Test {
   testsupport::TestFolder temp{"sniper-batch"};
 };
 
+// Drawing the charts is most of a short batch's report: they are drawn when asked for, and
+// otherwise their data and script are there to draw them with.
+TEST_F(BotBatchTest, TheChartsAreDrawnOnlyWithPlots) {
+  const std::string batch = "--headless --bot --levels 1 --report ";
+  for (const bool plots : {false, true}) {
+    SCOPED_TRACE(plots ? "--plots" : "no --plots");
+    const fs::path report = temp / (plots ? "drawn" : "data");
+    const auto [status, err] = Sniper(batch + Quote(report) + (plots ? " --plots" : ""));
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_TRUE(fs::exists(report / "plots/levels.dat"));
+    EXPECT_TRUE(fs::exists(report / "plots/report.gp"));
+    EXPECT_EQ(fs::exists(report / "plots/win-rate-and-stars.svg"), plots);
+    const std::string md = ReadFile(report / "report.md");
+    EXPECT_EQ(md.find("No plots: they are drawn with --plots; their data and script are in "
+                      "plots/.") != std::string::npos,
+              !plots)
+        << md;
+    EXPECT_EQ(md.find("](plots/win-rate-and-stars.svg)") != std::string::npos, plots) << md;
+  }
+}
+
 TEST_F(BotBatchTest, AnyNumberOfJobsGivesTheSameReport) {
   const std::string batch = "--headless --bot --levels 1 --runs 3 --seed 5 --report ";
   const auto [oneStatus, oneErr] = Sniper(batch + Quote(temp / "one"));
@@ -83,6 +105,88 @@ TEST_F(BotBatchTest, AnyNumberOfJobsGivesTheSameReport) {
   for (const std::string& err : {oneErr, threeErr}) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
     EXPECT_NE(err.find("run 3/3: level 1 seed "), std::string::npos) << err;
+  }
+}
+
+// Every file below folder, by its path inside it, with its bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+    }
+  }
+  return files;
+}
+
+struct ShardCase {
+  const char* name;
+  const char* batch;  // more runs than shards, and fewer, so that a slice can be empty
+  const char* extra;  // options each shard adds
+  bool plots;         // the charts drawn, by the whole batch and by the merge
+};
+
+void PrintTo(const ShardCase& c, std::ostream* out) { *out << c.name; }
+
+class ShardedBatch : public BotBatchTest, public testing::WithParamInterface<ShardCase> {};
+
+TEST_P(ShardedBatch, FourShardsMergedInAnyOrderGiveTheWholeBatchsFiles) {
+  const ShardCase& c = GetParam();
+  const std::string plots = c.plots ? " --plots" : "";
+  const std::string batch = std::string("--headless --bot ") + c.batch + plots + " --report ";
+  const auto [wholeStatus, wholeErr] = Sniper(batch + Quote(temp / "whole"));
+  ASSERT_EQ(wholeStatus, 0) << wholeErr;
+  std::string folders;
+  for (int i : {3, 1, 4, 2}) {
+    const fs::path shard = temp / ("shard" + std::to_string(i));
+    const auto [status, err] =
+        Sniper(batch + Quote(shard) + " --shard " + std::to_string(i) + "/4 " + c.extra);
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_TRUE(fs::exists(shard / kShardFile));
+    folders += " " + Quote(shard);
+  }
+  const auto [status, err] =
+      Sniper("--merge-report" + folders + plots + " --report " + Quote(temp / "merged"));
+  ASSERT_EQ(status, 0) << err;
+  const std::map<std::string, std::string> whole = FilesBelow(temp / "whole");
+  EXPECT_EQ(whole.count("plots/win-rate-and-stars.svg"), c.plots ? 1u : 0u);
+  EXPECT_EQ(FilesBelow(temp / "merged"), whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BotBatchTest, ShardedBatch,
+    testing::Values(ShardCase{"LevelRuns", "--levels 1,3 --runs 3 --seed 4 --bot-damage-steps 1",
+                              "--jobs 2", false},
+                    ShardCase{"Campaigns", "--campaign --campaign-to 2 --runs 3 --seed 2", "",
+                              true}),
+    [](const testing::TestParamInfo<ShardCase>& info) { return info.param.name; });
+
+TEST_F(BotBatchTest, AMergeTakesEachSliceOfOneBatchOnce) {
+  const std::string level = "--headless --bot --levels 1 --runs 2 --report ";
+  for (const char* shard : {"1/2", "2/2"}) {
+    const fs::path folder = temp / ("a" + std::string(1, shard[0]));
+    ASSERT_EQ(Sniper(level + Quote(folder) + " --shard " + shard).first, 0);
+  }
+  ASSERT_EQ(Sniper(level + Quote(temp / "b2") + " --seed 9 --shard 2/2").first, 0);
+  ASSERT_EQ(Sniper(level + Quote(temp / "whole")).first, 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {"a1", "shard 2/2 is missing from the folders to merge"},
+      {"a1 a1", "holds shard 1/2, as"},
+      {"a1 b2", "holds a shard of another batch than"},
+      {"a1 whole", "has no shard.txt: it is no shard's report"},
+  };
+  for (const auto& [names, message] : cases) {
+    SCOPED_TRACE(names);
+    std::string folders;
+    std::istringstream words(names);
+    for (std::string name; words >> name;) {
+      folders += " " + Quote(temp / name);
+    }
+    const auto [status, err] =
+        Sniper("--merge-report" + folders + " --report " + Quote(temp / "merged"));
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(temp / "merged"));
   }
 }
 

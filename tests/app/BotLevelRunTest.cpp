@@ -122,3 +122,34 @@ TEST(BotLevelRunTest, TheLevelRunSaveHoldsTheDefaultWeaponsAndTheNewPlayersSuppl
   EXPECT_EQ(archive.GetPlayerMoney(), 0);
   EXPECT_EQ(archive.GetUnlockLevel(), 12);
 }
+
+TEST(BotLevelRunTest, DamageStepsAreBoughtForEachDefaultWeaponUpToItsMaximum) {
+  struct Case {
+    int asked;
+    int rifleSteps;  // the Recruit AR: 400 to 1600 in steps of 200
+    float rifleDamage;
+    int sniperSteps;  // the Marksman SR: 1500 to 2500
+    float sniperDamage;
+  };
+  const Case cases[] = {
+      {0, 0, 400.0f, 0, 1500.0f},
+      {2, 2, 800.0f, 2, 1900.0f},
+      {4, 4, 1200.0f, 4, 2300.0f},
+      {100, 6, 1600.0f, 5, 2500.0f},  // no step past the maximum
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    app::HeadlessRunner runner(apptest::FreshRun());
+    ASSERT_TRUE(app::GiveLevelRunSave(runner, 25, c.asked));
+    ArchiveData& archive = ArchiveData::GetInstance();
+    const std::string_view damage = kWeaponAttributeNames[0];
+    EXPECT_EQ(archive.GetWeaponUpgradeTimes(GameConfig::defaultFirstWeaponId, damage),
+              c.rifleSteps);
+    EXPECT_FLOAT_EQ(archive.GetWeaponAttributeNum(GameConfig::defaultFirstWeaponId, damage),
+                    c.rifleDamage);
+    EXPECT_EQ(archive.GetWeaponUpgradeTimes(GameConfig::defaultSecondWeaponId, damage),
+              c.sniperSteps);
+    EXPECT_FLOAT_EQ(archive.GetWeaponAttributeNum(GameConfig::defaultSecondWeaponId, damage),
+                    c.sniperDamage);
+  }
+}

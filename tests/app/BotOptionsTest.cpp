@@ -203,6 +203,15 @@ TEST(BotOptionsTest, BadCommandLinesAreRefusedOnOneLine) {
       {"--headless --bot --levels 3 --bot-worker", "sniper: --bot-worker: "},
       {"--bot --levels 3 --bot-worker 0/2", "--headless"},
       {"--headless --bot --levels 3 --bot-worker 0/2 --jobs 2", "without --report or --jobs"},
+      {"--headless --bot --levels 3 --shard 0/4 --report r", "expected I/N with 1 <= I <= N"},
+      {"--headless --bot --levels 3 --shard 5/4 --report r", "expected I/N with 1 <= I <= N"},
+      {"--headless --bot --levels 3 --shard 2 --report r", "expected I/N with 1 <= I <= N"},
+      {"--bot --levels 3 --shard 1/2", "--headless"},
+      {"--merge-report a b", "--merge-report needs --report DIR"},
+      {"--merge-report a --bot --levels 3 --report r", "--bot"},
+      {"--report r", "--report needs --bot or --merge-report"},
+      {"--headless --bot --campaign --bot-damage-steps 2 --report r", "--levels"},
+      {"--headless --bot --levels 3 --bot-damage-steps -1 --report r", "--bot-damage-steps"},
   };
   for (const auto& [line, message] : cases) {
     SCOPED_TRACE(line);

@@ -291,6 +291,78 @@ TEST(BotReportTest, BalanceProblemsNameTheirLikelyCause) {
   }
 }
 
+BotRunRecord OnLevel(int level, BotRunRecord run) {
+  run.level = level;
+  return run;
+}
+
+// n runs of a level: wins of them won, threeStars of the wins with three stars, the rest of
+// the wins with two, the losses out of time.
+std::vector<BotRunRecord> Runs(int level, int n, int wins, int threeStars) {
+  std::vector<BotRunRecord> runs;
+  for (int i = 0; i < n; ++i) {
+    BotRunRecord run = i < wins ? Win(60.0, 80.0f, 4) : Loss("time");
+    run.stars = i < threeStars ? 3 : (i < wins ? 2 : 0);
+    runs.push_back(OnLevel(level, run));
+  }
+  return runs;
+}
+
+TEST(BotReportTest, LevelsOutsideTheCurveAreNamedWithWhatItAsks) {
+  struct Case {
+    const char* name;
+    BotSkill skill;
+    std::vector<BotRunRecord> runs;
+    std::vector<std::string> misses;  // the start of each, in order
+  };
+  const Case cases[] = {
+      {"an early level the novice always wins", BotSkill::Novice, Runs(3, 5, 5, 0), {}},
+      {"an early level the novice loses",
+       BotSkill::Novice,
+       Runs(3, 5, 4, 0),
+       {"the novice won 80 % of 5 runs; the curve asks at least 95 % on levels 1-5"}},
+      {"a middle level has no band for the novice", BotSkill::Novice, Runs(12, 5, 1, 0), {}},
+      {"a late level inside the novice's slope", BotSkill::Novice, Runs(25, 5, 3, 0), {}},
+      {"a late level too easy for the novice",
+       BotSkill::Novice,
+       Runs(25, 5, 5, 0),
+       {"the novice won 100 % of 5 runs; the curve asks 40 % to 70 % on levels 21-30"}},
+      {"a late level too hard for the average player",
+       BotSkill::Average,
+       Runs(22, 5, 2, 0),
+       {"the average won 40 % of 5 runs; the curve asks 60 % to 90 %"}},
+      {"an early expert level short of three stars",
+       BotSkill::Expert,
+       Runs(2, 10, 10, 8),
+       {"the expert earned three stars in 80 % of 10 runs; the curve asks at least 90 % on "
+        "levels 1-10"}},
+      {"a late expert level where three stars are a given",
+       BotSkill::Expert,
+       Runs(28, 10, 10, 10),
+       {"the expert earned three stars in 100 % of 10 runs; the curve asks 30 % to 70 %"}},
+      {"a late expert level lost and starless misses two bands",
+       BotSkill::Expert,
+       Runs(28, 10, 5, 0),
+       {"the expert won 50 % of 10 runs", "the expert earned three stars in 0 % of 10 runs"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<CurveMiss> misses = FindCurveMisses(c.runs, c.skill, TestGoals);
+    ASSERT_EQ(misses.size(), c.misses.size());
+    for (std::size_t i = 0; i < misses.size(); ++i) {
+      EXPECT_EQ(misses[i].level, c.runs.front().level);
+      EXPECT_EQ(misses[i].what.rfind(c.misses[i], 0), 0u) << misses[i].what;
+      EXPECT_EQ(misses[i].tooEasy, misses[i].what.find("100 %") != std::string::npos);
+    }
+  }
+  // Too hard names why: these losses ran out of time; the starless wins were too slow.
+  const std::vector<CurveMiss> late = FindCurveMisses(
+      {OnLevel(28, Loss("time")), OnLevel(28, Win(120.0, 80.0f, 4))}, BotSkill::Expert, TestGoals);
+  ASSERT_EQ(late.size(), 2u);
+  EXPECT_EQ(late[0].causes.front().rfind("time limit too short", 0), 0u) << late[0].causes[0];
+  EXPECT_EQ(late[1].causes.front().rfind("time goal too short", 0), 0u) << late[1].causes[0];
+}
+
 TEST(BotReportTest, TheGamesOwnGoalsComeFromItsLevelTable) {
   const LevelGoals first = GameLevelGoals(*ShippedLevels(), 1);  // T and HP >= 60
   EXPECT_DOUBLE_EQ(first.timeLimit, 240.0);
@@ -357,9 +429,19 @@ TEST(BotReportTest, TheReportPutsBalanceProblemsFirstAndTablesAfter) {
   ASSERT_NE(problems, std::string::npos);
   ASSERT_NE(levels, std::string::npos);
   EXPECT_LT(problems, levels);
+  const std::size_t curve = md.find("## Outside the curve");
+  ASSERT_NE(curve, std::string::npos);
+  EXPECT_LT(problems, curve);
+  EXPECT_LT(curve, levels);
   const std::size_t six = md.find("- Level 6: no run earned three stars.");
-  EXPECT_LT(six, levels);
-  EXPECT_EQ(md.find("- Level 4:"), std::string::npos);  // three stars once
+  EXPECT_LT(six, curve);
+  // Three stars once: no balance problem, but the expert won one run of three.
+  const std::size_t four = md.find("- Level 4:");
+  EXPECT_GT(four, curve);
+  EXPECT_NE(md.find("- Level 4: the expert won 33 % of 3 runs; the curve asks at least 90 % on "
+                    "levels 1-30. Likely cause: "),
+            std::string::npos)
+      << md;
   // Level 4: a win, a timeout and the campaign's death; median of the one win.
   EXPECT_NE(md.find("| 4 | 3 | 33 % | 80.0 s | 300.0 s | 90.0 s | 2 | 0 | 0 | 1 |"),
             std::string::npos)

@@ -50,7 +50,11 @@ std::vector<RecordedFrame> SomeFrames() {
   frames[0].screen = glm::ivec2(1280, 720);
   frames[0].clock = 63'900'000'000;
   frames[0].digest = StateDigest{{"scene", "Game"}, {"objects", "731"}};
+  frames[0].changedParts = 0x7f;
+  frames[0].changedHash = 0xffff;
   frames[1].step = 1.0f / 60.0f;
+  frames[1].changedParts = 0x08;
+  frames[1].changedHash = 0;
   frames[1].inputs = {Input(K::Press, "Fire"), Input(K::Axis, "Mouse X", -3.25f),
                       Input(K::PointerMove, "", 0.0f, {-12.5f, 300.0f}),
                       Input(K::PointerDown, "", 0.0f, {1.0f, 2.0f}),
@@ -63,6 +67,8 @@ std::vector<RecordedFrame> SomeFrames() {
                       Input(K::Command, "\"kit\" \"aim\" \"Heavy\""), Input(K::Press, "Fire")};
   frames[3].step = 0.0f;
   frames[3].digest = StateDigest{{"scene", "Game"}, {"objects", "730"}, {"player", "ab"}};
+  frames[3].changedParts = 0x41;
+  frames[3].changedHash = 0x8001;
   return frames;
 }
 
@@ -77,6 +83,8 @@ void ExpectSameFrames(const std::vector<RecordedFrame>& got,
     EXPECT_EQ(got[i].paused, want[i].paused);
     EXPECT_EQ(got[i].inputs, want[i].inputs);
     EXPECT_EQ(got[i].digest, want[i].digest);
+    EXPECT_EQ(got[i].changedParts, want[i].changedParts);
+    EXPECT_EQ(got[i].changedHash, want[i].changedHash);
   }
 }
 
@@ -106,6 +114,10 @@ TEST(RecordingTest, AFrameWithNothingNewTakesOneByte) {
   frame.step = 0.02f;
   encoder.Add(frame);
   EXPECT_EQ(encoder.Add(frame).size(), 1u);
+  // Its end's check: one byte naming the changed parts, two of their hash.
+  frame.changedParts = 0x38;
+  frame.changedHash = 0x1234;
+  EXPECT_EQ(encoder.Add(frame).size(), 1u + 3u);
 }
 
 TEST(RecordingTest, AFileCutShortKeepsEveryWholeFrame) {
@@ -138,11 +150,21 @@ TEST(RecordingTest, AnotherBuildOrFormatIsRefusedInOneLineNamingBoth) {
                        BuildIdentity());
   EXPECT_TRUE(DecodeRecording(encoder.Bytes(), error, true));
 
-  std::string nextFormat = RecordingEncoder(SomeHeader()).Bytes();
-  nextFormat[kRecordingMagic.size()] = static_cast<char>(kRecordingFormat + 1);
-  EXPECT_FALSE(DecodeRecording(nextFormat, error));
-  EXPECT_EQ(error,
-            "the recording is of format 2; this build (" + BuildIdentity() + ") reads format 1");
+  // The header has kept its place since format 1, so an old or a later recording names its
+  // build.
+  for (const std::uint32_t format : {kRecordingFormat - 1, kRecordingFormat + 1}) {
+    std::string bytes = RecordingEncoder(other).Bytes();
+    bytes[kRecordingMagic.size()] = static_cast<char>(format);
+    EXPECT_FALSE(DecodeRecording(bytes, error, true));
+    EXPECT_EQ(error, "the recording is of format " + std::to_string(format) +
+                         " (build sniper-0123456789abcdef); this build " + BuildIdentity() +
+                         " reads format " + std::to_string(kRecordingFormat));
+  }
+  std::string headless = kRecordingMagic.data();
+  headless += '\x01';
+  EXPECT_FALSE(DecodeRecording(headless, error));
+  EXPECT_EQ(error, "the recording is of format 1; this build " + BuildIdentity() +
+                       " reads format " + std::to_string(kRecordingFormat));
   EXPECT_FALSE(DecodeRecording("PNG\n....", error));
   EXPECT_EQ(error, "not a recording of this game");
 }
@@ -151,10 +173,14 @@ TEST(RecordingTest, AFrameThatBreaksTheFormatIsNamed) {
   RecordingEncoder encoder(SomeHeader());
   encoder.Add(SomeFrames()[0]);
   std::string bytes = encoder.Bytes();
-  bytes += std::string("\x02\x05\x07", 3);  // a press of a name never defined
   std::string error;
-  EXPECT_FALSE(DecodeRecording(bytes, error));
-  EXPECT_NE(error.find("frame 2 (byte "), std::string::npos) << error;
+  // A press of a name never defined; a frame check naming no part; one cut inside its hash.
+  for (const std::string& frame :
+       {std::string("\x02\x05\x07", 3), std::string("\x03\x80\x01\x02", 4),
+        std::string("\x02\x81\x01", 3)}) {
+    EXPECT_FALSE(DecodeRecording(bytes + frame, error));
+    EXPECT_NE(error.find("frame 2 (byte "), std::string::npos) << error;
+  }
 }
 
 // The recording options and what they cannot go with, each refused in one line, status 2.

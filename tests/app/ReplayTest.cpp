@@ -1,6 +1,6 @@
 // A session recorded in the window (under SDL's offscreen driver) or headless, replayed
 // headless to the same state at every second of game time; a changed input byte is caught at
-// the first second after it.
+// the frame it changed.
 
 #include <gtest/gtest.h>
 
@@ -173,42 +173,82 @@ TEST_F(ReplayTest, KeysAndMouseMappedByTheWindowReplayHeadlessToTheSamePlayer) {
   EXPECT_EQ(replayed.out.substr(replayed.out.find('\n') + 1), player);
 }
 
-TEST_F(ReplayTest, AChangedInputByteIsCaughtAtTheFirstSecondAfterIt) {
+// The frame (from 1) whose bytes hold offset: each frame is a varint length and its items,
+// after the magic, the format and the header's text.
+std::size_t FrameAt(const std::string& bytes, std::size_t offset) {
+  std::size_t at = std::string_view(app::kRecordingMagic).size();
+  const auto varint = [&] {
+    std::size_t value = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = static_cast<unsigned char>(bytes[at++]);
+      value |= static_cast<std::size_t>(byte & 0x7f) << shift;
+      if ((byte & 0x80) == 0) {
+        return value;
+      }
+    }
+  };
+  (void)varint();
+  at += varint();
+  for (std::size_t frame = 1; at < bytes.size(); ++frame) {
+    const std::size_t size = varint();
+    if (offset >= at && offset < at + size) {
+      return frame;
+    }
+    at += size;
+  }
+  return 0;
+}
+
+TEST_F(ReplayTest, AChangedInputByteIsCaughtAtItsOwnFrame) {
   ASSERT_EQ(Sniper("--fresh --headless --record " + File("played.rec"), kPlayedSession).status, 0);
-  const app::Recording recording = Read("played.rec");
-  // The frame that latched the forward stick, and the first digest from it on.
-  std::size_t moved = 0;
-  while (moved < recording.frames.size() &&
-         std::none_of(recording.frames[moved].inputs.begin(), recording.frames[moved].inputs.end(),
-                      [](const app::RecordedInput& i) { return i.name == "Joystick Move Y"; })) {
-    ++moved;
-  }
-  ASSERT_LT(moved, recording.frames.size());
-  std::size_t checked = moved;
-  while (checked < recording.frames.size() && !recording.frames[checked].digest) {
-    ++checked;
-  }
-  ASSERT_LT(checked, recording.frames.size());
+  const std::string bytes = ReadFile(File("played.rec"));
+  // Each input is found after its name's first definition (item 4, the name's length, the
+  // name), which comes just before the item that first uses it.
+  const auto after = [&bytes](const std::string& name, std::size_t skip) {
+    const std::size_t at = bytes.find(std::string("\x04") + static_cast<char>(name.size()) + name);
+    return at == std::string::npos ? at : at + 2 + name.size() + skip;
+  };
+  const auto byteAt = [&bytes](std::size_t at) -> unsigned char {
+    return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0;
+  };
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    unsigned char becomes;
+    const char* shows;  // in the line, as the replay has it
+  };
+  const Case cases[] = {
+      // The stick's 1.0f after the axis item and the name's number: its highest byte 0x3f
+      // becomes 0x3e, a quarter of the push.
+      {"a stick's value", after("Joystick Move Y", 2 + 3), 0x3e,
+       "): input or mission changed otherwise (hash was "},
+      // The zoom's press (item 5) becomes a release (6).
+      {"a button press", after("Zoom", 0), 6, "; input is "},
+      // The fire button's press names the zoom instead: no shot, so no shot's objects.
+      {"the button named", after("Fire", 1), byteAt(after("Zoom", 1)), "; objects is "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LT(c.offset, bytes.size());
+    ASSERT_NE(byteAt(c.offset), c.becomes);
+    std::string changed = bytes;
+    changed[c.offset] = static_cast<char>(c.becomes);
+    std::ofstream(File("changed.rec"), std::ios::binary) << changed;
+    const std::size_t frame = FrameAt(changed, c.offset);
+    ASSERT_GT(frame, 0u);
 
-  // The stick's value, 1.0f, follows its name's definition and the axis item's two bytes; its
-  // highest byte (0x3f) becomes 0x3e: a quarter of the push.
-  std::string bytes = ReadFile(File("played.rec"));
-  const std::size_t name = bytes.find("Joystick Move Y");
-  ASSERT_NE(name, std::string::npos);
-  const std::size_t high = name + std::string("Joystick Move Y").size() + 2 + 3;
-  ASSERT_EQ(static_cast<unsigned char>(bytes[high]), 0x3f);
-  bytes[high] = 0x3e;
-  std::ofstream(File("changed.rec"), std::ios::binary) << bytes;
-
-  const Outcome replayed = Sniper("--headless --replay " + File("changed.rec"));
-  EXPECT_EQ(replayed.status, 1);
-  EXPECT_EQ(replayed.err.rfind("sniper: the replay differs from the recording at frame " +
-                                   std::to_string(checked + 1) + " (game time ",
-                               0),
-            0u)
-      << replayed.err;
-  EXPECT_NE(replayed.err.find("player was "), std::string::npos) << replayed.err;
-  EXPECT_EQ(std::count(replayed.err.begin(), replayed.err.end(), '\n'), 1);
+    const Outcome replayed = Sniper("--headless --replay " + File("changed.rec"));
+    EXPECT_EQ(replayed.status, 1);
+    EXPECT_EQ(replayed.err.rfind("sniper: the replay differs from the recording at the end of "
+                                 "frame " +
+                                     std::to_string(frame) + " (game time ",
+                                 0),
+              0u)
+        << replayed.err;
+    // What differs, as the replay has it.
+    EXPECT_NE(replayed.err.find(c.shows), std::string::npos) << replayed.err;
+    EXPECT_EQ(std::count(replayed.err.begin(), replayed.err.end(), '\n'), 1);
+  }
 }
 
 TEST_F(ReplayTest, ABotMissionInTheWindowReplaysHeadlessToTheSameResult) {
@@ -315,7 +355,7 @@ TEST_F(ReplayTest, ACrashSignalCopiesTheSessionBesideTheSaveAndSaysWhere) {
   EXPECT_GT(read->frames.size(), 0u);
 }
 
-TEST_F(ReplayTest, ARecordingOfAnotherBuildIsRefusedInOneLine) {
+TEST_F(ReplayTest, ARecordingOfAnotherBuildOrFormatIsRefusedInOneLine) {
   ASSERT_EQ(Sniper("--fresh --headless --record " + File("a.rec"), "advance frames 3\n").status, 0);
   std::string bytes = ReadFile(File("a.rec"));
   const std::size_t build = bytes.find("\"build\":\"") + 9;
@@ -330,6 +370,18 @@ TEST_F(ReplayTest, ARecordingOfAnotherBuildIsRefusedInOneLine) {
   EXPECT_EQ(o.err, "sniper: " + File("old.rec") + ": the recording was made by build " +
                        std::string(recordedBuild.size(), '0').replace(0, 7, "sniper-") +
                        ", not by this build " + recordedBuild + "\n");
+
+  // A recording of the format before (no frame checks) is refused too, naming both formats.
+  std::string older = ReadFile(File("a.rec"));
+  older[std::string_view(app::kRecordingMagic).size()] =
+      static_cast<char>(app::kRecordingFormat - 1);
+  std::ofstream(File("older.rec"), std::ios::binary) << older;
+  const Outcome refused = Sniper("--headless --replay " + File("older.rec"));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "sniper: " + File("older.rec") + ": the recording is of format " +
+                             std::to_string(app::kRecordingFormat - 1) + " (build " +
+                             recordedBuild + "); this build " + recordedBuild + " reads format " +
+                             std::to_string(app::kRecordingFormat) + "\n");
 }
 
 }  // namespace

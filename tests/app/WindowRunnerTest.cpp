@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -127,6 +131,40 @@ TEST_F(WindowRunnerTest, ABadBindingsFileIsReportedAndPlayGoesOn) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err.find("bindings"), std::string::npos) << o.err;
   }
+}
+
+// The start's steps end in their order, and a script's window has shown its first picture
+// and then the start-up scene's first frame.
+TEST_F(WindowRunnerTest, WindowStartSaysWhereTheStartWentInOrder) {
+  const Outcome o = Sniper("--fresh", "window start\nadvance frames 1\nwindow start\n");
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::istringstream lines(o.out);
+  std::string before;
+  std::string after;
+  std::string advanced;
+  std::getline(lines, before);
+  std::getline(lines, advanced);
+  std::getline(lines, after);
+  const auto times = [](const std::string& line) {
+    std::vector<double> values;
+    for (const char* key :
+         {"\"openBegan\":", "\"window\":", "\"renderers\":", "\"opened\":", "\"frames\":["}) {
+      const std::size_t at = line.find(key);
+      values.push_back(at == std::string::npos ? -1.0
+                                               : std::stod(line.substr(at + std::strlen(key))));
+    }
+    const std::size_t comma = line.rfind(',');
+    values.push_back(comma == std::string::npos ? -1.0 : std::stod(line.substr(comma + 1)));
+    return values;
+  };
+  const std::vector<double> first = times(before);
+  const std::vector<double> second = times(after);
+  EXPECT_GT(first[0], 0.0) << before;
+  for (std::size_t i = 1; i + 1 < first.size(); ++i) {
+    EXPECT_GE(first[i], first[i - 1]) << before;
+  }
+  EXPECT_EQ(first.back(), 0.0) << before;  // only the first picture shown so far
+  EXPECT_GT(second.back(), second[second.size() - 2]) << after;
 }
 
 TEST_F(WindowRunnerTest, AScreenshotThatCannotBeWrittenFailsItsLine) {

@@ -473,3 +473,65 @@ TEST_F(BotBrainTest, AGroupGoneBeforeTheThrowBringsTheWeaponBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames of a scoped aim at a small far figure; how many of them held the breath, and whether
+// the last did.
+struct Held {
+  int frames = 0;
+  bool last = false;
+};
+Held HoldFor(BotBrain& brain, const View& view, float seconds) {
+  Held held;
+  for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) {
+    held.last = brain.Think(view, kFrame).holdBreath;
+    held.frames += held.last ? 1 : 0;
+  }
+  return held;
+}
+
+}  // namespace
+
+TEST_F(BotBrainTest, HoldsItsBreathThroughTheScopeLetsGoInTimeAndBreathesBeforeTheNext) {
+  BotBrain brain(ValuesOf(Skill::Expert), 1);
+  View wide = MissionView();
+  View scoped = MissionView();
+  scoped.fieldOfView = BotBrain::kScopeFieldOfView * 0.5f;
+  const auto rebel = Figure("Rebel");
+  wide.enemies = {FigureAt(rebel, {0.0f, 0.0f}, 0.05f)};
+  scoped.enemies = wide.enemies;
+  // Learns the widest view, then the reaction time passes before any hold.
+  (void)HoldFor(brain, wide, 0.5f);
+  EXPECT_FALSE(brain.HoldsBreath()) << "no scope, no breath held";
+  const Held first = HoldFor(brain, scoped, BotBrain::kHoldBreathSeconds + 1.0f);
+  EXPECT_GT(first.frames, 0);
+  EXPECT_LE(static_cast<float>(first.frames) * kFrame, BotBrain::kHoldBreathSeconds + 2.0f * kFrame)
+      << "let go before the breath gives out";
+  EXPECT_FALSE(first.last) << "breathing";
+  const Held breathing = HoldFor(brain, scoped, BotBrain::kBreatheSeconds - 1.0f);
+  EXPECT_EQ(breathing.frames, 0);
+  const Held again = HoldFor(brain, scoped, 1.5f);
+  EXPECT_GT(again.frames, 0) << "held again after breathing";
+  EXPECT_TRUE(again.last);
+
+  struct Case {
+    const char* name;
+    void (*change)(View&);
+  };
+  const Case letGo[] = {
+      {"the target is gone", [](View& v) { v.enemies.clear(); }},
+      {"the scope is off", [](View& v) { v.fieldOfView = kFov; }},
+      {"the magazine is empty", [](View& v) { v.magazine = 0, v.reserve = 10; }},
+      {"the mission is over", [](View& v) { v.won = true; }},
+  };
+  for (const Case& c : letGo) {
+    SCOPED_TRACE(c.name);
+    BotBrain holding(ValuesOf(Skill::Expert), 1);
+    (void)HoldFor(holding, wide, 0.5f);
+    ASSERT_TRUE(HoldFor(holding, scoped, 1.0f).last);
+    View changed = scoped;
+    c.change(changed);
+    EXPECT_FALSE(HoldFor(holding, changed, kFrame).last);
+  }
+}

@@ -67,6 +67,7 @@ TEST(BotHandsTest, TapsLastOneFrameHoldsStayAndNoOtherControlMoves) {
   everything.fire = everything.zoom = everything.reload = everything.switchWeapon = true;
   everything.selectGrenade = true;
   everything.crouch = true;
+  everything.holdBreath = true;
   everything.healthKit = everything.autoShoot = true;  // no display here: nothing to tap
   hands.Apply(everything, touch, engine);
   engine.Tick(kFrame);
@@ -94,6 +95,7 @@ TEST(BotHandsTest, TapsLastOneFrameHoldsStayAndNoOtherControlMoves) {
   hands.Apply(crouchOnly, touch, engine);
   engine.Tick(kFrame);
   EXPECT_TRUE(touch.GetButton(BotHands::kCrouch));
+  EXPECT_FALSE(touch.GetButton(BotHands::kHoldBreath)) << "let go of once no longer wanted";
   EXPECT_FALSE(touch.GetButton(BotHands::kFire));
   EXPECT_TRUE(touch.GetButtonUp(BotHands::kFire));
   EXPECT_EQ(touch.GetAxisRaw(BotHands::kLookX), 0.0f);

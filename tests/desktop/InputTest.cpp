@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "DesktopFixture.h"
@@ -36,6 +37,25 @@ class InputTest : public DesktopTest {
 
   glm::vec2 PixelOf(glm::vec2 canvasPoint) {
     return CanvasMapping::Fit(desktop().DrawableSize()).ToPixel(canvasPoint);
+  }
+
+  // A touch as SDL reports one: the finger's event, then the mouse event SDL makes from it
+  // (at the mouse's own place while the mouse looks).
+  void Finger(glm::vec2 pixel, bool down, SDL_FingerID id = 1) {
+    const glm::vec2 size(desktop().GetWindow().Size());
+    SDL_Event finger{};
+    finger.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    finger.tfinger.fingerId = id;
+    finger.tfinger.x = pixel.x / size.x;
+    finger.tfinger.y = pixel.y / size.y;
+    SDL_PushEvent(&finger);
+    SDL_Event mouse{};
+    mouse.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    mouse.button.clicks = 1;
+    SDL_PushEvent(&mouse);
   }
 
   void Click(glm::vec2 pixel) {
@@ -179,6 +199,39 @@ TEST_F(InputTest, TheMouseLooksInAMissionAndPointsWhenFreed) {
   Frame();
   EXPECT_FALSE(desktop().GetInput().MouseLooking());
   EXPECT_FALSE(touch().GetButton("Fire"));
+}
+
+// A finger is the interface pointer even where the mouse looks: it presses the on-screen
+// control under it, and a touch beside every control is no shot.
+TEST_F(InputTest, AFingerPressesTheControlUnderItWhereTheMouseLooks) {
+  mouseLookScenes = {"Mission"};
+  engine().GetScenes().RegisterScene("Mission", [](platform::Engine&) {});
+  engine().GetScenes().LoadSceneNow("Mission");
+  ASSERT_TRUE(Open({640, 360}));
+  int clicks = 0;
+  MakeButton({400, 300}, {200, 80}, clicks);
+  Frame();
+  ASSERT_TRUE(desktop().GetInput().MouseLooking());
+  Finger(PixelOf({400, 300}), true);
+  Frame();
+  EXPECT_FALSE(touch().GetButton("Fire")) << "the finger is not the mouse's trigger";
+  Finger(PixelOf({400, 300}), false);
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  Finger(PixelOf({100, 100}), true);
+  Frame();
+  EXPECT_FALSE(touch().GetButton("Fire"));
+  Finger(PixelOf({100, 100}), false);
+  Frame();
+  EXPECT_EQ(clicks, 1) << "a touch beside the button";
+  // A second finger while the first is down is not the pointer.
+  Finger(PixelOf({100, 100}), true, 1);
+  Finger(PixelOf({400, 300}), true, 2);
+  Finger(PixelOf({400, 300}), false, 2);
+  Finger(PixelOf({100, 100}), false, 1);
+  Frame();
+  EXPECT_EQ(clicks, 1) << "the second finger's tap";
+  EXPECT_TRUE(desktop().GetInput().MouseLooking()) << "a touch leaves the mouse's look alone";
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include "mission/GameManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/TouchControls.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiInput.h"
 #include "scenes/MissionScene.h"
 #include "support/SceneFixture.h"
 
@@ -128,6 +131,27 @@ TEST_F(MissionFeedbackTest, AReloadFillsTheRingOnTheReloadButton) {
   }
   engine->Tick(kFrame);
   EXPECT_FALSE(feedback->reloadRing->gameObject().ActiveSelf());
+}
+
+// The feedback drawn over the whole screen lets a finger through: a press at the fire
+// button's centre reaches it and holds Fire, with the edge flash showing.
+TEST_F(MissionFeedbackTest, AFingerReachesTheFireButtonThroughTheFeedback) {
+  player->ApplyDamage(10.0f, nullptr, false);
+  engine->Tick(kFrame);
+  ASSERT_GT(feedback->FlashAlpha(), 0.0f);
+  // The heads-up fire button sits at (540, -220) from the canvas centre; canvas y runs up.
+  const glm::vec2 fire{platform::Canvas::kWidth * 0.5f + 540.0f,
+                       platform::Canvas::kHeight * 0.5f - 220.0f};
+  auto& ui = engine->Get<platform::UiInput>();
+  const platform::UiHit hit = ui.HitTest(fire);
+  ASSERT_TRUE(hit.target);
+  EXPECT_EQ(hit.target.Get()->Name(), "FireButton") << hit.graphic.Get()->Path();
+  ui.PointerDown(fire);
+  engine->Tick(kFrame);
+  EXPECT_TRUE(engine->Get<platform::TouchControls>().GetButton("Fire"));
+  ui.PointerUp(fire);
+  engine->Tick(kFrame);
+  EXPECT_FALSE(engine->Get<platform::TouchControls>().GetButton("Fire"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kit/EnemyHealth.h"
 #include "kit/basic/BasicEffects.h"
@@ -8,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Shape.h"
 
 using kit::basic::BasicEffects;
@@ -186,13 +188,15 @@ TEST_F(EffectsFixture, UnknownOrNoClipsStayQuiet) {
 // Each effect is drawn as a shape for a moment at the scene's root, then hidden and reused.
 TEST_F(EffectsFixture, EffectsAreDrawnForAMomentAndTheirShapesReused) {
   effects.Tracer({0.0f, 0.0f, 1.0f}, {0.0f, 1.6f, 0.0f}, 0.0f, 0.0f, true);
+  EXPECT_EQ(effects.ShowingCount(), 1u);
   effects.Impact(nullptr, {0.0f, 1.0f, 20.0f}, false, false, {0.0f, 0.0f, -1.0f});
-  EXPECT_EQ(effects.ShowingCount(), 2u);
+  const std::size_t shot = effects.ShowingCount();
+  EXPECT_GE(shot, 2u);
   // An explosion is a flash, a fireball, smoke and debris: several shapes, the largest a
   // sphere at the point about as wide as the blast reaches.
   const glm::vec3 point{5.0f, 0.0f, 5.0f};
   effects.Explosion(point, 3.0f);
-  EXPECT_GE(effects.ShowingCount(), 2u + 4u);
+  EXPECT_GE(effects.ShowingCount(), shot + 4u);
   platform::GameObject* root = engine.Find("EffectShapes");
   ASSERT_NE(root, nullptr);
   const platform::Shape* widest = nullptr;
@@ -257,5 +261,119 @@ TEST_F(EffectsFixture, ImpactsSoundOfWhatWasHitFromWhereTheyLanded) {
     EXPECT_TRUE(play.atPoint);
     EXPECT_LT(play.placement.pan, -0.9f) << "heard from the left, where it landed";
     EXPECT_LT(play.placement.attenuation, 0.2f);
+  }
+}
+
+TEST_F(EffectsFixture, AnEnemyShotWhizzesFromWhereItPassesTheListener) {
+  // The listener stands away from the origin, so a whiz heard from the source would be far off.
+  platform::GameObject& eye = engine.CreateGameObject("Main Camera");
+  eye.SetTag(platform::Camera::kMainCameraTag);
+  eye.AddComponent<platform::Camera>();
+  const glm::vec3 listener{100.0f, 1.6f, 0.0f};
+  eye.transform.SetPosition(listener);
+  struct Case {
+    const char* name;
+    glm::vec3 origin;  // from the listener
+    glm::vec3 direction;
+    bool heard;
+    float pan;
+    float attenuation;
+  };
+  const Case cases[] = {
+      {"on the left", {-1.5f, 0.0f, 40.0f}, {0, 0, -1}, true, -1.0f, 1.0f},
+      {"on the right", {2.0f, 0.0f, 40.0f}, {0, 0, -1}, true, 1.0f, 1.0f},
+      {"overhead, from behind", {0.0f, 1.0f, -30.0f}, {0, 0, 1}, true, 0.0f, 1.0f},
+      {"wide on the left, quieter", {-6.0f, 0.0f, 40.0f}, {0, 0, -1}, true, -1.0f, 4.0f / 6.0f},
+      {"too far off to hear", {-20.0f, 0.0f, 40.0f}, {0, 0, -1}, false, 0.0f, 0.0f},
+      {"fired away from the listener", {0.0f, 0.0f, 3.0f}, {0, 0, 1}, false, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    audio.ClearLog();
+    effects.Tracer(c.direction * 50.0f, listener + c.origin, 0.0f, 0.0f, false);
+    if (!c.heard) {
+      EXPECT_TRUE(audio.Played().empty());
+      continue;
+    }
+    ASSERT_EQ(audio.Played().size(), 1u);
+    const platform::AudioPlay& play = audio.Played().back();
+    EXPECT_EQ(play.clip, "test_whiz");
+    EXPECT_TRUE(play.atPoint);
+    EXPECT_NEAR(play.placement.pan, c.pan, 1e-4f);
+    EXPECT_NEAR(play.placement.attenuation, c.attenuation, 1e-4f);
+    EXPECT_FLOAT_EQ(play.volume, 0.6f);
+  }
+}
+
+namespace {
+
+// The shapes showing now under the effects' root.
+std::vector<const platform::Shape*> Showing(platform::Engine& engine) {
+  std::vector<const platform::Shape*> shapes;
+  if (const platform::GameObject* root = engine.Find("EffectShapes")) {
+    for (const platform::GameObject* child : root->Children()) {
+      if (child->ActiveSelf()) {
+        shapes.push_back(child->GetComponent<platform::Shape>());
+      }
+    }
+  }
+  return shapes;
+}
+
+}  // namespace
+
+// Where a shot lands it throws up what the surface is made of: a wide dust cloud off the
+// ground, a spray of thin bright sparks off metal, wooden splinters, a red puff off a figure;
+// each out of the surface, and gone within half a second.
+TEST_F(EffectsFixture, ImpactsLookLikeWhatTheyStruck) {
+  platform::GameObject& enemy = engine.CreateGameObject("Enemy");
+  enemy.AddComponent<StandInHealth>();
+  struct Case {
+    const char* name;
+    platform::GameObject* owner;
+    kit::basic::Surface surface;
+    std::size_t pieces;                      // thin boxes thrown out, at least
+    float widest;                            // the widest sphere, at least
+    bool (*colour)(const platform::Color&);  // the colour of the largest shape
+  };
+  const auto dusty = [](const platform::Color& c) { return c.r > c.b && c.r < 0.8f; };
+  const auto bright = [](const platform::Color& c) { return c.r > 0.9f && c.g > 0.7f; };
+  const auto woody = [](const platform::Color& c) { return c.r > c.g && c.g > c.b; };
+  const auto red = [](const platform::Color& c) { return c.r > 0.5f && c.g < 0.2f && c.b < 0.2f; };
+  const Case cases[] = {
+      {"ground", &engine.CreateGameObject("Ground"), kit::basic::Surface::Ground, 0, 0.4f, dusty},
+      {"metal", &engine.CreateGameObject("barrel2"), kit::basic::Surface::Metal, 5, 0.1f, bright},
+      {"wood", &engine.CreateGameObject("crate7"), kit::basic::Surface::Wood, 4, 0.15f, woody},
+      {"flesh", &engine.CreateGameObject("Chest", &enemy), kit::basic::Surface::Flesh, 0, 0.25f,
+       red},
+  };
+  const glm::vec3 point{2.0f, 1.0f, 10.0f};
+  const glm::vec3 normal{0.0f, 0.0f, -1.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& collider = c.owner->AddComponent<platform::SphereCollider>();
+    effects.Impact(&collider, point, false, false, normal);
+    EXPECT_EQ(effects.Recent().back().surface, c.surface);
+    std::size_t pieces = 0;
+    const platform::Shape* widest = nullptr;
+    for (const platform::Shape* shape : Showing(engine)) {
+      const glm::vec3 at = shape->transform().Position();
+      EXPECT_GE(glm::dot(at - point, normal), -1e-4f) << "thrown out of the surface";
+      EXPECT_LT(glm::distance(at, point), 1.0f);
+      if (shape->primitive == platform::PrimitiveType::Box) {
+        pieces += shape->size.z > 2.0f * shape->size.x ? 1 : 0;
+      } else if (!widest || shape->size.x > widest->size.x) {
+        widest = shape;
+      }
+    }
+    EXPECT_GE(pieces, c.pieces);
+    ASSERT_NE(widest, nullptr);
+    EXPECT_GE(widest->size.x, c.widest);
+    EXPECT_TRUE(c.colour(widest->color))
+        << widest->color.r << " " << widest->color.g << " " << widest->color.b;
+    for (int i = 0; i < 45; ++i) {
+      engine.Tick(1.0f / 60.0f);
+    }
+    EXPECT_EQ(effects.ShowingCount(), 0u) << "gone within 0.75 s";
   }
 }

@@ -12,6 +12,7 @@
 #include "core/Layers.h"
 #include "kit/Damage.h"
 #include "kit/Input.h"
+#include "kit/basic/BasicFootsteps.h"
 #include "kit/basic/BasicLeanCollider.h"
 #include "kit/basic/BasicLookController.h"
 #include "kit/basic/BasicMover.h"
@@ -827,4 +828,37 @@ TEST_F(MoverFixture, ATeleportForgetsTheOldSpeed) {
   EXPECT_GT(mover.Velocity().y, -1.0f);
   Run(0.5f);
   EXPECT_NEAR(glm::distance(Feet(), glm::vec3(5.0f, 0.0f, 5.0f)), 0.0f, kRest);
+}
+
+TEST_F(MoverFixture, FootstepsSoundAsTheGroundWalkedOn) {
+  platform::Audio& audio = engine.Get<platform::Audio>();
+  audio.AddClip("test_step", 0.2f);
+  const platform::AudioClip& snow = audio.AddClip("test_snow", 0.2f);
+  mover.values.footstepClip = "test_step";
+  mover.values.stepLength = 1.0f;
+  // The ground's kind sits on the environment above it, as the scenes build it.
+  platform::GameObject& environment = engine.CreateGameObject("Environment");
+  auto& kind = environment.AddComponent<kit::basic::BasicGround>();
+  ground.SetParent(&environment);
+  struct Case {
+    const char* name;
+    const platform::AudioClip* groundClip;
+    const char* heard;
+  };
+  const Case cases[] = {{"on snow", &snow, "test_snow"},
+                        {"on ground without a sound of its own", nullptr, "test_step"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kind.footstepClip = c.groundClip;
+    Release();
+    Place({0.0f, 0.0f, 0.0f});
+    Run(0.5f);
+    audio.ClearLog();
+    input.moveY = 1.0f;
+    Run(2.0f);
+    ASSERT_FALSE(audio.Played().empty());
+    for (const platform::AudioPlay& play : audio.Played()) {
+      EXPECT_EQ(play.clip, c.heard);
+    }
+  }
 }

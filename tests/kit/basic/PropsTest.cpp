@@ -7,10 +7,12 @@
 
 #include "kit/Damage.h"
 #include "kit/basic/BasicBreakableObject.h"
+#include "kit/basic/BasicEffects.h"
 #include "kit/basic/BasicExplosiveObject.h"
 #include "kit/basic/BasicFallingObject.h"
 #include "kit/basic/BasicMine.h"
 #include "kit/support/EnemyRange.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 
 namespace {
@@ -177,6 +179,45 @@ TEST_F(PropRange, ABlastHitsAnEnemyOnceAsAnExplosionAndThePlayerOnce) {
   EXPECT_EQ(calls, (std::vector<std::string>{"ShowKillerInfoNormal Rebel Explosion"}));
   EXPECT_EQ(player.damage.size(), 1u);
   EXPECT_EQ(Count("OnHeadShotKill"), 0);
+}
+
+// A barrel and a mine blow up as a grenade does: the player's effects show the blast where
+// the prop stood and sound it from there.
+TEST_F(PropRange, BarrelsAndMinesAreSeenAndHeardBlowingUp) {
+  platform::Audio& audio = engine.Get<platform::Audio>();
+  kit::basic::EffectsValues values;
+  values.explosionClip = "test_boom";
+  audio.AddClip(values.explosionClip, 1.0f);
+  FakePlayer& player = Player({0.0f, 0.0f, -30.0f});
+  auto& effects = player.gameObject().AddComponent<kit::basic::BasicEffects>(values);
+  player.effects = &effects;
+  BasicExplosiveObject& barrel = Barrel({-6.0f, 0.3f, 0.0f});
+  platform::GameObject& mineObject = Prop("Mine", {6.0f, 0.05f, 0.0f});
+  Box(mineObject, {0.3f, 0.1f, 0.3f});
+  auto& mine = mineObject.AddComponent<kit::basic::BasicMine>();
+  Run(kFrame);
+  struct Case {
+    const char* name;
+    kit::Damageable* prop;
+    glm::vec3 centre;
+    float radius;
+  };
+  const Case cases[] = {{"barrel", &barrel, {-6.0f, 0.3f, 0.0f}, barrel.blastRadius},
+                        {"mine", &mine, {6.0f, 0.05f, 0.0f}, mine.blastRadius}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    effects.ClearRecent();
+    audio.ClearLog();
+    c.prop->ApplyDamage(1000.0f);
+    Run(2.0f);
+    ASSERT_EQ(effects.Recent().size(), 1u);
+    const kit::basic::EffectRecord& blast = effects.Recent().back();
+    EXPECT_EQ(blast.kind, kit::basic::EffectKind::Explosion);
+    EXPECT_NEAR(glm::length(blast.point - c.centre), 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(blast.distance, c.radius);
+    ASSERT_TRUE(audio.WasPlayed("test_boom"));
+    EXPECT_NEAR(glm::length(audio.Played().back().placement.position - c.centre), 0.0f, 1e-4f);
+  }
 }
 
 // --- Mines ---------------------------------------------------------------------------------

@@ -43,6 +43,10 @@ TEST(WeaponDataTest, ShippedTableLoadsAndFollowsTheCatalogue) {
     if (weapon->blast) {
       sounds.push_back(weapon->blast->sound);
     }
+    if (weapon->projectile) {
+      sounds.push_back(weapon->projectile->bounceSound);
+      sounds.push_back(weapon->projectile->launchSound);
+    }
     for (const std::string& sound : sounds) {
       if (!sound.empty()) {
         EXPECT_TRUE(clips.contains(sound)) << sound;

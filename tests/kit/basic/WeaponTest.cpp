@@ -374,9 +374,11 @@ TEST_F(GrenadeTest, AGrenadeFliesBouncesAndBlowsUpOnItsFuse) {
   EXPECT_LT(rest.z, kWallZ);
   EXPECT_LT(rest.y, grenade.Data().projectile->radius + 0.05f);
   EXPECT_TRUE(near.hits.empty());
-  // The pin as it was thrown, a knock from the wall where it bounced.
+  // The pin and the launcher's report as it left, a knock from the wall where it bounced.
   const platform::Audio& audio = engine.Get<platform::Audio>();
   EXPECT_TRUE(audio.WasPlayed(grenade.Data().fireSound));
+  ASSERT_FALSE(grenade.Data().projectile->launchSound.empty());
+  EXPECT_TRUE(audio.WasPlayed(grenade.Data().projectile->launchSound));
   const auto bounce =
       std::find_if(audio.Played().begin(), audio.Played().end(),
                    [&](const auto& p) { return p.clip == grenade.Data().projectile->bounceSound; });

@@ -179,6 +179,27 @@ TEST_F(SettingsStoreTest, ValuesReadBackExactlyBeforeAndAfterReopen) {
   }
 }
 
+// A throwaway store (its folder goes when the run ends) commits the same values to the same
+// file, but never waits for the disk and makes no backup; a kept one keeps its backup.
+TEST_F(SettingsStoreTest, AThrowawayStoreKeepsItsValuesButNoBackup) {
+  using Durability = SettingsStore::Durability;
+  for (const Durability durability : {Durability::Throwaway, Durability::Kept}) {
+    SCOPED_TRACE(durability == Durability::Throwaway ? "throwaway" : "kept");
+    fs::remove_all(folder_);
+    {
+      auto opened = SettingsStore::Open(folder_, &log_, durability);
+      ASSERT_EQ(opened.status, Status::Created) << opened.message;
+      opened.store->SetInt("PlayerMoney", 1500);
+      opened.store->SetString("weapon", "1000000001000");
+      ASSERT_TRUE(opened.store->CommitFrame());
+    }
+    EXPECT_EQ(fs::exists(folder_ / SettingsStore::kBackupFileName), durability == Durability::Kept);
+    auto store = OpenExpecting(Status::Opened);
+    EXPECT_EQ(store->GetInt("PlayerMoney"), 1500);
+    EXPECT_EQ(store->GetString("weapon"), "1000000001000");
+  }
+}
+
 TEST_F(SettingsStoreTest, AnotherTypeOrNoValueAnswersTheDefault) {
   {
     auto store = OpenExpecting(Status::Created);
