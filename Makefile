@@ -115,7 +115,8 @@ deps-web:
 	@bash scripts/install-deps web
 
 WEB_ENV := NODE_PATH=/usr/share/nodejs
-build/wasm/build.ninja: | deps-web owner-wasm
+# Reconfigured when the libraries' script changes (a library added), which runs it again.
+build/wasm/build.ninja: scripts/web-deps | deps-web owner-wasm
 	@JOBS=$(JOBS) bash scripts/web-deps
 	@$(WEB_ENV) emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
 	  -DSNIPER_BUILD_TESTS=OFF -DSNIPER_BUILD_BENCH=OFF -DSNIPER_BUILD_TOOLS=OFF \

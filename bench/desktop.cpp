@@ -219,6 +219,7 @@ void BM_Level30MissionFrame(benchmark::State& state) {
   state.counters["p90_ms"] = milliseconds[milliseconds.size() * 9 / 10];
   state.counters["shapes"] = static_cast<double>(desktop.GetSceneRenderer().LastStats().shapes);
   state.counters["draws"] = desktop.GetSceneRenderer().LastStats().drawCalls;
+  state.counters["models"] = static_cast<double>(desktop.GetSceneRenderer().LastStats().models);
   state.counters["enemies"] = static_cast<double>(engine.Get<kit::KitWorld>().Enemies().size());
   desktop.Draw();
   std::string error;

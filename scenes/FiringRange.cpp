@@ -103,7 +103,7 @@ void BuildFiringRange(Engine& engine, const GameContent& content) {
     build.parent = &enemies;
     const kit::basic::EnemyKind& kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
     GameObject& enemy = kit::basic::BuildBasicEnemy(engine, kind, build);
-    DressEnemy(engine, enemy, kind);
+    DressEnemy(engine, enemy, kind, FigureOf(content, kind));
     enemy.SetName("Enemy" + std::to_string(i));
   }
 }

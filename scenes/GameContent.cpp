@@ -1,8 +1,52 @@
 #include "scenes/GameContent.h"
 
+#include <cctype>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "kit/basic/BasicWeaponView.h"
+#include "scenes/Looks.h"
 #include "services/PromotionGameManager.h"
+
+namespace {
+
+constexpr const char* kFigureClips[] = {"idle",          "walk",           "run",       "crouch",
+                                        "aim",           "aim_crouched",   "fire",      "hit",
+                                        "death_forward", "death_backward", "death_side"};
+constexpr const char* kFigureNodes[] = {"HeadPoint", "ChestPoint", "Hips", "Muzzle"};
+constexpr const char* kWeaponClips[] = {"idle", "fire", "reload", "switch"};
+constexpr const char* kWeaponNodes[] = {"Muzzle"};
+
+// What the game asks of one model: it is there, with these clips and nodes.
+template <std::size_t C, std::size_t N>
+std::optional<platform::AssetError> CheckModel(const platform::ModelLibrary& models,
+                                               const std::filesystem::path& folder,
+                                               const std::string& name,
+                                               const char* const (&clips)[C],
+                                               const char* const (&nodes)[N]) {
+  const std::string file = (folder / (name + ".glb")).string();
+  const auto model = models.Find(name);
+  if (!model) {
+    return platform::AssetPlace::Document(file).Error("the model is missing");
+  }
+  for (const char* clip : clips) {
+    if (model->FindClip(clip) < 0) {
+      return platform::AssetPlace::Document(file)
+          .Child("animations")
+          .Error("a clip named \"" + std::string(clip) + "\" is required");
+    }
+  }
+  for (const char* node : nodes) {
+    if (model->FindNode(node) < 0) {
+      return platform::AssetPlace::Document(file).Child("nodes").Error(
+          "a node named \"" + std::string(node) + "\" is required");
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     const std::filesystem::path& assetsFolder) {
@@ -78,5 +122,27 @@ platform::AssetResult<std::shared_ptr<const GameContent>> GameContent::Load(
     return *error;
   }
   content->promotionPictures = std::move(pictures);
+  const std::filesystem::path modelFolder = assetsFolder / platform::ModelLibrary::kFolder;
+  auto models = platform::ModelLibrary::Load(modelFolder);
+  if (!models) {
+    return *models.error;
+  }
+  content->models = std::move(*models.value);
+  for (const kit::basic::EnemyKind& kind : content->enemies.kinds) {
+    std::string name = "figure_";
+    for (char c : kind.name) {
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (auto e = CheckModel(content->models, modelFolder, name, kFigureClips, kFigureNodes)) {
+      return *e;
+    }
+  }
+  for (std::size_t i = 0; i < kit::basic::kWeaponClassCount; ++i) {
+    const std::string name =
+        std::string("weapon_") + kit::basic::ClassName(static_cast<kit::basic::WeaponClass>(i));
+    if (auto e = CheckModel(content->models, modelFolder, name, kWeaponClips, kWeaponNodes)) {
+      return *e;
+    }
+  }
   return std::shared_ptr<const GameContent>(std::move(content));
 }

@@ -10,6 +10,7 @@
 #include "kit/basic/WeaponData.h"
 #include "mission/LoadingTips.h"
 #include "platform/base/AssetReader.h"
+#include "platform/render/ModelAsset.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GroundSounds.h"
 #include "scenes/MissionContent.h"
@@ -33,6 +34,9 @@ struct GameContent {
   GroundSounds grounds;     // each environment's footsteps
   // The promotion's shipped texts checked and their pictures decoded, once for the process.
   std::shared_ptr<const ShippedPromotionPictures> promotionPictures;
+  // assets/models/: a figure per enemy kind and a first-person model per weapon class, each
+  // with the clips and nodes the game plays and places things by.
+  platform::ModelLibrary models;
 
   // Reads and checks every file; the first broken rule stops it.
   [[nodiscard]] static platform::AssetResult<std::shared_ptr<const GameContent>> Load(

@@ -71,7 +71,6 @@ kit::basic::BasicPlayer& BuildKitPlayer(Engine& engine, const GameContent& conte
   cameraObject.SetTag(platform::Camera::kMainCameraTag);
   cameraObject.transform.SetLocalPosition({0.0f, kEyeHeight, 0.0f});
   platform::Camera& camera = cameraObject.AddComponent<platform::Camera>();
-  DressPlayerWeapon(engine, cameraObject);
   cameraObject.AddComponent<kit::CameraRig>().playerObject = &player;
   mover.leanObject = &cameraObject.transform;
 
@@ -88,6 +87,7 @@ kit::basic::BasicPlayer& BuildKitPlayer(Engine& engine, const GameContent& conte
   weapons.input = &input;
   weapons.aim = &look;
   kitPlayer.weaponSet = &weapons;
+  DressPlayerWeapon(engine, cameraObject, content, &weapons);
   kitPlayer.mover = &mover;
   kitPlayer.effects = &effects;
   BuildPool(engine, content);

@@ -20,6 +20,7 @@
 #include "kit/KitWorld.h"
 #include "kit/Mover.h"
 #include "kit/basic/BasicEffects.h"
+#include "kit/basic/BasicEnemyAnimator.h"
 #include "kit/basic/BasicEnemyArea.h"
 #include "kit/basic/BasicEnemyBuilder.h"
 #include "kit/basic/BasicEnemyHealth.h"
@@ -43,6 +44,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Model.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -187,7 +189,8 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
     if (!kind) {
       continue;
     }
-    manager.enemiesObjects.push_back([kind, t, shared, headShot, shot, step](
+    std::shared_ptr<const platform::ModelAsset> figure = FigureOf(content, *kind);
+    manager.enemiesObjects.push_back([kind, t, shared, headShot, shot, step, figure](
                                          Engine& e, glm::vec3 at) -> GameObject& {
       kit::basic::EnemyBuild build;
       build.position = at;
@@ -204,11 +207,12 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
       build.shotSound = shot;
       build.footstepSound = step;
       GameObject& enemy = kit::basic::BuildBasicEnemy(e, *kind, build);
-      DressEnemy(e, enemy, *kind);
+      DressEnemy(e, enemy, *kind, figure);
       if (mission && mission->gamePlayPanel) {
         EnemyNameplate& plate = enemy.AddComponent<EnemyNameplate>();
         plate.health = enemy.GetComponent<kit::EnemyHealth>();
         plate.headHeight = kind->eyeHeight;
+        plate.figure = enemy.GetComponentInChildren<platform::Model>();
         plate.Build(*mission->gamePlayPanel, kind->name);
       }
       NPCAttack& attack = enemy.AddComponent<NPCAttack>();
@@ -225,6 +229,9 @@ void BuildTemplates(Engine& engine, const GameContent& content, GameManager& man
                                           kEnemyFlashColour);
       flash.SetActive(false);
       attack.muzzleFlash = &flash;
+      if (auto* animator = enemy.GetComponent<kit::basic::BasicEnemyAnimator>()) {
+        animator->muzzleFlash = &flash;
+      }
       attack.muzzleFlashTransform = &flash.transform;
       return enemy;
     });

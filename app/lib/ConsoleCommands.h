@@ -17,6 +17,7 @@ void RegisterTouchCommands(Console& console);    // touch
 void RegisterServiceCommands(Console& console);  // ads, net, packages, remote, recorded
 void RegisterPlayerCommands(Console& console);   // player, weapons, weapon
 void RegisterKitCommands(Console& console);      // kit
+void RegisterModelCommands(Console& console);    // enemy pose, weapon view
 void RegisterMissionCommands(Console& console);  // mission
 void RegisterAdCommands(Console& console);       // ads journal, requests, callbacks, state, call
 // promotion more, highly, icon, cache, reload, apply, link, packages, remote, fixed, panel,

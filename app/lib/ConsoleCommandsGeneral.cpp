@@ -86,6 +86,7 @@ void RegisterBuiltInCommands(Console& console) {
   RegisterServiceCommands(console);
   RegisterPlayerCommands(console);
   RegisterKitCommands(console);
+  RegisterModelCommands(console);
   RegisterMissionCommands(console);
   RegisterAdCommands(console);
   RegisterPromotionCommands(console);

@@ -332,8 +332,10 @@ void BasicEffects::MuzzleFlash(glm::vec3 origin, bool byPlayer) {
   record.point = origin;
   record.byPlayer = byPlayer;
   record.byEnemy = !byPlayer;
-  Show(static_cast<int>(platform::PrimitiveType::Sphere), origin, glm::quat(1, 0, 0, 0),
-       glm::vec3(byPlayer ? kPlayerFlashSize : kFlashSize), kFlashColour, kFlashSeconds);
+  if (!(byPlayer && playerFlashInHand)) {
+    Show(static_cast<int>(platform::PrimitiveType::Sphere), origin, glm::quat(1, 0, 0, 0),
+         glm::vec3(byPlayer ? kPlayerFlashSize : kFlashSize), kFlashColour, kFlashSeconds);
+  }
   Keep(std::move(record));
 }
 

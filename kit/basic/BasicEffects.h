@@ -52,6 +52,9 @@ class BasicEffects : public kit::Effects {
 
   EffectsValues values;
   platform::Ref<platform::AudioSource> audioSource;
+  // The player's muzzle flash is the weapon in hand's own (BasicWeaponView sets it while a
+  // model shows): recorded, but no flash is drawn in the world.
+  bool playerFlashInHand = false;
 
   // The whiz plays for an enemy's tracer only: it is the sound of a shot passing the player,
   // heard from the point of the line nearest the listener, and only when that is near.

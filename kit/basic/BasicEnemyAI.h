@@ -74,6 +74,10 @@ class BasicEnemyAI : public EnemyAI {
   [[nodiscard]] int CoverPoint() const { return cover_; }
   // Hiding at its cover point.
   [[nodiscard]] bool InCover() const { return state_ == EnemyState::TakeCover && hiding_; }
+  // Walking a route (to a patrol point, a cover or a peek position).
+  [[nodiscard]] bool IsMoving() const { return state_ != EnemyState::Dead && !route_.empty(); }
+  // Attacking from the peek position of its cover.
+  [[nodiscard]] bool IsPeeking() const { return state_ == EnemyState::Attack && peeking_; }
   // Shots asked for so far, whoever fired them.
   [[nodiscard]] int ShotsFired() const { return shotsFired_; }
 

@@ -120,6 +120,7 @@ void BasicEnemyHealth::Fall(platform::Rigidbody* hitBody, glm::vec3 force) {
   if (force == glm::vec3(0.0f)) {
     return;
   }
+  fallDirection_ = glm::normalize(force);
   glm::vec3 at = body->worldCenterOfMass();
   if (hitBody && hitBody != body) {
     at = hitBody->worldCenterOfMass();

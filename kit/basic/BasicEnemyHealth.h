@@ -41,6 +41,8 @@ class BasicEnemyHealth : public EnemyHealth {
   void RagdollDeath(platform::Rigidbody* hitBody, glm::vec3 force) override;
 
   [[nodiscard]] bool IsDead() const { return dead_; }
+  // The way the killing push sent the body (world, unit), zero when nothing pushed it.
+  [[nodiscard]] glm::vec3 FallDirection() const { return fallDirection_; }
   // Taken off the registry after its death.
   [[nodiscard]] bool IsRemoved() const { return removed_; }
 
@@ -57,6 +59,7 @@ class BasicEnemyHealth : public EnemyHealth {
   bool dead_ = false;
   bool removed_ = false;
   bool lying_ = false;
+  glm::vec3 fallDirection_{0.0f};
 };
 
 }  // namespace kit::basic

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "kit/HitZone.h"
 
 namespace platform {
+class Model;
 class Rigidbody;
 struct AudioClip;
 }  // namespace platform
@@ -36,6 +39,13 @@ class BasicHitZone : public HitZone {
   const platform::AudioClip* headShotSound = nullptr;
   // The rigid body this zone moves with; empty: the one its collider is attached to.
   platform::Ref<platform::Rigidbody> body;
+  // The visible body the zone follows: at each fixed step its object takes the place and the
+  // turn of figure's node named joint, so a shot at what is drawn meets the zone drawn
+  // there. With toGround its box reaches from the joint down to the figure's feet (legs that
+  // shorten as the figure crouches). Empty: the zone stays where it was built.
+  platform::Ref<platform::Model> figure;
+  std::string joint;
+  bool toGround = false;
 
   // Takes the multiplier of its zone and the body force from kind.
   void Configure(const EnemyKind& kind);
@@ -44,7 +54,11 @@ class BasicHitZone : public HitZone {
   [[nodiscard]] bool HeadShotCounted() const override { return headShotCounted_; }
   [[nodiscard]] platform::Rigidbody* Body() const;
 
+  // Places the zone on its joint now (FixedUpdate does each step).
+  void Follow();
+
   void ApplyDamage(const DamageInfo& hit) override;
+  void FixedUpdate() override;
   void CountHeadShot() override;
 
  protected:
@@ -53,6 +67,8 @@ class BasicHitZone : public HitZone {
 
  private:
   bool headShotCounted_ = false;
+  int jointIndex_ = -1;
+  const void* jointOf_ = nullptr;  // the model jointIndex_ was found in
 };
 
 // The multiplier kind gives zone.

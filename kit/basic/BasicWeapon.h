@@ -83,6 +83,8 @@ class BasicWeapon : public kit::Weapon {
   void ToggleFireMode();
 
   [[nodiscard]] bool IsReloading() const { return reloading_; }
+  // The game time of the last shot, none before the first.
+  [[nodiscard]] std::optional<double> LastShotTime() const { return lastShotTime_; }
   // How far the reload step under way has come, 0 to 1; 0 when not reloading.
   [[nodiscard]] float ReloadProgress() const;
   [[nodiscard]] bool IsZoomed() const { return zoomStep_ > 0; }

@@ -171,6 +171,7 @@ glm::mat4 ProjectionMatrix(const Camera& camera) {
 SceneRenderer::SceneRenderer(ProgramBuilder& programs) {
   shapeProgram_ = programs.Start("shape shader", kShapeVertex, kShapeFragment);
   skyProgram_ = programs.Start("sky shader", kSkyVertex, kSkyFragment);
+  models_ = std::make_unique<ModelRenderer>(programs);
   skyArray_ = MakeVertexArray();
 
   for (int kind = 0; kind < kPrimitiveTypeCount; ++kind) {
@@ -210,6 +211,7 @@ SceneRenderer::SceneRenderer(ProgramBuilder& programs) {
 }
 
 void SceneRenderer::ProgramsLinked() {
+  models_->ProgramsLinked();
   const GLuint shapes = shapeProgram_.get();
   shapeUniforms_ = {
       glGetUniformLocation(shapes, "uView"),       glGetUniformLocation(shapes, "uProjection"),
@@ -306,7 +308,13 @@ void SceneRenderer::Draw(Engine& engine, glm::ivec2 size) {
   OpaqueShapeState();
   Gather(engine, camera->transform().Position());
   DrawShapes(&engine.Get<RenderSettings>(), view, projection);
+  models_->ResetStats();
+  models_->DrawWorld(engine, view, projection, camera->transform().Position(), lighting,
+                     &engine.Get<RenderSettings>());
   DrawSky(engine, view, projection);
+  models_->DrawHand(*camera, size, lighting);
+  stats_.models = models_->LastStats().models;
+  stats_.drawCalls += models_->LastStats().drawCalls;
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);

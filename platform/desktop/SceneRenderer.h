@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "platform/base/Color.h"
 #include "platform/desktop/Gl.h"
+#include "platform/desktop/ModelRenderer.h"
 #include "platform/engine/Fwd.h"
 #include "platform/render/Fwd.h"
 #include "platform/render/Shape.h"
@@ -29,7 +31,8 @@ struct Lighting {
 
 // Draws the world as the main camera sees it: every enabled Shape on an active object, lit by
 // Lighting, fogged as RenderSettings says, over the sky RenderSettings names. One instanced
-// draw per primitive kind, whatever the number of shapes. Without a main camera it only clears
+// draw per primitive kind, whatever the number of shapes; the Models through ModelRenderer,
+// those in hand last, over everything. Without a main camera it only clears
 // to kBackgroundColor. Needs a current GL 3.3 core context for its whole life.
 class SceneRenderer {
  public:
@@ -55,6 +58,7 @@ class SceneRenderer {
   // What the last Draw did, for tests and benchmarks.
   struct Stats {
     std::size_t shapes = 0;
+    std::size_t models = 0;
     int drawCalls = 0;
   };
   [[nodiscard]] const Stats& LastStats() const { return stats_; }
@@ -87,6 +91,7 @@ class SceneRenderer {
   void DrawShapes(const RenderSettings* fog, const glm::mat4& view, const glm::mat4& projection);
   void DrawSky(Engine& engine, const glm::mat4& view, const glm::mat4& projection);
 
+  std::unique_ptr<ModelRenderer> models_;
   GlProgram shapeProgram_;
   GlProgram skyProgram_;
   GlVertexArray skyArray_;

@@ -36,6 +36,8 @@ sniper_web_library(glm::glm INCLUDES ${web_headers})
 # spdlog and fmt header-only: Debian's compiled ones are for this machine.
 sniper_web_library(spdlog::spdlog INCLUDES ${web_headers} DEFINES SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
 sniper_web_library(CLI11::CLI11 INCLUDES ${web_headers})
+# tinygltf is one header, linked in beside the others.
+set(TINYGLTF_INCLUDE_DIR ${web_headers})
 sniper_web_library(SQLite::SQLite3 LIB libsqlite3.a INCLUDES ${web_prefix}/include)
 sniper_web_library(stb::stb LIB libstb.a INCLUDES ${web_headers}/stb)
 sniper_web_library(SDL2::SDL2 LIB libSDL2.a INCLUDES ${web_prefix}/include)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/Layers.h"
 #include "kit/EnemyHealth.h"
 #include "platform/engine/Engine.h"
@@ -38,6 +40,19 @@ class EnemyNameplateTest : public ::testing::Test {
     plate->Build(canvas, "Rebel");
   }
 
+  // Another enemy at position with its plate on the same canvas.
+  EnemyNameplate& Another(glm::vec3 position) {
+    platform::GameObject& enemy = engine.CreateGameObject("Heavy");
+    enemy.transform.SetPosition(position);
+    EnemyNameplate& other = enemy.AddComponent<EnemyNameplate>();
+    other.health = &enemy.AddComponent<Health>();
+    other.Build(engine.FindObjectOfType<platform::Canvas>()->gameObject(), "Heavy");
+    return other;
+  }
+  static glm::vec2 At(const EnemyNameplate& p) {
+    return p.plate->GetComponent<platform::RectTransform>()->anchoredPosition();
+  }
+
   platform::Engine engine;
   Health* health = nullptr;
   EnemyNameplate* plate = nullptr;
@@ -68,6 +83,29 @@ TEST_F(EnemyNameplateTest, HiddenBehindSceneryAndBehindTheCamera) {
   plate->transform().SetPosition({0.0f, 0.0f, -20.0f});
   engine.Tick(1.0f / 60.0f);
   EXPECT_FALSE(plate->plate->ActiveSelf());
+}
+
+// Enemies one behind another: the nearest plate stays over its head, each farther one is
+// raised clear of those already placed, so none covers another.
+TEST_F(EnemyNameplateTest, PlatesOfEnemiesInLineStackInsteadOfOverlapping) {
+  EnemyNameplate& behind = Another({0.3f, 0.0f, 24.0f});
+  EnemyNameplate& farther = Another({-0.3f, 0.0f, 30.0f});
+  engine.Tick(1.0f / 60.0f);
+  ASSERT_TRUE(plate->plate->ActiveSelf());
+  ASSERT_TRUE(behind.plate->ActiveSelf());
+  ASSERT_TRUE(farther.plate->ActiveSelf());
+  const glm::vec2 near = At(*plate);
+  EXPECT_NEAR(near.x, platform::Canvas::kWidth / 2.0f, 1.0f);
+  const glm::vec2 all[] = {near, At(behind), At(farther)};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = i + 1; j < 3; ++j) {
+      const bool apart =
+          std::abs(all[i].x - all[j].x) >= 120.0f || std::abs(all[i].y - all[j].y) >= 34.0f;
+      EXPECT_TRUE(apart) << i << " and " << j;
+    }
+  }
+  EXPECT_GT(At(behind).y, near.y);
+  EXPECT_GT(At(farther).y, At(behind).y);
 }
 
 }  // namespace
