@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "core/ArchiveData.h"
 #include "core/weapons/WeaponManager.h"
 #include "economy/LuckDraw.h"
 #include "economy/ShopManagerPanel.h"
@@ -234,6 +235,30 @@ void BuildSaleBanner(Engine& engine, GameObject& panel) {
   sale._moveLength = page;
 }
 
+// Scene glue of the weapon shop: the weapon on show, when it is the rifle or the sniper rifle
+// the player has equipped, says so where its EQUIP button would stand.
+class EquippedBadge : public platform::Component {
+ public:
+  platform::Ref<ShopManagerPanel> shop;
+  platform::Ref<GameObject> badge;
+
+  void LateUpdate() override {
+    const ShopManagerPanel* panel = shop.Get();
+    GameObject* mark = badge.Get();
+    if (!panel || !mark) {
+      return;
+    }
+    const WeaponItem* item = panel->_currentItem;
+    const ArchiveData& archive = ArchiveData::GetInstance();
+    const bool equipped = item && ((item->isAssual && item->id == archive.GetFirstWeaponIndex()) ||
+                                   (item->isSniper && item->id == archive.GetSecondWeaponIndex()));
+    const bool shown = equipped && !(panel->equipBtn && panel->equipBtn->ActiveSelf());
+    if (mark->ActiveSelf() != shown) {
+      mark->SetActive(shown);
+    }
+  }
+};
+
 void BuildShop(Engine& engine, MainMenuManager& m, GameObject& canvas, ReceiveRewardPlane& dialog,
                GameObject& upgradePanel) {
   GameObject& panel = Panel(engine, "WeaponShopPanel", canvas, "WEAPON SHOP");
@@ -277,8 +302,11 @@ void BuildShop(Engine& engine, MainMenuManager& m, GameObject& canvas, ReceiveRe
     icon.preserveAspect = true;
     tile._weaponImg = &icon;
     tile._weaponNameText = &Label(engine, "Name", object, {0.0f, -34.0f}, {kTile.x, 36.0f}, "", 22);
+    // The chosen tile wears a gold frame over it, leaving its face as bright as the others'.
     GameObject& effect = Widget(engine, "Effect", object, {}, kTile);
-    effect.AddComponent<platform::Image>().color = Color{1.0f, 0.85f, 0.2f, 0.35f};
+    platform::Image& frame = effect.AddComponent<platform::Image>();
+    frame.SetSprite("tile_selected_frame");
+    frame.raycastTarget = false;
     tile._effectObject = &effect;
     tile._updateTipObject =
         &menuwidgets::ImageAt(engine, "Owned", object, {88.0f, 33.0f}, {34.0f, 34.0f}, "icon_owned")
@@ -315,6 +343,19 @@ void BuildShop(Engine& engine, MainMenuManager& m, GameObject& canvas, ReceiveRe
                                Call(shop, &ShopManagerPanel::_goldBuyButton), shop.goldText);
   shop.equipBtn = &ButtonAt(engine, "EquipButton", panel, {300.0f, -420.0f}, kButton, "button_blue",
                             "EQUIP", Call(shop, &ShopManagerPanel::_equidButton));
+  // Where EQUIP stood: the weapon on show is the one equipped.
+  GameObject& equipped =
+      menuwidgets::ImageAt(engine, "EquippedBadge", panel, {300.0f, -420.0f}, kButton, "panel_tip")
+          .gameObject();
+  equipped.GetComponent<platform::Image>()->preserveAspect = false;
+  menuwidgets::ImageAt(engine, "Check", equipped, {-kButton.x * 0.5f + 40.0f, 0.0f}, {48.0f, 48.0f},
+                       "icon_check");
+  Label(engine, "Text", equipped, {24.0f, 0.0f}, {kButton.x - 70.0f, kButton.y}, "EQUIPPED", 32,
+        kTitleColor);
+  equipped.SetActive(false);
+  EquippedBadge& badge = panel.AddComponent<EquippedBadge>();
+  badge.shop = shop;
+  badge.badge = &equipped;
   shop.upgradeBtn =
       &ButtonAt(engine, "UpgradeButton", panel, {600.0f, -420.0f}, kButton, "button_orange",
                 "UPGRADE", Call(shop, &ShopManagerPanel::_upgradeBtnButton));
@@ -412,6 +453,20 @@ std::string_view PrizeIcon(const LuckDrawItem& item) {
   }
 }
 
+// Scene glue of the wheel's free button: once a spin has stopped, the video mark shows
+// whether today's free spin is used, at once rather than at the panel's next showing.
+class FreeSpinShown : public platform::Component {
+ public:
+  platform::Ref<LuckDrawPlane> plane;
+
+  void LateUpdate() override {
+    LuckDrawPlane* p = plane.Get();
+    if (p && p->_currentLuckDraw && !p->_currentLuckDraw->IsSpinning()) {
+      p->UpdateFreeLuckDrawBtnState();
+    }
+  }
+};
+
 void BuildWheel(Engine& engine, MainMenuManager& m, GameObject& canvas,
                 const std::filesystem::path& assetsFolder) {
   GameObject& panel = Panel(engine, "SpinWheelPanel", canvas, "LUCKY DRAW");
@@ -473,6 +528,7 @@ void BuildWheel(Engine& engine, MainMenuManager& m, GameObject& canvas,
            Call(m, &MainMenuManager::_BackToMainMenu));
   m.spinWheelPanel = &panel;
   m.spinWheelController = &plane;
+  panel.AddComponent<FreeSpinShown>().plane = plane;
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ constexpr const char* kMenuMusicClip = "menu_music";
 constexpr int kTitleFont = 64;
 using menuwidgets::kLabelFont;
 constexpr int kSmallFont = 28;
+constexpr const char* kLinkCopied = "Link copied";
+constexpr float kLinkCopiedSeconds = 1.5f;
 
 // A button whose click runs action; click plays the bound click sound first (the menu's
 // handlers play their own, so they are bound without it).
@@ -621,6 +623,10 @@ void BuildSharePanel(Engine& engine, GameObject& canvas, SocialNetworks& share) 
       [ref] {
         if (SocialNetworks* s = ref.Get()) {
           s->CopyLink();
+          // The press is confirmed where the player looks, by the front end's notice.
+          if (Tips* toast = Tips::instance.Get()) {
+            toast->ShowTips(kLinkCopied, kLinkCopiedSeconds);
+          }
         }
       },
       true, 34);

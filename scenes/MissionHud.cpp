@@ -386,8 +386,7 @@ void BuildGamePlay(Engine& engine, GameManager& m, GameObject& hud) {
   }
 
   // Bottom left: the health kit with its count on a badge; the grenade count sits on the
-  // grenade control's corner and keeps with it (the touch layout is placed from the
-  // middle).
+  // grenade control's corner and keeps with it.
   ButtonAt(engine, "HealthKitButton", play, {}, kRoundButton, "button_health_kit", m,
            &GameManager::_HealthKitButton);
   {
@@ -405,12 +404,17 @@ void BuildGamePlay(Engine& engine, GameManager& m, GameObject& hud) {
       engine, "HealthKitAmountText", play, kBottomLeft,
       {kSafeInset + 12.0f + kRoundButton.x - 28.0f, kSafeInset + kRoundButton.y - 8.0f}, badge,
       kObjectiveFont + 2, TextAnchor::MiddleCenter);
-  ImageAt(engine, "GrenadeBadge", play, kGrenadeBadge, badge, "hud_plate");
+  platform::Image& grenadeBadge =
+      ImageAt(engine, "GrenadeBadge", play, kGrenadeBadge, badge, "hud_plate");
   platform::Text& grenades = TextAt(engine, "GrenadeAmountText", play, kGrenadeBadge);
   platform::RectTransform::Ensure(grenades.gameObject()).SetSize(badge);
   grenades.fontSize = kObjectiveFont + 2;
   grenades.alignment = TextAnchor::MiddleCenter;
   m.grenadeAmountText = &grenades;
+  // Anchored as the touch layout anchors the grenade control, so the two keep together.
+  for (GameObject* o : {&grenadeBadge.gameObject(), &grenades.gameObject()}) {
+    AnchorToNearestEdges(*o->GetComponent<platform::RectTransform>());
+  }
 }
 
 // A panel's title across its top.

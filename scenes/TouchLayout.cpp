@@ -16,6 +16,24 @@ constexpr const char* kLabelledSprite = "button_grey";
 constexpr int kLabelFontSize = 14;
 constexpr float kVisibleStickRadius = 150.0f;
 constexpr const char* kStickSprite = "page_dot";
+// The layout's positions are offsets from the middle of a 1280 x 720 screen.
+constexpr glm::vec2 kReferenceScreen{1280.0f, 720.0f};
+
+// Places a control at its layout position on the reference screen, anchored to the corner or
+// edge nearest to it (the middle third of a side stays with the middle), so on a wider or
+// taller screen it keeps its distance from that corner, under the player's thumb.
+void AnchorNearEdges(platform::RectTransform& rect, glm::vec2 position) {
+  glm::vec2 anchor{0.5f};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (position[axis] < -kReferenceScreen[axis] / 6.0f) {
+      anchor[axis] = 0.0f;
+    } else if (position[axis] > kReferenceScreen[axis] / 6.0f) {
+      anchor[axis] = 1.0f;
+    }
+  }
+  rect.SetAnchors(anchor, anchor);
+  rect.SetAnchoredPosition(position - (anchor - 0.5f) * kReferenceScreen);
+}
 
 using platform::AssetPlace;
 using platform::AssetResult;
@@ -195,7 +213,11 @@ AssetResult<TouchLayout> TouchLayout::Parse(std::string_view text, std::string_v
 
 void TouchLayout::Build(platform::Engine& engine, platform::GameObject& parent) const {
   platform::GameObject& root = engine.CreateGameObject("TouchControls", &parent);
-  platform::RectTransform::Ensure(root);
+  // The layer covers its parent, so its controls can keep to the screen's edges.
+  platform::RectTransform& layer = platform::RectTransform::Ensure(root);
+  layer.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+  layer.SetSizeDelta({0.0f, 0.0f});
+  layer.SetAnchoredPosition({0.0f, 0.0f});
   for (const Button& b : buttons) {
     if (!b.position) {
       continue;
@@ -203,7 +225,7 @@ void TouchLayout::Build(platform::Engine& engine, platform::GameObject& parent) 
     platform::GameObject& o = engine.CreateGameObject(b.name, &root);
     platform::RectTransform& rect = platform::RectTransform::Ensure(o);
     rect.SetSize(b.size);
-    rect.SetAnchoredPosition(*b.position);
+    AnchorNearEdges(rect, *b.position);
     o.AddComponent<platform::Image>().SetSprite(b.sprite);
     o.AddComponent<TouchButton>().buttonName = b.name;
     if (b.sprite == kLabelledSprite) {
@@ -220,7 +242,7 @@ void TouchLayout::Build(platform::Engine& engine, platform::GameObject& parent) 
     platform::GameObject& o = engine.CreateGameObject(s.name, &root);
     platform::RectTransform& rect = platform::RectTransform::Ensure(o);
     rect.SetSize({2.0f * s.radius, 2.0f * s.radius});
-    rect.SetAnchoredPosition(s.position);
+    AnchorNearEdges(rect, s.position);
     // The stick's ring shows; a pad as large as a look area is an invisible touch surface.
     platform::Image& pad = o.AddComponent<platform::Image>();
     const bool visible = s.radius <= kVisibleStickRadius;

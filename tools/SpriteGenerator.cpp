@@ -591,6 +591,13 @@ void Paint(Canvas& c, std::string_view name) {
   } else if (name == "icon_check" || name == "signin_received") {
     c.Circle(s * 0.5f, s * 0.5f, s * 0.46f, kGreen);
     Glyph(c, "check", 0, 0, s);
+  } else if (name == "tile_selected_frame") {
+    // A gold edge, clear inside: the tile under it keeps its face.
+    constexpr float kEdge = 6.0f;
+    c.RoundRect(0, 0, w, kEdge, 3, kGold);
+    c.RoundRect(0, h - kEdge, w, h, 3, kGold);
+    c.RoundRect(0, 0, kEdge, h, 3, kGold);
+    c.RoundRect(w - kEdge, 0, w, h, 3, kGold);
   } else if (name == "hud_plate") {
     // Behind the heads-up counters: dark enough for white figures on snow and sky alike.
     Panel(c, Hex(0x000000, 0.5f), Hex(0x000000, 0.62f), h * 0.32f, Hex(0xFFFFFF, 0.18f), 2);

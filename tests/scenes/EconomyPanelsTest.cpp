@@ -235,4 +235,40 @@ TEST_F(EconomyPanelsTest, TheVideoIconShowsOnceTheFreeSpinIsUsed) {
   EXPECT_FALSE(Active(icon));
 }
 
+// The used free spin shows on the free button as soon as the wheel stops, not at the panel's
+// next showing.
+TEST_F(EconomyPanelsTest, TheUsedFreeSpinShowsOnceTheWheelStops) {
+  engine->GetClock().Set(platform::DateTime{2026, 6, 10, 12, 0, 0});
+  Archive().SetLocalArchiveData(LuckDrawPlane::kFreeDayKey, 9);
+  Click("Canvas/MainMenuPanel/SpinWheelButton");
+  const std::string icon = "Canvas/SpinWheelPanel/FreeButton/WatchIcon";
+  EXPECT_FALSE(Active(icon));
+  EXPECT_EQ(Click("Canvas/SpinWheelPanel/FreeButton"), platform::UiInputResult::Done);
+  EXPECT_FALSE(Active(icon)) << "while the wheel turns";
+  Run(40.0);  // the wheel speeds up, turns and slows to its prize
+  ASSERT_FALSE(
+      At("Canvas/SpinWheelPanel").GetComponent<LuckDrawPlane>()->_currentLuckDraw->IsSpinning());
+  EXPECT_TRUE(Active(icon));
+}
+
+// After EQUIP the shop says which weapon is equipped where the button stood; another weapon
+// on show does not say so.
+TEST_F(EconomyPanelsTest, TheEquippedWeaponSaysSoInTheShop) {
+  Archive().SetPlayerMoney(100000);
+  Click("Canvas/MainMenuPanel/WeaponShopButton");
+  Click("Canvas/WeaponShopPanel/TabSNIPER/Normal");
+  Click("Canvas/WeaponShopPanel/Grid/WeaponItem1");
+  Click("Canvas/WeaponShopPanel/CashBuyButton");
+  Click("Canvas/ReceiveRewardPlane/Card/CloseButton");
+  engine->Tick(scenetests::kFrame);
+  const std::string badge = "Canvas/WeaponShopPanel/EquippedBadge";
+  EXPECT_FALSE(Active(badge));
+  EXPECT_EQ(Click("Canvas/WeaponShopPanel/EquipButton"), platform::UiInputResult::Done);
+  engine->Tick(scenetests::kFrame);
+  EXPECT_TRUE(Active(badge));
+  EXPECT_EQ(Click("Canvas/WeaponShopPanel/Grid/WeaponItem2"), platform::UiInputResult::Done);
+  engine->Tick(scenetests::kFrame);
+  EXPECT_FALSE(Active(badge));
+}
+
 }  // namespace

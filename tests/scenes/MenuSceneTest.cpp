@@ -263,8 +263,11 @@ TEST_F(MenuSceneTest, ShareShowsThePanelWhoseCopyButtonFillsTheClipboard) {
   const std::string link =
       "https://apps.example.com/store/apps/details?id=com.tallowfen.quietridge";
   EXPECT_EQ(At("Canvas/SharePanel/LinkText").GetComponent<platform::Text>()->text, link);
+  EXPECT_FALSE(Tips::instance->IsShowing());
   EXPECT_EQ(Click("Canvas/SharePanel/CopyButton"), platform::UiInputResult::Done);
   EXPECT_EQ(engine->GetApplication().ClipboardText(), link);
+  EXPECT_TRUE(Tips::instance->IsShowing()) << "the copy is confirmed";
+  EXPECT_EQ(Tips::instance->Content(), "Link copied");
   EXPECT_EQ(Click("Canvas/SharePanel/CloseButton"), platform::UiInputResult::Done);
   EXPECT_FALSE(Active("Canvas/SharePanel"));
   EXPECT_EQ(engine->Get<platform::AndroidBridge>()

@@ -10,6 +10,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputNames.h"
 #include "platform/input/TouchControls.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiInput.h"
 
 namespace {
@@ -130,6 +133,43 @@ TEST(TouchLayoutTest, BadLayoutsAreRefused) {
     const auto layout = TouchLayout::Parse(text, "t.json");
     ASSERT_FALSE(layout);
     EXPECT_EQ(layout.error->Message(), message);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The layout's controls keep their distance from the corner or edge nearest to them on any
+// screen shape; at the reference shape they stand where the layout puts them.
+TEST(TouchLayoutTest, ControlsKeepToTheirNearestCornerOnEveryShape) {
+  platform::Engine engine;
+  platform::GameObject& canvas = engine.CreateGameObject("Canvas");
+  platform::RectTransform::Ensure(canvas);
+  canvas.AddComponent<platform::Canvas>();
+  platform::GameObject& hud = engine.CreateGameObject("HUD", &canvas);
+  platform::RectTransform& panel = platform::RectTransform::Ensure(hud);
+  panel.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+  panel.SetSizeDelta({0.0f, 0.0f});
+  Shipped().Build(engine, hud);
+  const auto bounds = [&](const char* name) {
+    return engine.Find(std::string("Canvas/HUD/TouchControls/") + name)
+        ->GetComponent<platform::RectTransform>()
+        ->CanvasBounds();
+  };
+  // Jump (600, -110) and Hold Breath (330, -80) keep to the right edge's middle, the move
+  // stick (-450, -190) to the bottom left corner.
+  for (glm::ivec2 shape : {glm::ivec2{1280, 720}, glm::ivec2{2340, 1080}, glm::ivec2{800, 600}}) {
+    SCOPED_TRACE(testing::Message() << shape.x << "x" << shape.y);
+    engine.Get<platform::Screen>().SetResolution(shape.x, shape.y);
+    engine.Get<platform::CanvasScreen>().Follow();
+    const glm::vec2 size = platform::CanvasSize(engine);
+    EXPECT_NEAR(bounds("Jump").center().x, size.x - 40.0f, 0.01f);
+    EXPECT_NEAR(bounds("Jump").center().y, size.y * 0.5f - 110.0f, 0.01f);
+    EXPECT_NEAR(bounds("MoveStick").center().x, 190.0f, 0.01f);
+    EXPECT_NEAR(bounds("MoveStick").center().y, 170.0f, 0.01f);
+    EXPECT_NEAR(bounds("Hold Breath").center().x, size.x - 310.0f, 0.01f);
+    EXPECT_NEAR(bounds("Hold Breath").center().y, size.y * 0.5f - 80.0f, 0.01f);
   }
 }
 
