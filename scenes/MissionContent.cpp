@@ -371,25 +371,35 @@ std::optional<AssetError> ReadTerrain(const json& item, const AssetPlace& at,
     return *centre.error;
   }
   data.centre = *centre.value;
-  auto heights = platform::RequireField(t, "heights", JsonType::Array, terrainAt);
+  auto heights = platform::RequireField(t, "heights", JsonType::Text, terrainAt);
   if (!heights) {
     return *heights.error;
   }
-  const json& list = **heights.value;
+  const std::string text = (*heights.value)->get<std::string>();
   const auto count = static_cast<std::size_t>(data.columns) * static_cast<std::size_t>(data.rows);
-  if (list.size() != count) {
-    return terrainAt.Error("field \"heights\" must hold one height for each of the " +
-                           std::to_string(count) + " grid points");
+  const std::string rule = "field \"heights\" must be two hex digits for each of the " +
+                           std::to_string(count) + " grid points";
+  if (text.size() != 2 * count) {
+    return terrainAt.Error(rule);
   }
-  data.heights.reserve(count);
-  for (const json& h : list) {
-    if (!platform::HasType(h, JsonType::Number) ||
-        !(std::fabs(h.get<double>()) <= Content::kWorldLimit)) {
-      return terrainAt.Error("every height must be a number at most " +
-                             std::to_string(static_cast<int>(Content::kWorldLimit)) +
-                             " either side of 0");
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') {
+      return c - '0';
     }
-    data.heights.push_back(h.get<float>());
+    if (c >= 'A' && c <= 'F') {
+      return c - 'A' + 10;
+    }
+    return -1;
+  };
+  data.heights.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int high = digit(text[2 * i]);
+    const int low = digit(text[2 * i + 1]);
+    if (high < 0 || low < 0) {
+      return terrainAt.Error(rule);
+    }
+    data.heights.push_back(Content::kTerrainLowest +
+                           static_cast<float>(high * 16 + low) * Content::kTerrainStep);
   }
   platform::Color* targets[] = {&data.patch, &data.steep, &data.high, &data.water};
   const char* keys[] = {"patch", "steep", "high", "water"};

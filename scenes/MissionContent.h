@@ -26,7 +26,8 @@
 //    "environments": [{"index": 0, "name": "...", "ground": {"size": [w, d],
 //     "centre": [x, y, z], "colour": "#RRGGBB"}, "light": {"toSun": [x, y, z], "sun": "#RRGGBB",
 //     "sky": "#RRGGBB", "ground": "#RRGGBB"} (optional), "terrain": {"grid": [columns, rows],
-//     "size": [w, d], "centre": [x, y, z], "heights": [...], "patch": "#RRGGBB", "steep": ...,
+//     "size": [w, d], "centre": [x, y, z], "heights": "0A0B..." (two hex digits a point, see
+//     kTerrainStep), "patch": "#RRGGBB", "steep": ...,
 //     "high": ..., "water": ..., "highLine": metres} (optional), "objects": [{"kind": "building",
 //     "position": [x, y, z], "size": [w, h, d], "yaw": degrees, "colour": "#RRGGBB"}, ...]}, ...]}
 // assets/levels/levels.json: one entry per level, its rules as LevelCatalogue reads them and
@@ -40,7 +41,7 @@
 // ground twice that), yaws at most kMaxYaw degrees; known kinds and colours. Prefabs: known
 // shapes, sizes above 0, spheres as wide every way, at most kMaxPrefabParts parts; an object
 // names a prefab that exists ("prefab", optional; its pitch and yaw too). Terrain: 2 to
-// kMaxTerrainPoints points each way, one height each.
+// kMaxTerrainPoints points each way, two upper-case hex digits of height each.
 struct MissionContent {
   enum class ObjectKind { Building, Wall, Crate, Rock, Tree, Barrel, Mine, Prop };
 
@@ -129,6 +130,10 @@ struct MissionContent {
   static constexpr const char* kEnvironmentsFile = "levels/environments.json";
 
   static constexpr int kMaxTerrainPoints = 256;
+  // A terrain's heights are written as two hex digits each: kTerrainLowest metres and
+  // kTerrainStep more for each step, up to 255 steps.
+  static constexpr float kTerrainLowest = -2.0f;
+  static constexpr float kTerrainStep = 0.5f;
   static constexpr std::size_t kMaxPrefabParts = 512;
 
   std::vector<Prefab> prefabs;

@@ -38,11 +38,6 @@ void NumbersByShape(const json& doc, const std::string& pointer, const std::stri
   }
 }
 
-json ReadJson(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return json::parse(in);
-}
-
 void WriteText(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
@@ -78,15 +73,16 @@ TEST(GameContentTest, ANumberNoFieldTakesInAnyContentFileStopsTheLoad) {
     std::ifstream in(path, std::ios::binary);
     const std::string original{std::istreambuf_iterator<char>(in),
                                std::istreambuf_iterator<char>()};
+    const json parsed = json::parse(original);
     std::map<std::string, std::string> numbers;
-    NumbersByShape(ReadJson(path), "", "", numbers);
+    NumbersByShape(parsed, "", "", numbers);
     for (const auto& value : values) {
       if (!value.file.empty() && value.file != file) {
         continue;
       }
       for (const auto& [shape, pointer] : numbers) {
         SCOPED_TRACE(std::string(file) + " " + pointer + " = " + value.text);
-        json doc = json::parse(original);
+        json doc = parsed;
         doc[json::json_pointer(pointer)] = json::parse(value.text);
         // dump() writes 1e300 back as 1e+300; a float field of 1e300 is the case in point.
         WriteText(path, doc.dump(1));

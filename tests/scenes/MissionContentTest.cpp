@@ -244,10 +244,10 @@ TEST(MissionContentTest, BadContentIsRefusedWithFileEntryAndRule) {
        replaced(
            env(okObject), R"("index": 6, "name": "E6", )",
            R"("index": 6, "name": "E6", "terrain": {"grid": [2, 2], "size": [10, 10], "centre": [0, 0, 0], )"
-           R"("heights": [0, 0, 0], "patch": "#000000", "steep": "#000000", "high": "#000000", )"
+           R"("heights": "040404", "patch": "#000000", "steep": "#000000", "high": "#000000", )"
            R"("water": "#000000", "highLine": 5}, )"),
        levels("", 30),
-       "env.json: /environments/6/terrain: field \"heights\" must hold one height for each "
+       "env.json: /environments/6/terrain: field \"heights\" must be two hex digits for each "
        "of the 4 grid points"},
       {"a light toward no sun",
        replaced(env(okObject), R"("index": 6, "name": "E6", )",

@@ -300,8 +300,8 @@ PREFABS = {}
 
 
 def part(shape, x, y, z, sx, sy, sz, colour=None, yaw=0.0, pitch=0.0, solid=True):
-    p = {"shape": shape, "position": [round(x, 3), round(y, 3), round(z, 3)],
-         "size": [round(sx, 3), round(sy, 3), round(sz, 3)]}
+    p = {"shape": shape, "position": [round(x, 2), round(y, 2), round(z, 2)],
+         "size": [round(sx, 2), round(sy, 2), round(sz, 2)]}
     if yaw:
         p["yaw"] = round(yaw, 1)
     if pitch:
@@ -434,7 +434,7 @@ def building_parts(w, h, d, st, rng, tower=False, far=False):
     parapet = 0.0 if style == "stepped" else 0.6
     body = h - roof_h - parapet
     base = -h / 2
-    storeys = max(1, int(round(body / 3.2)))
+    storeys = min(3, max(1, int(round(body / 3.2))))
     sh = body / storeys
     faces = [  # centre along the face normal, face length, axis of the face, is front
         ("z", -(d / 2 - t / 2), w, True), ("z", d / 2 - t / 2, w, False),
@@ -490,10 +490,9 @@ def building_parts(w, h, d, st, rng, tower=False, far=False):
     for s in range(1, storeys + 1):
         y = base + s * sh - 0.1
         parts.append(part("box", 0, y, 0, w - 2 * t, 0.2, d - 2 * t, shade(wall, 0.7)))
-    # a band of trim at each floor on the front, for scale
-    for s in range(1, storeys):
-        parts.append(part("box", 0, base + s * sh, -d / 2 + 0.04, w, 0.18, 0.08, trim,
-                          solid=False))
+    # a band of trim at the first floor on the front, for scale
+    if storeys > 1:
+        parts.append(part("box", 0, base + sh, -d / 2 + 0.04, w, 0.18, 0.08, trim, solid=False))
     top = base + body
     if style == "stepped":
         steps = 4
@@ -746,32 +745,68 @@ def prop_prefab(kind, rng):
     raise ValueError(kind)
 
 
+# The kinds each block is built as: the largest that fits inside the block, so every line the
+# block left clear stays clear. Sizes are width, height, depth.
+HOUSE_KINDS = [(7.5, 4.8, 7.5), (9.5, 7.2, 7.5), (11.5, 5.6, 9.5), (13.5, 9.6, 11.5),
+               (15.5, 12.8, 13.5), (17.5, 8.0, 15.5)]
+WALL_KINDS = [2.0, 3.5, 5.0, 6.5, 8.0]
+CRATE_KINDS = [1.0, 1.2, 1.4]
+ROCK_KINDS = [(1.5, 1.4, 1.5), (2.2, 1.4, 1.8), (2.8, 1.4, 2.6)]
+
+
+def best_fit(kinds, fits, volume):
+    fitting = [k for k in kinds if fits(k)]
+    return max(fitting, key=volume) if fitting else None
+
+
 def dress_objects(env, index, rng):
     st = STYLES[index]
-    for n, o in enumerate(env["objects"]):
+    for o in env["objects"]:
         sx, sy, sz = o["size"]
         kind = o["kind"]
         name = None
+        base = o["position"][1] - sy / 2  # where the block stands
         if kind == "building":
             if o["position"][2] == -3 and (sx, sy, sz) == (6, TOWER_HEIGHT, 6):
                 name = prefab("tower_%d" % index, tower_parts(sx, sy, sz, st))
             else:
-                name = prefab("building_%d_%d" % (index, n), building_parts(sx, sy, sz, st, rng))
+                k = best_fit(HOUSE_KINDS, lambda k: k[0] <= sx and k[1] <= sy and k[2] <= sz,
+                             lambda k: k[0] * k[1] * k[2]) or HOUSE_KINDS[0]
+                deep = o["position"][2] > 70
+                name = "house_%d_%d%s" % (index, HOUSE_KINDS.index(k), "_far" if deep else "")
+                if name not in PREFABS:
+                    prefab(name, building_parts(k[0], k[1], k[2], st, random.Random(name),
+                                                far=deep))
+                o["size"] = list(k)
+                o["position"][1] = round(base + k[1] / 2, 2)
         elif kind == "wall":
             if abs(o["position"][1] - (TOWER_HEIGHT + 0.3)) < 1e-6:
                 name = prefab("parapet_%d" % index, low_wall_parts(sx, sy, sz, index, rng,
                                                                    o["colour"]))
             else:
-                name = prefab("wall_%d_%d" % (index, n), low_wall_parts(sx, sy, sz, index, rng,
-                                                                        o["colour"]))
+                L = max([k for k in WALL_KINDS if k <= sx] or [WALL_KINDS[0]])
+                name = "wall_%d_%s" % (index, L)
+                if name not in PREFABS:
+                    prefab(name, low_wall_parts(L, sy, sz, index, random.Random(name),
+                                                o["colour"]))
+                o["size"] = [L, sy, sz]
         elif kind == "crate":
-            name = prefab("crate_%d_%d" % (index, n), crate_parts(sx, rng, o["colour"]))
+            c = max([k for k in CRATE_KINDS if k <= sx] or [CRATE_KINDS[0]])
+            name = "crate_%d_%s" % (index, c)
+            if name not in PREFABS:
+                prefab(name, crate_parts(c, random.Random(name), o["colour"]))
+            o["size"] = [c, c, c]
+            o["position"][1] = round(base + c / 2, 2)
         elif kind == "rock":
-            name = prefab("rock_%d_%d" % (index, n), rock_parts(sx, sy, sz, rng, index == 2))
+            k = best_fit(ROCK_KINDS, lambda k: k[0] <= sx and k[2] <= sz,
+                         lambda k: k[0] * k[2]) or ROCK_KINDS[0]
+            name = "rock_%d_%d" % (index, ROCK_KINDS.index(k))
+            if name not in PREFABS:
+                prefab(name, rock_parts(k[0], k[1], k[2], random.Random(name), index == 2))
+            o["size"] = list(k)
         elif kind == "tree":
             # the trunk is the block; the crowns are checked like any prop
-            name = "tree_%d_%d" % (index, n)
-            prefab(name, [part("cylinder", 0, 0, 0, sx * 0.8, sy, sz * 0.8, "#4B3A26")])
+            name = "trunk_%d" % index
         if name:
             o["prefab"] = name
 
@@ -781,15 +816,18 @@ def add_crowns(env, guard):
     for o in env["objects"]:
         if o["kind"] != "tree" or "prefab" not in o:
             continue
-        trunk = PREFABS[o["prefab"]]["parts"][:1]
-        h = o["size"][1]
+        sx, h, sz = o["size"]
+        trunk = [part("cylinder", 0, 0, 0, sx * 0.8, h, sz * 0.8, "#4B3A26")]
         for width in (3.2, 2.4, 1.6, 0.0):
+            name = "tree_%s" % width
             if width == 0.0:
-                PREFABS[o["prefab"]]["parts"] = trunk
+                name = prefab("trunk", trunk)
+                o["prefab"] = name
                 break
             crowns = [part("cone", 0, h * 0.05, 0, width, h * 0.55, width, "#2C4A26"),
                       part("cone", 0, h * 0.3, 0, width * 0.7, h * 0.4, width * 0.7, "#345A2C")]
-            PREFABS[o["prefab"]]["parts"] = trunk + crowns
+            prefab(name, trunk + crowns)
+            o["prefab"] = name
             saved = guard.points, guard.walks
             guard.points, guard.walks = [], []
             blocked = guard.blocks(o, width / 2)
@@ -832,15 +870,14 @@ def add_props(env, index, guard, rng, terrain):
         else:
             if abs(x) > 160 or z > 265:
                 continue
-            w, d, h = rng.uniform(10, 20), rng.uniform(8, 16), rng.uniform(6, 18)
-            if index in (2, 3):
-                h = rng.uniform(5, 8)
+            kinds = HOUSE_KINDS[:3] if index in (2, 3) else HOUSE_KINDS
+            w, h, d = kinds[rng.randrange(len(kinds))]
+            name = "house_%d_%d_far" % (index, HOUSE_KINDS.index((w, h, d)))
+            if name not in PREFABS:
+                prefab(name, building_parts(w, h, d, st, random.Random(name), far=True))
             o = {"kind": "building", "position": [round(x, 2), round(h / 2, 2), round(z, 2)],
-                 "size": [round(w, 2), round(h, 2), round(d, 2)], "yaw": rng.choice([0, 90, 10]),
-                 "colour": st["walls"][0]}
-            o["prefab"] = prefab("far_%d_%d" % (index, k),
-                                 building_parts(o["size"][0], o["size"][1], o["size"][2], st, rng,
-                                                far=True))
+                 "size": [w, h, d], "yaw": rng.choice([0, 90, 10]), "colour": st["walls"][0],
+                 "prefab": name}
             radius = max(w, d) / 2
         if inside_any(o["position"][0], o["position"][2], objects, radius + 1.0):
             continue
@@ -851,7 +888,8 @@ def add_props(env, index, guard, rng, terrain):
 
 # --- terrain --------------------------------------------------------------------------------
 
-TERRAIN_GRID = 80
+TERRAIN_GRID = 48
+TERRAIN_LOWEST, TERRAIN_STEP = -2.0, 0.5
 TERRAIN_SIZE = 800.0
 TERRAIN_CENTRE = (0.0, 0.0, 90.0)
 PLAY_AREA = (-160.0, -90.0, 160.0, 270.0)  # the ground's x and z bounds: flat inside
@@ -893,9 +931,14 @@ def make_terrain(index, rng):
             h = st["amp"] * rise * (0.35 + 0.9 * n)
             if st.get("sea") and z > PLAY_AREA[3] and abs(x) < 260:
                 h = -1.5
-            heights.append(round(h, 1))
+            heights.append(h)
+    # Two hex digits a point, as the game reads them: -2 m and half a metre a step; what
+    # stands on the terrain stands on these rounded heights.
+    steps = [max(0, min(255, int(round((h - TERRAIN_LOWEST) / TERRAIN_STEP)))) for h in heights]
+    heights = [TERRAIN_LOWEST + v * TERRAIN_STEP for v in steps]
     return {"grid": [TERRAIN_GRID, TERRAIN_GRID], "size": [TERRAIN_SIZE, TERRAIN_SIZE],
-            "centre": list(TERRAIN_CENTRE), "heights": heights, "patch": st["patch"],
+            "centre": list(TERRAIN_CENTRE), "heights": "".join("%02X" % v for v in steps),
+            "values": heights, "patch": st["patch"],
             "steep": st["steep"], "high": st["high"], "water": st["water"],
             "highLine": st["highLine"]}
 
@@ -906,7 +949,7 @@ def terrain_height(terrain, x, z):
     r = (z - (TERRAIN_CENTRE[2] - TERRAIN_SIZE / 2)) / step
     c0, r0 = max(0, min(TERRAIN_GRID - 2, int(c))), max(0, min(TERRAIN_GRID - 2, int(r)))
     tc, tr = c - c0, r - r0
-    h = terrain["heights"]
+    h = terrain["values"]
 
     def at(cc, rr):
         return h[rr * TERRAIN_GRID + cc]
@@ -934,6 +977,7 @@ def dress_environment(env, index, guarded_levels):
     add_crowns(env, guard)
     terrain = make_terrain(index, rng)
     add_props(env, index, guard, rng, terrain)
+    del terrain["values"]
     env["terrain"] = terrain
     # Every point still seen from its start over what is now drawn.
     parts = [bx for o in env["objects"] if o["kind"] != "mine" for bx in world_parts(o)]
