@@ -543,6 +543,12 @@ std::map<int, std::vector<const BotRunRecord*>> ByLevel(const std::vector<BotRun
   return byLevel;
 }
 
+// Who plays at a skill, as the report's sentences name them.
+std::string Player(BotSkill skill) {
+  return skill == BotSkill::Average ? std::string("the average player")
+                                    : std::string("the ") + BotSkillName(skill);
+}
+
 std::string Bounds(double low, double high) {
   return high >= 1.0 ? "at least " + Percent(low) : Percent(low) + " to " + Percent(high);
 }
@@ -592,7 +598,7 @@ const std::vector<CurveBand>& CurveBands() {
 std::vector<CurveMiss> FindCurveMisses(const std::vector<BotRunRecord>& runs, BotSkill skill,
                                        const GoalsOf& goalsOf) {
   std::vector<CurveMiss> misses;
-  const std::string who = std::string("the ") + BotSkillName(skill);
+  const std::string who = Player(skill);
   for (const auto& [level, levelRuns] : ByLevel(runs)) {
     std::vector<const BotRunRecord*> wins;
     std::vector<const BotRunRecord*> losses;
@@ -670,7 +676,7 @@ std::string CurveRules() {
   for (const CurveBand& band : CurveBands()) {
     const std::string levels =
         " on levels " + std::to_string(band.first) + "-" + std::to_string(band.last);
-    text += std::string(" the ") + BotSkillName(band.skill) +
+    text += " " + Player(band.skill) +
             (band.minWin > 0.0 || band.maxWin < 1.0
                  ? " wins " + Bounds(band.minWin, band.maxWin)
                  : " earns three stars in " + Bounds(band.minThreeStars, band.maxThreeStars)) +

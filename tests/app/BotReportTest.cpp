@@ -330,7 +330,7 @@ TEST(BotReportTest, LevelsOutsideTheCurveAreNamedWithWhatItAsks) {
       {"a late level too hard for the average player",
        BotSkill::Average,
        Runs(22, 5, 2, 0),
-       {"the average won 40 % of 5 runs; the curve asks 60 % to 90 %"}},
+       {"the average player won 40 % of 5 runs; the curve asks 60 % to 90 %"}},
       {"an early expert level short of three stars",
        BotSkill::Expert,
        Runs(2, 10, 10, 8),
