@@ -44,12 +44,15 @@ AssetResult<float> Yaw(const json& object, std::string_view key, const AssetPlac
   if (!field) {
     return *field.error;
   }
-  const std::string what = "field \"" + std::string(key) + "\"";
-  if (auto e = platform::CheckNumberRange(**field.value, -Content::kMaxYaw, Content::kMaxYaw, at,
-                                          what)) {
-    return *e;
+  // The message is made only for a yaw out of range: the content holds thousands.
+  const double value = (*field.value)->get<double>();
+  if (!(std::fabs(value) <= Content::kMaxYaw)) {
+    if (auto e = platform::CheckNumberRange(**field.value, -Content::kMaxYaw, Content::kMaxYaw, at,
+                                            "field \"" + std::string(key) + "\"")) {
+      return *e;
+    }
   }
-  return (*field.value)->get<float>();
+  return static_cast<float>(value);
 }
 
 // Three numbers in field key, each at most kWorldLimit either side of 0.
@@ -59,20 +62,23 @@ AssetResult<glm::vec3> Vector(const json& object, std::string_view key, const As
     return *field.error;
   }
   const json& list = **field.value;
-  const std::string rule = "field \"" + std::string(key) + "\" must be three numbers from " +
-                           std::to_string(static_cast<int>(-Content::kWorldLimit)) + " to " +
-                           std::to_string(static_cast<int>(Content::kWorldLimit));
+  // The message is made only for a list that breaks the rule: the content holds thousands.
+  const auto broken = [&] {
+    return at.Error("field \"" + std::string(key) + "\" must be three numbers from " +
+                    std::to_string(static_cast<int>(-Content::kWorldLimit)) + " to " +
+                    std::to_string(static_cast<int>(Content::kWorldLimit)));
+  };
   if (list.size() != 3) {
-    return at.Error(rule);
+    return broken();
   }
   glm::vec3 v;
   for (std::size_t i = 0; i < 3; ++i) {
     if (!platform::HasType(list[i], JsonType::Number)) {
-      return at.Error(rule);
+      return broken();
     }
     const double value = list[i].get<double>();
     if (!(std::fabs(value) <= Content::kWorldLimit)) {
-      return at.Error(rule);
+      return broken();
     }
     v[static_cast<int>(i)] = static_cast<float>(value);
   }
