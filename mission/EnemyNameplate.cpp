@@ -23,6 +23,9 @@ namespace {
 constexpr glm::vec2 kPlateSize{120.0f, 34.0f};
 constexpr glm::vec2 kBarSize{90.0f, 7.0f};
 constexpr int kFontSize = 13;
+// The name's plate: a share of the plate's width, and a little taller than the text.
+constexpr float kNameBackWidth = 0.8f;
+constexpr float kNameBackHeight = 16.0f;
 // The room a plate keeps clear around it from the next, in canvas units.
 constexpr glm::vec2 kPlateGap{4.0f, 2.0f};
 // Only scenery hides a plate: an enemy's own zones or another enemy do not.
@@ -37,13 +40,19 @@ void EnemyNameplate::Build(platform::GameObject& hud, const std::string& name) {
   platform::RectTransform& rect = platform::RectTransform::Ensure(root);
   rect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
   rect.SetSize(kPlateSize);
+  // A dark plate under the name, so it reads over snow and sky as over night ground.
+  platform::GameObject& nameBack = engine.CreateGameObject("NameBack", &root);
+  platform::RectTransform::Ensure(nameBack).SetSize(
+      {kPlateSize.x * kNameBackWidth, kNameBackHeight});
+  platform::RectTransform::Ensure(nameBack).SetAnchoredPosition({0.0f, 8.0f});
+  nameBack.AddComponent<platform::Image>().color = platform::Color{0.06f, 0.06f, 0.08f, 0.55f};
   platform::GameObject& text = engine.CreateGameObject("Name", &root);
   platform::RectTransform::Ensure(text).SetSize({kPlateSize.x, kPlateSize.y / 2.0f});
   platform::RectTransform::Ensure(text).SetAnchoredPosition({0.0f, 8.0f});
   label = &text.AddComponent<platform::Text>(name);
   label->fontSize = kFontSize;
   label->alignment = platform::TextAnchor::MiddleCenter;
-  label->color = platform::Color{1.0f, 0.85f, 0.8f, 1.0f};
+  label->color = platform::Color{1.0f, 0.9f, 0.86f, 1.0f};
   platform::GameObject& back = engine.CreateGameObject("BarBack", &root);
   platform::RectTransform::Ensure(back).SetSize(kBarSize);
   platform::RectTransform::Ensure(back).SetAnchoredPosition({0.0f, -8.0f});
