@@ -208,9 +208,11 @@ void BM_Level30MissionFrame(benchmark::State& state) {
     frame();
   }
   std::vector<double> milliseconds;
+  int kept = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     frame();
+    kept += desktop.GetSceneRenderer().LastStats().staticShadowKept ? 1 : 0;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     milliseconds.push_back(seconds * 1000.0);
@@ -221,6 +223,9 @@ void BM_Level30MissionFrame(benchmark::State& state) {
   state.counters["shapes"] = static_cast<double>(desktop.GetSceneRenderer().LastStats().shapes);
   state.counters["draws"] = desktop.GetSceneRenderer().LastStats().drawCalls;
   state.counters["models"] = static_cast<double>(desktop.GetSceneRenderer().LastStats().models);
+  // The share of frames that kept the scenery's shadow and drew only what moves.
+  state.counters["shadow_kept"] =
+      static_cast<double>(kept) / static_cast<double>(milliseconds.size());
   state.counters["enemies"] = static_cast<double>(engine.Get<kit::KitWorld>().Enemies().size());
   desktop.Draw();
   std::string error;

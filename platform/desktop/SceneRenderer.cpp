@@ -73,6 +73,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFogLinear;
 uniform vec2 uFogExponent;
 uniform highp sampler2DShadow uShadowMap;
+uniform highp sampler2DShadow uMovingShadowMap;
 uniform int uShadowOn;
 uniform float uShadowTexel;
 out vec4 fragColor;
@@ -85,7 +86,7 @@ float SunShare() {
   if (min(edge.x, edge.y) <= 0.0 || p.z >= 1.0) {
     return 1.0;
   }
-  float lit = texture(uShadowMap, p);
+  float lit = min(texture(uShadowMap, p), texture(uMovingShadowMap, p));
   float fade = smoothstep(0.0, 0.08, min(edge.x, edge.y));
   return mix(1.0, lit, fade);
 }
@@ -377,6 +378,7 @@ void SceneRenderer::ProgramsLinked() {
                     at("uShadowTexel")};
   glUseProgram(shapes);
   glUniform1i(shapeUniforms_.shadowMap, 1);
+  glUniform1i(glGetUniformLocation(shapes, "uMovingShadowMap"), 2);
   glUseProgram(0);
   depthViewProjection_ = glGetUniformLocation(depthProgram_.get(), "uLightViewProjection");
   const GLuint sky = skyProgram_.get();
@@ -656,8 +658,8 @@ void SceneRenderer::DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forw
   const glm::vec3 centre = glm::vec3(eye.x, 0.0f, eye.z) + flat * shadows.ahead;
   const float texel = shadows.extent / static_cast<float>(size);
   // The depth of the stationary shapes is kept while the map covers nearly the same ground in
-  // the same light over the same shapes; each frame starts from a copy of it and adds what
-  // moves.
+  // the same light over the same shapes; what moves is drawn each frame into a second map
+  // over the same square.
   constexpr float kKeepReach = 12.0f;
   const bool keep = staticValid_ && glm::distance(centre, shadowCentre_) < kKeepReach &&
                     toSun == shadowToSun_ && stationarySignature_ == staticSignature_;
@@ -710,11 +712,10 @@ void SceneRenderer::DrawShadowPass(Engine& engine, glm::vec3 eye, glm::vec3 forw
     staticValid_ = true;
   }
   stats_.staticShadowKept = keep;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFramebuffer_.get());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_.get());
-  glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  // What moves goes into a map of its own, cleared each frame: copying the scenery's map
+  // under it would cost more than reading two maps.
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-  glUseProgram(depthProgram_.get());
+  glClear(GL_DEPTH_BUFFER_BIT);
   for (Batch& batch : batches_) {
     drawList(batch, batch.shadowPending);
   }
@@ -789,8 +790,11 @@ void SceneRenderer::DrawShapes(const RenderSettings* fog, const Lighting& light,
   glUniform1i(shapeUniforms_.shadowOn, shadowed ? 1 : 0);
   glUniformMatrix4fv(shapeUniforms_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
   glUniform1f(shapeUniforms_.shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize_, 1)));
-  // The sampler reads unit 1 whether or not shadows are on, so it always has a depth texture.
+  // The samplers read units 1 and 2 whether or not shadows are on, so they always have a
+  // depth texture.
   glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, staticDepth_.get());
+  glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadowDepth_.get());
   glActiveTexture(GL_TEXTURE0);
   for (Batch& batch : batches_) {

@@ -33,7 +33,7 @@ struct Lighting {
 // The shadow map over the play area: square, resolution texels a side, extent metres across,
 // centred ahead of the camera so most of it lies where the camera looks. The stationary
 // shapes' depth is drawn again only when the map moves to other ground, the sun turns or a
-// stationary shape comes or goes; what moves is drawn over a copy of it every frame.
+// stationary shape comes or goes; what moves is drawn into a second map every frame.
 struct ShadowSettings {
   bool enabled = true;
   int resolution = 1024;
@@ -77,11 +77,15 @@ class SceneRenderer {
   void AddShadowCaster(ShadowCaster& caster);
   void RemoveShadowCaster(ShadowCaster& caster);
   // What the last Draw lit by and cast shadows with, for other drawers of the same scene:
-  // the shadow map (a depth texture with comparison on) and the matrix from world space to
-  // its texture coordinates and depth; the texture is 0 when the last Draw cast none. Casters
-  // are drawn every frame, as what moves.
+  // the two shadow maps over the same square (depth textures with comparison on; a point is in
+  // shadow where either is nearer the sun than it), the stationary shapes' and what moves
+  // (every ShadowCaster's, each frame), and the matrix from world space to their texture
+  // coordinates and depth; the textures are 0 when the last Draw cast none.
   [[nodiscard]] const Lighting& SceneLighting() const { return sceneLighting_; }
   [[nodiscard]] GLuint ShadowTexture() const {
+    return shadowValid_ && shadows.enabled ? staticDepth_.get() : 0;
+  }
+  [[nodiscard]] GLuint MovingShadowTexture() const {
     return shadowValid_ && shadows.enabled ? shadowDepth_.get() : 0;
   }
   [[nodiscard]] const glm::mat4& ShadowMatrix() const { return shadowMatrix_; }
