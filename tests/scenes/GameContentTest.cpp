@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,17 +49,16 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 // Each number of each content file, set to a value no field takes, stops the load with one line
 // naming that file. 1e300 is a double that no float holds (it read as infinity, and a crate that
 // size broke the physics); 1e30 is a float, but beyond the world the mission's files lay out.
-TEST(GameContentTest, ANumberNoFieldTakesInAnyContentFileStopsTheLoad) {
+// One case per content file, so that each file's loads run beside the others'.
+class NumberNoFieldTakes : public testing::TestWithParam<const char*> {};
+
+TEST_P(NumberNoFieldTakes, StopsTheLoadWithOneLineNamingTheFile) {
   testsupport::TestFolder folder;
   const std::filesystem::path assets = folder / "assets";
   std::filesystem::copy(SNIPER_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
   ASSERT_TRUE(GameContent::Load(assets));
 
-  const char* const files[] = {
-      "weapons.json",           "levels/environments.json", "levels/levels.json",
-      "levels/enemy_fire.json", "kit/player.json",          "kit/enemies.json",
-      "kit/weapons.json",       "ui/touch_controls.json",   "frontend/signin.json",
-  };
+  const std::string file = GetParam();
   const struct {
     const char* text;
     std::string_view file;  // the one file it is tried in; empty: every file
@@ -67,34 +68,44 @@ TEST(GameContentTest, ANumberNoFieldTakesInAnyContentFileStopsTheLoad) {
       {"1e30", "levels/environments.json"},
       {"-1e30", "levels/levels.json"},
   };
+  const std::filesystem::path path = assets / file;
+  std::ifstream in(path, std::ios::binary);
+  const std::string original{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const json parsed = json::parse(original);
+  std::map<std::string, std::string> numbers;
+  NumbersByShape(parsed, "", "", numbers);
+  ASSERT_FALSE(numbers.empty());
   int tried = 0;
-  for (const char* file : files) {
-    const std::filesystem::path path = assets / file;
-    std::ifstream in(path, std::ios::binary);
-    const std::string original{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
-    const json parsed = json::parse(original);
-    std::map<std::string, std::string> numbers;
-    NumbersByShape(parsed, "", "", numbers);
-    for (const auto& value : values) {
-      if (!value.file.empty() && value.file != file) {
-        continue;
-      }
-      for (const auto& [shape, pointer] : numbers) {
-        SCOPED_TRACE(std::string(file) + " " + pointer + " = " + value.text);
-        json doc = parsed;
-        doc[json::json_pointer(pointer)] = json::parse(value.text);
-        // dump() writes 1e300 back as 1e+300; a float field of 1e300 is the case in point.
-        WriteText(path, doc.dump(1));
-        const auto loaded = GameContent::Load(assets);
-        ASSERT_FALSE(loaded);
-        const std::string message = loaded.error->Message();
-        EXPECT_EQ(message.rfind(path.string() + ": ", 0), 0u) << message;
-        EXPECT_EQ(message.find('\n'), std::string::npos);
-        ++tried;
-      }
+  for (const auto& value : values) {
+    if (!value.file.empty() && value.file != file) {
+      continue;
     }
-    WriteText(path, original);
+    for (const auto& [shape, pointer] : numbers) {
+      SCOPED_TRACE(file + " " + pointer + " = " + value.text);
+      json doc = parsed;
+      doc[json::json_pointer(pointer)] = json::parse(value.text);
+      // dump() writes 1e300 back as 1e+300; a float field of 1e300 is the case in point.
+      WriteText(path, doc.dump(1));
+      const auto loaded = GameContent::Load(assets);
+      ASSERT_FALSE(loaded);
+      const std::string message = loaded.error->Message();
+      EXPECT_EQ(message.rfind(path.string() + ": ", 0), 0u) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos);
+      ++tried;
+    }
   }
-  EXPECT_GT(tried, 100);
+  EXPECT_GE(tried, 2 * static_cast<int>(numbers.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(GameContentTest, NumberNoFieldTakes,
+                         testing::Values("weapons.json", "levels/environments.json",
+                                         "levels/levels.json", "levels/enemy_fire.json",
+                                         "kit/player.json", "kit/enemies.json", "kit/weapons.json",
+                                         "ui/touch_controls.json", "frontend/signin.json"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+                           }
+                           return name;
+                         });
