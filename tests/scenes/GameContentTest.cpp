@@ -81,7 +81,9 @@ TEST_P(NumberNoFieldTakes, StopsTheLoadWithOneLineNamingTheFile) {
       continue;
     }
     for (const auto& [shape, pointer] : numbers) {
-      SCOPED_TRACE(file + " " + pointer + " = " + value.text);
+      std::string trace = file;
+      trace.append(" ").append(pointer).append(" = ").append(value.text);
+      SCOPED_TRACE(trace);
       json doc = parsed;
       doc[json::json_pointer(pointer)] = json::parse(value.text);
       // dump() writes 1e300 back as 1e+300; a float field of 1e300 is the case in point.
