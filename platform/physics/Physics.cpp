@@ -1123,20 +1123,24 @@ void Physics::FindContacts(std::vector<Pair>& touching, std::vector<Pair>& insid
       active.push_back(j);
     }
   }
-  std::vector<std::size_t> all;
+  // A moving body or a trigger is tried against what the tree finds about its box, in index
+  // order as a walk over every collider would meet them: a level's hundreds of walls and crates
+  // are not each looked at for each body.
+  tree_.Update();
+  std::vector<std::size_t> near;
   for (std::size_t i = 0; i < count; ++i) {
     Rigidbody* a = owner[i];
     if (!a) {
       continue;
     }
     const bool wide = trigger[i] || moving(a);
-    if (wide && all.size() != count) {
-      all.resize(count);
-      for (std::size_t j = 0; j < count; ++j) {
-        all[j] = j;
-      }
+    if (wide) {
+      near.clear();
+      tree_.Overlap(proxies_[i].min, proxies_[i].max,
+                    [&near](std::uint32_t j) { near.push_back(j); });
+      std::sort(near.begin(), near.end());
     }
-    for (const std::size_t j : wide ? all : active) {
+    for (const std::size_t j : wide ? near : active) {
       Rigidbody* b = owner[j];
       if (j == i || b == a || !live[j]) {
         continue;
