@@ -135,6 +135,9 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual(page.evaluate("sniper.state"), "running", page.evaluate("sniper.message"))
         saves = page.evaluate("sniper.saves")
         self.assertEqual(page.evaluate("sniper.console('store set int WebProbe 4242')"), "ok\n")
+        # The store commits the value at a frame's end; only a sync begun after that commit
+        # holds it, and flush waits for one that begins after any in flight.
+        page.frames(5)
         page.wait_for("sniper.saves > %d" % saves, timeout=30)
         page.evaluate("sniper.flush()")
 
