@@ -1,10 +1,10 @@
-# The page: sniper.js and sniper.wasm from platform/web/main.cpp, the content packed into
-# sniper.data (assets/ at /assets, the UI's font at its Debian path), and index.html, all in
-# SNIPER_WEB_OUT (make web: build/web/).
+# The page: sniper.js and sniper.wasm from app/web/main.cpp (the page's entry, an executable
+# beside the native one in app/), the content packed into sniper.data (assets/ at /assets, the
+# UI's font at its Debian path), and index.html, all in SNIPER_WEB_OUT (make web: build/web/).
 set(SNIPER_WEB_OUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is written")
 set(web_out ${SNIPER_WEB_OUT})
 file(MAKE_DIRECTORY ${web_out})
-add_executable(sniper platform/web/main.cpp platform/web/Unsupported.cpp)
+add_executable(sniper app/web/main.cpp platform/web/Unsupported.cpp)
 target_link_libraries(sniper PRIVATE sniper_app_lib)
 set_target_properties(sniper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_out} SUFFIX .js)
 set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
